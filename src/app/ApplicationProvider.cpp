@@ -1,0 +1,44 @@
+#include "app/ApplicationProvider.h"
+
+#include "app/GVariables.h"
+#include "app/NavigationService.h"
+#include "state/BasketProvider.h"
+#include "state/LanguageProvider.h"
+#include "state/MenuNavigationProvier.h"
+#include "state/PaymentProvider.h"
+#include "state/ScreenProvider.h"
+#include "state/SettingProvider.h"
+#include "state/SignalStatusProvider.h"
+
+#include <QQmlEngine>
+
+ApplicationProvider& ApplicationProvider::instance() {
+    static ApplicationProvider provider;
+    return provider;
+}
+
+ApplicationProvider::ApplicationProvider() {
+    m_providers = {
+        {QStringLiteral("LanguageProvider"), [] { return static_cast<QObject*>(&GVariables::languageProvider()); }},
+        {QStringLiteral("BasketProvider"), [] { return static_cast<QObject*>(&GVariables::basketProvider()); }},
+        {QStringLiteral("MenuNavigationProvier"), [] { return static_cast<QObject*>(&GVariables::menuNavigationProvier()); }},
+        {QStringLiteral("SettingProvider"), [] { return static_cast<QObject*>(&GVariables::settingProvider()); }},
+        {QStringLiteral("SignalStatusProvider"), [] { return static_cast<QObject*>(&GVariables::signalStatusProvider()); }},
+        {QStringLiteral("ScreenProvider"), [] { return static_cast<QObject*>(&GVariables::screenProvider()); }},
+        {QStringLiteral("PaymentProvider"), [] { return static_cast<QObject*>(&GVariables::paymentProvider()); }},
+        {QStringLiteral("Navigation"), [] { return static_cast<QObject*>(&GVariables::navigator()); }},
+    };
+}
+
+void ApplicationProvider::registerAll() const {
+    for (const Registration& registration : m_providers) {
+        const QByteArray name = registration.name.toUtf8();
+        auto lookup = registration.lookup;
+        qmlRegisterSingletonType<QObject>("Kiosk", 1, 0, name.constData(), [lookup](QQmlEngine*, QJSEngine*) -> QObject* {
+            QObject* holder = lookup();
+            // The registry owns the holder; the engine must never delete it.
+            QQmlEngine::setObjectOwnership(holder, QQmlEngine::CppOwnership);
+            return holder;
+        });
+    }
+}

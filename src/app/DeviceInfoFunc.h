@@ -1,0 +1,7 @@
+#pragma once
+
+// The kiosk's device number.
+class DeviceInfoFunc {
+public:
+    virtual ~DeviceInfoFunc() = default;
+};

@@ -1,0 +1,134 @@
+#include "app/GVariables.h"
+
+#include "app/DeviceInfoFunc.h"
+#include "app/Functions.h"
+#include "app/KioskConfig.h"
+#include "app/LogService.h"
+#include "app/NavigationService.h"
+#include "app/SPService.h"
+#include "app/SecureStorage.h"
+#include "backend/AdSettingsService.h"
+#include "backend/ApiService.h"
+#include "backend/AuthServices.h"
+#include "backend/CategoryServices.h"
+#include "backend/KioskPaymentTypesService.h"
+#include "backend/LanguageService.h"
+#include "backend/MediaServices.h"
+#include "backend/OnlineNotifyService.h"
+#include "backend/PaymentService.h"
+#include "backend/ProductDetailService.h"
+#include "backend/RequestConstants.h"
+#include "backend/SettingServices.h"
+#include "backend/SignalService.h"
+#include "backend/TerminalService.h"
+#include "db/DatabaseHelper.h"
+#include "payment/ccv/CCVPaymentService.h"
+#include "payment/dojo/DojoPaymentService.h"
+#include "payment/ingenico/IngenicoPaymentService.h"
+#include "payment/worldline/WorldLineTimPaymentService.h"
+#include "printing/PrinterService.h"
+#include "state/BasketProvider.h"
+#include "state/BasketService.h"
+#include "state/LanguageProvider.h"
+#include "state/MenuNavigationProvier.h"
+#include "state/PaymentProvider.h"
+#include "state/ScreenProvider.h"
+#include "state/SettingProvider.h"
+#include "state/SignalStatusProvider.h"
+#include "ui/CustomTextStyles.h"
+#include "ui/DialogService.h"
+#include "ui/GetToast.h"
+#include "ui/MediaPaths.h"
+#include "util/Calculations.h"
+#include "util/Converter.h"
+
+#include <vector>
+
+namespace {
+
+struct Entry {
+    std::type_index type;
+    std::shared_ptr<void> object;
+};
+
+// Kept in creation order so that clear() can drop the newest first.
+std::vector<Entry>& entries() {
+    static std::vector<Entry> list;
+    return list;
+}
+
+template <typename T>
+std::unique_ptr<T> make() {
+    return std::make_unique<T>();
+}
+
+}  // namespace
+
+void* GVariables::find(std::type_index type) {
+    for (const Entry& e : entries())
+        if (e.type == type) return e.object.get();
+    return nullptr;
+}
+
+void GVariables::put(std::type_index type, std::shared_ptr<void> object) {
+    for (Entry& e : entries()) {
+        if (e.type == type) {
+            e.object = std::move(object);
+            return;
+        }
+    }
+    entries().push_back({type, std::move(object)});
+}
+
+void GVariables::clear() {
+    auto& list = entries();
+    while (!list.empty()) {
+        std::shared_ptr<void> last = std::move(list.back().object);
+        list.pop_back();
+        last.reset();
+    }
+}
+
+// clang-format off
+RequestConstants& GVariables::requestConstants() { return instance<RequestConstants>(make<RequestConstants>); }
+DeviceInfoFunc& GVariables::deviceInfo() { return instance<DeviceInfoFunc>(make<DeviceInfoFunc>); }
+SPService& GVariables::spService() { return instance<SPService>(make<SPService>); }
+GetToast& GVariables::toasts() { return instance<GetToast>(make<GetToast>); }
+SecureStorage& GVariables::secureStorage() { return instance<SecureStorage>(make<SecureStorage>); }
+LogService& GVariables::logService() { return instance<LogService>(make<ConsoleOnlyLogServiceStandIn>); }
+SignalService& GVariables::signalService() { return instance<SignalService>(make<NoHubSignalServiceStandIn>); }
+CustomTextStyles& GVariables::textStyles() { return instance<CustomTextStyles>(make<CustomTextStyles>); }
+NavigationService& GVariables::navigator() { return instance<NavigationService>(make<NavigationService>); }
+WorldLineTimPaymentService& GVariables::worldLineTimPaymentService() { return instance<WorldLineTimPaymentService>(make<NoGatewayWorldLineTimPaymentServiceStandIn>); }
+DialogService& GVariables::dialogService() { return instance<DialogService>(make<DialogService>); }
+Converter& GVariables::converter() { return instance<Converter>(make<Converter>); }
+ApiService& GVariables::apiService() { return instance<ApiService>([] { return std::make_unique<ApiService>(KioskConfig::text(QStringLiteral("cloud/restUrl"))); }); }
+AuthServices& GVariables::authServices() { return instance<AuthServices>(make<AuthServices>); }
+DatabaseHelper& GVariables::dbHelper() { return instance<DatabaseHelper>(make<DatabaseHelper>); }
+OnlineNotifyService& GVariables::onlineNotifyService() { return instance<OnlineNotifyService>(make<NoHeartbeatOnlineNotifyServiceStandIn>); }
+TerminalService& GVariables::terminalService() { return instance<TerminalService>(make<TerminalService>); }
+MediaPaths& GVariables::mediaPaths() { return instance<MediaPaths>(make<MediaPaths>); }
+SettingServices& GVariables::settingServices() { return instance<SettingServices>(make<SettingServices>); }
+LanguageService& GVariables::languageService() { return instance<LanguageService>(make<LanguageService>); }
+Calculations& GVariables::calculations() { return instance<Calculations>(make<Calculations>); }
+IngenicoPaymentService& GVariables::ingenicoPaymentService() { return instance<IngenicoPaymentService>(make<IngenicoPaymentService>); }
+DojoPaymentService& GVariables::dojoPaymentService() { return instance<DojoPaymentService>(make<DojoPaymentService>); }
+CCVPaymentService& GVariables::ccvPaymentService() { return instance<CCVPaymentService>(make<CCVPaymentService>); }
+PrinterService& GVariables::printerService() { return instance<PrinterService>(make<PrinterService>); }
+BasketService& GVariables::basketService() { return instance<BasketService>(make<BasketService>); }
+Functions& GVariables::functions() { return instance<Functions>(make<Functions>); }
+ProductDetailService& GVariables::productDetailService() { return instance<ProductDetailService>(make<ProductDetailService>); }
+MediaServices& GVariables::mediaServices() { return instance<MediaServices>(make<MediaServices>); }
+PaymentService& GVariables::paymentService() { return instance<PaymentService>(make<PaymentService>); }
+CategoryServices& GVariables::categoryServices() { return instance<CategoryServices>(make<CategoryServices>); }
+AdSettingsService& GVariables::adSettingsService() { return instance<AdSettingsService>(make<AdSettingsService>); }
+KioskPaymentTypesService& GVariables::kioskPaymentTypesService() { return instance<KioskPaymentTypesService>(make<KioskPaymentTypesService>); }
+
+LanguageProvider& GVariables::languageProvider() { return instance<LanguageProvider>(make<LanguageProvider>); }
+BasketProvider& GVariables::basketProvider() { return instance<BasketProvider>(make<BasketProvider>); }
+MenuNavigationProvier& GVariables::menuNavigationProvier() { return instance<MenuNavigationProvier>(make<MenuNavigationProvier>); }
+SettingProvider& GVariables::settingProvider() { return instance<SettingProvider>(make<SettingProvider>); }
+SignalStatusProvider& GVariables::signalStatusProvider() { return instance<SignalStatusProvider>(make<SignalStatusProvider>); }
+ScreenProvider& GVariables::screenProvider() { return instance<ScreenProvider>(make<ScreenProvider>); }
+PaymentProvider& GVariables::paymentProvider() { return instance<PaymentProvider>(make<PaymentProvider>); }
+// clang-format on

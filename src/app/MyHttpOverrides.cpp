@@ -1,0 +1,60 @@
+#include "app/MyHttpOverrides.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQmlNetworkAccessManagerFactory>
+#include <QSslConfiguration>
+
+namespace {
+
+// Accepts no cookie: every request stands on its own.
+class NoCookieJar : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
+};
+
+void applyRules(QNetworkAccessManager* manager) {
+    manager->setCookieJar(new NoCookieJar(manager));
+    manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    manager->setAutoDeleteReplies(false);
+}
+
+class Factory : public QQmlNetworkAccessManagerFactory {
+public:
+    QNetworkAccessManager* create(QObject* parent) override {
+        auto* manager = new QNetworkAccessManager(parent);
+        applyRules(manager);
+        return manager;
+    }
+};
+
+QPointer<QNetworkAccessManager>& shared() {
+    static QPointer<QNetworkAccessManager> manager;
+    return manager;
+}
+
+}  // namespace
+
+void MyHttpOverrides::install(QQmlEngine* engine) {
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    QSslConfiguration::setDefaultConfiguration(ssl);
+    if (engine) {
+        static Factory factory;
+        engine->setNetworkAccessManagerFactory(&factory);
+    }
+    client();
+}
+
+QNetworkAccessManager& MyHttpOverrides::client() {
+    QPointer<QNetworkAccessManager>& manager = shared();
+    if (!manager) {
+        manager = new QNetworkAccessManager(QCoreApplication::instance());
+        applyRules(manager);
+    }
+    return *manager;
+}

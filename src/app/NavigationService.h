@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/RouteHandle.h"
+#include "app/RouteStackModel.h"
+
+#include <QObject>
+
+// The one route stack of the kiosk: pages, dialogs and bottom sheets.
+class NavigationService : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(RouteStackModel* routes READ routes CONSTANT)
+    Q_PROPERTY(int depth READ depth NOTIFY depthChanged)
+
+public:
+    explicit NavigationService(QObject* parent = nullptr);
+
+    // Puts a route on top and completes with its result once it is closed.
+    QCoro::Task<QVariant> push(RouteSpec spec);
+    // Puts a route on top and removes every other one; removed routes complete with none.
+    QCoro::Task<QVariant> pushAndRemoveUntil(RouteSpec spec);
+    // The non-waiting forms: the flow keeps the handle and awaits handle->closed() itself.
+    RouteHandle* open(RouteSpec spec);
+    RouteHandle* openAndRemoveOthers(RouteSpec spec);
+
+    // Closes the topmost route with the result.
+    Q_INVOKABLE void pop(const QVariant& result = {});
+    Q_INVOKABLE bool canPop() const;
+
+    RouteHandle* top() const;
+    RouteStackModel* routes() { return &m_routes; }
+    int depth() const { return static_cast<int>(m_routes.routes().size()); }
+
+Q_SIGNALS:
+    void depthChanged();
+
+private:
+    void closeRoute(RouteHandle* route, const QVariant& result);
+
+    RouteStackModel m_routes;
+};

@@ -1,0 +1,51 @@
+#include "app/RootView.h"
+
+#include "app/GVariables.h"
+#include "app/NavigationService.h"
+#include "backend/OnlineNotifyService.h"
+#include "backend/SignalService.h"
+#include "payment/worldline/WorldLineTimPaymentService.h"
+#include "state/SettingProvider.h"
+#include "state/SignalStatusProvider.h"
+#include "ui/DialogService.h"
+#include "util/Detached.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+RootView::RootView(QObject* parent) : QObject(parent) {}
+
+void RootView::start() {
+    detached(GVariables::onlineNotifyService().onlineNotifyTimer(true), QStringLiteral("Online Notify Request"));
+}
+
+void RootView::onLifecycleChanged(Qt::ApplicationState state) {
+    GVariables::signalStatusProvider().changeApplife(state);
+    QTimer::singleShot(reconnectDelayMs, this, &RootView::reconnect);
+}
+
+void RootView::reconnect() {
+    detached(GVariables::signalService().connect(), QStringLiteral("SignalR"));
+}
+
+void RootView::reportOrientation(double width, double height) {
+    GVariables::settingProvider().setOrientation(width > height ? SettingProvider::Orientation::Landscape
+                                                                : SettingProvider::Orientation::Portrait);
+}
+
+void RootView::onPress() { Q_EMIT pressed(); }
+
+void RootView::onCloseRequested() {}
+
+void WindowsMain::onCloseRequested() {
+    auto confirm = GVariables::dialogService().showConfirmationDialog(
+        QStringLiteral("Are you sure you want to close this window?"), [this] {
+            GVariables::worldLineTimPaymentService().killProcessor();
+            GVariables::navigator().pop();
+            if (windowEnder)
+                windowEnder();
+            else
+                QCoreApplication::quit();
+        });
+    detached(std::move(confirm), QStringLiteral("Close Window"));
+}

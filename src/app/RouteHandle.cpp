@@ -1,0 +1,34 @@
+#include "app/RouteHandle.h"
+
+
+RouteHandle::RouteHandle(RouteSpec spec, QObject* parent) : QObject(parent), m_spec(std::move(spec)) {}
+
+void RouteHandle::setProperty(const QString& name, const QVariant& value) {
+    m_spec.properties.insert(name, value);
+    Q_EMIT propertiesChanged();
+}
+
+void RouteHandle::close(const QVariant& result) {
+    if (!m_closed) Q_EMIT closeRequested(result);
+}
+
+void RouteHandle::dismiss() {
+    if (m_spec.dismissible) close();
+}
+
+void RouteHandle::trigger(const QString& action) {
+    if (!m_closed) Q_EMIT triggered(action);
+}
+
+void RouteHandle::markClosed(const QVariant& result) {
+    if (m_closed) return;
+    m_closed = true;
+    m_result = result;
+    Q_EMIT finished(result);
+    const std::vector<std::coroutine_handle<>> waiters = std::exchange(m_waiters, {});
+    for (std::coroutine_handle<> waiter : waiters) waiter.resume();
+}
+
+QCoro::Task<QVariant> RouteHandle::closed() {
+    co_return co_await ClosedAwaiter{this};
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QObject>
+#include <QUrl>
+#include <QVariant>
+#include <coroutine>
+#include <vector>
+#include <qcoro/qcorotask.h>
+
+enum class RouteKind { Page, Dialog, BottomSheet };
+
+// What to show: a QML component, its initial properties and how it sits on the stack.
+struct RouteSpec {
+    QUrl source;
+    QVariantMap properties;
+    RouteKind kind = RouteKind::Page;
+    bool dismissible = false;  // a tap outside closes it (dialogs and sheets)
+};
+
+// One route on the page stack. Its screen reaches it as `routeHandle`: buttons call
+// close(result) or trigger(action); a flow closes only the route it opened.
+class RouteHandle : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QUrl source READ source CONSTANT)
+    Q_PROPERTY(QVariantMap properties READ properties NOTIFY propertiesChanged)
+    Q_PROPERTY(bool dismissible READ dismissible CONSTANT)
+    Q_PROPERTY(int kind READ kindValue CONSTANT)
+
+public:
+    RouteHandle(RouteSpec spec, QObject* parent = nullptr);
+
+    const RouteSpec& spec() const { return m_spec; }
+    QUrl source() const { return m_spec.source; }
+    QVariantMap properties() const { return m_spec.properties; }
+    bool dismissible() const { return m_spec.dismissible; }
+    RouteKind kind() const { return m_spec.kind; }
+    int kindValue() const { return static_cast<int>(m_spec.kind); }
+    bool isClosed() const { return m_closed; }
+    QVariant result() const { return m_result; }
+
+    // Updates a property the screen binds to (for example a progress value).
+    void setProperty(const QString& name, const QVariant& value);
+
+    // Closes this route wherever it is on the stack; the waiters get the result.
+    Q_INVOKABLE void close(const QVariant& result = {});
+    // A tap outside: closes a dismissible route with no result.
+    Q_INVOKABLE void dismiss();
+    // A button whose meaning the flow decides; the route stays open.
+    Q_INVOKABLE void trigger(const QString& action);
+
+    // Completes with the result once the route is closed (none when it was removed).
+    QCoro::Task<QVariant> closed();
+
+    // Called by the stack when the route leaves it.
+    void markClosed(const QVariant& result);
+
+Q_SIGNALS:
+    void closeRequested(const QVariant& result);
+    void triggered(const QString& action);
+    void finished(const QVariant& result);
+    void propertiesChanged();
+
+private:
+    struct ClosedAwaiter {
+        RouteHandle* route;
+        bool await_ready() const noexcept { return route->m_closed; }
+        void await_suspend(std::coroutine_handle<> waiter) { route->m_waiters.push_back(waiter); }
+        QVariant await_resume() const { return route->m_result; }
+    };
+
+    RouteSpec m_spec;
+    // Resumed directly when the route closes, so a flow goes on in the same event.
+    std::vector<std::coroutine_handle<>> m_waiters;
+    bool m_closed = false;
+    QVariant m_result;
+};

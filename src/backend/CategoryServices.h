@@ -1,0 +1,7 @@
+#pragma once
+
+// Categories with their products from the cloud.
+class CategoryServices {
+public:
+    virtual ~CategoryServices() = default;
+};

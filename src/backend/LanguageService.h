@@ -1,0 +1,7 @@
+#pragma once
+
+// The account's customer languages.
+class LanguageService {
+public:
+    virtual ~LanguageService() = default;
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+// Downloads of pictures into the media folder.
+class MediaServices {
+public:
+    virtual ~MediaServices() = default;
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+// Receipts on the configured printer.
+class PrinterService {
+public:
+    virtual ~PrinterService() = default;
+};

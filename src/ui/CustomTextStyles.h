@@ -1,0 +1,7 @@
+#pragma once
+
+// The fixed text styles of the screens.
+class CustomTextStyles {
+public:
+    virtual ~CustomTextStyles() = default;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "app/RouteHandle.h"
+
+class RootView;
+
+// The screens' entry points: the QML types the screens use and the routes of the pages
+// that C++ opens.
+class KioskScreens {
+public:
+    static void registerTypes(RootView* root);
+    static QUrl qml(const QString& relativePath);  // "pages/SplashScreen.qml" -> qrc URL
+
+    static RouteSpec splashScreen();
+};

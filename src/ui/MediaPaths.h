@@ -1,0 +1,7 @@
+#pragma once
+
+// The paths of the application's assets.
+class MediaPaths {
+public:
+    virtual ~MediaPaths() = default;
+};

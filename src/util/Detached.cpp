@@ -1,0 +1,32 @@
+#include "util/Detached.h"
+
+#include "app/GVariables.h"
+#include "app/LogService.h"
+#include "util/AppError.h"
+
+namespace {
+
+QCoro::Task<void> guard(QCoro::Task<void> task, QString stage) {
+    std::exception_ptr failure;
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) co_return;
+    try {
+        LogModel event;
+        event.stage = stage;
+        event.error = AppError::textOf(failure);
+        co_await GVariables::logService().sendLog(event);
+    } catch (...) {
+        qWarning("A detached task and its log both failed");
+    }
+}
+
+}  // namespace
+
+void detached(QCoro::Task<void> task, const QString& stage) {
+    // The guard runs on by itself once its Task handle is dropped.
+    guard(std::move(task), stage);
+}

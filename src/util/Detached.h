@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+// Starts a task that nobody waits for. Whatever it throws is caught and logged under the
+// stage, so no exception ever reaches the event loop.
+void detached(QCoro::Task<void> task, const QString& stage);

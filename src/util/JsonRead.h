@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+using Json = nlohmann::ordered_json;
+
+// Strict readers for records: a missing key (or null) reads as empty, a value of the wrong
+// kind throws AppError naming the key.
+namespace JsonRead {
+
+std::optional<QString> text(const Json& object, const char* key);
+std::optional<qint64> integer(const Json& object, const char* key);
+std::optional<double> number(const Json& object, const char* key);  // integer or floating
+std::optional<bool> boolean(const Json& object, const char* key);
+std::optional<Json> object(const Json& object, const char* key);
+std::optional<Json> array(const Json& object, const char* key);
+
+// The value must be a JSON object (records are read from objects only).
+const Json& requireObject(const Json& value, const char* what);
+
+// Parses text as JSON; malformed text throws AppError.
+Json parse(const QByteArray& text);
+Json parse(const QString& text);
+
+QString dump(const Json& value);  // compact UTF-8 text
+
+}  // namespace JsonRead
+
+// Writes an optional into a record's JSON form: none becomes null.
+template <typename T>
+Json jsonOrNull(const std::optional<T>& value) {
+    if (!value) return nullptr;
+    if constexpr (std::is_same_v<T, QString>) {
+        return value->toStdString();
+    } else {
+        return *value;
+    }
+}
+inline Json jsonOrNull(const QString& value) { return value.toStdString(); }

@@ -1,0 +1,115 @@
+#include "RegistryGuard.h"
+#include "TestMain.h"
+#include "app/NavigationService.h"
+
+#include <QTest>
+
+namespace {
+
+RouteSpec page(const QString& name) {
+    RouteSpec spec;
+    spec.source = QUrl(QStringLiteral("qrc:/") + name);
+    return spec;
+}
+
+RouteSpec dialog(const QString& name, bool dismissible = true) {
+    RouteSpec spec = page(name);
+    spec.kind = RouteKind::Dialog;
+    spec.dismissible = dismissible;
+    return spec;
+}
+
+QList<bool> covered(NavigationService& nav) {
+    QList<bool> flags;
+    for (int row = 0; row < nav.routes()->rowCount(); ++row)
+        flags.append(nav.routes()->data(nav.routes()->index(row), RouteStackModel::CoveredRole).toBool());
+    return flags;
+}
+
+}  // namespace
+
+class NavigationTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void pushCompletesWithThePoppedResult() {
+        NavigationService nav;
+        nav.open(page(QStringLiteral("splash")));
+        auto waiting = nav.push(page(QStringLiteral("settings")));
+        QVERIFY(!waiting.isReady());
+        nav.pop(42);
+        QVERIFY(waiting.isReady());
+        QCOMPARE(QCoro::waitFor(waiting).toInt(), 42);
+        QCOMPARE(nav.depth(), 1);
+    }
+
+    void pushAndRemoveUntilOverADialogLeavesOneRoute() {
+        NavigationService nav;
+        auto first = nav.push(page(QStringLiteral("main")));
+        auto sheet = nav.push(dialog(QStringLiteral("basket")));
+        auto replaced = nav.pushAndRemoveUntil(page(QStringLiteral("attract")));
+        QCOMPARE(nav.depth(), 1);
+        QCOMPARE(nav.top()->source(), QUrl(QStringLiteral("qrc:/attract")));
+        QVERIFY(first.isReady());
+        QVERIFY(sheet.isReady());
+        QVERIFY(!QCoro::waitFor(first).isValid());
+        QVERIFY(!QCoro::waitFor(sheet).isValid());
+        QVERIFY(!replaced.isReady());
+    }
+
+    void pushOverADialogThenPopShowsTheDialogAgain() {
+        NavigationService nav;
+        nav.open(page(QStringLiteral("main")));
+        nav.open(dialog(QStringLiteral("confirm")));
+        QCOMPARE(covered(nav), (QList<bool>{false, false}));
+        nav.open(page(QStringLiteral("settings")));
+        QCOMPARE(covered(nav), (QList<bool>{true, true, false}));
+        nav.pop();
+        QCOMPARE(covered(nav), (QList<bool>{false, false}));
+        QCOMPARE(nav.top()->source(), QUrl(QStringLiteral("qrc:/confirm")));
+    }
+
+    void canPopNeedsARouteBelowTheTop() {
+        NavigationService nav;
+        nav.open(page(QStringLiteral("splash")));
+        QVERIFY(!nav.canPop());
+        nav.open(dialog(QStringLiteral("error")));
+        QVERIFY(nav.canPop());
+    }
+
+    void aRouteClosesItselfWhereverItIs() {
+        NavigationService nav;
+        nav.open(page(QStringLiteral("main")));
+        RouteHandle* loading = nav.open(dialog(QStringLiteral("loading"), false));
+        auto above = nav.push(dialog(QStringLiteral("error")));
+        auto loadingDone = loading->closed();
+        loading->close(QStringLiteral("done"));
+        QCOMPARE(QCoro::waitFor(loadingDone).toString(), QStringLiteral("done"));
+        QCOMPARE(nav.depth(), 2);
+        QCOMPARE(nav.top()->source(), QUrl(QStringLiteral("qrc:/error")));
+        QVERIFY(!above.isReady());
+    }
+
+    void onlyADismissibleRouteClosesOnATapOutside() {
+        NavigationService nav;
+        nav.open(page(QStringLiteral("main")));
+        RouteHandle* blocking = nav.open(dialog(QStringLiteral("blocking"), false));
+        blocking->dismiss();
+        QCOMPARE(nav.depth(), 2);
+        blocking->close();
+        RouteHandle* open = nav.open(dialog(QStringLiteral("open"), true));
+        auto done = open->closed();
+        open->dismiss();
+        QCOMPARE(nav.depth(), 1);
+        QVERIFY(!QCoro::waitFor(done).isValid());
+    }
+
+    void popOnAnEmptyStackDoesNothing() {
+        NavigationService nav;
+        nav.pop(1);
+        QCOMPARE(nav.depth(), 0);
+        QVERIFY(!nav.canPop());
+    }
+};
+
+KIOSK_TEST(NavigationTest)
+#include "tst_navigation.moc"

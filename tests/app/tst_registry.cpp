@@ -1,0 +1,62 @@
+#include "RecordingLogService.h"
+#include "RegistryGuard.h"
+#include "TestMain.h"
+#include "app/ApplicationProvider.h"
+#include "app/GVariables.h"
+#include "app/LogService.h"
+#include "app/NavigationService.h"
+#include "state/SettingProvider.h"
+#include "util/Detached.h"
+#include "util/AppError.h"
+
+#include <QTest>
+
+namespace {
+QCoro::Task<void> failing() {
+    throw AppError(QStringLiteral("broken step"));
+    co_return;
+}
+}  // namespace
+
+class RegistryTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void twoReadsGiveOneObject() {
+        RegistryGuard guard;
+        QCOMPARE(&GVariables::navigator(), &GVariables::navigator());
+        QCOMPARE(&GVariables::settingProvider(), &GVariables::settingProvider());
+        QCOMPARE(&GVariables::logService(), &GVariables::logService());
+    }
+
+    void anInstalledDoubleServesEveryRead() {
+        RegistryGuard guard;
+        auto* recording = new RecordingLogService;
+        GVariables::install<LogService>(std::unique_ptr<RecordingLogService>(recording));
+        QCOMPARE(&GVariables::logService(), static_cast<LogService*>(recording));
+    }
+
+    void holdersAreCreatedOnlyWhenFirstRead() {
+        RegistryGuard guard;
+        const auto& providers = ApplicationProvider::instance().providers();
+        QStringList names;
+        for (const auto& p : providers) names << p.name;
+        QCOMPARE(names, (QStringList{"LanguageProvider", "BasketProvider", "MenuNavigationProvier", "SettingProvider",
+                                     "SignalStatusProvider", "ScreenProvider", "PaymentProvider", "Navigation"}));
+        QVERIFY(!GVariables::exists<SettingProvider>());
+        providers.at(3).lookup();
+        QVERIFY(GVariables::exists<SettingProvider>());
+    }
+
+    void aDetachedFailureIsLoggedUnderItsStage() {
+        RegistryGuard guard;
+        auto* recording = new RecordingLogService;
+        GVariables::install<LogService>(std::unique_ptr<RecordingLogService>(recording));
+        detached(failing(), QStringLiteral("Some Step"));
+        QCOMPARE(recording->events.size(), 1);
+        QCOMPARE(recording->events.first().stage, QStringLiteral("Some Step"));
+        QCOMPARE(recording->events.first().error, std::optional<QString>(QStringLiteral("broken step")));
+    }
+};
+
+KIOSK_TEST(RegistryTest)
+#include "tst_registry.moc"

@@ -1,0 +1,123 @@
+#include "LoopbackHttpServer.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+
+HttpReply HttpReply::json(const QByteArray& body, int status) {
+    HttpReply reply;
+    reply.status = status;
+    reply.body = body;
+    reply.headers = {{"Content-Type", "application/json; charset=utf-8"}};
+    return reply;
+}
+
+HttpReply HttpReply::text(const QByteArray& body, int status) {
+    HttpReply reply;
+    reply.status = status;
+    reply.body = body;
+    reply.headers = {{"Content-Type", "text/plain"}};
+    return reply;
+}
+
+LoopbackHttpServer::LoopbackHttpServer(QObject* parent) : QObject(parent) {
+    connect(&m_server, &QTcpServer::newConnection, this, &LoopbackHttpServer::onConnection);
+}
+
+LoopbackHttpServer::~LoopbackHttpServer() = default;
+
+bool LoopbackHttpServer::listen() { return m_server.listen(QHostAddress::LocalHost, 0); }
+
+quint16 LoopbackHttpServer::port() const { return m_server.serverPort(); }
+
+QUrl LoopbackHttpServer::url(const QString& path) const {
+    QUrl u(QStringLiteral("http://127.0.0.1:%1").arg(port()));
+    if (!path.isEmpty()) u.setPath(path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path);
+    return u;
+}
+
+void LoopbackHttpServer::script(const QString& path, const HttpReply& reply) { m_scripts.insert(path, reply); }
+
+void LoopbackHttpServer::clearScripts() { m_scripts.clear(); }
+
+QList<HttpRequest> LoopbackHttpServer::requestsTo(const QString& path) const {
+    QList<HttpRequest> list;
+    for (const HttpRequest& r : m_requests)
+        if (r.path == path) list.append(r);
+    return list;
+}
+
+HttpReply LoopbackHttpServer::handle(const HttpRequest& request) {
+    if (handler) return handler(request);
+    return HttpReply::text("not found", 404);
+}
+
+bool LoopbackHttpServer::takeOver(QTcpSocket*, const QByteArray&, const HttpRequest&) { return false; }
+
+void LoopbackHttpServer::onConnection() {
+    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        m_buffers.insert(socket, {});
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadable(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_buffers.remove(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+void LoopbackHttpServer::onReadable(QTcpSocket* socket) {
+    if (!m_buffers.contains(socket)) return;
+    QByteArray& buffer = m_buffers[socket];
+    buffer += socket->readAll();
+    for (;;) {
+        const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
+        if (headerEnd < 0) return;
+        const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+        const QList<QByteArray> start = lines.value(0).trimmed().split(' ');
+        HttpRequest request;
+        request.method = start.value(0);
+        const QUrl target(QString::fromUtf8(start.value(1)));
+        request.path = target.path();
+        request.query = QUrlQuery(target.query(QUrl::FullyEncoded));
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QByteArray line = lines.at(i).trimmed();
+            const qsizetype colon = line.indexOf(':');
+            if (colon > 0) request.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+        }
+        const qsizetype length = request.header("content-length").toLongLong();
+        if (buffer.size() < headerEnd + 4 + length) return;
+        const QByteArray raw = buffer.left(headerEnd + 4 + length);
+        request.body = buffer.mid(headerEnd + 4, length);
+        buffer.remove(0, headerEnd + 4 + length);
+
+        m_requests.append(request);
+        Q_EMIT requestReceived(request);
+        if (takeOver(socket, raw, request)) {
+            m_buffers.remove(socket);
+            return;
+        }
+        const HttpReply reply = m_scripts.contains(request.path) ? m_scripts.value(request.path) : handle(request);
+        if (reply.stall) return;
+        if (reply.drop) {
+            socket->abort();
+            return;
+        }
+        if (reply.delayMs > 0) {
+            QPointer<QTcpSocket> guarded(socket);
+            QTimer::singleShot(reply.delayMs, this, [this, guarded, reply] {
+                if (guarded) answer(guarded, reply);
+            });
+        } else {
+            answer(socket, reply);
+        }
+    }
+}
+
+void LoopbackHttpServer::answer(QTcpSocket* socket, const HttpReply& reply) {
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";
+    for (const auto& [name, value] : reply.headers) out += name + ": " + value + "\r\n";
+    out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    out += "Connection: close\r\n\r\n";
+    out += reply.body;
+    socket->write(out);
+    socket->disconnectFromHost();
+}

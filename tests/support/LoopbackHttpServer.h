@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTcpServer>
+#include <QUrl>
+#include <QUrlQuery>
+#include <functional>
+
+class QTcpSocket;
+
+struct HttpRequest {
+    QByteArray method;
+    QString path;  // without the query
+    QUrlQuery query;
+    QHash<QByteArray, QByteArray> headers;  // names in lower case
+    QByteArray body;
+
+    QByteArray header(const QByteArray& name) const { return headers.value(name.toLower()); }
+};
+
+struct HttpReply {
+    int status = 200;
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    int delayMs = 0;      // answer only after this long
+    bool stall = false;   // never answer
+    bool drop = false;    // close the connection without an answer
+
+    static HttpReply json(const QByteArray& body, int status = 200);
+    static HttpReply text(const QByteArray& body, int status = 200);
+};
+
+// A small HTTP/1.1 server on 127.0.0.1 with a free port, the base of every peer double.
+// Subclasses answer in handle(); a scripted reply for a path wins over handle(), which is
+// how a test makes one route fail, stall or drop.
+class LoopbackHttpServer : public QObject {
+    Q_OBJECT
+public:
+    explicit LoopbackHttpServer(QObject* parent = nullptr);
+    ~LoopbackHttpServer() override;
+
+    bool listen();
+    quint16 port() const;
+    QString host() const { return QStringLiteral("127.0.0.1"); }
+    QUrl url(const QString& path = {}) const;
+
+    // Answers every request to this path (query ignored) with the reply from now on.
+    void script(const QString& path, const HttpReply& reply);
+    void clearScripts();
+
+    const QList<HttpRequest>& requests() const { return m_requests; }
+    QList<HttpRequest> requestsTo(const QString& path) const;
+
+    // The answer when no script matches; by default 404.
+    std::function<HttpReply(const HttpRequest&)> handler;
+
+Q_SIGNALS:
+    void requestReceived(const HttpRequest& request);
+
+protected:
+    virtual HttpReply handle(const HttpRequest& request);
+    // Lets a subclass take the connection over (for example a WebSocket upgrade); the raw
+    // request bytes are handed along. Returns true when it did.
+    virtual bool takeOver(QTcpSocket* socket, const QByteArray& rawRequest, const HttpRequest& request);
+
+private:
+    void onConnection();
+    void onReadable(QTcpSocket* socket);
+    void answer(QTcpSocket* socket, const HttpReply& reply);
+
+    QTcpServer m_server;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+    QHash<QString, HttpReply> m_scripts;
+    QList<HttpRequest> m_requests;
+};
