@@ -1,7 +1,64 @@
 #pragma once
 
-// The single access object of the local database.
+#include "db/AllLanguagesTable.h"
+#include "db/CategoriesTable.h"
+#include "db/CustomerLanguagesTable.h"
+#include "db/OrderTagTable.h"
+#include "db/PortionsTable.h"
+#include "db/SettingsTable.h"
+#include "db/SlidersTable.h"
+
+#include <QList>
+#include <QString>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class Database;
+
+// The single access object of the local database: "db.sqlite" in the documents folder,
+// opened at the first use and kept open for the run. Every read, insert and delete of the
+// cache goes through it.
 class DatabaseHelper {
 public:
-    virtual ~DatabaseHelper() = default;
+    // An empty folder means the user's documents folder (tests pass a temporary one).
+    explicit DatabaseHelper(QString documentsFolder = {});
+    virtual ~DatabaseHelper();
+    DatabaseHelper(const DatabaseHelper&) = delete;
+    DatabaseHelper& operator=(const DatabaseHelper&) = delete;
+
+    QCoro::Task<QString> getDbPath();
+    // The one Database of the run, made at the first call; the file itself opens with the
+    // first statement.
+    QCoro::Task<Database*> getDatabase();
+
+    QCoro::Task<QList<SettingsTableData>> getSettingsFromDb();
+    QCoro::Task<QList<CategoriesTableData>> getCategoriesFromDb();
+    QCoro::Task<QList<OrderTagTableData>> getOrderTagsFromDb();
+    QCoro::Task<QList<PortionsTableData>> getProductPortionsFromDb(std::optional<qint64> portionId = std::nullopt);
+    // The home advertisements, or with `isBanner` the banners; a row of any other section
+    // (or none) is in both lists.
+    QCoro::Task<QList<SlidersTableData>> getSlidersFromDb(bool isBanner = false);
+    struct Languages {
+        QList<AllLanguagesTableData> allLanguages;
+        QList<CustomerLanguagesTableData> customerLanguages;
+    };
+    QCoro::Task<Languages> getLanguagesFromDb();
+    QCoro::Task<std::optional<QString>> getTagGroupName(std::optional<qint64> tagGroupId);
+
+    // Empties the eight tables.
+    QCoro::Task<void> deleteTables();
+
+    // Runs a group of writes as one transaction on the same file: committed when `writes`
+    // completes, rolled back when it fails (the failure is passed on). One group at a time.
+    QCoro::Task<void> inTransaction(std::function<QCoro::Task<void>()> writes);
+
+private:
+    QString dbPath() const;
+    Database& database();
+
+    QString m_documentsFolder;
+    std::unique_ptr<Database> m_database;
 };
