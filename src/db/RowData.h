@@ -52,12 +52,6 @@ private:
     const Row& self() const { return static_cast<const Row&>(*this); }
 };
 
-template <typename Row>
-    requires std::is_base_of_v<RowData<Row>, Row>
-std::size_t qHash(const Row& row, std::size_t seed = 0) {
-    return row.hashCode() ^ seed;
-}
-
 // Expands a table's column list `LIST(X)`, whose entries are X(field, Kind, Constraint),
 // into the members of its row class.
 #define KIOSK_DB_ROW_FIELD(field, kind, constraint) RowField<ColumnKind::kind, ColumnConstraint::constraint> field{};
@@ -78,6 +72,7 @@ std::size_t qHash(const Row& row, std::size_t seed = 0) {
             return row;                                                \
         }                                                              \
         bool operator==(const Row&) const = default;                   \
+        friend std::size_t qHash(const Row& row, std::size_t seed = 0) { return row.hashCode() ^ seed; } \
     };
 
 // In the table's .cpp: the schema, built once.
