@@ -3,6 +3,8 @@
 #include "app/GVariables.h"
 #include "app/LogService.h"
 #include "db/Database.h"
+#include "models/AllLanguageModel.h"
+#include "models/CustomerLanguages.h"
 #include "util/AppError.h"
 
 #include <QDir>
@@ -39,6 +41,15 @@ QCoro::Task<T> logged(QString stage, Body body, LogAs as = LogAs::Error) {
     std::rethrow_exception(failure);
 }
 
+// Reads each row object's JSON form into its record, in order.
+template <typename Row, typename Record>
+QList<Record> recordsOf(const QList<Row>& rows, Record (*read)(const Json&)) {
+    QList<Record> records;
+    records.reserve(rows.size());
+    for (const Row& row : rows) records.append(read(row.toJson()));
+    return records;
+}
+
 }  // namespace
 
 DatabaseHelper::DatabaseHelper(QString documentsFolder) : m_documentsFolder(std::move(documentsFolder)) {}
@@ -68,56 +79,61 @@ QCoro::Task<QList<SettingsTableData>> DatabaseHelper::getSettingsFromDb() {
     });
 }
 
-QCoro::Task<QList<CategoriesTableData>> DatabaseHelper::getCategoriesFromDb() {
-    return logged<QList<CategoriesTableData>>(QStringLiteral("Get Categories From Db"), [this] {
+QCoro::Task<QList<CategoryModel>> DatabaseHelper::getCategoriesFromDb() {
+    return logged<QList<CategoryModel>>(QStringLiteral("Get Categories From Db"), [this] {
         Database& db = database();
-        return db.select(db.categoriesTable());
+        return recordsOf(db.select(db.categoriesTable()), &CategoryModel::fromDb);
     });
 }
 
-QCoro::Task<QList<OrderTagTableData>> DatabaseHelper::getOrderTagsFromDb() {
-    return logged<QList<OrderTagTableData>>(QStringLiteral("Get Order Tags From Db"), [this] {
+QCoro::Task<QList<OrderTagModel>> DatabaseHelper::getOrderTagsFromDb() {
+    return logged<QList<OrderTagModel>>(QStringLiteral("Get Order Tags From Db"), [this] {
         Database& db = database();
-        return db.select(db.orderTagTable());
+        return recordsOf(db.select(db.orderTagTable()), &OrderTagModel::fromDb);
     });
 }
 
-QCoro::Task<QList<PortionsTableData>> DatabaseHelper::getProductPortionsFromDb(std::optional<qint64> portionId) {
-    return logged<QList<PortionsTableData>>(QStringLiteral("Get Product Portions FromDb"), [this, portionId] {
+QCoro::Task<QList<PortionModel>> DatabaseHelper::getProductPortionsFromDb(std::optional<qint64> portionId) {
+    return logged<QList<PortionModel>>(QStringLiteral("Get Product Portions FromDb"), [this, portionId] {
         Database& db = database();
-        if (!portionId) return db.select(db.portionsTable());
-        return db.select(db.portionsTable(), Database::Where{db.portionsTable().id(), DbValue(*portionId)});
+        PortionsTable& table = db.portionsTable();
+        const auto rows = portionId ? db.select(table, Database::Where{table.id(), DbValue(*portionId)}) : db.select(table);
+        return recordsOf(rows, &PortionModel::fromDb);
     });
 }
 
-QCoro::Task<QList<SlidersTableData>> DatabaseHelper::getSlidersFromDb(bool isBanner) {
-    return logged<QList<SlidersTableData>>(QStringLiteral("Get Sliders(Ads) From DB"), [this, isBanner] {
+QCoro::Task<QList<Ads>> DatabaseHelper::getSlidersFromDb(bool isBanner) {
+    return logged<QList<Ads>>(QStringLiteral("Get Sliders(Ads) From DB"), [this, isBanner] {
         Database& db = database();
-        QList<SlidersTableData> rows = db.select(db.slidersTable());
-        // Section 0 is a home advertisement, 1 a banner; any other section stays in both lists.
-        const qint64 other = isBanner ? 0 : 1;
-        rows.removeIf([other](const SlidersTableData& row) { return row.section == other; });
-        return rows;
+        QList<Ads> ads = recordsOf(db.select(db.slidersTable()), &Ads::fromJson);
+        // Section 0 is a home advertisement, 1 a banner; any other section, or none, stays in both lists.
+        const qint64 otherList = isBanner ? 0 : 1;
+        ads.removeIf([otherList](const Ads& ad) { return ad.section == otherList; });
+        return ads;
     });
 }
 
-QCoro::Task<DatabaseHelper::Languages> DatabaseHelper::getLanguagesFromDb() {
-    // Its errors reach the caller unlogged.
+QCoro::Task<LanguageModel> DatabaseHelper::getLanguagesFromDb() {
     Database& db = database();
-    Languages languages;
-    languages.allLanguages = db.select(db.allLanguagesTable());
-    languages.customerLanguages = db.select(db.customerLanguagesTable());
+    const QList<AllLanguagesTableData> allRows = db.select(db.allLanguagesTable());
+    const QList<CustomerLanguagesTableData> customerRows = db.select(db.customerLanguagesTable());
+    LanguageModel languages;
+    languages.allLanguages = QList<AllLanguageModel>();
+    for (const AllLanguagesTableData& row : allRows)
+        languages.allLanguages->append(
+            AllLanguageModel{.name = row.name, .id = row.id, .languageflag = row.languageFlag, .languagecode = row.languageCode});
+    languages.customerLanguages = recordsOf(customerRows, &CustomerLanguages::fromDb);
     co_return languages;
 }
 
 QCoro::Task<std::optional<QString>> DatabaseHelper::getTagGroupName(std::optional<qint64> tagGroupId) {
     if (!tagGroupId) co_return std::nullopt;
-    const QList<OrderTagTableData> tags = co_await getOrderTagsFromDb();
-    for (const OrderTagTableData& tag : tags) {
+    const QList<OrderTagModel> tags = co_await getOrderTagsFromDb();
+    for (const OrderTagModel& tag : tags) {
         if (tag.tagGroupId != tagGroupId) continue;
         // Only the first link of the group counts, even when it carries no group.
         if (!tag.tagGroup) co_return std::nullopt;
-        co_return JsonRead::text(JsonRead::requireObject(JsonRead::parse(*tag.tagGroup), "tag group"), "velmoName");
+        co_return tag.tagGroup->velmoName;
     }
     co_return std::nullopt;
 }

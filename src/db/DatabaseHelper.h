@@ -1,12 +1,11 @@
 #pragma once
 
-#include "db/AllLanguagesTable.h"
-#include "db/CategoriesTable.h"
-#include "db/CustomerLanguagesTable.h"
-#include "db/OrderTagTable.h"
-#include "db/PortionsTable.h"
 #include "db/SettingsTable.h"
-#include "db/SlidersTable.h"
+#include "models/Ads.h"
+#include "models/CategoryModel.h"
+#include "models/LanguageModel.h"
+#include "models/OrderTagModel.h"
+#include "models/PortionModel.h"
 
 #include <QList>
 #include <QString>
@@ -35,17 +34,19 @@ public:
     QCoro::Task<Database*> getDatabase();
 
     QCoro::Task<QList<SettingsTableData>> getSettingsFromDb();
-    QCoro::Task<QList<CategoriesTableData>> getCategoriesFromDb();
-    QCoro::Task<QList<OrderTagTableData>> getOrderTagsFromDb();
-    QCoro::Task<QList<PortionsTableData>> getProductPortionsFromDb(std::optional<qint64> portionId = std::nullopt);
+    // Each category with its products decoded from the stored product list.
+    QCoro::Task<QList<CategoryModel>> getCategoriesFromDb();
+    // Each order-tag link with its tag group decoded.
+    QCoro::Task<QList<OrderTagModel>> getOrderTagsFromDb();
+    // All portions, or those whose id is `portionId` (at most one: the id is unique).
+    QCoro::Task<QList<PortionModel>> getProductPortionsFromDb(std::optional<qint64> portionId = std::nullopt);
     // The home advertisements, or with `isBanner` the banners; a row of any other section
     // (or none) is in both lists.
-    QCoro::Task<QList<SlidersTableData>> getSlidersFromDb(bool isBanner = false);
-    struct Languages {
-        QList<AllLanguagesTableData> allLanguages;
-        QList<CustomerLanguagesTableData> customerLanguages;
-    };
-    QCoro::Task<Languages> getLanguagesFromDb();
+    QCoro::Task<QList<Ads>> getSlidersFromDb(bool isBanner = false);
+    // Both lists always present; errors reach the caller unlogged.
+    QCoro::Task<LanguageModel> getLanguagesFromDb();
+    // The point-of-sale name of the group, from the first stored link of that group; errors
+    // reach the caller unlogged (the order-tag read has logged them).
     QCoro::Task<std::optional<QString>> getTagGroupName(std::optional<qint64> tagGroupId);
 
     // Empties the eight tables.
