@@ -53,7 +53,9 @@ public:
     QCoro::Task<void> deleteTables();
 
     // Runs a group of writes as one transaction on the same file: committed when `writes`
-    // completes, rolled back when it fails (the failure is passed on). One group at a time.
+    // completes, rolled back when it fails (the failure is passed on). One group at a time;
+    // since there is one connection, any write made while the group runs joins it, and reads
+    // during the group see its writes.
     QCoro::Task<void> inTransaction(std::function<QCoro::Task<void>()> writes);
 
 private:

@@ -2,6 +2,7 @@
 
 #include "db/RowData.h"
 
+#include <QHash>
 #include <functional>
 #include <typeinfo>
 #include <optional>

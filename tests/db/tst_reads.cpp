@@ -114,6 +114,21 @@ private Q_SLOTS:
         QCOMPARE(waitForTask(f.helper->getDatabase()), first);
     }
 
+    void readsStartedTogetherShareOneOpening() {
+        Fixture f;
+        QStringList seen;
+        f.db().setStatementObserver([&seen](const QString& sql) { seen << sql; });
+        // Started without waiting, as the splash screen, the heartbeat and the language service do.
+        auto settings = f.helper->getSettingsFromDb();
+        auto ads = f.helper->getSlidersFromDb();
+        auto languages = f.helper->getLanguagesFromDb();
+        QVERIFY(waitForTask(std::move(settings)).isEmpty());
+        QVERIFY(waitForTask(std::move(ads)).isEmpty());
+        QVERIFY(waitForTask(std::move(languages)).allLanguages->isEmpty());
+        QCOMPARE(seen.count(QStringLiteral("PRAGMA user_version;")), 1);
+        QCOMPARE(seen.count(QStringLiteral("PRAGMA user_version = 2;")), 1);
+    }
+
     void everyReadOnEmptyTables() {
         Fixture f;
         QVERIFY(waitForTask(f.helper->getSettingsFromDb()).isEmpty());
