@@ -166,9 +166,13 @@ private Q_SLOTS:
         QCOMPARE(rows.at(0).price, std::optional<QString>(QStringLiteral("")));         // even a null text is bound as empty
         QCOMPARE(rows.at(1).displayName, std::optional<QString>());                      // NULL stays NULL
 
+        // Hand-built values may carry an explicit NULL for a column that admits it.
+        db.insert(db.slidersTable(), values({{"id", DbValue(qint64(1))}, {"filename", std::nullopt}, {"section", DbValue(qint64(0))}}));
+
         SqliteProbe probe(path);
         QCOMPARE(probe.rows(QStringLiteral("SELECT display_name IS NULL, price IS NULL FROM portions_table ORDER BY rowid;")),
                  (QList<QVariantList>{{0, 0}, {1, 1}}));
+        QCOMPARE(probe.rows(QStringLiteral("SELECT id, filename IS NULL, section FROM sliders_table;")), (QList<QVariantList>{{1, 1, 0}}));
         // Written by someone else: an integer in a text column, then text in an integer column.
         QCOMPARE(probe.exec(QStringLiteral("INSERT INTO portions_table (id, velmo_name) VALUES (3, 42);")), QString());
         QCOMPARE(db.select(db.portionsTable()).at(2).velmoName, std::optional<QString>(QStringLiteral("42")));
