@@ -34,6 +34,7 @@ public:
     // Where to listen: every IPv4 interface unless a test narrows it.
     void setListenAddress(const QHostAddress& address) { m_listenAddress = address; }
     void setPort(quint16 port) { m_port = port; }
+    quint16 port() const { return m_port; }
     // The terminal's address (an address or a host name) as configured for the selected
     // payment type; only connections from it are accepted. Read at every connection.
     void setTerminalAddress(std::function<QString()> source) { m_terminalAddress = std::move(source); }
