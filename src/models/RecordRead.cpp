@@ -7,7 +7,7 @@
 namespace RecordRead {
 
 const Json* find(const Json& object, const char* key) {
-    JsonRead::requireObject(object, key);
+    if (!object.is_object()) throw AppError(QStringLiteral("Expected a JSON object when reading \"%1\"").arg(QLatin1String(key)));
     auto it = object.find(key);
     if (it == object.end() || it->is_null()) return nullptr;
     return &*it;
