@@ -6,9 +6,9 @@
 namespace {
 
 // "11:1,12:2" -> chosen tags with those ids and counts; "-" leaves an id out, "11" a count.
-QList<Tags> chosen(const QString& spec) {
+QList<Tags> chosen(const QString& list) {
     QList<Tags> tags;
-    for (const QString& entry : spec.split(u',', Qt::SkipEmptyParts)) {
+    for (const QString& entry : list.split(u',', Qt::SkipEmptyParts)) {
         const QStringList parts = entry.split(u':');
         Tags tag;
         if (parts.at(0) != u"-") tag.id = parts.at(0).toLongLong();
