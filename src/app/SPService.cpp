@@ -2,6 +2,7 @@
 
 #include "app/GVariables.h"
 #include "app/SecureStorage.h"
+#include "models/LanguageModel.h"
 #include "util/AppError.h"
 
 #include <QDebug>
@@ -168,11 +169,14 @@ bool SPService::getUserAvailable() const { return booleanOf(value(userAvailableK
 
 QCoro::Task<bool> SPService::setUserAvailable() { co_return setValue(userAvailableKey, true); }
 
-std::optional<Json> SPService::getLanguageModelJson() const { return objectValue(languageModelKey); }
+std::optional<LanguageModel> SPService::getLanguageModel() const {
+    const std::optional<Json> json = objectValue(languageModelKey);
+    if (!json) return std::nullopt;
+    return LanguageModel::fromJson(*json);
+}
 
-QCoro::Task<bool> SPService::setLanguageModelJson(Json model) {
-    JsonRead::requireObject(model, "The language model");
-    co_return setValue(languageModelKey, JsonRead::dump(model));
+QCoro::Task<bool> SPService::setLanguageModel(LanguageModel model) {
+    co_return setValue(languageModelKey, JsonRead::dump(model.toJson()));
 }
 
 std::optional<UsbPrinterDevice> SPService::getUsbPrinterDevice() const {

@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 class QSettings;
+struct LanguageModel;
 
 // The preferences: an INI file in the app data folder, plus the settings form record, which
 // holds the point-of-sale password and therefore lives in the secure records. Nothing reads a
@@ -55,9 +56,9 @@ public:
     bool getUserAvailable() const;  // false when never written
     QCoro::Task<bool> setUserAvailable();
 
-    // The "languageModel" preference as its JSON object (the record's own JSON form).
-    std::optional<Json> getLanguageModelJson() const;
-    QCoro::Task<bool> setLanguageModelJson(Json model);
+    // The "languageModel" preference, kept as the record's JSON text.
+    std::optional<LanguageModel> getLanguageModel() const;
+    QCoro::Task<bool> setLanguageModel(LanguageModel model);
 
     std::optional<UsbPrinterDevice> getUsbPrinterDevice() const;
     // No printer: nothing is written and the answer is false.

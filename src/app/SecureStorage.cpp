@@ -1,5 +1,8 @@
 #include "app/SecureStorage.h"
 
+#include "models/DeviceInfoModel.h"
+#include "models/TerminalModel.h"
+#include "models/TokenModel.h"
 #include "util/AppError.h"
 
 #include <QCoreApplication>
@@ -82,6 +85,30 @@ QCoro::Task<void> SecureStorage::writeObject(QString key, Json object) {
     JsonRead::requireObject(object, "A secure record");
     co_await write(key, JsonRead::dump(object));
 }
+
+QCoro::Task<std::optional<TerminalModel>> SecureStorage::getTerminalModel() {
+    const std::optional<Json> json = co_await readObject(terminalModelKey);
+    if (!json) co_return std::nullopt;
+    co_return TerminalModel::fromJson(*json);
+}
+
+QCoro::Task<void> SecureStorage::setTerminalModel(TerminalModel model) { co_await writeObject(terminalModelKey, model.toJson()); }
+
+QCoro::Task<std::optional<TokenModel>> SecureStorage::getToken() {
+    const std::optional<Json> json = co_await readObject(tokenModelKey);
+    if (!json) co_return std::nullopt;
+    co_return TokenModel::fromJson(*json);
+}
+
+QCoro::Task<void> SecureStorage::setToken(TokenModel token) { co_await writeObject(tokenModelKey, token.toJson()); }
+
+QCoro::Task<std::optional<DeviceInfoModel>> SecureStorage::getDeviceInfoModel() {
+    const std::optional<Json> json = co_await readObject(deviceInfoKey);
+    if (!json) co_return std::nullopt;
+    co_return DeviceInfoModel::fromJson(*json);
+}
+
+QCoro::Task<void> SecureStorage::setDeviceInfoModel(DeviceInfoModel model) { co_await writeObject(deviceInfoKey, model.toJson()); }
 
 QCoro::Task<void> SecureStorage::clear() {
     // Every key is tried; the first failure is reported once all were tried.

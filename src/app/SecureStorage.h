@@ -8,6 +8,10 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+struct DeviceInfoModel;
+struct TerminalModel;
+struct TokenModel;
+
 // The secure records, kept in the system keyring (Secret Service on Linux, Credential Store on
 // Windows); never in a plain file. Every operation opens its own keyring job.
 class SecureStorage {
@@ -36,6 +40,15 @@ public:
     // A record stored as the JSON text of one object; a text of any other form throws AppError.
     QCoro::Task<std::optional<Json>> readObject(QString key);
     QCoro::Task<void> writeObject(QString key, Json object);
+
+    // The kiosk's records, each the JSON text of its own form; none when never written.
+    QCoro::Task<std::optional<TerminalModel>> getTerminalModel();
+    QCoro::Task<void> setTerminalModel(TerminalModel model);
+    // The token's expiry is set anew from now whenever it is read.
+    QCoro::Task<std::optional<TokenModel>> getToken();
+    QCoro::Task<void> setToken(TokenModel token);
+    QCoro::Task<std::optional<DeviceInfoModel>> getDeviceInfoModel();
+    QCoro::Task<void> setDeviceInfoModel(DeviceInfoModel model);
 
     // Deletes every secure record of the kiosk.
     QCoro::Task<void> clear();

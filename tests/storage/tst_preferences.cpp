@@ -1,5 +1,6 @@
 #include "StorageFixture.h"
 #include "TestMain.h"
+#include "models/LanguageModel.h"
 #include "util/AppError.h"
 
 #include <QRegularExpression>
@@ -13,6 +14,11 @@ Json formRecord() {
     return Json{{"messageServerAddress", "10.0.0.5"}, {"username", "kiosk"}, {"password", "s3cr3t-pos"},
                 {"applicationName", "App"},           {"ticketType", "Ticket"}, {"departmentName", "Bar"},
                 {"terminalName", "K1"},               {"masterUser", "owner@example.test"}, {"messagePort", "9000"}};
+}
+LanguageModel languages() {
+    const Json customer = {{"id", 5}, {"languageId", 1}, {"masterUserId", 3}, {"strings", JsonRead::dump(Json{{"add", "Add"}}).toStdString()}};
+    const Json language = {{"languagecode", "nl"}, {"languageflag", "nl.png"}, {"id", 1}, {"name", "Nederlands"}};
+    return LanguageModel::fromJson(Json{{"customerLanguages", Json::array({customer})}, {"allLanguages", Json::array({language})}});
 }
 }  // namespace
 
@@ -28,7 +34,7 @@ private Q_SLOTS:
         QCOMPARE(sp.getLicenseEmail(), std::nullopt);
         QCOMPARE(sp.getLogStatus(), true);
         QCOMPARE(sp.getUserAvailable(), false);
-        QVERIFY(!sp.getLanguageModelJson());
+        QVERIFY(!sp.getLanguageModel());
         QVERIFY(!sp.getUsbPrinterDevice());
         QCOMPARE(sp.getIdleTime(), 1);
         QVERIFY(!sp.getSettingJson());
@@ -45,7 +51,7 @@ private Q_SLOTS:
         QVERIFY(waitForTask(f.prefs().setLicenseEmail(QStringLiteral("owner@example.test"))));
         QVERIFY(waitForTask(f.prefs().setLogStatus(false)));
         QVERIFY(waitForTask(f.prefs().setUserAvailable()));
-        QVERIFY(waitForTask(f.prefs().setLanguageModelJson(Json{{"languages", Json::array({"en", "nl"})}})));
+        QVERIFY(waitForTask(f.prefs().setLanguageModel(languages())));
         QVERIFY(waitForTask(f.prefs().setUsbPrinterDevice(printer)));
         QVERIFY(waitForTask(f.prefs().setIdleTime(3)));
         waitForTask(f.prefs().setSettingsJson(formRecord()));
@@ -61,7 +67,7 @@ private Q_SLOTS:
         QCOMPARE(again.getLicenseEmail(), std::optional<QString>(QStringLiteral("owner@example.test")));
         QCOMPARE(again.getLogStatus(), false);
         QCOMPARE(again.getUserAvailable(), true);
-        QCOMPARE(again.getLanguageModelJson()->dump(), std::string(R"({"languages":["en","nl"]})"));
+        QCOMPARE(again.getLanguageModel(), std::optional<LanguageModel>(languages()));
         QCOMPARE(again.getUsbPrinterDevice(), std::optional<UsbPrinterDevice>(printer));
         QCOMPARE(again.getIdleTime(), 3);
         QCOMPARE(again.getSettingJson(), std::optional<Json>(formRecord()));
@@ -175,7 +181,7 @@ private Q_SLOTS:
             else if (key == QLatin1String("masterUserId")) sp.getMasterUserId();
             else if (key == QLatin1String("logStatus")) sp.getLogStatus();
             else if (key == QLatin1String("usbPrinterDevice")) sp.getUsbPrinterDevice();
-            else sp.getLanguageModelJson();
+            else sp.getLanguageModel();
         };
         QVERIFY_THROWS_EXCEPTION(AppError, readIt());
     }

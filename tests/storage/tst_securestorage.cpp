@@ -1,6 +1,9 @@
 #include "StorageFixture.h"
 #include "TestMain.h"
 #include "app/UsbPrinterDevice.h"
+#include "models/DeviceInfoModel.h"
+#include "models/TerminalModel.h"
+#include "models/TokenModel.h"
 #include "util/AppError.h"
 
 #include <QTest>
@@ -29,6 +32,40 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(AppError, waitForTask(f.secure->readObject(SecureStorage::deviceInfoKey)));
         waitForTask(f.secure->write(SecureStorage::deviceInfoKey, QStringLiteral("{no")));
         QVERIFY_THROWS_EXCEPTION(AppError, waitForTask(f.secure->readObject(SecureStorage::deviceInfoKey)));
+    }
+
+    void theKiosksRecordsComeBackAsTheyWereWritten() {
+        REQUIRE_PRIVATE_KEYRING();
+        StorageFixture f;
+        QVERIFY(!waitForTask(f.secure->getTerminalModel()));
+        QVERIFY(!waitForTask(f.secure->getToken()));
+        QVERIFY(!waitForTask(f.secure->getDeviceInfoModel()));
+
+        const TerminalModel terminal({.applicationName = QStringLiteral("Kiosk"), .departmentName = QStringLiteral("Bar"),
+                                      .masterUser = QStringLiteral("owner@example.test"), .messageServer = QStringLiteral("10.0.0.5"),
+                                      .password = QStringLiteral("pos-pw"), .messagePort = 9000, .terminalName = QStringLiteral("K1"),
+                                      .ticketType = QStringLiteral("Ticket"), .userName = QStringLiteral("kiosk")});
+        waitForTask(f.secure->setTerminalModel(terminal));
+        QCOMPARE(waitForTask(f.secure->getTerminalModel()), std::optional<TerminalModel>(terminal));
+
+        TokenModel token;
+        token.accessToken = QStringLiteral("at");
+        token.refreshToken = QStringLiteral("rt");
+        token.expiresIn = 86399;
+        waitForTask(f.secure->setToken(token));
+        const std::optional<TokenModel> read = waitForTask(f.secure->getToken());
+        QVERIFY(read);
+        QCOMPARE(read->accessToken, token.accessToken);
+        QCOMPARE(read->refreshToken, token.refreshToken);
+        QVERIFY(read->expires > TokenModel::systemNow());  // the expiry is set anew at the read
+
+        DeviceInfoModel device;
+        device.id = 12;
+        device.displayName = QStringLiteral("Front kiosk");
+        device.kioskPassword = QStringLiteral("1234");
+        device.paymentTypes = QList<PaymentTypes>{};
+        waitForTask(f.secure->setDeviceInfoModel(device));
+        QCOMPARE(waitForTask(f.secure->getDeviceInfoModel()), std::optional<DeviceInfoModel>(device));
     }
 
     void clearDeletesEveryRecord() {
