@@ -10,6 +10,7 @@
 #include "platform/PressObserver.h"
 #include "ui/KioskScreens.h"
 #include "util/AppError.h"
+#include "util/WaitForTask.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -29,7 +30,7 @@ int main(int argc, char* argv[]) {
         MyHttpOverrides::install(engine.get());
 
         try {
-            QCoro::waitFor(GVariables::spService().init());
+            waitForTask(GVariables::spService().init());
             const QLocale locale = AppLocalizations::isSupported(QLocale::system()) ? QLocale::system() : AppLocalizations::locales().constFirst();
             AppLocalizations(locale).load();
         } catch (const std::exception& e) {

@@ -3,7 +3,7 @@
 #include "RegistryGuard.h"
 #include "SqliteProbe.h"
 #include "TestMain.h"
-#include "WaitForTask.h"
+#include "util/WaitForTask.h"
 #include "app/GVariables.h"
 #include "db/Database.h"
 #include "db/DatabaseHelper.h"

@@ -2,7 +2,7 @@
 
 #include "RegistryGuard.h"
 #include "ScratchFolders.h"
-#include "WaitFor.h"
+#include "util/WaitForTask.h"
 #include "app/GVariables.h"
 #include "app/SPService.h"
 #include "app/SecureStorage.h"

@@ -1,5 +1,5 @@
 #include "TestMain.h"
-#include "WaitFor.h"
+#include "util/WaitForTask.h"
 #include "app/DeviceInfoFunc.h"
 #include "platform/MachineId.h"
 #include "util/AppError.h"

@@ -4,7 +4,7 @@
 #include "RegistryGuard.h"
 #include "ScratchFolders.h"
 #include "TestMain.h"
-#include "WaitFor.h"
+#include "util/WaitForTask.h"
 #include "app/ClefEvent.h"
 #include "app/CollectorLogService.h"
 #include "app/DeviceInfoFunc.h"

@@ -7,7 +7,7 @@
 #include <QSettings>
 #include <QTest>
 
-#include "WaitFor.h"
+#include "util/WaitForTask.h"
 
 namespace {
 Json formRecord() {

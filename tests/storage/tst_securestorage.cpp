@@ -8,7 +8,7 @@
 
 #include <QTest>
 
-#include "WaitFor.h"
+#include "util/WaitForTask.h"
 
 class SecureStorageTest : public QObject {
     Q_OBJECT
