@@ -1,0 +1,6 @@
+#include "ui/DialogTexts.h"
+
+const DialogTexts& dialogTexts() {
+    static const DialogTexts english;
+    return english;
+}
