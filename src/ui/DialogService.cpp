@@ -100,8 +100,9 @@ QCoro::Task<void> DialogService::showErrorDialog(QString message, ErrorOptions o
                 .title = options.title,
                 .barrierDismissible = options.enableActions};
     if (options.enableActions) frame.buttons = {{QStringLiteral("ok"), t.okText, red, wide}};
-    co_await showCustomDialog(std::move(frame), [](RouteHandle* route, const QString& action) {
-        if (action == QLatin1String("ok")) route->close();
+    // Without actions there is no button: only the caller's pop closes it.
+    co_await showCustomDialog(std::move(frame), [enabled = options.enableActions](RouteHandle* route, const QString& action) {
+        if (enabled && action == QLatin1String("ok")) route->close();
     });
 }
 

@@ -41,11 +41,18 @@ Item {
             objectName: "buttonLabel"
             visible: button.child === null
             anchors.centerIn: parent
-            width: Math.min(implicitWidth, parent.width - 8)
+            // A long label wraps to two lines and shrinks before anything is cut off.
+            width: Math.min(implicitWidth, parent.width - 12)
+            height: Math.min(implicitHeight, parent.height - 4)
             text: button.text
             color: button.foregroundColor
             font: TextStyles.normal
+            fontSizeMode: Text.Fit
+            minimumPixelSize: 11
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
             horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
         }
     }

@@ -50,9 +50,9 @@ Item {
             text: dialog.message
             font.pixelSize: 20
             font.bold: true
-            color: "white"
+            color: "#05215f"
             style: Text.Outline
-            styleColor: "#33000000"
+            styleColor: "white"
         }
     }
 }

@@ -79,6 +79,7 @@ Item {
             TextField {
                 objectName: "receiptAddress"
                 Layout.fillWidth: true
+                Layout.preferredHeight: 52
                 placeholderText: dialog.smsSelected ? dialog.phoneLabel : dialog.emailLabel
                 inputMethodHints: dialog.smsSelected ? Qt.ImhDialableCharactersOnly : Qt.ImhEmailCharactersOnly
                 font.pixelSize: 18
