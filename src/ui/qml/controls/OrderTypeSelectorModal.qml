@@ -30,6 +30,7 @@ Rectangle {
             font.bold: true
         }
         Flickable {
+            id: tiles
             width: parent.width
             height: parent.height - 120
             contentHeight: flow.implicitHeight
@@ -37,9 +38,10 @@ Rectangle {
             Flow {
                 id: flow
                 readonly property real side: Metrics.modalTileSide
-                readonly property int perRow: Math.max(1, Math.floor((parent.width + spacing) / (side + spacing)))
-                width: Math.min(parent.width, perRow * (side + spacing) - spacing)
-                x: (parent.width - width) / 2
+                readonly property int perRow: Math.max(1, Math.floor((tiles.width + spacing) / (side + spacing)))
+                readonly property int used: Math.max(1, Math.min(perRow, page.buttons.length))
+                width: Math.min(tiles.width, used * (side + spacing) - spacing)
+                x: (tiles.width - width) / 2
                 spacing: 16
                 Repeater {
                     model: page.buttons
