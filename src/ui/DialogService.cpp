@@ -2,7 +2,7 @@
 
 #include "app/GVariables.h"
 #include "app/NavigationService.h"
-#include "ui/DialogTexts.h"
+#include "state/LanguageProvider.h"
 #include "ui/KioskScreens.h"
 #include "ui/ScreenMetrics.h"
 #include "ui/SharedStateSeam.h"
@@ -20,6 +20,9 @@ const QColor DialogService::green = QColor(0xFF43A047);
 const QColor DialogService::grey = QColor(0xFF9E9E9E);
 
 namespace {
+
+// The current text catalogue.
+const CurrentLanguageModel& texts() { return GVariables::languageProvider().currentLanguage(); }
 
 const int wide = 344;    // a dialog's only button
 const int narrow = 172;  // one of two buttons
@@ -74,7 +77,7 @@ QCoro::Task<void> DialogService::showCustomDialog(Frame frame, std::function<voi
 }
 
 QCoro::Task<void> DialogService::showConfirmationDialog(QString message, std::function<void()> onYes) {
-    const DialogTexts& t = dialogTexts();
+    const CurrentLanguageModel& t = texts();
     Frame frame{.header = t.attention,
                 .message = std::move(message),
                 .buttons = {{QStringLiteral("no"), t.no, red, narrow}, {QStringLiteral("yes"), t.yes, green, narrow}}};
@@ -94,7 +97,7 @@ QString DialogService::removeColons(const QString& message) {
 
 QCoro::Task<void> DialogService::showErrorDialog(QString message, ErrorOptions options) {
     SharedStateSeam::instance().setInAdOrHome(true);
-    const DialogTexts& t = dialogTexts();
+    const CurrentLanguageModel& t = texts();
     Frame frame{.header = t.error,
                 .message = options.removeColon ? removeColons(message) : message,
                 .title = options.title,
@@ -114,7 +117,7 @@ void closeOnOk(RouteHandle* route, const QString& action) {
 
 QCoro::Task<void> DialogService::showSomethinWrong() {
     SharedStateSeam::instance().setInAdOrHome(true);
-    const DialogTexts& t = dialogTexts();
+    const CurrentLanguageModel& t = texts();
     Frame frame{.header = t.error,
                                .message = t.pleaseTryAgain,
                                .title = t.somethingWentWrong,
@@ -123,7 +126,7 @@ QCoro::Task<void> DialogService::showSomethinWrong() {
 }
 
 QCoro::Task<void> DialogService::showNormalDialog() {
-    const DialogTexts& t = dialogTexts();
+    const CurrentLanguageModel& t = texts();
     Frame frame{.header = t.attention,
                                .message = QStringLiteral("Your app is up to date!"),
                                .buttons = {{QStringLiteral("ok"), t.yes, green, wide}}};
@@ -131,7 +134,7 @@ QCoro::Task<void> DialogService::showNormalDialog() {
 }
 
 QCoro::Task<void> DialogService::showSaveSuccesDialog() {
-    const DialogTexts& t = dialogTexts();
+    const CurrentLanguageModel& t = texts();
     Frame frame{.header = t.successfull,
                                .message = t.successfullySaved,
                                .title = t.saved,
@@ -143,11 +146,11 @@ void DialogService::showOnlySupportTabletDialog() {
     const double inches = screenDiagonalInches ? screenDiagonalInches() : measuredDiagonalInches();
     if (inches >= 7) return;  // false for not-a-number too: an unmeasured screen is blocked
     openRoute(dialogRoute(QStringLiteral("dialogs/TabletSizeDialog.qml"),
-                          {{QStringLiteral("message"), dialogTexts().plometWork}}, false));
+                          {{QStringLiteral("message"), texts().plometWork}}, false));
 }
 
 QCoro::Task<void> DialogService::showOrderDoneDialog() {
-    const DialogTexts& t = dialogTexts();
+    const CurrentLanguageModel& t = texts();
     RouteHandle* route = openRoute(dialogRoute(QStringLiteral("dialogs/OrderDoneDialog.qml"),
                                                {{QStringLiteral("successText"), t.orderSentSuccess},
                                                 {QStringLiteral("infoText"), t.orderSentInfoMessage}},
@@ -166,14 +169,14 @@ QCoro::Task<void> DialogService::showOrderDoneDialog() {
 
 RouteHandle* DialogService::orderDoneDialog() {
     return openRoute(dialogRoute(QStringLiteral("dialogs/AddedToBasketDialog.qml"),
-                                 {{QStringLiteral("message"), dialogTexts().addedToBasket},
+                                 {{QStringLiteral("message"), texts().addedToBasket},
                                   {QStringLiteral("transparentBarrier"), true}},
                                  false));
 }
 
 QCoro::Task<void> DialogService::showDeleteProductDialog(QString currentPortionId,
                                                          std::function<QCoro::Task<void>()> deleteLine, bool isLastLine) {
-    const DialogTexts& t = dialogTexts();
+    const CurrentLanguageModel& t = texts();
     RouteHandle* route = openRoute(dialogRoute(QStringLiteral("dialogs/AlertDialog.qml"),
                                                {{QStringLiteral("title"), t.productWillBeDeleted},
                                                 {QStringLiteral("message"), t.sureDeleteProduct},
@@ -201,7 +204,7 @@ QCoro::Task<void> DialogService::showDeleteProductDialog(QString currentPortionI
 }
 
 QCoro::Task<void> DialogService::showReceiptSendDialog() {
-    const DialogTexts& t = dialogTexts();
+    const CurrentLanguageModel& t = texts();
     SharedStateSeam& state = SharedStateSeam::instance();
     RouteHandle* route = openRoute(dialogRoute(QStringLiteral("dialogs/ReceiptSendDialog.qml"),
                                                {{QStringLiteral("heading"), t.receiptSend},
@@ -232,7 +235,7 @@ QCoro::Task<void> DialogService::showReceiptSendDialog() {
 
 QCoro::Task<void> DialogService::afterPaymentDialog() {
     RouteHandle* route = openRoute(dialogRoute(QStringLiteral("dialogs/AfterPaymentDialog.qml"),
-                                               {{QStringLiteral("message"), dialogTexts().waitForKitchenConnection}},
+                                               {{QStringLiteral("message"), texts().waitForKitchenConnection}},
                                                false));
     co_await route->closed();
 }
@@ -244,7 +247,7 @@ QCoro::Task<void> DialogService::showFullScreenLoadingDialog() {
 
 QCoro::Task<void> DialogService::showCcvConnectionError(QString message) {
     SharedStateSeam::instance().setInAdOrHome(true);
-    const DialogTexts& t = dialogTexts();
+    const CurrentLanguageModel& t = texts();
     Frame frame{.header = t.error,
                 .message = std::move(message),
                 .buttons = {{QStringLiteral("tryAgain"), t.tryAgain, green, narrow},
@@ -265,7 +268,7 @@ QString DialogService::requirementLine(QString templateText, int qty, const QStr
 QCoro::Task<void> DialogService::requirementDialog(QList<TagRequirement> requirements, const QString& templateText) {
     QStringList lines;
     for (const TagRequirement& r : requirements) lines.append(requirementLine(templateText, r.qty, r.groupName));
-    const DialogTexts& t = dialogTexts();
+    const CurrentLanguageModel& t = texts();
     Frame frame{.header = t.attention,
                                .buttons = {{QStringLiteral("ok"), t.okText, red, wide}},
                                .source = QStringLiteral("dialogs/RequirementsDialog.qml"),
@@ -279,7 +282,7 @@ QCoro::Task<void> DialogService::showMaxValueRequirementDialog(QList<TagRequirem
 }
 
 QCoro::Task<void> DialogService::showMinValueRequirementDialog(QList<TagRequirement> minRequirements) {
-    co_await requirementDialog(std::move(minRequirements), dialogTexts().minTagRequiredError);
+    co_await requirementDialog(std::move(minRequirements), texts().minTagRequiredError);
 }
 
 QCoro::Task<void> DialogService::showLoadingDialogWithHint() {
@@ -290,7 +293,7 @@ QCoro::Task<void> DialogService::showLoadingDialogWithHint() {
                           state.downloadTotalMediaLength});
     };
     refresh();
-    RouteHandle* route = openFrame({.header = dialogTexts().loading,
+    RouteHandle* route = openFrame({.header = texts().loading,
                                     .barrierDismissible = false,
                                     .source = QStringLiteral("dialogs/SyncProgressDialog.qml"),
                                     .extra = {{QStringLiteral("progress"), QVariant::fromValue<QObject*>(progress)}}});
@@ -300,7 +303,7 @@ QCoro::Task<void> DialogService::showLoadingDialogWithHint() {
 }
 
 QCoro::Task<void> DialogService::showSecondsRemaningDialog() {
-    const DialogTexts& t = dialogTexts();
+    const CurrentLanguageModel& t = texts();
     QString message = t.sessionEnding;
     message.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
     Frame frame{.header = QStringLiteral("Attention!"),

@@ -1,6 +1,7 @@
 #include "ui/GetToast.h"
 
-#include "ui/DialogTexts.h"
+#include "app/GVariables.h"
+#include "state/LanguageProvider.h"
 
 GetToast::GetToast(QObject* parent) : QObject(parent) {
     m_timer.setSingleShot(true);
@@ -11,7 +12,7 @@ void GetToast::bind() { m_bound = true; }
 
 void GetToast::showConnectionErrorToast(const QString& detail) {
     if (!m_bound) return;
-    QString text = dialogTexts().connectionProblem;
+    QString text = GVariables::languageProvider().currentLanguage().connectionProblem;
     if (!detail.isEmpty()) text += QStringLiteral(" (") + detail + QLatin1Char(')');
     show(text);
 }

@@ -1,6 +1,0 @@
-#include "ui/DialogTexts.h"
-
-const DialogTexts& dialogTexts() {
-    static const DialogTexts english;
-    return english;
-}
