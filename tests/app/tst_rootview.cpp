@@ -101,7 +101,9 @@ private Q_SLOTS:
         root.reportOrientation(1080, 1920);
         root.reportOrientation(1920, 1080);
         QCOMPARE(GVariables::settingProvider().orientation(), SettingProvider::Orientation::Landscape);
-        QCOMPARE(spy.count(), 2);
+        // Each change notifies once, after the holder's short settling delay.
+        QCOMPARE(spy.count(), 0);
+        QTRY_COMPARE(spy.count(), 2);
     }
 };
 
