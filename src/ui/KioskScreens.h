@@ -12,4 +12,6 @@ public:
     static QUrl qml(const QString& relativePath);  // "pages/SplashScreen.qml" -> qrc URL
 
     static RouteSpec splashScreen();
+    // The attract screen, the first page of every new customer.
+    static RouteSpec attractScreen();
 };
