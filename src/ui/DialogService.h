@@ -61,29 +61,29 @@ public:
     virtual QCoro::Task<void> showConfirmationDialog(QString message, std::function<void()> onYes);
     // Holds the idle countdown (inAdOrHome) and shows the message; without actions only the
     // caller's pop closes it.
-    QCoro::Task<void> showErrorDialog(QString message, ErrorOptions options);
+    virtual QCoro::Task<void> showErrorDialog(QString message, ErrorOptions options);
     QCoro::Task<void> showErrorDialog(QString message) { return showErrorDialog(std::move(message), ErrorOptions{}); }
     // Drops everything up to the first colon and the later colons themselves.
     static QString removeColons(const QString& message);
-    QCoro::Task<void> showSomethinWrong();
+    virtual QCoro::Task<void> showSomethinWrong();
     QCoro::Task<void> showNormalDialog();
     QCoro::Task<void> showSaveSuccesDialog();
     // Blocks the kiosk for good on a screen under 7 inches (or one that cannot be measured).
     void showOnlySupportTabletDialog();
     // The order-done dialog: closes itself after orderDoneMs and prepares for the next customer.
-    QCoro::Task<void> showOrderDoneDialog();
+    virtual QCoro::Task<void> showOrderDoneDialog();
     // The added-to-basket confirmation; the caller closes it (returned at once).
     RouteHandle* orderDoneDialog();
     // Deletes a basket line after a yes. An empty currentPortionId (no line, or a line without
     // a chosen portion) brings the something-went-wrong dialog instead. When isLastLine, the
     // page below (the basket sheet) closes too.
-    QCoro::Task<void> showDeleteProductDialog(QString currentPortionId, std::function<QCoro::Task<void>()> deleteLine,
-                                              bool isLastLine);
+    virtual QCoro::Task<void> showDeleteProductDialog(QString currentPortionId, std::function<QCoro::Task<void>()> deleteLine,
+                                                      bool isLastLine);
     QCoro::Task<void> showReceiptSendDialog();
     // The waiting-for-the-kitchen dialog; its opener closes it.
     QCoro::Task<void> afterPaymentDialog();
     // A spinner over the dimmed page that nothing but its opener closes.
-    QCoro::Task<void> showFullScreenLoadingDialog();
+    virtual QCoro::Task<void> showFullScreenLoadingDialog();
     QCoro::Task<void> showCcvConnectionError(QString message);
     QCoro::Task<void> showMaxValueRequirementDialog(QList<TagRequirement> maxRequirements);
     QCoro::Task<void> showMinValueRequirementDialog(QList<TagRequirement> minRequirements);
