@@ -2,6 +2,7 @@
 
 #include "app/GVariables.h"
 #include "app/RootView.h"
+#include "models/Ads.h"
 #include "ui/AppBarLogoModel.h"
 #include "ui/CustomTextStyles.h"
 #include "ui/GColors.h"
@@ -57,5 +58,15 @@ RouteSpec KioskScreens::splashScreen() {
 RouteSpec KioskScreens::attractScreen() {
     RouteSpec spec;
     spec.source = qml(QStringLiteral("pages/HomeAdsView.qml"));
+    return spec;
+}
+
+RouteSpec KioskScreens::homeAdsView(const QList<Ads>& ads) {
+    RouteSpec spec = attractScreen();
+    QVariantList pictures;
+    for (const Ads& ad : ads)
+        pictures.append(QVariantMap{{QStringLiteral("id"), ad.id ? QVariant(*ad.id) : QVariant()},
+                                    {QStringLiteral("savedPath"), ad.savedPath.value_or(QString())}});
+    spec.properties.insert(QStringLiteral("ads"), pictures);
     return spec;
 }

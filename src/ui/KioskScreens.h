@@ -2,6 +2,10 @@
 
 #include "app/RouteHandle.h"
 
+#include <QList>
+
+struct Ads;
+
 class RootView;
 
 // The screens' entry points: the QML types the screens use and the routes of the pages
@@ -14,4 +18,6 @@ public:
     static RouteSpec splashScreen();
     // The attract screen, the first page of every new customer.
     static RouteSpec attractScreen();
+    // The attract screen showing these advertisements (property "ads": their saved pictures).
+    static RouteSpec homeAdsView(const QList<Ads>& ads);
 };
