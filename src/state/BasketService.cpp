@@ -19,6 +19,15 @@ namespace {
 
 const QString syncStage = QStringLiteral("Sync Basket To Api");
 
+// The event is built as a named value: this compiler destroys a brace-built record inside a
+// co_await expression twice, which frees texts still in use.
+QCoro::Task<void> logError(QString stage, QString error) {
+    LogModel event;
+    event.stage = std::move(stage);
+    event.error = std::move(error);
+    co_await GVariables::logService().sendLog(std::move(event));
+}
+
 // Runs one basket change; a failure is logged under the stage and passed on.
 QCoro::Task<void> logged(QString stage, std::function<void()> change) {
     std::exception_ptr failure;
@@ -28,7 +37,7 @@ QCoro::Task<void> logged(QString stage, std::function<void()> change) {
         failure = std::current_exception();
     }
     if (!failure) co_return;
-    co_await GVariables::logService().sendLog(LogModel{.stage = stage, .error = AppError::textOf(failure)});
+    co_await logError(stage, AppError::textOf(failure));
     std::rethrow_exception(failure);
 }
 
@@ -103,7 +112,7 @@ QCoro::Task<void> BasketService::syncBasketToApi() {
 
     if (failure) {
         const QString text = GVariables::converter().convertErrorText(failure);
-        co_await GVariables::logService().sendLog(LogModel{.stage = syncStage, .error = text});
+        co_await logError(syncStage, text);
         navigator.pop();
         settings.updateStopCountDown(false);
         detached(showSendError(text), syncStage);
@@ -133,7 +142,6 @@ QCoro::Task<void> BasketService::syncBasketToApi() {
     } catch (...) {
         dialogFailure = std::current_exception();
     }
-    if (dialogFailure)
-        co_await GVariables::logService().sendLog(LogModel{.stage = syncStage, .error = AppError::textOf(dialogFailure)});
+    if (dialogFailure) co_await logError(syncStage, AppError::textOf(dialogFailure));
     settings.setIsOnPayment(false);
 }

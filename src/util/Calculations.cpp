@@ -31,8 +31,18 @@ bool isArabic(char32_t c) {
            (c >= 0xFB50 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
 }
 
-QCoro::Task<void> logFailure(const QString& stage, std::exception_ptr failure) {
-    co_await GVariables::logService().sendLog(LogModel{.stage = stage, .error = AppError::textOf(failure)});
+// The event is built as a named value: this compiler destroys a brace-built record inside a
+// co_await expression twice, which frees texts still in use.
+QCoro::Task<void> logError(QString stage, QString error, QString description = {}) {
+    LogModel event;
+    event.stage = std::move(stage);
+    event.description = std::move(description);
+    event.error = std::move(error);
+    co_await GVariables::logService().sendLog(std::move(event));
+}
+
+QCoro::Task<void> logFailure(QString stage, std::exception_ptr failure) {
+    co_await logError(std::move(stage), AppError::textOf(failure));
 }
 
 }  // namespace
@@ -79,10 +89,8 @@ QCoro::Task<QList<Ads>> Calculations::getAdsByOrientation(QList<Ads> ads) const 
             const QImage picture = reader.read();
             if (picture.isNull()) {
                 // One unreadable picture must not take the others off the attract screen.
-                co_await GVariables::logService().sendLog(
-                    LogModel{.stage = adsStage,
-                             .description = QStringLiteral("Advertisement picture dropped: %1").arg(*ad.savedPath),
-                             .error = reader.errorString()});
+                co_await logError(adsStage, reader.errorString(),
+                                  QStringLiteral("Advertisement picture dropped: %1").arg(*ad.savedPath));
                 continue;
             }
             const bool wide = picture.width() >= picture.height();
