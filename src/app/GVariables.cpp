@@ -1,5 +1,6 @@
 #include "app/GVariables.h"
 
+#include "app/CollectorLogService.h"
 #include "app/DeviceInfoFunc.h"
 #include "app/Functions.h"
 #include "app/KioskConfig.h"
@@ -95,7 +96,7 @@ DeviceInfoFunc& GVariables::deviceInfo() { return instance<DeviceInfoFunc>(make<
 SPService& GVariables::spService() { return instance<SPService>(make<SPService>); }
 GetToast& GVariables::toasts() { return instance<GetToast>(make<GetToast>); }
 SecureStorage& GVariables::secureStorage() { return instance<SecureStorage>(make<SecureStorage>); }
-LogService& GVariables::logService() { return instance<LogService>(make<ConsoleOnlyLogServiceStandIn>); }
+LogService& GVariables::logService() { return instance<LogService>(make<CollectorLogService>); }
 SignalService& GVariables::signalService() { return instance<SignalService>(make<NoHubSignalServiceStandIn>); }
 CustomTextStyles& GVariables::textStyles() { return instance<CustomTextStyles>(make<CustomTextStyles>); }
 NavigationService& GVariables::navigator() { return instance<NavigationService>(make<NavigationService>); }

@@ -10,9 +10,3 @@ public:
     virtual ~LogService() = default;
     virtual QCoro::Task<void> sendLog(LogModel event) = 0;
 };
-
-// Until the collector client exists the kiosk writes events to the console only.
-class ConsoleOnlyLogServiceStandIn : public LogService {
-public:
-    QCoro::Task<void> sendLog(LogModel event) override;
-};

@@ -2,16 +2,23 @@
 
 #include "util/AppError.h"
 
-UsbPrinterDevice UsbPrinterDevice::fromJson(const Json& json) {
-    JsonRead::requireObject(json, "usbPrinterDevice");
-    std::optional<QString> name = JsonRead::text(json, "name");
-    if (!name) throw AppError(QStringLiteral("The printer record has no \"name\""));
-    return {*name, JsonRead::text(json, "vendorId"), JsonRead::text(json, "productId"), JsonRead::text(json, "address")};
+Json UsbPrinterDevice::toJson() const {
+    Json json = Json::object();
+    json["name"] = jsonOrNull(name);
+    json["vendorId"] = jsonOrNull(vendorId);
+    json["productId"] = jsonOrNull(productId);
+    json["address"] = jsonOrNull(address);
+    return json;
 }
 
-Json UsbPrinterDevice::toJson() const {
-    return Json{{"name", jsonOrNull(name)},
-                {"vendorId", jsonOrNull(vendorId)},
-                {"productId", jsonOrNull(productId)},
-                {"address", jsonOrNull(address)}};
+UsbPrinterDevice UsbPrinterDevice::fromJson(const Json& json) {
+    JsonRead::requireObject(json, "The USB printer record");
+    UsbPrinterDevice device;
+    const std::optional<QString> name = JsonRead::text(json, "name");
+    if (!name) throw AppError(QStringLiteral("The USB printer record has no \"name\""));
+    device.name = *name;
+    device.vendorId = JsonRead::text(json, "vendorId");
+    device.productId = JsonRead::text(json, "productId");
+    device.address = JsonRead::text(json, "address");
+    return device;
 }

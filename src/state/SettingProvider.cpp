@@ -20,10 +20,9 @@ SettingProvider::~SettingProvider() = default;
 
 QCoro::Task<void> SettingProvider::changeLogStatus(bool value) {
     m_logStatus = value;
-    if (!GVariables::spService().setValue(QStringLiteral("logStatus"), value))
-        throw AppError(QStringLiteral("The preference \"logStatus\" could not be written"));
+    const bool written = co_await GVariables::spService().setLogStatus(value);
+    if (!written) throw AppError(QStringLiteral("The preference \"logStatus\" could not be written"));
     Q_EMIT changed();
-    co_return;
 }
 
 void SettingProvider::changeUpdateHintText(const QString& text) {
@@ -169,8 +168,10 @@ void SettingProvider::endPrinterScan(quint64 scan) {
 }
 
 void SettingProvider::printerReported(const UsbPrinterDevice& printer) {
+    // The same printer as far as a scan is concerned: the address is not compared.
     for (const UsbPrinterDevice& listed : m_printers)
-        if (listed.samePrinter(printer)) return;
+        if (listed.name == printer.name && listed.vendorId == printer.vendorId && listed.productId == printer.productId)
+            return;
     m_printers.append(printer);
     Q_EMIT changed();
 }

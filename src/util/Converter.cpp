@@ -150,10 +150,9 @@ QString Converter::getImageLinkFromPath(const QString& path) const {
     QString base = KioskConfig::text(QStringLiteral("media/imageBaseUrl"));
     if (base.isEmpty()) throw AppError(QStringLiteral("No media store address is configured (media/imageBaseUrl)"));
     if (!base.endsWith(QLatin1Char('/'))) base += QLatin1Char('/');
-    bool ok = false;
-    const qint64 masterUserId = GVariables::spService().value(QStringLiteral("masterUserId")).toLongLong(&ok);
-    if (!ok) throw AppError(QStringLiteral("The account of this kiosk is not known yet"));
-    return base + QString::number(masterUserId) + QLatin1Char('/') + path;
+    const std::optional<qint64> masterUserId = GVariables::spService().getMasterUserId();
+    if (!masterUserId) throw AppError(QStringLiteral("The account of this kiosk is not known yet"));
+    return base + QString::number(*masterUserId) + QLatin1Char('/') + path;
 }
 
 std::optional<QString> Converter::getFileNameFromFilePath(const std::optional<QString>& path) const {

@@ -23,7 +23,10 @@ LoopbackHttpServer::LoopbackHttpServer(QObject* parent) : QObject(parent) {
     connect(&m_server, &QTcpServer::newConnection, this, &LoopbackHttpServer::onConnection);
 }
 
-LoopbackHttpServer::~LoopbackHttpServer() = default;
+LoopbackHttpServer::~LoopbackHttpServer() {
+    // Open connections are closed with the server, after the members they report to are gone.
+    for (QTcpSocket* socket : m_server.findChildren<QTcpSocket*>()) socket->disconnect(this);
+}
 
 bool LoopbackHttpServer::listen() { return m_server.listen(QHostAddress::LocalHost, 0); }
 

@@ -1,0 +1,92 @@
+#include "app/LogRedaction.h"
+
+namespace {
+
+bool sameName(const std::string& key, const char* name) {
+    return QString::fromStdString(key).compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+bool isSecretKey(const std::string& key) {
+    for (const char* name : {"password", "access_token", "refresh_token", "kioskPassword"})
+        if (sameName(key, name)) return true;
+    return false;
+}
+
+bool isCustomDataKey(const std::string& key) { return sameName(key, "customData") || sameName(key, "custom_data"); }
+
+bool looksLikeJson(const QString& text) {
+    const QString t = text.trimmed();
+    return t.startsWith(QLatin1Char('{')) || t.startsWith(QLatin1Char('['));
+}
+
+// A text that holds JSON: stripped in place when it parses and anything was removed.
+bool stripText(Json& value, bool customData) {
+    const QString text = QString::fromStdString(value.get<std::string>());
+    if (!looksLikeJson(text)) return false;
+    Json inner = Json::parse(text.toStdString(), nullptr, false);
+    if (inner.is_discarded()) return false;
+    bool changed = false;
+    if (customData && inner.is_object()) {
+        for (auto it = inner.begin(); it != inner.end();) {
+            if (sameName(it.key(), "Token")) {
+                it = inner.erase(it);
+                changed = true;
+            } else {
+                ++it;
+            }
+        }
+    }
+    changed = LogRedaction::strip(inner) || changed;
+    if (changed) value = JsonRead::dump(inner).toStdString();
+    return changed;
+}
+
+}  // namespace
+
+namespace LogRedaction {
+
+bool strip(Json& value) {
+    bool changed = false;
+    if (value.is_object()) {
+        for (auto it = value.begin(); it != value.end();) {
+            if (isSecretKey(it.key())) {
+                it = value.erase(it);
+                changed = true;
+                continue;
+            }
+            Json& child = it.value();
+            if (isCustomDataKey(it.key())) {
+                if (child.is_object()) {
+                    for (auto c = child.begin(); c != child.end();) {
+                        if (sameName(c.key(), "Token")) {
+                            c = child.erase(c);
+                            changed = true;
+                        } else {
+                            ++c;
+                        }
+                    }
+                } else if (child.is_string()) {
+                    changed = stripText(child, true) || changed;
+                    ++it;
+                    continue;
+                }
+            }
+            changed = strip(child) || changed;
+            ++it;
+        }
+    } else if (value.is_array()) {
+        for (Json& item : value) changed = strip(item) || changed;
+    } else if (value.is_string()) {
+        changed = stripText(value, false);
+    }
+    return changed;
+}
+
+QString strip(const QString& text) {
+    if (!looksLikeJson(text)) return text;
+    Json value = Json::parse(text.toStdString(), nullptr, false);
+    if (value.is_discarded()) return text;
+    return strip(value) ? JsonRead::dump(value) : text;
+}
+
+}  // namespace LogRedaction

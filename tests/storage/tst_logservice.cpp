@@ -1,0 +1,290 @@
+#include "CloudLogsTableDouble.h"
+#include "LogCollectorDouble.h"
+#include "MemorySecureStorage.h"
+#include "RegistryGuard.h"
+#include "ScratchFolders.h"
+#include "TestMain.h"
+#include "WaitFor.h"
+#include "app/ClefEvent.h"
+#include "app/CollectorLogService.h"
+#include "app/DeviceInfoFunc.h"
+#include "app/GVariables.h"
+#include "app/LogRedaction.h"
+#include "app/MyHttpOverrides.h"
+#include "app/SPService.h"
+
+#include <QCoreApplication>
+#include <QTcpServer>
+#include <QTest>
+#include <ctime>
+
+namespace {
+
+class FixedDevice : public DeviceInfoFunc {
+public:
+    QCoro::Task<QString> getDeviceNumber() override { co_return QStringLiteral("dev-1"); }
+};
+
+const char* const kTemplate =
+    "{App} Stage: {Stage} Description: {Description} LicenceKey: {LicenseKey} Merchant: {Merchant} DeviceId: {DeviceId} Version: {Version}";
+
+// 2026-12-15 06:30:00 UTC plus the given microseconds.
+std::chrono::system_clock::time_point at(qint64 micros) {
+    return std::chrono::system_clock::time_point(std::chrono::microseconds(1797316200LL * 1000000 + micros));
+}
+
+QByteArray head(const char* time, const char* level, const char* licence, const char* stage, const char* description) {
+    return QByteArray("{\"@t\":\"") + time + "\",\"@mt\":\"" + kTemplate + "\",\"Merchant\":\"Plomet Log\",\"@l\":\"" + level +
+           "\",\"App\":\"Plomet\",\"Version\":\"2.3.4\",\"LicenseKey\":" + licence + ",\"DeviceId\":\"dev-1\",\"Stage\":\"" + stage +
+           "\",\"Description\":\"" + description + "\"";
+}
+
+// Counts the console reports of failed sends.
+int g_sendLogErrorReports = 0;
+QtMessageHandler g_previousHandler = nullptr;
+void countReports(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("Send Log Error:"))) ++g_sendLogErrorReports;
+    if (g_previousHandler) g_previousHandler(type, context, message);
+}
+
+quint16 closedPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+}  // namespace
+
+class LogServiceTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<RegistryGuard> m_registry;
+    std::unique_ptr<ScratchFolders> m_folders;
+    std::unique_ptr<LogCollectorDouble> m_collector;
+    std::unique_ptr<CloudLogsTableDouble> m_cloud;
+    QList<QString> m_arrivals;  // "cloud" or "collector", in the order the requests came in
+    CollectorLogService* m_log = nullptr;
+
+    SPService& prefs() { return GVariables::spService(); }
+    void send(LogModel event) { waitForTask(GVariables::logService().sendLog(std::move(event))); }
+
+private Q_SLOTS:
+    void initTestCase() {
+        qputenv("TZ", "UTC");
+        tzset();
+        MyHttpOverrides::install();
+        QCoreApplication::setApplicationVersion(QStringLiteral("2.3.4"));
+    }
+    void cleanupTestCase() { QCoreApplication::setApplicationVersion({}); }
+
+    void init() {
+        m_registry = std::make_unique<RegistryGuard>();
+        m_folders = std::make_unique<ScratchFolders>();
+        m_collector = std::make_unique<LogCollectorDouble>();
+        m_cloud = std::make_unique<CloudLogsTableDouble>(QStringLiteral("test-admin-secret"));
+        QVERIFY(m_collector->listen() && m_cloud->listen());
+        m_arrivals.clear();
+        connect(m_collector.get(), &LoopbackHttpServer::requestReceived, this, [this] { m_arrivals << QStringLiteral("collector"); });
+        connect(m_cloud.get(), &LoopbackHttpServer::requestReceived, this, [this] { m_arrivals << QStringLiteral("cloud"); });
+
+        GVariables::install<SecureStorage>(std::make_unique<MemorySecureStorage>());
+        GVariables::install<DeviceInfoFunc>(std::make_unique<FixedDevice>());
+        auto log = std::make_unique<CollectorLogService>();
+        log->collectorHost = m_collector->host();
+        log->collectorPort = m_collector->port();
+        log->cloud = CloudLogInsert(m_cloud->baseUrl(), QStringLiteral("test-admin-secret"));
+        log->timeout = log->cloud.timeout = std::chrono::milliseconds(3000);
+        log->clock = [] { return at(123000); };
+        m_log = log.get();
+        GVariables::install<LogService>(std::move(log));
+        waitForTask(prefs().init());
+        g_sendLogErrorReports = 0;
+        g_previousHandler = qInstallMessageHandler(countReports);
+    }
+    void cleanup() {
+        qInstallMessageHandler(g_previousHandler);
+        m_registry.reset();
+        m_collector.reset();
+        m_cloud.reset();
+        m_folders.reset();
+    }
+
+    void aPlainEventHasTheTenPropertiesInOrder() {
+        send(LogModel{QStringLiteral("Sync Basket To Api")});
+        QCOMPARE(m_collector->events.size(), 1);
+        QCOMPARE(m_collector->events.first(), head("2026-12-15 06:30:00.123", "Informational", "null", "Sync Basket To Api", "") + "}");
+        QCOMPARE(m_cloud->requests().size(), 0);
+        const HttpRequest& post = m_collector->requests().first();
+        QCOMPARE(post.query.query(), QStringLiteral("clef"));
+        QCOMPARE(post.header("content-type"), QByteArray("application/vnd.serilog.clef"));
+    }
+
+    void anErrorEventGoesToTheCloudFirstWithElevenProperties() {
+        QVERIFY(waitForTask(prefs().setLicenseEmail(QStringLiteral("owner@example.test"))));
+        QVERIFY(waitForTask(prefs().setMasterUserId(42)));
+        m_log->clock = [] { return at(123456); };
+        LogModel event{QStringLiteral("Get Token"), QStringLiteral("while starting"), Json{{"username", "kiosk"}, {"count", 2}},
+                       QStringLiteral("{\"ok\":false}"), QStringLiteral("HTTP 500")};
+        send(event);
+
+        const QByteArray eleven = head("2026-12-15 06:30:00.123456", "Error", "\"owner@example.test\"", "Get Token", "while starting") +
+                                  ",\"@x\":\"HTTP 500\"";
+        QCOMPARE(m_arrivals, (QList<QString>{QStringLiteral("cloud"), QStringLiteral("collector")}));
+        QCOMPARE(m_cloud->rows.size(), 1);
+        const Json& row = m_cloud->rows.first();
+        QCOMPARE(QByteArray::fromStdString(row.dump()),
+                 QByteArray::fromStdString(Json{{"kioskTablet", 0}, {"log", (eleven + "}").toStdString()}, {"masterUserId", 42}}.dump()));
+        QCOMPARE(Json::parse(m_cloud->requests().first().body.toStdString())["query"].get<std::string>(),
+                 CloudLogInsert::document.toStdString());
+        QCOMPARE(m_cloud->requests().first().header("content-type"), QByteArray("application/json"));
+
+        QCOMPARE(m_collector->events.size(), 1);
+        QCOMPARE(m_collector->events.first(), eleven + ",\"Data\":\"while starting\",\"Request\":{\"username\":\"kiosk\",\"count\":2}" +
+                                                  ",\"Response\":\"{\\\"ok\\\":false}\"}");
+        QCOMPARE(g_sendLogErrorReports, 0);
+    }
+
+    void withoutAnAccountIdTheRowHasNone() {
+        send(LogModel{QStringLiteral("Step"), {}, {}, {}, QStringLiteral("failed")});
+        QCOMPARE(m_cloud->rows.size(), 1);
+        QVERIFY(m_cloud->rows.first()["masterUserId"].is_null());
+    }
+
+    void nothingIsSentWhileLoggingIsOff() {
+        QVERIFY(waitForTask(prefs().setLogStatus(false)));
+        send(LogModel{QStringLiteral("Plain")});
+        send(LogModel{QStringLiteral("Failing"), {}, {}, {}, QStringLiteral("boom")});
+        QCOMPARE(m_collector->requests().size(), 0);
+        QCOMPARE(m_cloud->requests().size(), 0);
+    }
+
+    void noSecretReachesThePeers() {
+        const Json request = {
+            {"username", "kiosk"},
+            {"password", "pw-one"},
+            {"Password", "pw-two"},
+            {"nested", {{"access_token", "at-one"}, {"list", Json::array({Json{{"refresh_token", "rt-one"}, {"keep", 1}}})}}},
+            {"paymentType", {{"name", "Dojo"}, {"customData", {{"Address", "https://dojo.test"}, {"Token", "dojo-key-one"}}}}},
+            {"paymentTypes", Json::array({Json{{"customData", "{\"Token\":\"dojo-key-two\",\"TerminalID\":\"T1\"}"}}})},
+            {"body", "{\"kioskPassword\":\"kp-one\",\"pin\":\"1\"}"}};
+        LogModel event{QStringLiteral("Secret Step"), QStringLiteral("{\"password\":\"pw-three\",\"user\":\"u\"}"), request,
+                       QStringLiteral("{\"access_token\":\"at-two\",\"refresh_token\":\"rt-two\",\"expires_in\":3600}"),
+                       QStringLiteral("failed")};
+        send(event);
+
+        QCOMPARE(m_collector->events.size(), 1);
+        QCOMPARE(m_cloud->rows.size(), 1);
+        QByteArray everything;
+        for (const HttpRequest& r : m_collector->requests() + m_cloud->requests()) everything += r.body;
+        for (const char* secret : {"pw-one", "pw-two", "pw-three", "at-one", "at-two", "rt-one", "rt-two", "dojo-key-one", "dojo-key-two", "kp-one"})
+            QVERIFY2(!everything.contains(secret), secret);
+        // Everything else stays.
+        const Json sent = Json::parse(m_collector->events.first().toStdString());
+        QCOMPARE(sent["Request"]["username"].get<std::string>(), std::string("kiosk"));
+        QCOMPARE(sent["Request"]["nested"]["list"][0]["keep"].get<int>(), 1);
+        QCOMPARE(sent["Request"]["paymentType"]["customData"]["Address"].get<std::string>(), std::string("https://dojo.test"));
+        QCOMPARE(sent["Request"]["paymentTypes"][0]["customData"].get<std::string>(), std::string("{\"TerminalID\":\"T1\"}"));
+        QCOMPARE(sent["Response"].get<std::string>(), std::string("{\"expires_in\":3600}"));
+        QCOMPARE(sent["Data"].get<std::string>(), std::string("{\"user\":\"u\"}"));
+    }
+
+    void aFailingInsertAndAFailingCollectorGiveOneReport() {
+        HttpReply refused = HttpReply::text("down", 500);
+        m_cloud->script(QStringLiteral("/v1/graphql"), refused);
+        m_collector->script(LogCollectorDouble::path, HttpReply::text("unavailable", 503));
+
+        send(LogModel{QStringLiteral("Failing Step"), {}, {}, {}, QStringLiteral("boom")});
+        QCOMPARE(g_sendLogErrorReports, 1);
+        QCOMPARE(m_cloud->requests().size(), 1);  // the report itself is not inserted
+        QCOMPARE(m_collector->requests().size(), 2);
+        const Json report = Json::parse(m_collector->requests().first().body.toStdString());
+        QCOMPARE(report["Stage"].get<std::string>(), std::string("Send Log Error"));
+        QCOMPARE(report["@l"].get<std::string>(), std::string("Error"));
+        QVERIFY(QString::fromStdString(report["@x"].get<std::string>()).contains(QLatin1String("HTTP 500")));
+        QCOMPARE(Json::parse(m_collector->requests().last().body.toStdString())["Stage"].get<std::string>(), std::string("Failing Step"));
+    }
+
+    void anUnreachableCollectorAndAStalledInsertStillCompleteTheCaller() {
+        HttpReply stalled;
+        stalled.stall = true;
+        m_cloud->script(QStringLiteral("/v1/graphql"), stalled);
+        m_log->collectorPort = closedPort();
+        m_log->timeout = m_log->cloud.timeout = std::chrono::milliseconds(300);
+
+        send(LogModel{QStringLiteral("Failing Step"), {}, {}, {}, QStringLiteral("boom")});
+        send(LogModel{QStringLiteral("Plain Step")});
+        QCOMPARE(g_sendLogErrorReports, 2);  // one for each call, none for the reports themselves
+        QCOMPARE(m_cloud->requests().size(), 1);
+    }
+
+    void aSilentCollectorIsGivenUpAfterTheTimeOut() {
+        HttpReply stalled;
+        stalled.stall = true;
+        m_collector->script(LogCollectorDouble::path, stalled);
+        m_log->timeout = std::chrono::milliseconds(200);
+        send(LogModel{QStringLiteral("Plain Step")});
+        QCOMPARE(g_sendLogErrorReports, 1);
+        QCOMPARE(m_collector->requests().size(), 2);  // the event and its one report
+    }
+
+    void aRefusedInsertCountsAsFailed() {
+        m_log->cloud.adminSecret = QStringLiteral("wrong");
+        send(LogModel{QStringLiteral("Failing Step"), {}, {}, {}, QStringLiteral("boom")});
+        QCOMPARE(m_cloud->rows.size(), 0);
+        QCOMPARE(m_collector->eventsWithStage(QStringLiteral("Send Log Error")).size(), 1);
+        QVERIFY(m_collector->eventsWithStage(QStringLiteral("Send Log Error")).first().contains("access-denied"));
+        QCOMPARE(m_collector->eventsWithStage(QStringLiteral("Failing Step")).size(), 1);
+    }
+
+    void nothingIsSentBeforeThePreferencesAreLoaded() {
+        GVariables::install<SPService>(std::make_unique<SPService>());
+        send(LogModel{QStringLiteral("Early"), {}, {}, {}, QStringLiteral("boom")});
+        QCOMPARE(m_collector->requests().size() + m_cloud->requests().size(), 0);
+    }
+};
+
+class ClefPiecesTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        qputenv("TZ", "UTC");
+        tzset();
+    }
+
+    void theTimestampShowsMicrosecondsOnlyWhenThereAreAny_data() {
+        QTest::addColumn<qint64>("micros");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole second") << qint64(0) << QStringLiteral("2026-12-15 06:30:00.000");
+        QTest::newRow("milliseconds") << qint64(7000) << QStringLiteral("2026-12-15 06:30:00.007");
+        QTest::newRow("microseconds") << qint64(7001) << QStringLiteral("2026-12-15 06:30:00.007001");
+        QTest::newRow("last microsecond") << qint64(999999) << QStringLiteral("2026-12-15 06:30:00.999999");
+    }
+    void theTimestampShowsMicrosecondsOnlyWhenThereAreAny() {
+        QFETCH(qint64, micros);
+        QFETCH(QString, text);
+        QCOMPARE(ClefEvent::timestamp(at(micros)), text);
+    }
+
+    void textsAreStrippedOnlyWhenTheyHoldJson_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("stripped");
+        QTest::newRow("plain text") << QStringLiteral("password reset failed") << QStringLiteral("password reset failed");
+        QTest::newRow("broken JSON") << QStringLiteral("{\"password\":") << QStringLiteral("{\"password\":");
+        QTest::newRow("nothing secret keeps its spacing") << QStringLiteral("{ \"a\": 1 }") << QStringLiteral("{ \"a\": 1 }");
+        QTest::newRow("list of objects") << QStringLiteral("[{\"refresh_token\":\"x\",\"b\":2}]") << QStringLiteral("[{\"b\":2}]");
+        QTest::newRow("a token outside custom data stays") << QStringLiteral("{\"Token\":\"path\"}") << QStringLiteral("{\"Token\":\"path\"}");
+        QTest::newRow("custom data row") << QStringLiteral("{\"custom_data\":{\"Token\":\"k\",\"Currency\":\"EUR\"}}")
+                                         << QStringLiteral("{\"custom_data\":{\"Currency\":\"EUR\"}}");
+    }
+    void textsAreStrippedOnlyWhenTheyHoldJson() {
+        QFETCH(QString, text);
+        QFETCH(QString, stripped);
+        QCOMPARE(LogRedaction::strip(text), stripped);
+    }
+};
+
+KIOSK_TEST(LogServiceTest)
+KIOSK_TEST(ClefPiecesTest)
+#include "tst_logservice.moc"
