@@ -1,6 +1,7 @@
 #include "app/RootView.h"
 
 #include "app/GVariables.h"
+#include "app/IdleCountdown.h"
 #include "app/NavigationService.h"
 #include "backend/OnlineNotifyService.h"
 #include "backend/SignalService.h"
@@ -14,7 +15,9 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-RootView::RootView(QObject* parent) : QObject(parent) {}
+RootView::RootView(QObject* parent) : QObject(parent), m_idle(new IdleCountdown(this)) {}
+
+RootView::~RootView() = default;
 
 void RootView::start() {
     detached(GVariables::onlineNotifyService().onlineNotifyTimer(true), QStringLiteral("Online Notify Request"));
@@ -34,7 +37,10 @@ void RootView::reportOrientation(double width, double height) {
                                                                 : SettingProvider::Orientation::Portrait);
 }
 
-void RootView::onPress() { Q_EMIT pressed(); }
+void RootView::onPress() {
+    m_idle->restart();
+    Q_EMIT pressed();
+}
 
 void RootView::onCloseRequested() {}
 

@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 
+class IdleCountdown;
+
 // The root of the page tree, alive for the whole run: starts the heartbeat, watches the
 // application lifecycle and reopens the hub connection after each change, reports the
 // orientation, turns a close request into a confirmation, and restarts the idle countdown
@@ -12,6 +14,7 @@ class RootView : public QObject {
     Q_OBJECT
 public:
     explicit RootView(QObject* parent = nullptr);
+    ~RootView() override;
 
     // Runs once when the root view is inserted.
     virtual void start();
@@ -28,12 +31,17 @@ public:
     // The window's close request; the window never closes from here directly.
     Q_INVOKABLE virtual void onCloseRequested();
 
+    IdleCountdown& idleCountdown() { return *m_idle; }
+
     int reconnectDelayMs = 2000;
     // How the window is destroyed and the application ended; tests replace it.
     std::function<void()> windowEnder;
 
 Q_SIGNALS:
     void pressed();
+
+private:
+    IdleCountdown* m_idle;  // child of this view
 };
 
 // The desktop root view (Windows and Linux): the close request asks for confirmation.

@@ -4,24 +4,314 @@
 #include "app/NavigationService.h"
 #include "state/LanguageProvider.h"
 #include "ui/KioskScreens.h"
+#include "ui/ScreenMetrics.h"
+#include "ui/SharedStateSeam.h"
+#include "ui/SyncProgressModel.h"
+#include "util/Detached.h"
 
-#include <QPointer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <cmath>
+#include <qcoro/qcorotimer.h>
+
+const QColor DialogService::red = QColor(0xFFE53935);
+const QColor DialogService::green = QColor(0xFF43A047);
+const QColor DialogService::grey = QColor(0xFF9E9E9E);
+
+namespace {
+
+// The current text catalogue.
+const CurrentLanguageModel& texts() { return GVariables::languageProvider().currentLanguage(); }
+
+const int wide = 344;    // a dialog's only button
+const int narrow = 172;  // one of two buttons
+
+QVariantList buttonList(const QList<DialogService::Button>& buttons) {
+    QVariantList list;
+    for (const DialogService::Button& b : buttons)
+        list.append(QVariantMap{{QStringLiteral("action"), b.action},
+                                {QStringLiteral("text"), b.text},
+                                {QStringLiteral("color"), b.color},
+                                {QStringLiteral("width"), b.width}});
+    return list;
+}
+
+RouteSpec dialogRoute(const QString& source, QVariantMap properties, bool dismissible) {
+    RouteSpec spec;
+    spec.source = KioskScreens::qml(source);
+    spec.kind = RouteKind::Dialog;
+    spec.dismissible = dismissible;
+    spec.properties = std::move(properties);
+    return spec;
+}
+
+double measuredDiagonalInches() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return std::nan("");
+    const QSizeF mm = screen->physicalSize();
+    if (mm.isEmpty()) return std::nan("");
+    return std::hypot(mm.width(), mm.height()) / 25.4;
+}
+
+}  // namespace
+
+RouteHandle* DialogService::openRoute(RouteSpec spec) { return GVariables::navigator().open(std::move(spec)); }
+
+RouteHandle* DialogService::openFrame(Frame frame, std::function<void(RouteHandle*, const QString&)> onAction) {
+    QVariantMap properties = frame.extra;
+    properties.insert(QStringLiteral("header"), frame.header);
+    properties.insert(QStringLiteral("title"), frame.title);
+    properties.insert(QStringLiteral("message"), frame.message);
+    properties.insert(QStringLiteral("buttons"), buttonList(frame.buttons));
+    RouteHandle* route = openRoute(dialogRoute(frame.source, std::move(properties), frame.barrierDismissible));
+    if (onAction)
+        QObject::connect(route, &RouteHandle::triggered, route,
+                         [route, onAction = std::move(onAction)](const QString& action) { onAction(route, action); });
+    return route;
+}
+
+QCoro::Task<void> DialogService::showCustomDialog(Frame frame, std::function<void(RouteHandle*, const QString&)> onAction) {
+    RouteHandle* route = openFrame(std::move(frame), std::move(onAction));
+    co_await route->closed();
+}
 
 QCoro::Task<void> DialogService::showConfirmationDialog(QString message, std::function<void()> onYes) {
-    RouteSpec spec;
-    spec.source = KioskScreens::qml(QStringLiteral("dialogs/ConfirmationDialog.qml"));
-    spec.kind = RouteKind::Dialog;
-    spec.dismissible = true;
-    const CurrentLanguageModel& texts = GVariables::languageProvider().currentLanguage();
-    spec.properties = {
-        {QStringLiteral("header"), texts.attention},
-        {QStringLiteral("message"), message},
-        {QStringLiteral("noText"), texts.no},
-        {QStringLiteral("yesText"), texts.yes},
+    const CurrentLanguageModel& t = texts();
+    Frame frame{.header = t.attention,
+                .message = std::move(message),
+                .buttons = {{QStringLiteral("no"), t.no, red, narrow}, {QStringLiteral("yes"), t.yes, green, narrow}}};
+    co_await showCustomDialog(std::move(frame), [onYes = std::move(onYes)](RouteHandle* route, const QString& action) {
+        if (action == QLatin1String("no"))
+            route->close();
+        else if (action == QLatin1String("yes") && onYes)
+            onYes();
+    });
+}
+
+QString DialogService::removeColons(const QString& message) {
+    const QStringList pieces = message.split(QLatin1Char(':'));
+    if (pieces.size() <= 1) return message;
+    return pieces.mid(1).join(QString());
+}
+
+QCoro::Task<void> DialogService::showErrorDialog(QString message, ErrorOptions options) {
+    SharedStateSeam::instance().setInAdOrHome(true);
+    const CurrentLanguageModel& t = texts();
+    Frame frame{.header = t.error,
+                .message = options.removeColon ? removeColons(message) : message,
+                .title = options.title,
+                .barrierDismissible = options.enableActions};
+    if (options.enableActions) frame.buttons = {{QStringLiteral("ok"), t.okText, red, wide}};
+    // Without actions there is no button: only the caller's pop closes it.
+    co_await showCustomDialog(std::move(frame), [enabled = options.enableActions](RouteHandle* route, const QString& action) {
+        if (enabled && action == QLatin1String("ok")) route->close();
+    });
+}
+
+namespace {
+void closeOnOk(RouteHandle* route, const QString& action) {
+    if (action == QLatin1String("ok")) route->close();
+}
+}  // namespace
+
+QCoro::Task<void> DialogService::showSomethinWrong() {
+    SharedStateSeam::instance().setInAdOrHome(true);
+    const CurrentLanguageModel& t = texts();
+    Frame frame{.header = t.error,
+                               .message = t.pleaseTryAgain,
+                               .title = t.somethingWentWrong,
+                               .buttons = {{QStringLiteral("ok"), t.okText, red, wide}}};
+    co_await showCustomDialog(std::move(frame), closeOnOk);
+}
+
+QCoro::Task<void> DialogService::showNormalDialog() {
+    const CurrentLanguageModel& t = texts();
+    Frame frame{.header = t.attention,
+                               .message = QStringLiteral("Your app is up to date!"),
+                               .buttons = {{QStringLiteral("ok"), t.yes, green, wide}}};
+    co_await showCustomDialog(std::move(frame), closeOnOk);
+}
+
+QCoro::Task<void> DialogService::showSaveSuccesDialog() {
+    const CurrentLanguageModel& t = texts();
+    Frame frame{.header = t.successfull,
+                               .message = t.successfullySaved,
+                               .title = t.saved,
+                               .buttons = {{QStringLiteral("ok"), t.okText, green, wide}}};
+    co_await showCustomDialog(std::move(frame), closeOnOk);
+}
+
+void DialogService::showOnlySupportTabletDialog() {
+    const double inches = screenDiagonalInches ? screenDiagonalInches() : measuredDiagonalInches();
+    if (inches >= 7) return;  // false for not-a-number too: an unmeasured screen is blocked
+    openRoute(dialogRoute(QStringLiteral("dialogs/TabletSizeDialog.qml"),
+                          {{QStringLiteral("message"), texts().plometWork}}, false));
+}
+
+QCoro::Task<void> DialogService::showOrderDoneDialog() {
+    const CurrentLanguageModel& t = texts();
+    RouteHandle* route = openRoute(dialogRoute(QStringLiteral("dialogs/OrderDoneDialog.qml"),
+                                               {{QStringLiteral("successText"), t.orderSentSuccess},
+                                                {QStringLiteral("infoText"), t.orderSentInfoMessage}},
+                                               false));
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, route, [route] {
+        // Closes its own route, never a page opened over it meanwhile.
+        route->close();
+        detached(SharedStateSeam::instance().runPrepareForNewCustomer(false), QStringLiteral("Prepare For New Customer"));
+    });
+    timer.start(orderDoneMs);
+    co_await route->closed();
+    SharedStateSeam::instance().notify();
+}
+
+RouteHandle* DialogService::orderDoneDialog() {
+    return openRoute(dialogRoute(QStringLiteral("dialogs/AddedToBasketDialog.qml"),
+                                 {{QStringLiteral("message"), texts().addedToBasket},
+                                  {QStringLiteral("transparentBarrier"), true}},
+                                 false));
+}
+
+QCoro::Task<void> DialogService::showDeleteProductDialog(QString currentPortionId,
+                                                         std::function<QCoro::Task<void>()> deleteLine, bool isLastLine) {
+    const CurrentLanguageModel& t = texts();
+    RouteHandle* route = openRoute(dialogRoute(QStringLiteral("dialogs/AlertDialog.qml"),
+                                               {{QStringLiteral("title"), t.productWillBeDeleted},
+                                                {QStringLiteral("message"), t.sureDeleteProduct},
+                                                {QStringLiteral("noText"), t.no},
+                                                {QStringLiteral("yesText"), t.yes}},
+                                               true));
+    auto onYes = [this, route, currentPortionId, deleteLine, isLastLine]() -> QCoro::Task<void> {
+        if (currentPortionId.isEmpty() || !deleteLine) {
+            co_await showSomethinWrong();
+            SharedStateSeam::instance().setInAdOrHome(false);
+            co_return;
+        }
+        co_await deleteLine();
+        if (route->isClosed()) co_return;
+        route->close();
+        if (isLastLine) GVariables::navigator().pop();  // the basket sheet below
     };
-    RouteHandle* route = GVariables::navigator().open(std::move(spec));
-    QObject::connect(route, &RouteHandle::triggered, route, [onYes = std::move(onYes)](const QString& action) {
-        if (action == QLatin1String("yes") && onYes) onYes();
+    QObject::connect(route, &RouteHandle::triggered, route, [route, onYes](const QString& action) {
+        if (action == QLatin1String("no"))
+            route->close();
+        else if (action == QLatin1String("yes"))
+            detached(onYes(), QStringLiteral("Delete Product To Basket"));
     });
     co_await route->closed();
+}
+
+QCoro::Task<void> DialogService::showReceiptSendDialog() {
+    const CurrentLanguageModel& t = texts();
+    SharedStateSeam& state = SharedStateSeam::instance();
+    RouteHandle* route = openRoute(dialogRoute(QStringLiteral("dialogs/ReceiptSendDialog.qml"),
+                                               {{QStringLiteral("heading"), t.receiptSend},
+                                                {QStringLiteral("smsText"), t.sendSms},
+                                                {QStringLiteral("emailText"), t.sendEmail},
+                                                {QStringLiteral("phoneLabel"), t.enterPhoneNumber},
+                                                {QStringLiteral("emailLabel"), t.enterEmailAdress},
+                                                {QStringLiteral("sendText"), t.send},
+                                                {QStringLiteral("smsSelected"), state.smsSelected()},
+                                                {QStringLiteral("emailSelected"), state.emailSelected()}},
+                                               true));
+    QObject::connect(&state, &SharedStateSeam::paymentChanged, route, [route, &state] {
+        route->setProperty(QStringLiteral("smsSelected"), state.smsSelected());
+        route->setProperty(QStringLiteral("emailSelected"), state.emailSelected());
+    });
+    QObject::connect(route, &RouteHandle::triggered, route, [route, &state](const QString& action) {
+        if (action == QLatin1String("smsRow"))
+            state.selectSms(!state.smsSelected());
+        else if (action == QLatin1String("smsBox:true") || action == QLatin1String("smsBox:false"))
+            state.selectSms(action.endsWith(QLatin1String("true")));
+        else if (action == QLatin1String("email"))
+            state.selectEmail();
+        else if (action == QLatin1String("send"))
+            route->close();
+    });
+    co_await route->closed();
+}
+
+QCoro::Task<void> DialogService::afterPaymentDialog() {
+    RouteHandle* route = openRoute(dialogRoute(QStringLiteral("dialogs/AfterPaymentDialog.qml"),
+                                               {{QStringLiteral("message"), texts().waitForKitchenConnection}},
+                                               false));
+    co_await route->closed();
+}
+
+QCoro::Task<void> DialogService::showFullScreenLoadingDialog() {
+    RouteHandle* route = openRoute(dialogRoute(QStringLiteral("dialogs/FullScreenLoadingDialog.qml"), {}, false));
+    co_await route->closed();
+}
+
+QCoro::Task<void> DialogService::showCcvConnectionError(QString message) {
+    SharedStateSeam::instance().setInAdOrHome(true);
+    const CurrentLanguageModel& t = texts();
+    Frame frame{.header = t.error,
+                .message = std::move(message),
+                .buttons = {{QStringLiteral("tryAgain"), t.tryAgain, green, narrow},
+                            {QStringLiteral("settings"), t.settings, grey, narrow}}};
+    co_await showCustomDialog(std::move(frame), [this](RouteHandle* route, const QString& action) {
+        if (action == QLatin1String("tryAgain"))
+            route->close();
+        else if (action == QLatin1String("settings"))
+            detached(showPinScreenDialog(), QStringLiteral("Pin Screen"));
+    });
+}
+
+QString DialogService::requirementLine(QString templateText, int qty, const QString& groupName) {
+    return templateText.replace(QStringLiteral("{qty}"), QString::number(qty))
+        .replace(QStringLiteral("{groupName}"), groupName);
+}
+
+QCoro::Task<void> DialogService::requirementDialog(QList<TagRequirement> requirements, const QString& templateText) {
+    QStringList lines;
+    for (const TagRequirement& r : requirements) lines.append(requirementLine(templateText, r.qty, r.groupName));
+    const CurrentLanguageModel& t = texts();
+    Frame frame{.header = t.attention,
+                               .buttons = {{QStringLiteral("ok"), t.okText, red, wide}},
+                               .source = QStringLiteral("dialogs/RequirementsDialog.qml"),
+                               .extra = {{QStringLiteral("lines"), lines},
+                                         {QStringLiteral("maxBodyHeight"), ScreenMetrics::instance().h(0.3)}}};
+    co_await showCustomDialog(std::move(frame), closeOnOk);
+}
+
+QCoro::Task<void> DialogService::showMaxValueRequirementDialog(QList<TagRequirement> maxRequirements) {
+    co_await requirementDialog(std::move(maxRequirements), maxTagRequiredText());
+}
+
+QCoro::Task<void> DialogService::showMinValueRequirementDialog(QList<TagRequirement> minRequirements) {
+    co_await requirementDialog(std::move(minRequirements), texts().minTagRequiredError);
+}
+
+QCoro::Task<void> DialogService::showLoadingDialogWithHint() {
+    SharedStateSeam& state = SharedStateSeam::instance();
+    auto* progress = new SyncProgressModel;
+    auto refresh = [progress, &state] {
+        progress->update({state.updateHintText, state.currentDownload, state.mediaDownloading, state.receivedValue,
+                          state.downloadTotalMediaLength});
+    };
+    refresh();
+    RouteHandle* route = openFrame({.header = texts().loading,
+                                    .barrierDismissible = false,
+                                    .source = QStringLiteral("dialogs/SyncProgressDialog.qml"),
+                                    .extra = {{QStringLiteral("progress"), QVariant::fromValue<QObject*>(progress)}}});
+    progress->setParent(route);
+    QObject::connect(&state, &SharedStateSeam::settingsChanged, progress, refresh);
+    co_await route->closed();
+}
+
+QCoro::Task<void> DialogService::showSecondsRemaningDialog() {
+    const CurrentLanguageModel& t = texts();
+    QString message = t.sessionEnding;
+    message.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+    Frame frame{.header = QStringLiteral("Attention!"),
+                               .message = message,
+                               .buttons = {{QStringLiteral("continue"), t.continueKey, red, wide}},
+                               .source = QStringLiteral("dialogs/SessionEndingDialog.qml"),
+                               .extra = {{QStringLiteral("ringSeconds"), sessionRingSeconds}}};
+    co_await showCustomDialog(std::move(frame), [](RouteHandle* route, const QString& action) {
+                                  if (action == QLatin1String("continue")) route->close();
+                              });
 }

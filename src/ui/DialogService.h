@@ -1,15 +1,110 @@
 #pragma once
 
+#include <QColor>
+#include <QList>
 #include <QString>
+#include <QVariantMap>
 #include <functional>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
+class RouteHandle;
+struct RouteSpec;
+
 // The kiosk's modal dialogs. Each is a route on the page stack; each method completes
-// when its route has closed.
+// when its route has closed (unless it says otherwise). The QML dialogs only lay out what
+// they are given and report their buttons (RouteHandle::trigger); what a button does is
+// decided here.
 class DialogService {
 public:
     virtual ~DialogService() = default;
 
+    // A button of the common frame: the action its press reports, its label, colour, width.
+    struct Button {
+        QString action;
+        QString text;
+        QColor color;
+        int width = 172;
+    };
+    // What the common frame shows: a header strip, an optional title, the message (or the
+    // body of a dialog of its own) and one row of buttons.
+    struct Frame {
+        QString header;
+        QString message;
+        QString title;
+        QList<Button> buttons;
+        bool barrierDismissible = true;
+        QString source = QStringLiteral("dialogs/MessageDialog.qml");  // a dialog with a body of its own
+        QVariantMap extra;                                             // that body's properties
+    };
+    // One unmet minimum or exceeded maximum of an order tag group.
+    struct TagRequirement {
+        QString groupName;  // "***" when the group has no display name
+        int qty = 0;
+    };
+    struct ErrorOptions {
+        bool enableActions = true;
+        bool removeColon = true;
+        QString title;
+    };
+
+    static const QColor red;
+    static const QColor green;
+    static const QColor grey;
+
+    // The common frame; onAction gets every button press (the frame stays open until the
+    // handler closes it). Opens at once and completes when the route has closed.
+    QCoro::Task<void> showCustomDialog(Frame frame, std::function<void(RouteHandle*, const QString&)> onAction = {});
+    RouteHandle* openFrame(Frame frame, std::function<void(RouteHandle*, const QString&)> onAction = {});
+
     // "No" and a tap outside close it; "yes" runs onYes, which closes the dialog itself.
     virtual QCoro::Task<void> showConfirmationDialog(QString message, std::function<void()> onYes);
+    // Holds the idle countdown (inAdOrHome) and shows the message; without actions only the
+    // caller's pop closes it.
+    virtual QCoro::Task<void> showErrorDialog(QString message, ErrorOptions options);
+    QCoro::Task<void> showErrorDialog(QString message) { return showErrorDialog(std::move(message), ErrorOptions{}); }
+    // Drops everything up to the first colon and the later colons themselves.
+    static QString removeColons(const QString& message);
+    virtual QCoro::Task<void> showSomethinWrong();
+    QCoro::Task<void> showNormalDialog();
+    QCoro::Task<void> showSaveSuccesDialog();
+    // Blocks the kiosk for good on a screen under 7 inches (or one that cannot be measured).
+    void showOnlySupportTabletDialog();
+    // The order-done dialog: closes itself after orderDoneMs and prepares for the next customer.
+    virtual QCoro::Task<void> showOrderDoneDialog();
+    // The added-to-basket confirmation; the caller closes it (returned at once).
+    RouteHandle* orderDoneDialog();
+    // Deletes a basket line after a yes. An empty currentPortionId (no line, or a line without
+    // a chosen portion) brings the something-went-wrong dialog instead. When isLastLine, the
+    // page below (the basket sheet) closes too.
+    virtual QCoro::Task<void> showDeleteProductDialog(QString currentPortionId, std::function<QCoro::Task<void>()> deleteLine,
+                                                      bool isLastLine);
+    QCoro::Task<void> showReceiptSendDialog();
+    // The waiting-for-the-kitchen dialog; its opener closes it.
+    QCoro::Task<void> afterPaymentDialog();
+    // A spinner over the dimmed page that nothing but its opener closes.
+    virtual QCoro::Task<void> showFullScreenLoadingDialog();
+    QCoro::Task<void> showCcvConnectionError(QString message);
+    QCoro::Task<void> showMaxValueRequirementDialog(QList<TagRequirement> maxRequirements);
+    QCoro::Task<void> showMinValueRequirementDialog(QList<TagRequirement> minRequirements);
+    // The synchronisation progress; follows the settings state until the synchronisation closes it.
+    QCoro::Task<void> showLoadingDialogWithHint();
+    // The idle countdown's session-ending dialog with its 10-second ring.
+    QCoro::Task<void> showSecondsRemaningDialog();
+    // The staff PIN dialog (the settings button of the CCV connection error).
+    virtual QCoro::Task<void> showPinScreenDialog() { co_return; }
+
+    // "{qty}" and "{groupName}" filled in.
+    static QString requirementLine(QString templateText, int qty, const QString& groupName);
+    // The maximum dialog's line.
+    static QString maxTagRequiredText() { return QStringLiteral("You can select at most {qty} from {groupName}"); }
+
+    int orderDoneMs = 2000;
+    int sessionRingSeconds = 10;
+    // The screen diagonal in inches (not a number when it cannot be measured).
+    std::function<double()> screenDiagonalInches;
+
+private:
+    QCoro::Task<void> requirementDialog(QList<TagRequirement> requirements, const QString& templateText);
+    static RouteHandle* openRoute(RouteSpec spec);
 };

@@ -1,11 +1,48 @@
 #include "ui/KioskScreens.h"
 
+#include "app/GVariables.h"
 #include "app/RootView.h"
+#include "models/Ads.h"
+#include "ui/AppBarLogoModel.h"
+#include "ui/CustomTextStyles.h"
+#include "ui/GColors.h"
+#include "ui/GetToast.h"
+#include "ui/MediaPaths.h"
+#include "ui/ScreenMetrics.h"
 
+#include <QGuiApplication>
 #include <QQmlEngine>
+
+namespace {
+
+// A singleton of module Kiosk that the registry (or the process) owns, never the engine.
+template <typename T>
+void registerOwned(const char* name, std::function<T*()> lookup) {
+    qmlRegisterSingletonType<T>("Kiosk", 1, 0, name, [lookup](QQmlEngine*, QJSEngine*) -> QObject* {
+        T* object = lookup();
+        QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
+        return object;
+    });
+}
+
+}  // namespace
 
 void KioskScreens::registerTypes(RootView* root) {
     if (root) qmlRegisterSingletonInstance<RootView>("Kiosk", 1, 0, "RootView", root);
+    // Every text of the interface is set in Inter unless a style says otherwise.
+    QFont font = QGuiApplication::font();
+    font.setFamily(CustomTextStyles::family());
+    QGuiApplication::setFont(font);
+
+    qmlRegisterType<AppBarLogoModel>("Kiosk", 1, 0, "AppBarLogoModel");
+    registerOwned<ScreenMetrics>("Metrics", [] { return &ScreenMetrics::instance(); });
+    registerOwned<CustomTextStyles>("TextStyles", [] { return &GVariables::textStyles(); });
+    registerOwned<MediaPaths>("MediaPaths", [] { return &GVariables::mediaPaths(); });
+    registerOwned<GetToast>("Toasts", [] { return &GVariables::toasts(); });
+    registerOwned<GColors>("GColors", [] {
+        static GColors* colors = new GColors;
+        return colors;
+    });
 }
 
 QUrl KioskScreens::qml(const QString& relativePath) {
@@ -15,5 +52,21 @@ QUrl KioskScreens::qml(const QString& relativePath) {
 RouteSpec KioskScreens::splashScreen() {
     RouteSpec spec;
     spec.source = qml(QStringLiteral("pages/SplashScreen.qml"));
+    return spec;
+}
+
+RouteSpec KioskScreens::attractScreen() {
+    RouteSpec spec;
+    spec.source = qml(QStringLiteral("pages/HomeAdsView.qml"));
+    return spec;
+}
+
+RouteSpec KioskScreens::homeAdsView(const QList<Ads>& ads) {
+    RouteSpec spec = attractScreen();
+    QVariantList pictures;
+    for (const Ads& ad : ads)
+        pictures.append(QVariantMap{{QStringLiteral("id"), ad.id ? QVariant(*ad.id) : QVariant()},
+                                    {QStringLiteral("savedPath"), ad.savedPath.value_or(QString())}});
+    spec.properties.insert(QStringLiteral("ads"), pictures);
     return spec;
 }

@@ -2,6 +2,10 @@
 
 #include "app/RouteHandle.h"
 
+#include <QList>
+
+struct Ads;
+
 class RootView;
 
 // The screens' entry points: the QML types the screens use and the routes of the pages
@@ -12,4 +16,8 @@ public:
     static QUrl qml(const QString& relativePath);  // "pages/SplashScreen.qml" -> qrc URL
 
     static RouteSpec splashScreen();
+    // The attract screen, the first page of every new customer.
+    static RouteSpec attractScreen();
+    // The attract screen showing these advertisements (property "ads": their saved pictures).
+    static RouteSpec homeAdsView(const QList<Ads>& ads);
 };

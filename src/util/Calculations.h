@@ -1,7 +1,48 @@
 #pragma once
 
+#include "models/Ads.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <qcoro/qcorotask.h>
+
+// The kind of the splash media.
+enum class SplashMimeType { image, video };
+
 // Screen-size and text helpers, advertisement filtering, preparing for a new customer.
 class Calculations {
 public:
     virtual ~Calculations() = default;
+
+    // The screen in logical pixels, as the root window reports it.
+    double longestSide() const;
+    double shortestSide() const;
+    double maxHeigth() const;
+
+    // The longest text; of equally long texts the later one. Empty for an empty list.
+    QString getLongestStringFromList(const QStringList& texts) const;
+    // Black on a light colour (relative luminance above 0.179), white otherwise.
+    QColor getReverseColor(const QColor& color) const;
+    bool containsArabic(const QString& text) const;
+    // video when the extension's MIME type is a video type; image otherwise.
+    SplashMimeType checkMimeType(const QString& extension) const;
+
+    // The advertisements whose saved pictures fit the screen: at least as wide as high in
+    // landscape, higher than wide in portrait; in the given order. An advertisement without a
+    // saved picture is skipped; one whose picture cannot be read or decoded is dropped and
+    // logged under "Get Ads by Orientation".
+    QCoro::Task<QList<Ads>> getAdsByOrientation(QList<Ads> ads) const;
+
+    // Readies the kiosk for the next customer: the first customer language and the default
+    // delivery type, an empty basket, and the attract screen with the fitting advertisements
+    // as the only page (after popping the top page when asked). Every step runs whatever an
+    // earlier one met: a failed step is logged and gives way to the next.
+    QCoro::Task<void> prepareForNewCustomer(bool popBeforePushing = false);
+
+    // Reads the attract screen's advertisements from the local cache. The default reads none
+    // (the cache reads are not part of this build yet); tests put their own in place.
+    std::function<QCoro::Task<QList<Ads>>()> homeAdsReader;
 };

@@ -68,8 +68,10 @@ private Q_SLOTS:
         QCOMPARE(confirm->properties().value(QStringLiteral("message")).toString(),
                  QStringLiteral("Are you sure you want to close this window?"));
         QCOMPARE(confirm->properties().value(QStringLiteral("header")).toString(), QStringLiteral("Attention!"));
-        QCOMPARE(confirm->properties().value(QStringLiteral("noText")).toString(), QStringLiteral("No"));
-        QCOMPARE(confirm->properties().value(QStringLiteral("yesText")).toString(), QStringLiteral("Yes"));
+        const QVariantList buttons = confirm->properties().value(QStringLiteral("buttons")).toList();
+        QCOMPARE(buttons.size(), 2);
+        QCOMPARE(buttons.at(0).toMap().value(QStringLiteral("text")).toString(), QStringLiteral("No"));
+        QCOMPARE(buttons.at(1).toMap().value(QStringLiteral("text")).toString(), QStringLiteral("Yes"));
         confirm->close();  // the no button
         QCOMPARE(GVariables::navigator().depth(), 1);
         QVERIFY(!ended);
@@ -99,7 +101,9 @@ private Q_SLOTS:
         root.reportOrientation(1080, 1920);
         root.reportOrientation(1920, 1080);
         QCOMPARE(GVariables::settingProvider().orientation(), SettingProvider::Orientation::Landscape);
-        QCOMPARE(spy.count(), 2);
+        // Each change notifies once, after the holder's short settling delay.
+        QCOMPARE(spy.count(), 0);
+        QTRY_COMPARE(spy.count(), 2);
     }
 };
 

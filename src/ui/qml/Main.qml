@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import Kiosk
+import "controls"
 
 Window {
     id: window
@@ -15,10 +16,16 @@ Window {
         close.accepted = false
         RootView.onCloseRequested()
     }
-    onWidthChanged: RootView.reportOrientation(width, height)
-    onHeightChanged: RootView.reportOrientation(width, height)
+    onWidthChanged: { Metrics.setScreenSize(width, height); RootView.reportOrientation(width, height) }
+    onHeightChanged: { Metrics.setScreenSize(width, height); RootView.reportOrientation(width, height) }
+    Component.onCompleted: Metrics.setScreenSize(width, height)
 
     RouteHost {
         anchors.fill: parent
+    }
+    // Above every page and dialog.
+    ToastHost {
+        anchors.fill: parent
+        z: 1000
     }
 }

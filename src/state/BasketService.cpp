@@ -1,0 +1,147 @@
+#include "state/BasketService.h"
+
+#include "app/GVariables.h"
+#include "app/LogService.h"
+#include "app/NavigationService.h"
+#include "backend/TerminalService.h"
+#include "models/ProductModel.h"
+#include "state/BasketProvider.h"
+#include "state/SettingProvider.h"
+#include "ui/DialogService.h"
+#include "util/AppError.h"
+#include "util/Converter.h"
+#include "util/Detached.h"
+
+#include <exception>
+#include <functional>
+
+namespace {
+
+const QString syncStage = QStringLiteral("Sync Basket To Api");
+
+// The event is built as a named value: this compiler destroys a brace-built record inside a
+// co_await expression twice, which frees texts still in use.
+QCoro::Task<void> logError(QString stage, QString error) {
+    LogModel event;
+    event.stage = std::move(stage);
+    event.error = std::move(error);
+    co_await GVariables::logService().sendLog(std::move(event));
+}
+
+// Runs one basket change; a failure is logged under the stage and passed on.
+QCoro::Task<void> logged(QString stage, std::function<void()> change) {
+    std::exception_ptr failure;
+    try {
+        change();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) co_return;
+    co_await logError(stage, AppError::textOf(failure));
+    std::rethrow_exception(failure);
+}
+
+// The error dialog of a failed send; the flags wait for it to close.
+QCoro::Task<void> showSendError(QString text) {
+    co_await GVariables::dialogService().showErrorDialog(text);
+    SettingProvider& settings = GVariables::settingProvider();
+    settings.setInAdOrHome(false);
+    settings.setIsOnPayment(false);
+}
+
+}  // namespace
+
+QCoro::Task<void> BasketService::addProductToBasket(ProductModel product) {
+    co_await logged(QStringLiteral("Add Product To Basket"),
+                    [&] { GVariables::basketProvider().addItemToBasket(std::move(product)); });
+}
+
+QCoro::Task<void> BasketService::updateProductOnBasket(ProductModel oldLine, ProductModel newLine) {
+    co_await logged(QStringLiteral("Update Product On Basket"),
+                    [&] { GVariables::basketProvider().updateProductOnBasket(oldLine, std::move(newLine)); });
+}
+
+QCoro::Task<void> BasketService::deleteProductFromBasket(ProductModel line) {
+    co_await logged(QStringLiteral("Delete Product To Basket"), [&] { GVariables::basketProvider().deleteItem(line); });
+}
+
+QCoro::Task<void> BasketService::clearBasket() {
+    co_await logged(QStringLiteral("Clear Basket"), [] {
+        GVariables::basketProvider().clearBasket();
+        GVariables::settingProvider().setInBasket(false);
+    });
+}
+
+QCoro::Task<void> BasketService::raiseLine(ProductModel line) {
+    GVariables::settingProvider().setInAdOrHome(false);
+    GVariables::basketProvider().increaseItem(line);
+    co_return;
+}
+
+QCoro::Task<void> BasketService::lowerLine(ProductModel line, bool closeSheet) {
+    SettingProvider& settings = GVariables::settingProvider();
+    settings.setInAdOrHome(false);
+    if (!line.currentPortionId) {
+        co_await GVariables::dialogService().showSomethinWrong();
+        settings.setInAdOrHome(false);
+        co_return;
+    }
+    // Decided from the touched line itself, not from another line of the same product.
+    if (GVariables::basketProvider().isLastQuantity(line)) {
+        const QString portion = QString::number(*line.currentPortionId);
+        co_await GVariables::dialogService().showDeleteProductDialog(
+            portion, [line] { return GVariables::basketService().deleteProductFromBasket(line); }, closeSheet);
+        co_return;
+    }
+    GVariables::basketProvider().decreaseItem(line);
+}
+
+QCoro::Task<void> BasketService::syncBasketToApi() {
+    SettingProvider& settings = GVariables::settingProvider();
+    NavigationService& navigator = GVariables::navigator();
+    detached(GVariables::dialogService().showFullScreenLoadingDialog(), syncStage);
+    settings.updateStopCountDown(true);
+
+    SyncBasketStatusModel status;
+    std::exception_ptr failure;
+    try {
+        status = co_await GVariables::terminalService().syncBasket();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    if (failure) {
+        const QString text = GVariables::converter().convertErrorText(failure);
+        co_await logError(syncStage, text);
+        navigator.pop();
+        settings.updateStopCountDown(false);
+        detached(showSendError(text), syncStage);
+        co_return;
+    }
+
+    if (!status.result.value_or(false)) {
+        // Declined or cancelled: the basket stays and the message-server check may run again.
+        settings.updateStopCountDown(false);
+        navigator.pop();
+        settings.setIsOnPayment(false);
+        co_return;
+    }
+
+    // Paid. A step failing from here on must not leave the kiosk held: the remaining steps
+    // still run.
+    try {
+        co_await GVariables::basketService().clearBasket();
+    } catch (...) {
+        // Already logged as "Clear Basket"; the next customer's preparation empties it again.
+    }
+    settings.updateStopCountDown(false);
+    navigator.pop();
+    std::exception_ptr dialogFailure;
+    try {
+        co_await GVariables::dialogService().showOrderDoneDialog();
+    } catch (...) {
+        dialogFailure = std::current_exception();
+    }
+    if (dialogFailure) co_await logError(syncStage, AppError::textOf(dialogFailure));
+    settings.setIsOnPayment(false);
+}

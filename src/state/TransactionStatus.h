@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+struct CCVCardServiceResponse;
+
+// The state of a running sale as the payment progress dialog shows it. Whoever reports a
+// state builds a new record with every field set.
+struct TransactionStatus {
+    enum Status { WaitingForCard = 1, Processing = 2, Paid = 3, Failed = 4 };
+
+    std::optional<QString> message;
+    int status = WaitingForCard;
+    // The decoded card-service answer of a CCV sale (set with status 3 only).
+    std::shared_ptr<const CCVCardServiceResponse> ccvResponse;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+#include <qcoro/qcorotask.h>
+
+// What the application bar shows: its height and the banner picture. The banner list is
+// read from the local database each time a bar is built; while it has not arrived (or
+// reading it failed) the bar shows a spinner, an empty list or a banner without saved
+// picture shows the placeholder.
+class AppBarLogoModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    Q_PROPERTY(bool placeholder READ placeholder NOTIFY changed)
+    Q_PROPERTY(QUrl source READ source NOTIFY changed)
+    Q_PROPERTY(QUrl placeholderSource READ placeholderSource CONSTANT)
+    Q_PROPERTY(double barHeight READ barHeight NOTIFY changed)
+
+public:
+    explicit AppBarLogoModel(QObject* parent = nullptr);
+
+    // Reads the banner list and decides what to show.
+    Q_INVOKABLE void load();
+    QCoro::Task<void> reload();
+
+    bool loading() const { return m_loading; }
+    bool placeholder() const { return !m_loading && m_source.isEmpty(); }
+    QUrl source() const { return m_source; }
+    static QUrl placeholderSource();
+    double barHeight() const;
+
+    // Saved picture paths of the banner advertisements, in order (empty text: no saved
+    // picture). Until the database layer answers it, the list is empty.
+    static std::function<QCoro::Task<QStringList>()> bannerPaths;
+    // The bar's preferred height; until the settings state answers it: 250 on the desktop in
+    // landscape, 80 on a tablet in portrait, 130 otherwise.
+    static std::function<double()> preferredHeight;
+    static double defaultPreferredHeight();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    bool m_loading = true;
+    QUrl m_source;
+};

@@ -1,0 +1,29 @@
+#include "ui/SyncProgressModel.h"
+
+#include <algorithm>
+
+void SyncProgressModel::update(Input input) {
+    m_in = std::move(input);
+    Q_EMIT changed();
+}
+
+double SyncProgressModel::stepFraction() const {
+    return std::clamp(static_cast<double>(m_in.step) / stepCount, 0.0, 1.0);
+}
+
+QString SyncProgressModel::stepLabel() const { return QString::number(m_in.step) + QStringLiteral("/13"); }
+
+double SyncProgressModel::mediaFraction() const {
+    // An empty total stands for the received count itself; a total that is not a number
+    // or 0 shows a full bar, and more received than expected never overfills it.
+    bool ok = false;
+    const int total = m_in.totalText.isEmpty() ? m_in.received : m_in.totalText.toInt(&ok);
+    if (!m_in.totalText.isEmpty() && !ok) return 1.0;
+    if (total <= 0) return 1.0;
+    return std::clamp(static_cast<double>(m_in.received) / total, 0.0, 1.0);
+}
+
+QString SyncProgressModel::mediaLabel() const {
+    const QString total = m_in.totalText.isEmpty() ? QString::number(m_in.received) : m_in.totalText;
+    return QString::number(m_in.received) + QLatin1Char('/') + total;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// What the synchronisation dialog shows, worked out from the settings state's progress
+// fields: the step bar (step / 13) and, while media download, the media bar.
+class SyncProgressModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString hint READ hint NOTIFY changed)
+    Q_PROPERTY(double stepFraction READ stepFraction NOTIFY changed)
+    Q_PROPERTY(QString stepLabel READ stepLabel NOTIFY changed)
+    Q_PROPERTY(bool mediaDownloading READ mediaDownloading NOTIFY changed)
+    Q_PROPERTY(double mediaFraction READ mediaFraction NOTIFY changed)
+    Q_PROPERTY(QString mediaLabel READ mediaLabel NOTIFY changed)
+
+public:
+    static constexpr int stepCount = 13;
+
+    struct Input {
+        QString hint;
+        int step = 0;
+        bool mediaDownloading = false;
+        int received = 0;
+        QString totalText;  // decimal; empty while the total is not known
+    };
+
+    using QObject::QObject;
+
+    void update(Input input);
+
+    QString hint() const { return m_in.hint; }
+    double stepFraction() const;
+    QString stepLabel() const;
+    bool mediaDownloading() const { return m_in.mediaDownloading; }
+    double mediaFraction() const;
+    QString mediaLabel() const;
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    Input m_in;
+};

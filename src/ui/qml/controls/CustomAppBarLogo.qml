@@ -1,0 +1,28 @@
+import QtQuick
+import QtQuick.Controls
+import Kiosk
+
+// The banner picture of the application bar: a spinner while the banner list is read,
+// the placeholder when there is no banner picture, else the first banner fitted to the width.
+Item {
+    id: logo
+    AppBarLogoModel { id: model }
+    Component.onCompleted: model.load()
+
+    BusyIndicator { anchors.centerIn: parent; running: model.loading; visible: model.loading }
+    Image {
+        objectName: "bannerPlaceholder"
+        anchors.fill: parent
+        visible: !model.loading && (model.placeholder || banner.status === Image.Error)
+        source: model.placeholderSource
+        fillMode: model.placeholder ? Image.PreserveAspectCrop : Image.PreserveAspectFit
+    }
+    Image {
+        id: banner
+        objectName: "banner"
+        anchors.fill: parent
+        visible: !model.loading && !model.placeholder && status !== Image.Error
+        source: model.source
+        fillMode: Image.PreserveAspectFit
+    }
+}

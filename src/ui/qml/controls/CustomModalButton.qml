@@ -1,0 +1,27 @@
+import QtQuick
+import Kiosk
+
+// A white tile with an icon above its label.
+CustomButton {
+    id: tile
+    property url icon
+    property string label
+    backgroundColor: "white"
+    child: Component {
+        Column {
+            spacing: 8
+            Image {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 30; height: 30
+                source: tile.icon
+                fillMode: Image.PreserveAspectFit
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: tile.label
+                font.pixelSize: 18
+                color: GColors.darkBluecolor
+            }
+        }
+    }
+}

@@ -1,0 +1,53 @@
+import QtQuick
+import Qt.labs.lottieqt
+import Kiosk
+
+// The order-done content: the success animation, the green confirmation and the grey note.
+Item {
+    id: widget
+    property string successText
+    property string infoText
+    implicitWidth: Metrics.orderDoneSize().width
+    implicitHeight: Metrics.orderDoneSize().height
+
+    Column {
+        anchors.centerIn: parent
+        width: parent.width
+        spacing: 10
+        Item {
+            width: parent.width
+            height: widget.height - texts.height - 20
+            LottieAnimation {
+                objectName: "successAnimation"
+                anchors.centerIn: parent
+                readonly property real side: Math.min(parent.width, parent.height)
+                scale: side / 200
+                source: MediaPaths.url(MediaPaths.successAnimation)
+                loops: 1
+                autoPlay: true
+            }
+        }
+        Column {
+            id: texts
+            width: parent.width
+            spacing: 6
+            Text {
+                width: parent.width
+                text: widget.successText
+                color: "#2e7d32"
+                font.bold: true
+                font.pixelSize: 24
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+            }
+            Text {
+                width: parent.width
+                text: widget.infoText
+                color: "grey"
+                font.pixelSize: 16
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+            }
+        }
+    }
+}

@@ -1,0 +1,151 @@
+#include "util/Calculations.h"
+
+#include "app/GVariables.h"
+#include "app/LogService.h"
+#include "app/NavigationService.h"
+#include "backend/LanguageService.h"
+#include "state/BasketService.h"
+#include "state/LanguageProvider.h"
+#include "state/SettingProvider.h"
+#include "ui/KioskScreens.h"
+#include "ui/ScreenMetrics.h"
+#include "util/AppError.h"
+
+#include <QImage>
+#include <QImageReader>
+#include <QMimeDatabase>
+#include <cmath>
+#include <exception>
+
+namespace {
+
+const QString adsStage = QStringLiteral("Get Ads by Orientation");
+const QString prepareStage = QStringLiteral("Prepare For New Customer");
+
+double linear(double channel) {
+    return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+bool isArabic(char32_t c) {
+    return (c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F) || (c >= 0x08A0 && c <= 0x08FF) ||
+           (c >= 0xFB50 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
+}
+
+// The event is built as a named value: this compiler destroys a brace-built record inside a
+// co_await expression twice, which frees texts still in use.
+QCoro::Task<void> logError(QString stage, QString error, QString description = {}) {
+    LogModel event;
+    event.stage = std::move(stage);
+    event.description = std::move(description);
+    event.error = std::move(error);
+    co_await GVariables::logService().sendLog(std::move(event));
+}
+
+QCoro::Task<void> logFailure(QString stage, std::exception_ptr failure) {
+    co_await logError(std::move(stage), AppError::textOf(failure));
+}
+
+}  // namespace
+
+double Calculations::longestSide() const { return ScreenMetrics::instance().longestSide(); }
+
+double Calculations::shortestSide() const { return ScreenMetrics::instance().shortestSide(); }
+
+double Calculations::maxHeigth() const { return ScreenMetrics::instance().height(); }
+
+QString Calculations::getLongestStringFromList(const QStringList& texts) const {
+    QString longest;
+    for (const QString& text : texts)
+        if (text.size() >= longest.size()) longest = text;
+    return longest;
+}
+
+QColor Calculations::getReverseColor(const QColor& color) const {
+    const double luminance =
+        0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+    return luminance > 0.179 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+bool Calculations::containsArabic(const QString& text) const {
+    for (char32_t c : text.toUcs4())
+        if (isArabic(c)) return true;
+    return false;
+}
+
+SplashMimeType Calculations::checkMimeType(const QString& extension) const {
+    static const QMimeDatabase mimeTypes;
+    const QMimeType type = mimeTypes.mimeTypeForFile(QStringLiteral("media.") + extension, QMimeDatabase::MatchExtension);
+    return type.isValid() && type.name().contains(QLatin1String("video")) ? SplashMimeType::video : SplashMimeType::image;
+}
+
+QCoro::Task<QList<Ads>> Calculations::getAdsByOrientation(QList<Ads> ads) const {
+    QList<Ads> kept;
+    std::exception_ptr failure;
+    try {
+        const bool portrait = !GVariables::settingProvider().isLandscape();
+        for (Ads& ad : ads) {
+            if (!ad.savedPath) continue;
+            QImageReader reader(*ad.savedPath);
+            const QImage picture = reader.read();
+            if (picture.isNull()) {
+                // One unreadable picture must not take the others off the attract screen.
+                co_await logError(adsStage, reader.errorString(),
+                                  QStringLiteral("Advertisement picture dropped: %1").arg(*ad.savedPath));
+                continue;
+            }
+            const bool wide = picture.width() >= picture.height();
+            if (wide != portrait) kept.append(std::move(ad));
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        co_await logFailure(adsStage, failure);
+        std::rethrow_exception(failure);
+    }
+    co_return kept;
+}
+
+QCoro::Task<void> Calculations::prepareForNewCustomer(bool popBeforePushing) {
+    // A failing step must never leave the last customer's basket or page for the next one.
+    std::exception_ptr failure;
+    QList<Ads> ads;
+    try {
+        if (homeAdsReader) ads = co_await homeAdsReader();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        co_await logFailure(prepareStage, failure);
+        ads.clear();
+        failure = nullptr;
+    }
+
+    QList<Ads> fitting;
+    try {
+        fitting = co_await getAdsByOrientation(ads);
+    } catch (...) {
+        // Already logged under the advertisements' stage.
+    }
+
+    try {
+        co_await GVariables::languageService().initCustomerLanguages(std::nullopt);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        co_await logFailure(prepareStage, failure);
+        failure = nullptr;
+        GVariables::settingProvider().setDeliveryType(GVariables::languageProvider().currentLanguage().dineIn);
+    }
+
+    try {
+        co_await GVariables::basketService().clearBasket();
+    } catch (...) {
+        // Already logged under "Clear Basket".
+    }
+
+    NavigationService& navigator = GVariables::navigator();
+    if (popBeforePushing) navigator.pop();
+    navigator.openAndRemoveOthers(KioskScreens::homeAdsView(fitting));
+}

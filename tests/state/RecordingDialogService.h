@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/GVariables.h"
+#include "app/NavigationService.h"
+#include "ui/DialogService.h"
+
+#include <QStringList>
+#include <QUrl>
+
+// Records the dialogs a flow opens, in one event list shared with the test. The dialogs that
+// stay open until closed sit on the real route stack, so a test closes them like a button.
+class RecordingDialogService : public DialogService {
+public:
+    explicit RecordingDialogService(QStringList* events) : m_events(events) {}
+
+    QCoro::Task<void> showFullScreenLoadingDialog() override {
+        m_events->append(QStringLiteral("loading dialog"));
+        co_await GVariables::navigator().push(route("loading"));
+    }
+    QCoro::Task<void> showOrderDoneDialog() override {
+        m_events->append(QStringLiteral("order done dialog"));
+        co_return;
+    }
+    QCoro::Task<void> showErrorDialog(QString text, ErrorOptions) override {
+        m_events->append(QStringLiteral("error dialog: ") + text);
+        co_await GVariables::navigator().push(route("error"));
+    }
+    QCoro::Task<void> showSomethinWrong() override {
+        m_events->append(QStringLiteral("something went wrong"));
+        co_await GVariables::navigator().push(route("somethingWrong"));
+    }
+    // Answers yes at once when told so, running the flow's delete.
+    QCoro::Task<void> showDeleteProductDialog(QString currentPortionId, std::function<QCoro::Task<void>()> deleteLine,
+                                              bool isLastLine) override {
+        m_events->append(QStringLiteral("delete dialog: portion %1, closes sheet %2")
+                             .arg(currentPortionId, isLastLine ? QStringLiteral("yes") : QStringLiteral("no")));
+        if (answerYes) co_await deleteLine();
+    }
+
+    bool answerYes = true;
+
+private:
+    static RouteSpec route(const char* name) {
+        RouteSpec spec;
+        spec.source = QUrl(QStringLiteral("qrc:/test/") + QLatin1String(name));
+        spec.kind = RouteKind::Dialog;
+        return spec;
+    }
+    QStringList* m_events;
+};

@@ -1,0 +1,216 @@
+#include "RecordingLogService.h"
+#include "RegistryGuard.h"
+#include "RunTask.h"
+#include "TestMain.h"
+#include "app/GVariables.h"
+#include "app/NavigationService.h"
+#include "backend/LanguageService.h"
+#include "state/BasketProvider.h"
+#include "state/SettingProvider.h"
+#include "ui/ScreenMetrics.h"
+#include "util/AppError.h"
+#include "util/Calculations.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+Ads ad(qint64 id, std::optional<QString> savedPath) {
+    Ads a;
+    a.id = id;
+    a.section = 0;
+    a.savedPath = std::move(savedPath);
+    return a;
+}
+
+QList<qint64> ids(const QList<Ads>& ads) {
+    QList<qint64> list;
+    for (const Ads& a : ads) list.append(a.id.value_or(-1));
+    return list;
+}
+
+QList<qint64> shownAds(const RouteHandle* route) {
+    QList<qint64> list;
+    for (const QVariant& item : route->properties().value(QStringLiteral("ads")).toList())
+        list.append(item.toMap().value(QStringLiteral("id")).toLongLong());
+    return list;
+}
+
+class FailingLanguageService : public LanguageService {
+public:
+    QCoro::Task<void> initCustomerLanguages(std::optional<QString>) override {
+        throw AppError(QStringLiteral("no languages stored"));
+        co_return;
+    }
+};
+
+ProductModel line() {
+    ProductModel p;
+    p.id = 1;
+    p.currentPortionId = 1;
+    p.quantity = 1;
+    return p;
+}
+
+}  // namespace
+
+class CalculationsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir pictures;
+    QString wide, tall, square, corrupt, missing;
+
+    QString picture(const char* name, int width, int height) {
+        const QString path = pictures.filePath(QLatin1String(name));
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        if (!image.save(path, "PNG")) qFatal("cannot write %s", name);
+        return path;
+    }
+
+    // wide (1), tall (2), no picture saved (3), square (4), corrupt (5), missing file (6)
+    QList<Ads> allKinds() const {
+        return {ad(1, wide), ad(2, tall), ad(3, std::nullopt), ad(4, square), ad(5, corrupt), ad(6, missing)};
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(pictures.isValid());
+        wide = picture("wide.png", 40, 20);
+        tall = picture("tall.png", 20, 40);
+        square = picture("square.png", 30, 30);
+        corrupt = pictures.filePath(QStringLiteral("corrupt.png"));
+        QFile file(corrupt);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\x89PNG\r\n\x1a\n this is no picture", 28));
+        file.close();
+        missing = pictures.filePath(QStringLiteral("never-downloaded.jpg"));
+    }
+    void cleanup() { GVariables::clear(); }
+
+    void screenSides() {
+        ScreenMetrics::instance().setScreenSize(800, 1280);
+        const Calculations& c = GVariables::calculations();
+        QCOMPARE(c.longestSide(), 1280.0);
+        QCOMPARE(c.shortestSide(), 800.0);
+        QCOMPARE(c.maxHeigth(), 1280.0);
+        ScreenMetrics::instance().setScreenSize(1920, 1080);
+        QCOMPARE(c.longestSide(), 1920.0);
+        QCOMPARE(c.maxHeigth(), 1080.0);
+    }
+
+    void textHelpers() {
+        const Calculations& c = GVariables::calculations();
+        QCOMPARE(c.getLongestStringFromList({"abc", "de", "xyz"}), QStringLiteral("xyz"));
+        QCOMPARE(c.getLongestStringFromList({"longest", "a"}), QStringLiteral("longest"));
+        QCOMPARE(c.getLongestStringFromList({"only"}), QStringLiteral("only"));
+        QVERIFY(c.containsArabic(QStringLiteral("Menu مرحبا")));
+        QVERIFY(!c.containsArabic(QStringLiteral("Menu Şeker")));
+        const QList<std::pair<char16_t, bool>> edges = {{0x0600, true}, {0x05FF, false}, {0x077F, true}, {0x0780, false},
+                                                        {0x08A0, true}, {0xFB50, true},  {0xFDCF, true}, {0xFDD0, false},
+                                                        {0xFDF0, true}, {0xFE6F, false}, {0xFEFF, true}};
+        for (const auto& [code, arabic] : edges)
+            QVERIFY2(c.containsArabic(QString(QChar(code))) == arabic, qPrintable(QString::number(code, 16)));
+    }
+
+    void readableTextColours() {
+        const Calculations& c = GVariables::calculations();
+        QCOMPARE(c.getReverseColor(Qt::white), QColor(Qt::black));
+        QCOMPARE(c.getReverseColor(Qt::black), QColor(Qt::white));
+        QCOMPARE(c.getReverseColor(QColor(0x76, 0x76, 0x76)), QColor(Qt::black));  // luminance just above 0.179
+        QCOMPARE(c.getReverseColor(QColor(0x75, 0x75, 0x75)), QColor(Qt::white));  // just below
+        QCOMPARE(c.getReverseColor(QColor(255, 255, 0)), QColor(Qt::black));
+        QCOMPARE(c.getReverseColor(QColor(0, 0, 255)), QColor(Qt::white));
+    }
+
+    void splashMediaKinds() {
+        const Calculations& c = GVariables::calculations();
+        QCOMPARE(c.checkMimeType(QStringLiteral("mp4")), SplashMimeType::video);
+        QCOMPARE(c.checkMimeType(QStringLiteral("webm")), SplashMimeType::video);
+        QCOMPARE(c.checkMimeType(QStringLiteral("png")), SplashMimeType::image);
+        QCOMPARE(c.checkMimeType(QStringLiteral("nosuchextension")), SplashMimeType::image);
+        QCOMPARE(c.checkMimeType(QString()), SplashMimeType::image);
+    }
+
+    void advertisementsFitTheOrientation() {
+        auto* log = new RecordingLogService;
+        GVariables::install<LogService>(std::unique_ptr<RecordingLogService>(log));
+        SettingProvider& settings = GVariables::settingProvider();
+        settings.orientationNotifyDelayMs = 0;
+        const Calculations& c = GVariables::calculations();
+
+        QCOMPARE(ids(runTask(c.getAdsByOrientation(allKinds()))), (QList<qint64>{1, 4}));
+        // The corrupt and the missing picture are dropped and reported; the one never saved is skipped.
+        QCOMPARE(log->eventsWithStage(QStringLiteral("Get Ads by Orientation")).size(), 2);
+        QVERIFY(log->events.at(0).description.contains(QLatin1String("corrupt.png")));
+
+        settings.setOrientation(SettingProvider::Orientation::Portrait);
+        QCOMPARE(ids(runTask(c.getAdsByOrientation(allKinds()))), QList<qint64>{2});
+        QCOMPARE(ids(runTask(c.getAdsByOrientation({}))), QList<qint64>{});
+    }
+
+    void aNewCustomerGetsTheAttractScreenWithTheFittingAds() {
+        Calculations& c = GVariables::calculations();
+        c.homeAdsReader = [this]() -> QCoro::Task<QList<Ads>> { co_return allKinds(); };
+        SettingProvider& settings = GVariables::settingProvider();
+        settings.setDeliveryType(QStringLiteral("Take Away"));
+        GVariables::basketProvider().addItemToBasket(line());
+        NavigationService& navigator = GVariables::navigator();
+        navigator.open({QUrl(QStringLiteral("qrc:/test/menu"))});
+        navigator.open({QUrl(QStringLiteral("qrc:/test/basketSheet")), {}, RouteKind::BottomSheet});
+
+        runTask(c.prepareForNewCustomer());
+        QCOMPARE(GVariables::basketProvider().count(), 0);
+        QCOMPARE(settings.deliveryType(), QStringLiteral("Dine In"));
+        QCOMPARE(navigator.depth(), 1);
+        QVERIFY(navigator.top()->source().toString().endsWith(QLatin1String("pages/HomeAdsView.qml")));
+        QCOMPARE(shownAds(navigator.top()), (QList<qint64>{1, 4}));
+    }
+
+    void popBeforePushingClosesTheTopFirst() {
+        Calculations& c = GVariables::calculations();
+        NavigationService& navigator = GVariables::navigator();
+        navigator.open({QUrl(QStringLiteral("qrc:/test/menu"))});
+        RouteHandle* sessionEnding = navigator.open({QUrl(QStringLiteral("qrc:/test/sessionEnding")), {}, RouteKind::Dialog});
+        QList<int> depths;
+        QObject::connect(&navigator, &NavigationService::depthChanged, [&] { depths.append(navigator.depth()); });
+        QVariant closedWith;
+        QObject::connect(sessionEnding, &RouteHandle::finished, [&](const QVariant&) { closedWith = navigator.depth(); });
+        runTask(c.prepareForNewCustomer(true));
+        QCOMPARE(closedWith.toInt(), 1);  // popped before the attract screen came
+        QCOMPARE(depths.first(), 1);
+        QCOMPARE(navigator.depth(), 1);
+    }
+
+    void failingStepsStillClearTheBasket() {
+        auto* log = new RecordingLogService;
+        GVariables::install<LogService>(std::unique_ptr<RecordingLogService>(log));
+        GVariables::install<LanguageService>(std::make_unique<FailingLanguageService>());
+        Calculations& c = GVariables::calculations();
+        c.homeAdsReader = []() -> QCoro::Task<QList<Ads>> {
+            throw AppError(QStringLiteral("database is locked"));
+            co_return {};
+        };
+        SettingProvider& settings = GVariables::settingProvider();
+        settings.setDeliveryType(QStringLiteral("Take Away"));
+        GVariables::basketProvider().addItemToBasket(line());
+        GVariables::navigator().open({QUrl(QStringLiteral("qrc:/test/basket"))});
+
+        runTask(c.prepareForNewCustomer());
+        QCOMPARE(GVariables::basketProvider().count(), 0);
+        QCOMPARE(settings.deliveryType(), QStringLiteral("Dine In"));
+        QCOMPARE(GVariables::navigator().depth(), 1);
+        QVERIFY(GVariables::navigator().top()->source().toString().endsWith(QLatin1String("pages/HomeAdsView.qml")));
+        QVERIFY(shownAds(GVariables::navigator().top()).isEmpty());
+        const QList<LogModel> logged = log->eventsWithStage(QStringLiteral("Prepare For New Customer"));
+        QCOMPARE(logged.size(), 2);
+        QCOMPARE(logged.at(0).error, QStringLiteral("database is locked"));
+        QCOMPARE(logged.at(1).error, QStringLiteral("no languages stored"));
+    }
+};
+
+KIOSK_TEST(CalculationsTest)
+#include "tst_calculations.moc"

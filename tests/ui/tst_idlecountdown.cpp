@@ -1,0 +1,172 @@
+#include "RegistryGuard.h"
+#include "TestMain.h"
+#include "app/GVariables.h"
+#include "app/IdleCountdown.h"
+#include "app/NavigationService.h"
+#include "app/RootView.h"
+#include "app/SPService.h"
+#include "ui/KioskScreens.h"
+#include "ui/SharedStateSeam.h"
+
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+bool sessionDialogOpen() {
+    RouteHandle* top = GVariables::navigator().top();
+    return top && top->source().toString().endsWith(QLatin1String("SessionEndingDialog.qml"));
+}
+
+void ticks(IdleCountdown& countdown, int n) {
+    for (int i = 0; i < n; ++i) countdown.tick();
+}
+
+}  // namespace
+
+// The idle countdown driven tick by tick through the root view's press hook.
+class IdleCountdownTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init() {
+        GVariables::clear();
+        SharedStateSeam::instance().reset();
+        QCoro::waitFor(GVariables::spService().init());
+        GVariables::spService().remove(QStringLiteral("idleTime"));
+        RouteSpec menu;
+        menu.source = QUrl(QStringLiteral("qrc:/menu"));
+        GVariables::navigator().open(menu);
+        SharedStateSeam::instance().basketLines = 2;
+    }
+    void cleanup() {
+        GVariables::spService().remove(QStringLiteral("idleTime"));
+        GVariables::clear();
+        SharedStateSeam::instance().reset();
+    }
+
+    void withoutPreferenceTheDialogOpensAt50AndTheKioskResetsAt60() {
+        WindowsMain root;
+        IdleCountdown& countdown = root.idleCountdown();
+        QVERIFY(!countdown.running());  // nothing before the first press
+        root.onPress();
+        QVERIFY(countdown.running());
+        QCOMPARE(countdown.remainingSeconds(), 60);
+        ticks(countdown, 49);
+        QVERIFY(!sessionDialogOpen());
+        countdown.tick();
+        QVERIFY(sessionDialogOpen());
+        QCOMPARE(GVariables::navigator().depth(), 2);
+        ticks(countdown, 10);
+        QVERIFY(!countdown.running());
+        QCOMPARE(GVariables::navigator().depth(), 1);
+        QCOMPARE(GVariables::navigator().top()->source(), KioskScreens::attractScreen().source);
+        QCOMPARE(SharedStateSeam::instance().basketLines, 0);
+    }
+
+    void idleTimeTwoOpensTheDialogAt110() {
+        GVariables::spService().setValue(QStringLiteral("idleTime"), 2);
+        WindowsMain root;
+        root.onPress();
+        QCOMPARE(root.idleCountdown().remainingSeconds(), 120);
+        ticks(root.idleCountdown(), 109);
+        QVERIFY(!sessionDialogOpen());
+        root.idleCountdown().tick();
+        QVERIFY(sessionDialogOpen());
+    }
+
+    void aHoldFlagKeepsItFull_data() {
+        QTest::addColumn<bool>("inAdOrHome");
+        QTest::newRow("attract or settings screen, error dialog") << true;
+        QTest::newRow("basket being sent") << false;
+    }
+    void aHoldFlagKeepsItFull() {
+        QFETCH(bool, inAdOrHome);
+        SharedStateSeam& state = SharedStateSeam::instance();
+        WindowsMain root;
+        IdleCountdown& countdown = root.idleCountdown();
+        root.onPress();
+        ticks(countdown, 30);
+        if (inAdOrHome)
+            state.setInAdOrHome(true);
+        else
+            state.updateStopCountDown(true);
+        ticks(countdown, 500);
+        QCOMPARE(countdown.remainingSeconds(), 60);
+        QVERIFY(!sessionDialogOpen());
+        state.setInAdOrHome(false);
+        state.updateStopCountDown(false);
+        ticks(countdown, 49);  // from the full length, not from where it stood
+        QVERIFY(!sessionDialogOpen());
+        countdown.tick();
+        QVERIFY(sessionDialogOpen());
+    }
+
+    void closingTheDialogRestartsFromFull_data() {
+        QTest::addColumn<bool>("byButton");
+        QTest::newRow("continue") << true;
+        QTest::newRow("tap outside") << false;
+    }
+    void closingTheDialogRestartsFromFull() {
+        QFETCH(bool, byButton);
+        WindowsMain root;
+        IdleCountdown& countdown = root.idleCountdown();
+        root.onPress();
+        ticks(countdown, 50);
+        QVERIFY(sessionDialogOpen());
+        if (byButton)
+            GVariables::navigator().top()->trigger(QStringLiteral("continue"));
+        else
+            GVariables::navigator().top()->dismiss();
+        QVERIFY(!sessionDialogOpen());
+        QCOMPARE(countdown.remainingSeconds(), 60);
+        QVERIFY(countdown.running());
+        ticks(countdown, 50);
+        QVERIFY(sessionDialogOpen());
+    }
+
+    void aPressRestartsAndLeavesTheDialogOpen() {
+        WindowsMain root;
+        IdleCountdown& countdown = root.idleCountdown();
+        root.onPress();
+        ticks(countdown, 59);  // the last second before the end
+        QVERIFY(sessionDialogOpen());
+        root.onPress();
+        QCOMPARE(countdown.remainingSeconds(), 60);
+        countdown.tick();
+        QVERIFY(sessionDialogOpen());
+        QCOMPARE(GVariables::navigator().depth(), 2);  // the kiosk stays where it is
+        ticks(countdown, 49);
+        QCOMPARE(GVariables::navigator().depth(), 3);  // a second dialog above the first
+    }
+
+    void anIdleTimeOfZeroOrLessNeverFires_data() {
+        QTest::addColumn<int>("minutes");
+        QTest::newRow("0") << 0;
+        QTest::newRow("-1") << -1;
+    }
+    void anIdleTimeOfZeroOrLessNeverFires() {
+        QFETCH(int, minutes);
+        GVariables::spService().setValue(QStringLiteral("idleTime"), minutes);
+        WindowsMain root;
+        IdleCountdown& countdown = root.idleCountdown();
+        root.onPress();
+        ticks(countdown, 200);
+        QCOMPARE(countdown.remainingSeconds(), minutes * 60 - 200);
+        QVERIFY(countdown.running());
+        QCOMPARE(GVariables::navigator().depth(), 1);
+        QCOMPARE(SharedStateSeam::instance().basketLines, 2);
+    }
+
+    void theTimerTicksBySecondsThatATestCanShorten() {
+        WindowsMain root;
+        IdleCountdown& countdown = root.idleCountdown();
+        countdown.tickMs = 5;
+        root.onPress();
+        QTRY_VERIFY(countdown.remainingSeconds() < 60);
+    }
+};
+
+KIOSK_TEST(IdleCountdownTest)
+#include "tst_idlecountdown.moc"
