@@ -1,30 +1,23 @@
 #include "ui/AppBarLogoModel.h"
 
 #include "app/GVariables.h"
+#include "state/SettingProvider.h"
 #include "ui/MediaPaths.h"
-#include "ui/ScreenMetrics.h"
 #include "util/Detached.h"
 
 #include <QFileInfo>
 #include <QPointer>
 
 std::function<QCoro::Task<QStringList>()> AppBarLogoModel::bannerPaths;
-std::function<double()> AppBarLogoModel::preferredHeight;
 
 AppBarLogoModel::AppBarLogoModel(QObject* parent) : QObject(parent) {
-    connect(&ScreenMetrics::instance(), &ScreenMetrics::changed, this, &AppBarLogoModel::changed);
+    // Rebuilt when the settings state notifies.
+    connect(&GVariables::settingProvider(), &SettingProvider::changed, this, &AppBarLogoModel::changed);
 }
 
 QUrl AppBarLogoModel::placeholderSource() { return MediaPaths::url(GVariables::mediaPaths().placeHolder); }
 
-double AppBarLogoModel::defaultPreferredHeight() {
-    const ScreenMetrics& m = ScreenMetrics::instance();
-    if (!m.tablet() && m.landscape()) return 250;
-    if (m.tablet() && !m.landscape()) return 80;
-    return 130;
-}
-
-double AppBarLogoModel::barHeight() const { return preferredHeight ? preferredHeight() : defaultPreferredHeight(); }
+double AppBarLogoModel::barHeight() const { return GVariables::settingProvider().getPrefferedSize().height(); }
 
 void AppBarLogoModel::load() { detached(reload(), QStringLiteral("Get Banner")); }
 
