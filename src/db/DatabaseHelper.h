@@ -1,7 +1,67 @@
 #pragma once
 
-// The single access object of the local database.
+#include "db/SettingsTable.h"
+#include "models/Ads.h"
+#include "models/CategoryModel.h"
+#include "models/LanguageModel.h"
+#include "models/OrderTagModel.h"
+#include "models/PortionModel.h"
+
+#include <QList>
+#include <QString>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class Database;
+
+// The single access object of the local database: "db.sqlite" in the documents folder,
+// opened at the first use and kept open for the run. Every read, insert and delete of the
+// cache goes through it.
 class DatabaseHelper {
 public:
-    virtual ~DatabaseHelper() = default;
+    // An empty folder means the user's documents folder (tests pass a temporary one).
+    explicit DatabaseHelper(QString documentsFolder = {});
+    virtual ~DatabaseHelper();
+    DatabaseHelper(const DatabaseHelper&) = delete;
+    DatabaseHelper& operator=(const DatabaseHelper&) = delete;
+
+    QCoro::Task<QString> getDbPath();
+    // The one Database of the run, made at the first call; the file itself opens with the
+    // first statement.
+    QCoro::Task<Database*> getDatabase();
+
+    QCoro::Task<QList<SettingsTableData>> getSettingsFromDb();
+    // Each category with its products decoded from the stored product list.
+    QCoro::Task<QList<CategoryModel>> getCategoriesFromDb();
+    // Each order-tag link with its tag group decoded.
+    QCoro::Task<QList<OrderTagModel>> getOrderTagsFromDb();
+    // All portions, or those whose id is `portionId` (at most one: the id is unique).
+    QCoro::Task<QList<PortionModel>> getProductPortionsFromDb(std::optional<qint64> portionId = std::nullopt);
+    // The home advertisements, or with `isBanner` the banners; a row of any other section
+    // (or none) is in both lists.
+    QCoro::Task<QList<Ads>> getSlidersFromDb(bool isBanner = false);
+    // Both lists always present; errors reach the caller unlogged.
+    QCoro::Task<LanguageModel> getLanguagesFromDb();
+    // The point-of-sale name of the group, from the first stored link of that group; errors
+    // reach the caller unlogged (the order-tag read has logged them).
+    QCoro::Task<std::optional<QString>> getTagGroupName(std::optional<qint64> tagGroupId);
+
+    // Empties the eight tables.
+    QCoro::Task<void> deleteTables();
+
+    // Runs a group of writes as one transaction on the same file: committed when `writes`
+    // completes, rolled back when it fails (the failure is passed on). One group at a time;
+    // since there is one connection, any write made while the group runs joins it, and reads
+    // during the group see its writes.
+    QCoro::Task<void> inTransaction(std::function<QCoro::Task<void>()> writes);
+
+private:
+    QString dbPath() const;
+    Database& database();
+
+    QString m_documentsFolder;
+    std::unique_ptr<Database> m_database;
 };

@@ -41,8 +41,9 @@ QStringList allergensOf(const Json& json, bool fromDb) {
     if (fromDb) {
         // The stored form is the list toJson wrote.
         if (!value) throw AppError(QStringLiteral("The stored product has no \"allergens\""));
+        const Json list = JsonRead::array(json, "allergens").value();
         QStringList allergens;
-        for (const Json& entry : JsonRead::array(json, "allergens").value()) {
+        for (const Json& entry : list) {
             if (!entry.is_string()) throw AppError(QStringLiteral("A stored allergen is not a text"));
             allergens.append(QString::fromStdString(entry.get<std::string>()));
         }

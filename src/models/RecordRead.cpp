@@ -7,7 +7,7 @@
 namespace RecordRead {
 
 const Json* find(const Json& object, const char* key) {
-    JsonRead::requireObject(object, key);
+    if (!object.is_object()) throw AppError(QStringLiteral("Expected a JSON object when reading \"%1\"").arg(QLatin1String(key)));
     auto it = object.find(key);
     if (it == object.end() || it->is_null()) return nullptr;
     return &*it;
@@ -44,11 +44,8 @@ std::optional<qint64> parseDecimalInteger(const QString& text) {
 std::optional<double> numberOrNumericText(const Json& object, const char* key) {
     const Json* value = find(object, key);
     if (!value) return std::nullopt;
-    if (value->is_number()) {
-        const double number = value->get<double>();
-        if (std::isfinite(number)) return number;
-    }
-    if (value->is_number() || value->is_string()) {
+    if (value->is_number()) return value->get<double>();  // JSON numbers are always finite
+    if (value->is_string()) {
         if (auto parsed = parseFiniteDouble(textForm(value))) return parsed;
     }
     throw AppError(QStringLiteral("\"%1\" is not a number").arg(QLatin1String(key)));

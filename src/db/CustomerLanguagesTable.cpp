@@ -1,0 +1,3 @@
+#include "db/CustomerLanguagesTable.h"
+
+KIOSK_DB_ROW_SCHEMA(CustomerLanguagesTableData, "customer_languages_table", KIOSK_DB_CUSTOMER_LANGUAGES_COLUMNS)

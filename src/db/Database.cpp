@@ -1,0 +1,207 @@
+#include "db/Database.h"
+
+#include "util/AppError.h"
+
+#include <QAtomicInteger>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+QString nextConnectionName() {
+    static QAtomicInteger<int> counter;
+    return QStringLiteral("kiosk-cache-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+QString quoted(const QString& name) { return u'"' + name + u'"'; }
+
+QVariant bindable(const DbValue& value) {
+    if (const auto* n = std::get_if<qint64>(&value)) return QVariant::fromValue<qlonglong>(*n);
+    if (const auto* b = std::get_if<bool>(&value)) return QVariant::fromValue<qlonglong>(*b ? 1 : 0);
+    // A null QString would be bound as NULL: an empty text stays an empty text.
+    const QString& text = std::get<QString>(value);
+    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+}
+
+template <typename T>
+T& lazily(std::unique_ptr<T>& slot, Database* database) {
+    if (!slot) slot = std::make_unique<T>(database);
+    return *slot;
+}
+
+}  // namespace
+
+Database::Database(QString filePath) : m_filePath(std::move(filePath)), m_connectionName(nextConnectionName()) {}
+
+Database::~Database() {
+    if (QSqlDatabase::contains(m_connectionName)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
+}
+
+SettingsTable& Database::settingsTable() { return lazily(m_settingsTable, this); }
+CategoriesTable& Database::categoriesTable() { return lazily(m_categoriesTable, this); }
+OrderTagTable& Database::orderTagTable() { return lazily(m_orderTagTable, this); }
+SlidersTable& Database::slidersTable() { return lazily(m_slidersTable, this); }
+PortionsTable& Database::portionsTable() { return lazily(m_portionsTable, this); }
+PaymentTypesTable& Database::paymentTypesTable() { return lazily(m_paymentTypesTable, this); }
+AllLanguagesTable& Database::allLanguagesTable() { return lazily(m_allLanguagesTable, this); }
+CustomerLanguagesTable& Database::customerLanguagesTable() { return lazily(m_customerLanguagesTable, this); }
+
+std::vector<DbTable*> Database::allSchemaEntities() {
+    return {&settingsTable(),     &categoriesTable(),   &orderTagTable(),     &slidersTable(),
+            &portionsTable(),     &paymentTypesTable(), &allLanguagesTable(), &customerLanguagesTable()};
+}
+
+void Database::ensureReady() {
+    if (m_schemaState == SchemaState::Ready) return;
+    // A file of an unknown schema version stays refused for the whole run, so it is never written.
+    if (m_schemaState == SchemaState::Refused) throw AppError(m_refusal);
+
+    if (!QSqlDatabase::contains(m_connectionName)) {
+        const QString folder = QFileInfo(m_filePath).absolutePath();
+        if (!QDir().mkpath(folder)) throw AppError(QStringLiteral("Cannot create the folder of the local database: %1").arg(folder));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        db.setDatabaseName(m_filePath);
+    }
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (!db.isOpen() && !db.open())
+        throw AppError(QStringLiteral("Cannot open the local database %1: %2").arg(m_filePath, db.lastError().text()));
+
+    const auto version = run(QStringLiteral("PRAGMA user_version;"));
+    const int userVersion = version.empty() ? 0 : version.front().first().toInt();
+    if (userVersion == 0) {
+        createSchema();
+    } else if (userVersion != schemaVersion) {
+        m_schemaState = SchemaState::Refused;
+        m_refusal = QStringLiteral("The local database has schema version %1, but this kiosk uses version %2: the schema "
+                                   "version has been raised without an upgrade strategy for the database. The file was "
+                                   "left unchanged.")
+                        .arg(userVersion)
+                        .arg(schemaVersion);
+        throw AppError(m_refusal);
+    }
+    m_schemaState = SchemaState::Ready;
+}
+
+void Database::createSchema() {
+    // All tables and the version in one transaction: a failure leaves no half schema, and the
+    // next statement tries again.
+    run(QStringLiteral("BEGIN;"));
+    try {
+        for (DbTable* table : allSchemaEntities()) run(table->schema().createStatement());
+        run(QStringLiteral("PRAGMA user_version = %1;").arg(schemaVersion));
+        run(QStringLiteral("COMMIT;"));
+    } catch (...) {
+        try {
+            run(QStringLiteral("ROLLBACK;"));
+        } catch (...) {
+            // The first error is the one to report.
+        }
+        throw;
+    }
+}
+
+std::vector<ResultRow> Database::run(const QString& sql, const QVariantList& params, qint64* insertId) {
+    if (m_observer) m_observer(sql);
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.setForwardOnly(true);
+    bool ok = query.prepare(sql);
+    if (ok) {
+        for (const QVariant& p : params) query.addBindValue(p);
+        ok = query.exec();
+    }
+    if (!ok) {
+        const QSqlError error = query.lastError();
+        throw AppError(QStringLiteral("SQLite error in \"%1\": %2").arg(sql.left(80), error.text()));
+    }
+    std::vector<ResultRow> rows;
+    if (query.isSelect()) {
+        while (query.next()) {
+            const QSqlRecord record = query.record();
+            ResultRow row;
+            for (int i = 0; i < record.count(); ++i) row.insert(record.fieldName(i), record.value(i));
+            rows.push_back(std::move(row));
+        }
+        if (query.lastError().isValid())
+            throw AppError(QStringLiteral("SQLite error in \"%1\": %2").arg(sql.left(80), query.lastError().text()));
+    }
+    if (insertId) *insertId = query.lastInsertId().toLongLong();
+    return rows;
+}
+
+std::vector<ResultRow> Database::selectRows(const DbTable& table, const std::optional<Where>& where) {
+    ensureReady();
+    QString sql = QStringLiteral("SELECT * FROM %1").arg(quoted(table.actualTableName()));
+    QVariantList params;
+    if (where) {
+        sql += QStringLiteral(" WHERE %1 = ?").arg(quoted(where->column.name()));
+        params << bindable(where->value);
+    }
+    sql += QStringLiteral(" ORDER BY rowid;");
+    return run(sql, params);
+}
+
+void Database::throwInvalid(const QString& rowText, const std::vector<VerificationFailure>& failures) {
+    throw AppError(TableSchema::invalidDataMessage(rowText, failures));
+}
+
+qint64 Database::insert(const DbTable& table, const ColumnValues& values) {
+    if (const auto failures = table.validateIntegrity(values); !failures.empty())
+        throwInvalid(table.schema().textOf(values), failures);
+    return insertChecked(table, values);
+}
+
+qint64 Database::insertChecked(const DbTable& table, const ColumnValues& values) {
+    // Column names come from the table's own declaration only; values are bound.
+    QStringList names;
+    QStringList marks;
+    QVariantList params;
+    for (const auto& [name, value] : values.entries) {
+        if (!table.schema().columnByName(name))
+            throw AppError(QStringLiteral("%1 has no column \"%2\"").arg(table.actualTableName(), name));
+        names << quoted(name);
+        marks << QStringLiteral("?");
+        params << (value ? bindable(*value) : QVariant(QMetaType::fromType<qlonglong>()));
+    }
+    ensureReady();
+    const QString sql = names.isEmpty()
+                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES;").arg(quoted(table.actualTableName()))
+                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3);")
+                                  .arg(quoted(table.actualTableName()), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    qint64 id = 0;
+    run(sql, params, &id);
+    return id;
+}
+
+void Database::deleteAll(const DbTable& table) {
+    ensureReady();
+    run(QStringLiteral("DELETE FROM %1;").arg(quoted(table.actualTableName())));
+}
+
+void Database::beginTransaction() {
+    if (m_inTransaction) throw AppError(QStringLiteral("A transaction of the local database is already running"));
+    ensureReady();
+    run(QStringLiteral("BEGIN;"));
+    m_inTransaction = true;
+}
+
+void Database::commitTransaction() {
+    if (!m_inTransaction) throw AppError(QStringLiteral("No transaction of the local database is running"));
+    run(QStringLiteral("COMMIT;"));
+    m_inTransaction = false;
+}
+
+void Database::rollbackTransaction() {
+    if (!m_inTransaction) return;
+    m_inTransaction = false;
+    run(QStringLiteral("ROLLBACK;"));
+}

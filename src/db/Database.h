@@ -1,0 +1,107 @@
+#pragma once
+
+#include "db/AllLanguagesTable.h"
+#include "db/CategoriesTable.h"
+#include "db/CustomerLanguagesTable.h"
+#include "db/OrderTagTable.h"
+#include "db/PaymentTypesTable.h"
+#include "db/PortionsTable.h"
+#include "db/SettingsTable.h"
+#include "db/SlidersTable.h"
+
+#include <QList>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The local cache file: one SQLite connection and the eight table objects. Making it touches
+// nothing; the file is opened, and its schema created or checked, when the first statement
+// runs. Every statement runs synchronously on the calling (UI) thread, with its values bound
+// as parameters.
+class Database {
+public:
+    static constexpr int schemaVersion = 2;
+
+    explicit Database(QString filePath);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const QString& filePath() const { return m_filePath; }
+
+    SettingsTable& settingsTable();
+    CategoriesTable& categoriesTable();
+    OrderTagTable& orderTagTable();
+    SlidersTable& slidersTable();
+    PortionsTable& portionsTable();
+    PaymentTypesTable& paymentTypesTable();
+    AllLanguagesTable& allLanguagesTable();
+    CustomerLanguagesTable& customerLanguagesTable();
+    // The eight tables in creation order (a new list on each call).
+    std::vector<DbTable*> allSchemaEntities();
+
+    // An equality on one column of the select.
+    struct Where {
+        const DbColumn& column;
+        DbValue value;
+    };
+
+    // Every row of the table (or those matching `where`) in insertion order, each read by the
+    // table's `map`. A row that cannot be read fails the whole select.
+    template <typename Table>
+    QList<typename Table::RowType> select(const Table& table, std::optional<Where> where = std::nullopt) {
+        const auto map = table.mapper();
+        QList<typename Table::RowType> rows;
+        for (const ResultRow& row : selectRows(table, where)) rows.append(map(row));
+        return rows;
+    }
+
+    // One INSERT of the present values; refused before any SQL runs when the table's check
+    // fails. Gives the new row's id.
+    qint64 insert(const DbTable& table, const ColumnValues& values);
+    template <typename Row>
+    qint64 insert(const TypedTable<Row>& table, const Row& row) {
+        if (const auto failures = table.validateIntegrity(row); !failures.empty())
+            throwInvalid(row.toString(), failures);
+        return insertChecked(table, row.toColumns());
+    }
+    // One DELETE without a condition.
+    void deleteAll(const DbTable& table);
+
+    // A group of writes as one transaction. One at a time: a second begin while one is open fails.
+    void beginTransaction();
+    void commitTransaction();
+    void rollbackTransaction();
+    bool inTransaction() const { return m_inTransaction; }
+
+    // Sees the text of every statement before it runs.
+    void setStatementObserver(std::function<void(const QString&)> observer) { m_observer = std::move(observer); }
+
+private:
+    enum class SchemaState { NotChecked, Ready, Refused };
+
+    void ensureReady();
+    void createSchema();
+    std::vector<ResultRow> selectRows(const DbTable& table, const std::optional<Where>& where);
+    qint64 insertChecked(const DbTable& table, const ColumnValues& values);
+    // Runs one statement; gives the result rows (empty for a statement without any) and the last insert id.
+    std::vector<ResultRow> run(const QString& sql, const QVariantList& params = {}, qint64* insertId = nullptr);
+    [[noreturn]] static void throwInvalid(const QString& rowText, const std::vector<VerificationFailure>& failures);
+
+    QString m_filePath;
+    QString m_connectionName;
+    SchemaState m_schemaState = SchemaState::NotChecked;
+    QString m_refusal;
+    bool m_inTransaction = false;
+    std::function<void(const QString&)> m_observer;
+
+    std::unique_ptr<SettingsTable> m_settingsTable;
+    std::unique_ptr<CategoriesTable> m_categoriesTable;
+    std::unique_ptr<OrderTagTable> m_orderTagTable;
+    std::unique_ptr<SlidersTable> m_slidersTable;
+    std::unique_ptr<PortionsTable> m_portionsTable;
+    std::unique_ptr<PaymentTypesTable> m_paymentTypesTable;
+    std::unique_ptr<AllLanguagesTable> m_allLanguagesTable;
+    std::unique_ptr<CustomerLanguagesTable> m_customerLanguagesTable;
+};
