@@ -1,6 +1,8 @@
 #include "ui/AppBarLogoModel.h"
 
 #include "app/GVariables.h"
+#include "db/DatabaseHelper.h"
+#include "models/Ads.h"
 #include "state/SettingProvider.h"
 #include "ui/MediaPaths.h"
 #include "util/Detached.h"
@@ -19,6 +21,13 @@ QUrl AppBarLogoModel::placeholderSource() { return MediaPaths::url(GVariables::m
 
 double AppBarLogoModel::barHeight() const { return GVariables::settingProvider().getPrefferedSize().height(); }
 
+QCoro::Task<QStringList> AppBarLogoModel::savedBannerPaths() {
+    const QList<Ads> banners = co_await GVariables::dbHelper().getSlidersFromDb(true);
+    QStringList paths;
+    for (const Ads& banner : banners) paths.append(banner.savedPath.value_or(QString()));
+    co_return paths;
+}
+
 void AppBarLogoModel::load() { detached(reload(), QStringLiteral("Get Banner")); }
 
 QCoro::Task<void> AppBarLogoModel::reload() {
@@ -27,8 +36,13 @@ QCoro::Task<void> AppBarLogoModel::reload() {
     m_source.clear();
     Q_EMIT changed();
     QStringList paths;
-    if (bannerPaths) paths = co_await bannerPaths();  // a failure leaves the spinner
-    if (!self) co_return;
+    bool failed = false;
+    try {
+        paths = co_await (bannerPaths ? bannerPaths() : savedBannerPaths());
+    } catch (...) {
+        failed = true;  // the spinner stays
+    }
+    if (!self || failed) co_return;
     m_loading = false;
     // A saved picture that is missing shows the placeholder too.
     if (!paths.isEmpty() && !paths.constFirst().isEmpty() && QFileInfo::exists(paths.constFirst()))

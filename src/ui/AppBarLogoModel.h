@@ -32,8 +32,9 @@ public:
     double barHeight() const;
 
     // Saved picture paths of the banner advertisements, in order (empty text: no saved
-    // picture). Until the database layer answers it, the list is empty.
+    // picture): the local database's banners unless a test puts a list in place.
     static std::function<QCoro::Task<QStringList>()> bannerPaths;
+    static QCoro::Task<QStringList> savedBannerPaths();
 
 Q_SIGNALS:
     void changed();

@@ -4,6 +4,7 @@
 #include "app/GVariables.h"
 #include "app/NavigationService.h"
 #include "app/RootView.h"
+#include "ui/AppBarLogoModel.h"
 #include "ui/DialogService.h"
 #include "ui/GetToast.h"
 #include "ui/KioskScreens.h"
@@ -28,6 +29,8 @@ private Q_SLOTS:
     void initTestCase() {
         ApplicationProvider::instance().registerAll();
         KioskScreens::registerTypes(&m_root);
+        // No banner in the local cache: the bar shows the placeholder.
+        AppBarLogoModel::bannerPaths = []() -> QCoro::Task<QStringList> { co_return QStringList{}; };
         m_folder = qEnvironmentVariable("KIOSK_SCREENSHOTS");
         if (!m_folder.isEmpty()) QDir().mkpath(m_folder);
     }
