@@ -8,6 +8,7 @@
 #include "ui/CustomTextStyles.h"
 #include "ui/KioskScreens.h"
 #include "ui/MediaPaths.h"
+#include "ui/SaveDialog.h"
 #include "ui/ScreenMetrics.h"
 
 #include <QFile>
@@ -136,6 +137,13 @@ private Q_SLOTS:
         QCoro::waitFor(model.reload());
         QVERIFY(model.loading());
         QVERIFY(!model.placeholder());
+    }
+
+    void theSaveButtonKinds() {
+        QCOMPARE(toText(SaveDialog::saveButton), QStringLiteral("SaveDialog.saveButton"));
+        QCOMPARE(toText(SaveDialog::webDownloadButton), QStringLiteral("SaveDialog.webDownloadButton"));
+        QVERIFY(showsSaveSuccess(SaveDialog::saveButton));
+        QVERIFY(!showsSaveSuccess(SaveDialog::webDownloadButton));
     }
 
     void theButtonShowsItsChildOrItsText() {
