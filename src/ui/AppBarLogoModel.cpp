@@ -38,7 +38,10 @@ QCoro::Task<void> AppBarLogoModel::reload() {
     QStringList paths;
     bool failed = false;
     try {
-        paths = co_await (bannerPaths ? bannerPaths() : savedBannerPaths());
+        if (bannerPaths)
+            paths = co_await bannerPaths();
+        else
+            paths = co_await savedBannerPaths();
     } catch (...) {
         failed = true;  // the spinner stays
     }
