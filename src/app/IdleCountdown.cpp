@@ -3,7 +3,8 @@
 #include "app/GVariables.h"
 #include "app/SPService.h"
 #include "ui/DialogService.h"
-#include "ui/SharedStateSeam.h"
+#include "app/NewCustomer.h"
+#include "state/SettingProvider.h"
 #include "util/Detached.h"
 
 #include <QPointer>
@@ -28,7 +29,8 @@ void IdleCountdown::restart() {
 }
 
 void IdleCountdown::tick() {
-    const bool isHeld = held ? held() : (SharedStateSeam::instance().inAdOrHome() || SharedStateSeam::instance().stopCountDown());
+    const SettingProvider& settings = GVariables::settingProvider();
+    const bool isHeld = held ? held() : (settings.inAdOrHome() || settings.stopCountDown());
     if (isHeld) {
         m_remaining = m_minutes * 60;
         return;
@@ -57,5 +59,5 @@ QCoro::Task<void> IdleCountdown::endSession() {
     if (prepareForNewCustomer)
         co_await prepareForNewCustomer();
     else
-        co_await SharedStateSeam::instance().runPrepareForNewCustomer(true);
+        co_await NewCustomer::prepare(true);
 }

@@ -1,30 +1,32 @@
 #include "ui/AppBarLogoModel.h"
 
 #include "app/GVariables.h"
+#include "db/DatabaseHelper.h"
+#include "models/Ads.h"
+#include "state/SettingProvider.h"
 #include "ui/MediaPaths.h"
-#include "ui/ScreenMetrics.h"
 #include "util/Detached.h"
 
 #include <QFileInfo>
 #include <QPointer>
 
 std::function<QCoro::Task<QStringList>()> AppBarLogoModel::bannerPaths;
-std::function<double()> AppBarLogoModel::preferredHeight;
 
 AppBarLogoModel::AppBarLogoModel(QObject* parent) : QObject(parent) {
-    connect(&ScreenMetrics::instance(), &ScreenMetrics::changed, this, &AppBarLogoModel::changed);
+    // Rebuilt when the settings state notifies.
+    connect(&GVariables::settingProvider(), &SettingProvider::changed, this, &AppBarLogoModel::changed);
 }
 
 QUrl AppBarLogoModel::placeholderSource() { return MediaPaths::url(GVariables::mediaPaths().placeHolder); }
 
-double AppBarLogoModel::defaultPreferredHeight() {
-    const ScreenMetrics& m = ScreenMetrics::instance();
-    if (!m.tablet() && m.landscape()) return 250;
-    if (m.tablet() && !m.landscape()) return 80;
-    return 130;
-}
+double AppBarLogoModel::barHeight() const { return GVariables::settingProvider().getPrefferedSize().height(); }
 
-double AppBarLogoModel::barHeight() const { return preferredHeight ? preferredHeight() : defaultPreferredHeight(); }
+QCoro::Task<QStringList> AppBarLogoModel::savedBannerPaths() {
+    const QList<Ads> banners = co_await GVariables::dbHelper().getSlidersFromDb(true);
+    QStringList paths;
+    for (const Ads& banner : banners) paths.append(banner.savedPath.value_or(QString()));
+    co_return paths;
+}
 
 void AppBarLogoModel::load() { detached(reload(), QStringLiteral("Get Banner")); }
 
@@ -34,8 +36,16 @@ QCoro::Task<void> AppBarLogoModel::reload() {
     m_source.clear();
     Q_EMIT changed();
     QStringList paths;
-    if (bannerPaths) paths = co_await bannerPaths();  // a failure leaves the spinner
-    if (!self) co_return;
+    bool failed = false;
+    try {
+        if (bannerPaths)
+            paths = co_await bannerPaths();
+        else
+            paths = co_await savedBannerPaths();
+    } catch (...) {
+        failed = true;  // the spinner stays
+    }
+    if (!self || failed) co_return;
     m_loading = false;
     // A saved picture that is missing shows the placeholder too.
     if (!paths.isEmpty() && !paths.constFirst().isEmpty() && QFileInfo::exists(paths.constFirst()))

@@ -9,7 +9,7 @@
 // What the application bar shows: its height and the banner picture. The banner list is
 // read from the local database each time a bar is built; while it has not arrived (or
 // reading it failed) the bar shows a spinner, an empty list or a banner without saved
-// picture shows the placeholder.
+// picture shows the placeholder. Its height is the settings state's preferred bar size.
 class AppBarLogoModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
@@ -32,12 +32,9 @@ public:
     double barHeight() const;
 
     // Saved picture paths of the banner advertisements, in order (empty text: no saved
-    // picture). Until the database layer answers it, the list is empty.
+    // picture): the local database's banners unless a test puts a list in place.
     static std::function<QCoro::Task<QStringList>()> bannerPaths;
-    // The bar's preferred height; until the settings state answers it: 250 on the desktop in
-    // landscape, 80 on a tablet in portrait, 130 otherwise.
-    static std::function<double()> preferredHeight;
-    static double defaultPreferredHeight();
+    static QCoro::Task<QStringList> savedBannerPaths();
 
 Q_SIGNALS:
     void changed();

@@ -2,10 +2,12 @@
 
 #include "app/GVariables.h"
 #include "app/NavigationService.h"
+#include "app/NewCustomer.h"
+#include "state/PaymentProvider.h"
+#include "state/SettingProvider.h"
 #include "state/LanguageProvider.h"
 #include "ui/KioskScreens.h"
 #include "ui/ScreenMetrics.h"
-#include "ui/SharedStateSeam.h"
 #include "ui/SyncProgressModel.h"
 #include "util/Detached.h"
 
@@ -96,7 +98,7 @@ QString DialogService::removeColons(const QString& message) {
 }
 
 QCoro::Task<void> DialogService::showErrorDialog(QString message, ErrorOptions options) {
-    SharedStateSeam::instance().setInAdOrHome(true);
+    GVariables::settingProvider().setInAdOrHome(true);
     const CurrentLanguageModel& t = texts();
     Frame frame{.header = t.error,
                 .message = options.removeColon ? removeColons(message) : message,
@@ -116,7 +118,7 @@ void closeOnOk(RouteHandle* route, const QString& action) {
 }  // namespace
 
 QCoro::Task<void> DialogService::showSomethinWrong() {
-    SharedStateSeam::instance().setInAdOrHome(true);
+    GVariables::settingProvider().setInAdOrHome(true);
     const CurrentLanguageModel& t = texts();
     Frame frame{.header = t.error,
                                .message = t.pleaseTryAgain,
@@ -160,11 +162,11 @@ QCoro::Task<void> DialogService::showOrderDoneDialog() {
     QObject::connect(&timer, &QTimer::timeout, route, [route] {
         // Closes its own route, never a page opened over it meanwhile.
         route->close();
-        detached(SharedStateSeam::instance().runPrepareForNewCustomer(false), QStringLiteral("Prepare For New Customer"));
+        detached(NewCustomer::prepare(false), QStringLiteral("Prepare For New Customer"));
     });
     timer.start(orderDoneMs);
     co_await route->closed();
-    SharedStateSeam::instance().notify();
+    GVariables::settingProvider().notify();
 }
 
 RouteHandle* DialogService::orderDoneDialog() {
@@ -186,7 +188,7 @@ QCoro::Task<void> DialogService::showDeleteProductDialog(QString currentPortionI
     auto onYes = [this, route, currentPortionId, deleteLine, isLastLine]() -> QCoro::Task<void> {
         if (currentPortionId.isEmpty() || !deleteLine) {
             co_await showSomethinWrong();
-            SharedStateSeam::instance().setInAdOrHome(false);
+            GVariables::settingProvider().setInAdOrHome(false);
             co_return;
         }
         co_await deleteLine();
@@ -205,7 +207,7 @@ QCoro::Task<void> DialogService::showDeleteProductDialog(QString currentPortionI
 
 QCoro::Task<void> DialogService::showReceiptSendDialog() {
     const CurrentLanguageModel& t = texts();
-    SharedStateSeam& state = SharedStateSeam::instance();
+    PaymentProvider& state = GVariables::paymentProvider();
     RouteHandle* route = openRoute(dialogRoute(QStringLiteral("dialogs/ReceiptSendDialog.qml"),
                                                {{QStringLiteral("heading"), t.receiptSend},
                                                 {QStringLiteral("smsText"), t.sendSms},
@@ -216,7 +218,7 @@ QCoro::Task<void> DialogService::showReceiptSendDialog() {
                                                 {QStringLiteral("smsSelected"), state.smsSelected()},
                                                 {QStringLiteral("emailSelected"), state.emailSelected()}},
                                                true));
-    QObject::connect(&state, &SharedStateSeam::paymentChanged, route, [route, &state] {
+    QObject::connect(&state, &PaymentProvider::changed, route, [route, &state] {
         route->setProperty(QStringLiteral("smsSelected"), state.smsSelected());
         route->setProperty(QStringLiteral("emailSelected"), state.emailSelected());
     });
@@ -246,7 +248,7 @@ QCoro::Task<void> DialogService::showFullScreenLoadingDialog() {
 }
 
 QCoro::Task<void> DialogService::showCcvConnectionError(QString message) {
-    SharedStateSeam::instance().setInAdOrHome(true);
+    GVariables::settingProvider().setInAdOrHome(true);
     const CurrentLanguageModel& t = texts();
     Frame frame{.header = t.error,
                 .message = std::move(message),
@@ -286,11 +288,11 @@ QCoro::Task<void> DialogService::showMinValueRequirementDialog(QList<TagRequirem
 }
 
 QCoro::Task<void> DialogService::showLoadingDialogWithHint() {
-    SharedStateSeam& state = SharedStateSeam::instance();
+    SettingProvider& state = GVariables::settingProvider();
     auto* progress = new SyncProgressModel;
     auto refresh = [progress, &state] {
-        progress->update({state.updateHintText, state.currentDownload, state.mediaDownloading, state.receivedValue,
-                          state.downloadTotalMediaLength});
+        progress->update({state.updateHintText(), state.currentDownload(), state.mediaDownloading(),
+                          state.receivedValue(), state.downloadTotalMediaLength().value_or(QString())});
     };
     refresh();
     RouteHandle* route = openFrame({.header = texts().loading,
@@ -298,7 +300,7 @@ QCoro::Task<void> DialogService::showLoadingDialogWithHint() {
                                     .source = QStringLiteral("dialogs/SyncProgressDialog.qml"),
                                     .extra = {{QStringLiteral("progress"), QVariant::fromValue<QObject*>(progress)}}});
     progress->setParent(route);
-    QObject::connect(&state, &SharedStateSeam::settingsChanged, progress, refresh);
+    QObject::connect(&state, &SettingProvider::changed, progress, refresh);
     co_await route->closed();
 }
 

@@ -4,9 +4,11 @@
 #include "app/PlatformProfile.h"
 #include "app/RootView.h"
 #include "ui/AppBarLogoModel.h"
+#include "util/AppError.h"
 #include "ui/CustomTextStyles.h"
 #include "ui/KioskScreens.h"
 #include "ui/MediaPaths.h"
+#include "ui/SaveDialog.h"
 #include "ui/ScreenMetrics.h"
 
 #include <QFile>
@@ -108,6 +110,7 @@ private Q_SLOTS:
         QTest::newRow("banner without saved picture") << QStringList{QString()} << true;
         QTest::newRow("saved picture missing") << QStringList{QStringLiteral("/nowhere/banner.png")} << true;
         QTest::newRow("saved picture") << QStringList{QStringLiteral("HERE")} << false;
+        QTest::newRow("only the first banner counts") << QStringList{QString(), QStringLiteral("HERE")} << true;
     }
     void theBannerOfTheAppBar() {
         QFETCH(QStringList, paths);
@@ -123,6 +126,24 @@ private Q_SLOTS:
         QVERIFY(!model.loading());
         QCOMPARE(model.placeholder(), placeholder);
         if (!placeholder) QCOMPARE(model.source(), QUrl::fromLocalFile(file));
+    }
+
+    void aFailedBannerReadKeepsTheSpinner() {
+        AppBarLogoModel::bannerPaths = []() -> QCoro::Task<QStringList> {
+            throw AppError(QStringLiteral("database locked"));
+            co_return QStringList{};
+        };
+        AppBarLogoModel model;
+        QCoro::waitFor(model.reload());
+        QVERIFY(model.loading());
+        QVERIFY(!model.placeholder());
+    }
+
+    void theSaveButtonKinds() {
+        QCOMPARE(toText(SaveDialog::saveButton), QStringLiteral("SaveDialog.saveButton"));
+        QCOMPARE(toText(SaveDialog::webDownloadButton), QStringLiteral("SaveDialog.webDownloadButton"));
+        QVERIFY(showsSaveSuccess(SaveDialog::saveButton));
+        QVERIFY(!showsSaveSuccess(SaveDialog::webDownloadButton));
     }
 
     void theButtonShowsItsChildOrItsText() {

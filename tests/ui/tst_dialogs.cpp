@@ -5,7 +5,9 @@
 #include "ui/DialogService.h"
 #include "ui/GetToast.h"
 #include "ui/KioskScreens.h"
-#include "ui/SharedStateSeam.h"
+#include "app/NewCustomer.h"
+#include "state/PaymentProvider.h"
+#include "state/SettingProvider.h"
 #include "ui/SyncProgressModel.h"
 
 #include <QTest>
@@ -36,12 +38,13 @@ class DialogsTest : public QObject {
 private Q_SLOTS:
     void init() {
         GVariables::clear();
-        SharedStateSeam::instance().reset();
+        NewCustomer::setPreparer(nullptr);
         GVariables::navigator().open(page("menu"));
+        GVariables::settingProvider().setInAdOrHome(false);  // an order is running
     }
     void cleanup() {
         GVariables::clear();
-        SharedStateSeam::instance().reset();
+        NewCustomer::setPreparer(nullptr);
     }
 
     void theErrorDialogCleansColons_data() {
@@ -69,15 +72,15 @@ private Q_SLOTS:
     void theErrorDialogHoldsTheCountdownAndWithoutActionsOnlyTheCallerClosesIt() {
         NavigationService& nav = GVariables::navigator();
         auto withActions = GVariables::dialogService().showErrorDialog(QStringLiteral("x"));
-        QVERIFY(SharedStateSeam::instance().inAdOrHome());
+        QVERIFY(GVariables::settingProvider().inAdOrHome());
         QCOMPARE(buttonActions(nav.top()), QStringList{QStringLiteral("ok")});
         nav.top()->dismiss();  // a tap outside
         QVERIFY(withActions.isReady());
 
-        SharedStateSeam::instance().setInAdOrHome(false);
+        GVariables::settingProvider().setInAdOrHome(false);
         auto without = GVariables::dialogService().showErrorDialog(
             QStringLiteral("Message server: down"), {.enableActions = false, .title = QStringLiteral("Connection")});
-        QVERIFY(SharedStateSeam::instance().inAdOrHome());
+        QVERIFY(GVariables::settingProvider().inAdOrHome());
         QVERIFY(buttonActions(nav.top()).isEmpty());
         QCOMPARE(topProperty("title").toString(), QStringLiteral("Connection"));
         nav.top()->dismiss();
@@ -146,9 +149,9 @@ private Q_SLOTS:
         deleteDialog->trigger(QStringLiteral("yes"));
         QCOMPARE(nav.depth(), 4);
         QCOMPARE(topProperty("title").toString(), QStringLiteral("Something Went Wrong"));
-        QVERIFY(SharedStateSeam::instance().inAdOrHome());
+        QVERIFY(GVariables::settingProvider().inAdOrHome());
         nav.top()->trigger(QStringLiteral("ok"));
-        QVERIFY(!SharedStateSeam::instance().inAdOrHome());
+        QVERIFY(!GVariables::settingProvider().inAdOrHome());
         QCOMPARE(nav.top(), deleteDialog);
         QCOMPARE(deleted, 0);
         deleteDialog->trigger(QStringLiteral("no"));
@@ -159,9 +162,14 @@ private Q_SLOTS:
     void theOrderDoneDialogClosesItselfAndTheAttractScreenFollows() {
         DialogService& dialogs = GVariables::dialogService();
         dialogs.orderDoneMs = 40;
-        SharedStateSeam::instance().basketLines = 3;
+        QList<bool> prepared;  // popBeforePushing of each preparation
+        NewCustomer::setPreparer([&](bool pop) -> QCoro::Task<void> {
+            prepared << pop;
+            GVariables::navigator().openAndRemoveOthers(KioskScreens::attractScreen());
+            co_return;
+        });
         int notified = 0;
-        connect(&SharedStateSeam::instance(), &SharedStateSeam::settingsChanged, this, [&] { ++notified; });
+        connect(&GVariables::settingProvider(), &SettingProvider::changed, this, [&] { ++notified; });
         auto done = dialogs.showOrderDoneDialog();
         QVERIFY(topSource().endsWith(QLatin1String("OrderDoneDialog.qml")));
         QVERIFY(!GVariables::navigator().top()->dismissible());
@@ -169,7 +177,7 @@ private Q_SLOTS:
         QTRY_VERIFY(done.isReady());
         QCOMPARE(GVariables::navigator().depth(), 1);
         QCOMPARE(GVariables::navigator().top()->source(), KioskScreens::attractScreen().source);
-        QCOMPARE(SharedStateSeam::instance().basketLines, 0);
+        QCOMPARE(prepared, QList<bool>{false});  // the dialog closed itself: nothing more to pop
         QVERIFY(notified >= 1);
     }
 
@@ -177,7 +185,7 @@ private Q_SLOTS:
         DialogService& dialogs = GVariables::dialogService();
         dialogs.orderDoneMs = 40;
         bool prepared = false;
-        SharedStateSeam::instance().prepareForNewCustomer = [&](bool) -> QCoro::Task<void> { prepared = true; co_return; };
+        NewCustomer::setPreparer([&](bool) -> QCoro::Task<void> { prepared = true; co_return; });
         auto done = dialogs.showOrderDoneDialog();
         RouteHandle* above = GVariables::navigator().open(page("above"));
         QTRY_VERIFY(done.isReady());
@@ -200,7 +208,7 @@ private Q_SLOTS:
     }
 
     void theReceiptChoiceIsKeptInThePaymentState() {
-        SharedStateSeam& state = SharedStateSeam::instance();
+        PaymentProvider& state = GVariables::paymentProvider();
         auto dialog = GVariables::dialogService().showReceiptSendDialog();
         RouteHandle* route = GVariables::navigator().top();
         QCOMPARE(route->properties().value(QStringLiteral("smsSelected")).toBool(), false);
@@ -244,7 +252,7 @@ private Q_SLOTS:
 
     void theCcvErrorHoldsTheCountdownAndKeepsItsMessage() {
         auto dialog = GVariables::dialogService().showCcvConnectionError(QStringLiteral("Can not connected to CCV: refused"));
-        QVERIFY(SharedStateSeam::instance().inAdOrHome());
+        QVERIFY(GVariables::settingProvider().inAdOrHome());
         QCOMPARE(topProperty("message").toString(), QStringLiteral("Can not connected to CCV: refused"));
         GVariables::navigator().top()->trigger(QStringLiteral("settings"));
         QVERIFY(!dialog.isReady());
@@ -276,18 +284,17 @@ private Q_SLOTS:
         QFETCH(QString, stepLabel);
         QFETCH(double, mediaFraction);
         QFETCH(QString, mediaLabel);
-        SharedStateSeam& state = SharedStateSeam::instance();
+        SettingProvider& state = GVariables::settingProvider();
         auto dialog = GVariables::dialogService().showLoadingDialogWithHint();
         RouteHandle* route = GVariables::navigator().top();
         QVERIFY(!route->dismissible());
         auto* progress = qobject_cast<SyncProgressModel*>(route->properties().value(QStringLiteral("progress")).value<QObject*>());
         QVERIFY(progress);
-        state.updateHintText = QStringLiteral("Step text");
-        state.currentDownload = step;
-        state.mediaDownloading = media;
-        state.receivedValue = received;
-        state.downloadTotalMediaLength = total;
-        state.notify();  // the dialog follows every notification
+        state.writeMediaDownloading(media);
+        state.writeReceivedValue(received);
+        state.writeDownloadTotalMediaLength(total.isEmpty() ? std::nullopt : std::optional<QString>(total));
+        state.setCurrentDownload(step);
+        state.changeUpdateHintText(QStringLiteral("Step text"));  // the dialog follows every notification
         QCOMPARE(progress->hint(), QStringLiteral("Step text"));
         QCOMPARE(progress->stepFraction(), stepFraction);
         QCOMPARE(progress->stepLabel(), stepLabel);

@@ -6,7 +6,8 @@
 #include "app/RootView.h"
 #include "app/SPService.h"
 #include "ui/KioskScreens.h"
-#include "ui/SharedStateSeam.h"
+#include "app/NewCustomer.h"
+#include "state/SettingProvider.h"
 
 #include <QStandardPaths>
 #include <QTest>
@@ -32,18 +33,25 @@ private Q_SLOTS:
 
     void init() {
         GVariables::clear();
-        SharedStateSeam::instance().reset();
+        m_prepared.clear();
+        NewCustomer::setPreparer([this](bool pop) -> QCoro::Task<void> {
+            m_prepared << pop;
+            NavigationService& nav = GVariables::navigator();
+            if (pop) nav.pop();
+            nav.openAndRemoveOthers(KioskScreens::attractScreen());
+            co_return;
+        });
         QCoro::waitFor(GVariables::spService().init());
         GVariables::spService().remove(QStringLiteral("idleTime"));
         RouteSpec menu;
         menu.source = QUrl(QStringLiteral("qrc:/menu"));
         GVariables::navigator().open(menu);
-        SharedStateSeam::instance().basketLines = 2;
+        GVariables::settingProvider().setInAdOrHome(false);  // an order has started
     }
     void cleanup() {
         GVariables::spService().remove(QStringLiteral("idleTime"));
         GVariables::clear();
-        SharedStateSeam::instance().reset();
+        NewCustomer::setPreparer(nullptr);
     }
 
     void withoutPreferenceTheDialogOpensAt50AndTheKioskResetsAt60() {
@@ -62,7 +70,7 @@ private Q_SLOTS:
         QVERIFY(!countdown.running());
         QCOMPARE(GVariables::navigator().depth(), 1);
         QCOMPARE(GVariables::navigator().top()->source(), KioskScreens::attractScreen().source);
-        QCOMPARE(SharedStateSeam::instance().basketLines, 0);
+        QCOMPARE(m_prepared, QList<bool>{true});  // popping the open dialog first
     }
 
     void idleTimeTwoOpensTheDialogAt110() {
@@ -83,7 +91,7 @@ private Q_SLOTS:
     }
     void aHoldFlagKeepsItFull() {
         QFETCH(bool, inAdOrHome);
-        SharedStateSeam& state = SharedStateSeam::instance();
+        SettingProvider& state = GVariables::settingProvider();
         WindowsMain root;
         IdleCountdown& countdown = root.idleCountdown();
         root.onPress();
@@ -156,7 +164,7 @@ private Q_SLOTS:
         QCOMPARE(countdown.remainingSeconds(), minutes * 60 - 200);
         QVERIFY(countdown.running());
         QCOMPARE(GVariables::navigator().depth(), 1);
-        QCOMPARE(SharedStateSeam::instance().basketLines, 2);
+        QVERIFY(m_prepared.isEmpty());
     }
 
     void theTimerTicksBySecondsThatATestCanShorten() {
@@ -166,6 +174,9 @@ private Q_SLOTS:
         root.onPress();
         QTRY_VERIFY(countdown.remainingSeconds() < 60);
     }
+
+private:
+    QList<bool> m_prepared;
 };
 
 KIOSK_TEST(IdleCountdownTest)

@@ -4,10 +4,12 @@
 #include "app/GVariables.h"
 #include "app/NavigationService.h"
 #include "app/RootView.h"
+#include "ui/AppBarLogoModel.h"
 #include "ui/DialogService.h"
 #include "ui/GetToast.h"
 #include "ui/KioskScreens.h"
-#include "ui/SharedStateSeam.h"
+#include "state/PaymentProvider.h"
+#include "state/SettingProvider.h"
 
 #include <QDir>
 #include <QImage>
@@ -27,6 +29,8 @@ private Q_SLOTS:
     void initTestCase() {
         ApplicationProvider::instance().registerAll();
         KioskScreens::registerTypes(&m_root);
+        // No banner in the local cache: the bar shows the placeholder.
+        AppBarLogoModel::bannerPaths = []() -> QCoro::Task<QStringList> { co_return QStringList{}; };
         m_folder = qEnvironmentVariable("KIOSK_SCREENSHOTS");
         if (!m_folder.isEmpty()) QDir().mkpath(m_folder);
     }
@@ -44,7 +48,6 @@ private Q_SLOTS:
         QFETCH(int, height);
         QFETCH(QString, orientation);
         RegistryGuard guard;
-        SharedStateSeam::instance().reset();
         QQmlApplicationEngine engine;
         engine.load(QUrl(QStringLiteral("qrc:/src/ui/qml/Main.qml")));
         QCOMPARE(engine.rootObjects().size(), 1);
@@ -104,7 +107,7 @@ private Q_SLOTS:
         shoot(QStringLiteral("added-to-basket"), 1000);
         open.push_back(dialogs.showDeleteProductDialog(QStringLiteral("7"), nullptr, false));
         shoot(QStringLiteral("delete-line"), settle);
-        SharedStateSeam::instance().selectSms(true);
+        GVariables::paymentProvider().selectSms(true);
         open.push_back(dialogs.showReceiptSendDialog());
         shoot(QStringLiteral("receipt-channel"), settle);
         open.push_back(dialogs.afterPaymentDialog());
@@ -119,12 +122,12 @@ private Q_SLOTS:
         open.push_back(dialogs.showMaxValueRequirementDialog({{QStringLiteral("Extra toppings"), 3}}));
         shoot(QStringLiteral("max-requirement"), settle);
 
-        SharedStateSeam& state = SharedStateSeam::instance();
-        state.updateHintText = QStringLiteral("Downloading the product pictures");
-        state.currentDownload = 9;
-        state.mediaDownloading = true;
-        state.receivedValue = 37;
-        state.downloadTotalMediaLength = QStringLiteral("120");
+        SettingProvider& state = GVariables::settingProvider();
+        state.changeUpdateHintText(QStringLiteral("Downloading the product pictures"));
+        state.setCurrentDownload(9);
+        state.setMediaDownloading();
+        state.writeReceivedValue(37);
+        state.setDownloadTotalMediaLength(QStringLiteral("120"));
         open.push_back(dialogs.showLoadingDialogWithHint());
         shoot(QStringLiteral("synchronisation"), 800);
 

@@ -41,19 +41,18 @@ Item {
             objectName: "buttonLabel"
             visible: button.child === null
             anchors.centerIn: parent
-            // A long label wraps to two lines and shrinks before anything is cut off.
-            width: Math.min(implicitWidth, parent.width - 12)
-            height: Math.min(implicitHeight, parent.height - 4)
+            // A long label wraps and shrinks before anything is cut off.
+            width: parent.width - 12
+            height: parent.height - 6
             text: button.text
             color: button.foregroundColor
             font: TextStyles.normal
             fontSizeMode: Text.Fit
             minimumPixelSize: 11
             wrapMode: Text.Wrap
-            maximumLineCount: 2
+            maximumLineCount: 3
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            elide: Text.ElideRight
         }
     }
     MouseArea {
