@@ -106,7 +106,7 @@ struct Fixture {
         printer.listen();
         record = device(QStringLiteral("network"), printer.host());
         service.networkPort = printer.port();
-        service.connectTimeout = std::chrono::milliseconds(300);
+        service.connectTimeout = std::chrono::milliseconds(3000);  // slow runs (valgrind) still connect
         service.setConnection(std::make_unique<PrinterConnection>(std::unique_ptr<UsbPrinterPort>(usb)));
         service.clock = [] { return QDateTime(QDate(2026, 12, 5), QTime(9, 5, 42)); };
         service.readDeviceInfo = [this]() -> QCoro::Task<std::optional<DeviceInfoModel>> {
