@@ -1,0 +1,157 @@
+#include "printing/EscPosBuilder.h"
+
+#include "util/AppError.h"
+
+#include <cmath>
+
+namespace {
+constexpr char ESC = 0x1B;
+constexpr char GS = 0x1D;
+constexpr char FS = 0x1C;
+constexpr char LF = 0x0A;
+
+bool isUtf8Continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// Splits at most `capacity` bytes off the front; UTF-8 bytes are cut only between characters.
+QByteArray takeFront(QByteArray& rest, int capacity, bool utf8) {
+    qsizetype cut = std::min<qsizetype>(capacity, rest.size());
+    if (utf8 && cut < rest.size()) {
+        qsizetype back = cut;
+        while (back > 0 && isUtf8Continuation(rest.at(back))) --back;
+        if (back > 0) {
+            cut = back;
+        } else {
+            // Not even one character fits: take that one character whole.
+            cut = 1;
+            while (cut < rest.size() && isUtf8Continuation(rest.at(cut))) ++cut;
+        }
+    }
+    QByteArray front = rest.left(cut);
+    rest.remove(0, cut);
+    return front;
+}
+}  // namespace
+
+EscPosBuilder::EscPosBuilder(EscPosCapabilityProfile profile, EscPosEncoding encoding, EscPosPaper paper)
+    : m_profile(std::move(profile)), m_encoding(encoding), m_paper(paper) {}
+
+QString EscPosBuilder::plainMarks(const QString& text) {
+    QString out = text;
+    out.replace(QChar(0x2019), QLatin1Char('\''));  // ’
+    out.replace(QChar(0x00B4), QLatin1Char('\''));  // ´
+    out.replace(QChar(0x00BB), QLatin1Char('"'));   // »
+    out.replace(QChar(0x2022), QLatin1Char('.'));   // •
+    return out;
+}
+
+QByteArray EscPosBuilder::encode(const QString& text) const {
+    const QString plain = plainMarks(text);
+    if (m_encoding == EscPosEncoding::Utf8) return plain.toUtf8();
+    // Qt's Latin-1 conversion writes "?" for what it cannot hold; a receipt must not.
+    for (char32_t code : plain.toUcs4()) {
+        if (code > 0xFF) {
+            const QString hex = QString::number(static_cast<uint>(code), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+            throw AppError(QStringLiteral("The receipt cannot print the character \"%1\" (U+%2) in Latin-1")
+                               .arg(QString::fromUcs4(&code, 1), hex));
+        }
+    }
+    return plain.toLatin1();
+}
+
+int EscPosBuilder::columnStart(int twelfth) const {
+    if (twelfth == 0) return 0;
+    return static_cast<int>(std::lround(twelfth * static_cast<double>(m_paper.dots) / 12.0 - 1.0));
+}
+
+int EscPosBuilder::columnCapacity(int startDot, int endDot) const {
+    return static_cast<int>(std::floor((endDot - 5 - startDot) / m_paper.dotsPerCharacter()));
+}
+
+void EscPosBuilder::position(int dots) {
+    m_bytes.append(ESC).append('$');
+    m_bytes.append(static_cast<char>(dots & 0xFF)).append(static_cast<char>((dots >> 8) & 0xFF));
+}
+
+void EscPosBuilder::applyStyle(const EscPosTextStyle& style) {
+    if (style.align != m_style.align) {
+        const char n = style.align == EscPosTextStyle::Align::Left ? 48
+                       : style.align == EscPosTextStyle::Align::Centre ? 49
+                                                                       : 50;
+        m_bytes.append(ESC).append('a').append(n);
+    }
+    if (style.bold != m_style.bold) m_bytes.append(ESC).append('E').append(style.bold ? char(1) : char(0));
+    if (style.sizeByte() != m_style.sizeByte()) m_bytes.append(GS).append('!').append(static_cast<char>(style.sizeByte()));
+    m_style = style;
+    if (m_profile.kanji) m_bytes.append(FS).append('.');
+}
+
+void EscPosBuilder::text(const QString& text, const EscPosTextStyle& style) {
+    const QByteArray encoded = encode(text);
+    position(0);
+    applyStyle(style);
+    m_bytes.append(encoded).append(LF);
+}
+
+void EscPosBuilder::rule() { text(QString(m_paper.columns, QLatin1Char('-')), EscPosTextStyle::plain()); }
+
+QByteArray EscPosBuilder::columnBytes(const EscPosColumn& column) const {
+    if (const auto* bytes = std::get_if<QByteArray>(&column.content)) return *bytes;
+    return encode(std::get<QString>(column.content));
+}
+
+void EscPosBuilder::row(const QList<EscPosColumn>& columns, bool wrap) {
+    int sum = 0;
+    for (const EscPosColumn& column : columns) {
+        if (column.width < 1 || column.width > 12)
+            throw AppError(QStringLiteral("A receipt column is %1 twelfths wide; it must be 1 to 12").arg(column.width));
+        sum += column.width;
+    }
+    if (sum != 12) throw AppError(QStringLiteral("The receipt columns add up to %1 twelfths, not 12").arg(sum));
+
+    struct Slot {
+        int start;
+        int capacity;
+        bool utf8;
+        QByteArray prefix;
+        QByteArray rest;
+    };
+    QList<Slot> cells;
+    int twelfth = 0;
+    for (const EscPosColumn& column : columns) {
+        const int start = columnStart(twelfth);
+        twelfth += column.width;
+        const int end = twelfth == 12 ? m_paper.dots - 1 : columnStart(twelfth);
+        const bool utf8 = std::holds_alternative<QByteArray>(column.content) || m_encoding == EscPosEncoding::Utf8;
+        cells.append({start, columnCapacity(start, end), utf8, column.prefix, columnBytes(column)});
+    }
+
+    bool first = true;
+    auto pending = [&] {
+        for (const Slot& slot : cells)
+            if (!slot.rest.isEmpty()) return true;
+        return false;
+    };
+    while (first || pending()) {
+        for (Slot& slot : cells) {
+            position(slot.start);
+            applyStyle(EscPosTextStyle::plain());
+            if (!slot.rest.isEmpty() || first) m_bytes.append(slot.prefix);
+            if (wrap) {
+                const int room = std::max(1, slot.capacity - static_cast<int>(slot.prefix.size()));
+                m_bytes.append(takeFront(slot.rest, room, slot.utf8));
+            } else {
+                m_bytes.append(slot.rest);
+                slot.rest.clear();
+            }
+        }
+        m_bytes.append(LF);
+        first = false;
+    }
+}
+
+void EscPosBuilder::feed(int lines) { m_bytes.append(ESC).append('d').append(static_cast<char>(lines)); }
+
+void EscPosBuilder::cut() {
+    m_bytes.append(QByteArray(5, LF));
+    m_bytes.append(GS).append('V').append(char(48));
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "printing/EscPosCapabilityProfile.h"
+#include "printing/EscPosColumn.h"
+#include "printing/EscPosEncoding.h"
+#include "printing/EscPosPaper.h"
+#include "printing/EscPosTextStyle.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// Builds the ESC/POS bytes of one printout. It never sends the initialise command or a code
+// table selection: the printer's current code page applies. Style commands are written only
+// where a line's style differs from the one before; a printout starts in the plain style.
+class EscPosBuilder {
+public:
+    EscPosBuilder(EscPosCapabilityProfile profile, EscPosEncoding encoding, EscPosPaper paper = EscPosPaper::mm80());
+
+    // One line of text in a style. Throws AppError for a character the encoding cannot hold.
+    void text(const QString& text, const EscPosTextStyle& style);
+    // A full line of "-" in the plain style.
+    void rule();
+    // A row of columns whose widths (each 1..12) add up to 12, every column in the plain
+    // style. Wrapped: a column's text beyond what fits continues on following rows in the
+    // same column. Not wrapped: every column is written whole on one row.
+    void row(const QList<EscPosColumn>& columns, bool wrap = true);
+    // ESC d n.
+    void feed(int lines);
+    // Five line feeds, then the full cut (GS V 48).
+    void cut();
+
+    const QByteArray& bytes() const { return m_bytes; }
+    EscPosEncoding encoding() const { return m_encoding; }
+
+    // The text as the printer gets it: typographic marks made plain, then encoded.
+    QByteArray encode(const QString& text) const;
+    // Dot position of a column starting at twelfth `twelfth` of the line.
+    int columnStart(int twelfth) const;
+    // How many bytes fit between two column starts (the right edge is the last dot).
+    int columnCapacity(int startDot, int endDot) const;
+
+    static QString plainMarks(const QString& text);
+
+private:
+    void position(int dots);
+    void applyStyle(const EscPosTextStyle& style);
+    QByteArray columnBytes(const EscPosColumn& column) const;
+
+    EscPosCapabilityProfile m_profile;
+    EscPosEncoding m_encoding;
+    EscPosPaper m_paper;
+    EscPosTextStyle m_style;  // the style the printer is in
+    QByteArray m_bytes;
+};

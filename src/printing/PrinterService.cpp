@@ -1,0 +1,128 @@
+#include "printing/PrinterService.h"
+
+#include "app/GVariables.h"
+#include "app/KioskConfig.h"
+#include "app/LogService.h"
+#include "models/CurrentLanguageModel.h"
+#include "printing/PrinterConnection.h"
+#include "printing/ReceiptLayout.h"
+#include "state/LanguageProvider.h"
+#include "util/AppError.h"
+
+namespace {
+const QString kFunctionFailed = QStringLiteral("Printer function Failed");
+const QString kConnectionFalse = QStringLiteral("Printer Connection False");
+
+// Stand-ins until the secure records, the basket state, the settings state and the error
+// dialog offer what a print reads: no device record (so nothing prints), an empty basket,
+// no chosen USB printer, a dialog that closes at once.
+QCoro::Task<std::optional<DeviceInfoModel>> noDeviceInfoStandIn() { co_return std::nullopt; }
+QCoro::Task<void> errorDialogStandIn(QString) { co_return; }
+}  // namespace
+
+PrinterService::PrinterService()
+    : networkPort(static_cast<quint16>(KioskConfig::integer(QStringLiteral("printer/port"), 9100))),
+      connectTimeout(KioskConfig::integer(QStringLiteral("printer/connectTimeoutMs"), 5000)),
+      clock([] { return QDateTime::currentDateTime(); }),
+      readDeviceInfo(noDeviceInfoStandIn),
+      selectedPrinter([] { return std::optional<UsbPrinterDevice>(); }),
+      basketLines([] { return QList<ProductModel>(); }),
+      totalPrice(&PrinterService::basketTotal),
+      showErrorDialog(errorDialogStandIn),
+      clearInAdOrHome([] {}),
+      m_connection(std::make_unique<PrinterConnection>()) {}
+
+PrinterService::~PrinterService() = default;
+
+void PrinterService::setConnection(std::unique_ptr<PrinterConnection> connection) {
+    m_connection = std::move(connection);
+}
+
+EscPosColumn PrinterService::checkArabic(const QString& text) { return ReceiptLayout::checkArabic(text); }
+
+double PrinterService::basketTotal(const QList<ProductModel>& lines) {
+    double total = 0.0;
+    for (const ProductModel& line : lines) {
+        double unit = line.price.value_or(0.0);
+        for (const Tags& tag : line.selectedOrderTags)
+            unit += tag.price.value_or(0.0) * static_cast<double>(tag.count.value_or(0));
+        total += unit * static_cast<double>(line.quantity.value_or(0));
+    }
+    return total;
+}
+
+QCoro::Task<bool> PrinterService::printReceipt(std::optional<QString> orderNumber) {
+    co_return co_await print(std::move(orderNumber), false);
+}
+
+QCoro::Task<bool> PrinterService::printTerminalError(std::optional<QString> orderNumber) {
+    co_return co_await print(std::move(orderNumber), true);
+}
+
+QCoro::Task<PrinterKind> PrinterService::getPrinterType() {
+    const std::optional<DeviceInfoModel> record = co_await readDeviceInfo();
+    co_return printerKindOf(record);
+}
+
+QCoro::Task<bool> PrinterService::connectDevice(std::optional<QString> ipAddress,
+                                                std::optional<UsbPrinterDevice> selectedPrinter) {
+    const PrinterKind kind = co_await getPrinterType();
+    switch (kind) {
+    case PrinterKind::None:
+        co_return false;
+    case PrinterKind::Usb:
+        if (!selectedPrinter || selectedPrinter->name.isEmpty()) co_return false;
+        co_return co_await m_connection->connectUsb(*selectedPrinter);
+    case PrinterKind::Network: {
+        const QString address = ipAddress ? *ipAddress : selectedPrinter ? selectedPrinter->address : QString();
+        co_return co_await m_connection->connectTcp(address, networkPort, connectTimeout);
+    }
+    }
+    co_return false;
+}
+
+QCoro::Task<void> PrinterService::report(QString stage, QString error, QString dialogText) {
+    // Built before the await: g++ 12 mishandles braced temporaries inside co_await.
+    LogModel event;
+    event.stage = stage;
+    event.error = error;
+    co_await GVariables::logService().sendLog(std::move(event));
+    co_await showErrorDialog(dialogText);
+    clearInAdOrHome();
+}
+
+QCoro::Task<bool> PrinterService::print(std::optional<QString> orderNumber, bool errorReceipt) {
+    std::exception_ptr failure;
+    try {
+        const std::optional<DeviceInfoModel> record = co_await readDeviceInfo();
+        ReceiptContent content;
+        content.lines = basketLines();
+        content.total = totalPrice(content.lines);
+        content.orderNumber = orderNumber;
+        content.now = clock();
+        content.headerWebAddress = KioskConfig::text(QStringLiteral("receipt/receiptHeaderWebAddress"));
+        content.headerPhone = KioskConfig::text(QStringLiteral("receipt/receiptHeaderPhone"));
+        const CurrentLanguageModel& texts = GVariables::languageProvider().currentLanguage();
+        const QByteArray bytes =
+            errorReceipt ? ReceiptLayout::terminalError(content, texts) : ReceiptLayout::receipt(content, texts);
+
+        bool connected = false;
+        if (record && record->printerType == QStringLiteral("usb"))
+            connected = co_await connectDevice(std::nullopt, selectedPrinter());
+        else if (record && record->printerIPAddress)
+            connected = co_await connectDevice(record->printerIPAddress, std::nullopt);
+        const PrinterKind kind = co_await getPrinterType();
+        if (connected && kind != PrinterKind::None) co_return co_await m_connection->send(kind, bytes);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        const QString text = AppError::textOf(failure);
+        co_await report(kFunctionFailed, text, text);
+        co_return false;
+    }
+    // The words of this event are fixed; the address is not part of them.
+    co_await report(kConnectionFalse, QStringLiteral("Connection failted to: [ip]"),
+                    GVariables::languageProvider().currentLanguage().canNotConnectPrinter);
+    co_return false;
+}

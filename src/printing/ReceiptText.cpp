@@ -1,0 +1,47 @@
+#include "printing/ReceiptText.h"
+
+#include <QList>
+#include <charconv>
+#include <cmath>
+
+namespace ReceiptText {
+
+QString fold(const QString& text) {
+    static const QString from = QStringLiteral("\u00E7\u00C7\u011F\u011E\u0131\u0130\u00F6\u00D6\u015F\u015E\u00FC\u00DC");
+    static const QString to = QStringLiteral("cCgGiIoOsSuU");
+    QString out = text;
+    for (QChar& c : out) {
+        const qsizetype at = from.indexOf(c);
+        if (at >= 0) c = to.at(at);
+    }
+    return out;
+}
+
+bool containsArabic(const QString& text) {
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x0600 && u <= 0x06FF) || (u >= 0x0750 && u <= 0x077F) || (u >= 0x08A0 && u <= 0x08FF) ||
+            (u >= 0xFB50 && u <= 0xFDCF) || (u >= 0xFDF0 && u <= 0xFDFF) || (u >= 0xFE70 && u <= 0xFEFF))
+            return true;
+    }
+    return false;
+}
+
+QByteArray mirroredUtf8(const QString& text) {
+    // Reversed by whole characters, so a character outside the BMP stays one character.
+    QList<uint> codes = text.toUcs4();
+    std::reverse(codes.begin(), codes.end());
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(codes.constData()), codes.size()).toUtf8();
+}
+
+QString amount(double value) {
+    double cents = std::round(value * 100.0) / 100.0;
+    if (cents == 0.0 || !std::isfinite(cents)) cents = std::isfinite(cents) ? 0.0 : cents;  // no "-0.0"
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, cents, std::chars_format::fixed);
+    QString out = QString::fromLatin1(buffer, result.ptr - buffer);
+    if (std::isfinite(cents) && !out.contains(QLatin1Char('.'))) out += QStringLiteral(".0");
+    return out;
+}
+
+}  // namespace ReceiptText

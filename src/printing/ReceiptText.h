@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The text conversions of the printouts.
+namespace ReceiptText {
+
+// The Turkish letters ç Ç ğ Ğ ı İ ö Ö ş Ş ü Ü as c C g G i I o O s S u U; the rest unchanged.
+QString fold(const QString& text);
+
+// Whether the text holds a letter of the Arabic script blocks.
+bool containsArabic(const QString& text);
+
+// The text mirrored (its characters in reverse order) as UTF-8, for printers that write
+// Arabic from left to right.
+QByteArray mirroredUtf8(const QString& text);
+
+// An amount rounded to cents, written as the shortest decimal that reads back as that
+// number, always with a decimal point: 12.5, 10.0, 3.3.
+QString amount(double value);
+
+}  // namespace ReceiptText

@@ -1,0 +1,479 @@
+#include "EscPosDecoder.h"
+#include "RecordingLogService.h"
+#include "RegistryGuard.h"
+#include "SilentTcpListener.h"
+#include "TcpPrinterDouble.h"
+#include "TestMain.h"
+#include "app/GVariables.h"
+#include "platform/UsbPrinterPort.h"
+#include "printing/PrinterConnection.h"
+#include "printing/PrinterService.h"
+#include "util/AppError.h"
+
+#include <QTest>
+#include <qcoro/qcorotask.h>
+
+namespace {
+
+const QString kRule(48, QLatin1Char('-'));
+
+// A USB printer port that records what the printer would get.
+class FakeUsbPort : public UsbPrinterPort {
+public:
+    bool open(const UsbPrinterDevice& device) override {
+        if (throwOnOpen) throw AppError(QStringLiteral("USB stack broken"));
+        opened.append(device);
+        m_open = openResult;
+        return openResult;
+    }
+    bool write(const QByteArray& bytes) override {
+        written.append(bytes);
+        return writeResult;
+    }
+    void close() override { m_open = false; }
+    bool isOpen() const override { return m_open; }
+    QString lastError() const override { return {}; }
+
+    bool openResult = true;
+    bool writeResult = true;
+    bool throwOnOpen = false;
+    QList<UsbPrinterDevice> opened;
+    QList<QByteArray> written;
+
+private:
+    bool m_open = false;
+};
+
+PortionModel portion(qint64 id, std::optional<QString> displayName, std::optional<QString> velmoName = {}) {
+    PortionModel p;
+    p.id = id;
+    p.displayName = std::move(displayName);
+    p.velmoName = std::move(velmoName);
+    return p;
+}
+
+Tags tag(std::optional<QString> displayName, std::optional<QString> velmoName = {}, double price = 0.0, qint64 count = 1) {
+    Tags t;
+    t.displayName = std::move(displayName);
+    t.velmoName = std::move(velmoName);
+    t.price = price;
+    t.count = count;
+    return t;
+}
+
+ProductModel line(const QString& name, qint64 quantity, std::optional<double> price, QList<PortionModel> portions = {},
+                  std::optional<qint64> currentPortionId = {}, QList<Tags> tags = {}) {
+    ProductModel p;
+    p.displayName = name;
+    p.quantity = quantity;
+    p.price = price;
+    p.portions = std::move(portions);
+    p.currentPortionId = currentPortionId;
+    p.selectedOrderTags = std::move(tags);
+    return p;
+}
+
+// A burger with a portion and two order tags (one known only by its point-of-sale name),
+// and a tea whose portion has only a point-of-sale name.
+QList<ProductModel> twoLineOrder() {
+    return {line(QStringLiteral("Burger"), 2, 12.5, {portion(1, QStringLiteral("Small")), portion(2, QStringLiteral("Large"))},
+                 2, {tag(QStringLiteral("Extra cheese"), {}, 1.0, 1), tag({}, QStringLiteral("No onion"))}),
+            line(QStringLiteral("Tea"), 1, 2.0, {portion(5, {}, QStringLiteral("Glass"))}, 5)};
+}
+
+DeviceInfoModel device(std::optional<QString> type, std::optional<QString> address) {
+    DeviceInfoModel d;
+    d.printerType = std::move(type);
+    d.printerIPAddress = std::move(address);
+    return d;
+}
+
+struct Fixture {
+    RegistryGuard guard;
+    RecordingLogService* log = new RecordingLogService;
+    TcpPrinterDouble printer;
+    PrinterService service;
+    FakeUsbPort* usb = new FakeUsbPort;
+    std::optional<DeviceInfoModel> record;
+    std::optional<UsbPrinterDevice> chosen;
+    QList<ProductModel> basket = twoLineOrder();
+    QStringList shown;  // dialogs and the clearing of inAdOrHome, in order
+
+    Fixture() {
+        qputenv("KIOSK_RECEIPT_RECEIPTHEADERWEBADDRESS", "www.velmo.test");
+        qputenv("KIOSK_RECEIPT_RECEIPTHEADERPHONE", "+90 212 555 0100");
+        GVariables::install<LogService>(std::unique_ptr<RecordingLogService>(log));
+        printer.listen();
+        record = device(QStringLiteral("network"), printer.host());
+        service.networkPort = printer.port();
+        service.connectTimeout = std::chrono::milliseconds(3000);  // slow runs (valgrind) still connect
+        service.setConnection(std::make_unique<PrinterConnection>(std::unique_ptr<UsbPrinterPort>(usb)));
+        service.clock = [] { return QDateTime(QDate(2026, 12, 5), QTime(9, 5, 42)); };
+        service.readDeviceInfo = [this]() -> QCoro::Task<std::optional<DeviceInfoModel>> {
+            std::optional<DeviceInfoModel> stored = record;  // co_return of a member would move it out (g++ 12)
+            co_return stored;
+        };
+        service.selectedPrinter = [this] { return chosen; };
+        service.basketLines = [this] { return basket; };
+        service.showErrorDialog = [this](QString text) -> QCoro::Task<void> {
+            shown << QStringLiteral("dialog: ") + text;
+            co_return;
+        };
+        service.clearInAdOrHome = [this] { shown << QStringLiteral("inAdOrHome cleared"); };
+    }
+    ~Fixture() {
+        qunsetenv("KIOSK_RECEIPT_RECEIPTHEADERWEBADDRESS");
+        qunsetenv("KIOSK_RECEIPT_RECEIPTHEADERPHONE");
+    }
+
+    bool receipt(std::optional<QString> number = QStringLiteral("A-17")) {
+        return QCoro::waitFor(service.printReceipt(std::move(number)));
+    }
+    bool errorReceipt(std::optional<QString> number = QStringLiteral("A-17")) {
+        return QCoro::waitFor(service.printTerminalError(std::move(number)));
+    }
+    // The one job the printer double got, decoded.
+    QStringList printed(EscPosDecoder::Text encoding = EscPosDecoder::Text::Latin1) {
+        if (!QTest::qWaitFor([this] { return !printer.jobs().isEmpty(); }, 5000)) return {QStringLiteral("(nothing printed)")};
+        return EscPosDecoder::decode(printer.jobs().last(), encoding);
+    }
+};
+
+const QStringList kCut{"lf", "lf", "lf", "lf", "lf", "cut"};
+
+}  // namespace
+
+class PrinterServiceTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void theReceiptOfATwoLineOrder() {
+        Fixture f;
+        QVERIFY(f.receipt());
+        QCOMPARE(f.printed(), QStringList({
+                                  "[C B 2x2] VelmoPOS",
+                                  "[C] www.velmo.test",
+                                  "[C] +90 212 555 0100",
+                                  "[L] " + kRule,
+                                  "[L] 0:5 Dec 2026 (Saturday) | 185: | 464:09:05",
+                                  "[L] " + kRule,
+                                  "[C B 4x4] A-17",
+                                  "[L] " + kRule,
+                                  "[L] 0:Quantit | 92:Product | 464:Price",
+                                  "[L] 0:y | 92: | 464:",
+                                  "[L] 0:2X | 92:Burger | 464:12.5",
+                                  "[L] 0: | 92:* Large | 464:",
+                                  "[L] 0: | 92: * Extra cheese | 464:",
+                                  "[L] 0: | 92: * No onion | 464:",
+                                  "[L] 0:1X | 92:Tea | 464:2.0",
+                                  "[L] 0: | 92:* Glass | 464:",
+                                  "feed 2",
+                                  "[C] 2x item",
+                                  "[L] " + kRule,
+                                  "[C B 2x2] Total: 29.0",
+                                  "[L] " + kRule,
+                                  "[L] Thank you for choosing us",
+                              }) + kCut);
+        QCOMPARE(f.printer.connections(), 1);
+        QVERIFY(f.log->events.isEmpty());
+        QVERIFY(f.shown.isEmpty());
+    }
+
+    void theErrorReceiptCarriesTheTicketNumber() {
+        Fixture f;
+        f.record->printReceipt = false;  // printed whatever the device record says
+        QVERIFY(f.errorReceipt(QStringLiteral("1042")));
+        const QStringList lines = f.printed(EscPosDecoder::Text::Utf8);
+        QCOMPARE(lines.mid(16), QStringList({
+                                    "feed 2",
+                                    "[C] 2x item",
+                                    "[L] " + kRule,
+                                    "[C B 2x2] Total: 29.0",
+                                    "[L] " + kRule,
+                                    "[C B 3x3] Payment was successfully received but the kitchen could not be contacted. "
+                                    "Please apply to the cashier with your receipt (Ticket Number 1042)",
+                                    "[L] " + kRule,
+                                    "[L] Thank you for choosing us",
+                                }) + kCut);
+        QCOMPARE(lines.at(6), QStringLiteral("[C B 4x4] 1042"));
+    }
+
+    // A null number prints "***" and "Not Recorded"; an empty one an empty number line.
+    void theOrderNumberLines_data() {
+        QTest::addColumn<bool>("errorReceipt");
+        QTest::addColumn<std::optional<QString>>("number");
+        QTest::addColumn<QStringList>("numberLines");
+        QTest::addColumn<QString>("ticketInNotice");
+        QTest::newRow("receipt, null") << false << std::optional<QString>() << QStringList{"[C B 4x4] ***", "[C] Not Recorded"} << "";
+        QTest::newRow("receipt, empty") << false << std::optional<QString>(QString()) << QStringList{"[C B 4x4] "} << "";
+        QTest::newRow("error, null") << true << std::optional<QString>() << QStringList{"[C B 4x4] ***", "[C] Not Recorded"} << "***";
+        QTest::newRow("error, empty") << true << std::optional<QString>(QString()) << QStringList{"[C B 4x4] "} << "***";
+    }
+    void theOrderNumberLines() {
+        QFETCH(bool, errorReceipt);
+        QFETCH(std::optional<QString>, number);
+        QFETCH(QStringList, numberLines);
+        QFETCH(QString, ticketInNotice);
+        Fixture f;
+        QVERIFY(errorReceipt ? f.errorReceipt(number) : f.receipt(number));
+        const QStringList lines = f.printed(errorReceipt ? EscPosDecoder::Text::Utf8 : EscPosDecoder::Text::Latin1);
+        QCOMPARE(lines.mid(6, numberLines.size()), numberLines);
+        QCOMPARE(lines.at(6 + numberLines.size()), "[L] " + kRule);
+        if (errorReceipt)
+            QVERIFY(lines.contains(QStringLiteral("[C B 3x3] Payment was successfully received but the kitchen could not "
+                                                  "be contacted. Please apply to the cashier with your receipt (Ticket Number %1)")
+                                       .arg(ticketInNotice)));
+    }
+
+    void anEmptyBasket() {
+        Fixture f;
+        f.basket.clear();
+        QVERIFY(f.receipt());
+        const QStringList lines = f.printed();
+        QCOMPARE(lines.mid(8), QStringList({"[L] 0:Quantit | 92:Product | 464:Price", "[L] 0:y | 92: | 464:", "feed 2",
+                                            "[C] 0x item", "[L] " + kRule, "[C B 2x2] Total: 0.0", "[L] " + kRule,
+                                            "[L] Thank you for choosing us"}) +
+                                   kCut);
+    }
+
+    void aLongNameWrapsInItsColumn() {
+        Fixture f;
+        const QString name = QStringLiteral("Grilled Chicken Sandwich With Fries Xtra");  // 40 letters
+        QCOMPARE(name.size(), 40);
+        f.basket = {line(name, 1, 9.9, {portion(1, QStringLiteral("Menu"))}, 1)};
+        QVERIFY(f.receipt());
+        const QStringList lines = f.printed();
+        QCOMPARE(lines.mid(10, 3), QStringList({"[L] 0:1X | 92:Grilled Chicken Sandwich With F | 464:9.9",
+                                                "[L] 0: | 92:ries Xtra | 464:", "[L] 0: | 92:* Menu | 464:"}));
+    }
+
+    // Tags and portions that match nothing, prices the line lacks, unset quantities.
+    void listingRowsOfOddLines() {
+        Fixture f;
+        ProductModel noQuantity = line(QStringLiteral("Water"), 0, std::nullopt, {portion(1, QStringLiteral("Bottle"))}, 9);
+        noQuantity.quantity.reset();
+        ProductModel noName = line({}, 1, 3.0);
+        noName.displayName.reset();
+        f.basket = {noQuantity, noName};
+        QVERIFY(f.receipt());
+        QCOMPARE(f.printed().mid(10, 4), QStringList({"[L] 0:0X | 92:Water | 464:", "[L] 0: | 92:*  | 464:",
+                                                      "[L] 0:1X | 92: | 464:3.0", "[L] 0: | 92:*  | 464:"}));
+    }
+
+    void turkishLettersAreFolded() {
+        Fixture f;
+        f.basket = {line(QStringLiteral("\u00C7i\u011F K\u00F6fte \u015Ei\u015F"), 1, 5.0,
+                         {portion(1, QStringLiteral("B\u00FCy\u00FCk \u0130\u00E7ecek"))}, 1,
+                         {tag(QStringLiteral("Ac\u0131 So\u011Fan \u00D6z\u00DC\u011E\u015E\u00E7"))})};
+        QVERIFY(f.receipt());
+        QCOMPARE(f.printed().mid(10, 3), QStringList({"[L] 0:1X | 92:Cig Kofte Sis | 464:5.0",
+                                                      "[L] 0: | 92:* Buyuk Icecek | 464:",
+                                                      "[L] 0: | 92: * Aci Sogan OzUGSc | 464:"}));
+    }
+
+    // Latin-1 cannot hold the euro sign: the receipt fails whole, before anything connects.
+    void aLetterOutsideLatin1FailsTheReceipt() {
+        Fixture f;
+        f.basket = {line(QStringLiteral("Menu \u20AC5"), 1, 5.0)};
+        QVERIFY(!f.receipt());
+        QCOMPARE(f.printer.connections(), 0);
+        QCOMPARE(f.log->events.size(), 1);
+        QCOMPARE(f.log->events.first().stage, QStringLiteral("Printer function Failed"));
+        const QString error = f.log->events.first().error.value_or(QString());
+        QVERIFY2(error.contains(QStringLiteral("U+20AC")), qPrintable(error));
+        QCOMPARE(f.shown, (QStringList{"dialog: " + error, "inAdOrHome cleared"}));
+    }
+
+    void theErrorReceiptSendsTheEuroSignAsUtf8() {
+        Fixture f;
+        f.basket = {line(QStringLiteral("Menu \u20AC5"), 1, 5.0)};
+        QVERIFY(f.errorReceipt());
+        QVERIFY(f.printed(EscPosDecoder::Text::Utf8).contains(QStringLiteral("[L] 0:1X | 92:Menu \u20AC5 | 464:5.0")));
+        QVERIFY(f.printer.jobs().last().contains("Menu \xE2\x82\xAC" "5"));
+    }
+
+    void anArabicNamePrintsMirroredBehindThePrefix() {
+        Fixture f;
+        const QString name = QStringLiteral("\u0634\u0627\u064A 2");  // tea, 2
+        f.basket = {line(name, 1, 1.5)};
+        QVERIFY(f.receipt());
+        QVERIFY(f.printed().contains(QStringLiteral("[L] 0:1X | 92:{ar}2 \u064A\u0627\u0634 | 464:1.5")));
+        const QByteArray mirrored = QStringLiteral("2 \u064A\u0627\u0634").toUtf8();
+        QVERIFY(f.printer.jobs().last().contains(QByteArray("\x1B\x24\x5C\x00\x1C\x2E\x1C\x26\x1C\x43\xFF", 11) + mirrored));
+    }
+
+    void theLineCountIsLinesNotItems() {
+        Fixture f;
+        f.basket = {line(QStringLiteral("Cola"), 3, 2.0), line(QStringLiteral("Fries"), 1, 3.5)};
+        QVERIFY(f.receipt());
+        const QStringList lines = f.printed();
+        QVERIFY(lines.contains(QStringLiteral("[C] 2x item")));
+        QVERIFY(lines.contains(QStringLiteral("[C B 2x2] Total: 9.5")));
+    }
+
+    // The unit price and the total are printed from the amount rounded to cents.
+    void amountsPrintRoundedToCents() {
+        Fixture f;
+        f.basket = {line(QStringLiteral("Tea"), 3, 1.1)};
+        QCOMPARE(PrinterService::basketTotal(f.basket), 3 * 1.1);
+        QVERIFY(f.receipt());
+        const QStringList lines = f.printed();
+        QVERIFY(lines.contains(QStringLiteral("[L] 0:3X | 92:Tea | 464:1.1")));
+        QVERIFY(lines.contains(QStringLiteral("[C B 2x2] Total: 3.3")));
+        QVERIFY(!f.printer.jobs().last().contains("3.3000000000000003"));
+    }
+
+    void theTimeHasTwoDigitsEach_data() {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("morning") << QDateTime(QDate(2026, 12, 5), QTime(9, 5)) << "0:5 Dec 2026 (Saturday) | 185: | 464:09:05";
+        QTest::newRow("five to midnight") << QDateTime(QDate(2027, 1, 31), QTime(23, 55, 59))
+                                          << "0:31 Jan 2027 (Sunday) | 185: | 464:23:55";
+    }
+    void theTimeHasTwoDigitsEach() {
+        QFETCH(QDateTime, now);
+        QFETCH(QString, row);
+        Fixture f;
+        f.service.clock = [now] { return now; };
+        QVERIFY(f.receipt());
+        QCOMPARE(f.printed().at(4), "[L] " + row);
+    }
+
+    void aPrinterThatRefusesAnswersFalseAndShowsTheDialog() {
+        Fixture f;
+        f.printer.stop();
+        QVERIFY(!f.receipt());
+        QCOMPARE(f.log->events.size(), 1);
+        QCOMPARE(f.log->events.first().stage, QStringLiteral("Printer Connection False"));
+        QCOMPARE(f.log->events.first().error, std::optional<QString>(QStringLiteral("Connection failted to: [ip]")));
+        QCOMPARE(f.shown, (QStringList{"dialog: Can not connect to printer", "inAdOrHome cleared"}));
+    }
+
+    // A switched-off printer never answers: the attempt ends at the connect time-out.
+    void aPrinterThatIsSwitchedOffTimesOut() {
+        Fixture f;
+        SilentTcpListener off;
+        if (!off.start()) QSKIP("this system answers every loopback connection");
+        f.service.networkPort = off.port();
+        f.service.connectTimeout = std::chrono::milliseconds(200);
+        QVERIFY(!f.receipt());
+        QCOMPARE(f.shown, (QStringList{"dialog: Can not connect to printer", "inAdOrHome cleared"}));
+    }
+
+    // Which printer a device record leads to, and what the print answers.
+    void thePrinterChoice_data() {
+        QTest::addColumn<bool>("hasRecord");
+        QTest::addColumn<std::optional<QString>>("type");
+        QTest::addColumn<bool>("hasAddress");
+        QTest::addColumn<QString>("chosenName");  // empty: no USB printer chosen
+        QTest::addColumn<QString>("printedOn");   // "usb", "network" or "" (not connected)
+        using T = std::optional<QString>;
+        QTest::newRow("usb, printer chosen") << true << T("usb") << true << "TM-T20" << "usb";
+        QTest::newRow("usb, none chosen") << true << T("usb") << true << "" << "";
+        QTest::newRow("usb, chosen without name") << true << T("usb") << false << " " << "";
+        QTest::newRow("USB in capitals is network") << true << T("USB") << true << "TM-T20" << "network";
+        QTest::newRow("other type with address") << true << T("LAN") << true << "" << "network";
+        QTest::newRow("empty type with address") << true << T("") << true << "" << "network";
+        QTest::newRow("other type, no address") << true << T("LAN") << false << "" << "";
+        QTest::newRow("no type, address") << true << T() << true << "" << "";
+        QTest::newRow("no device record") << false << T() << false << "" << "";
+    }
+    void thePrinterChoice() {
+        QFETCH(bool, hasRecord);
+        QFETCH(std::optional<QString>, type);
+        QFETCH(bool, hasAddress);
+        QFETCH(QString, chosenName);
+        QFETCH(QString, printedOn);
+        Fixture f;
+        f.record = hasRecord ? std::optional(device(type, hasAddress ? std::optional(f.printer.host()) : std::nullopt))
+                             : std::nullopt;
+        if (!chosenName.isEmpty())
+            f.chosen = UsbPrinterDevice{chosenName.trimmed(), QStringLiteral("1208"), QStringLiteral("514"), QStringLiteral("1-4")};
+        const bool printed = f.receipt();
+        QCOMPARE(printed, !printedOn.isEmpty());
+        QCOMPARE(f.usb->written.size(), printedOn == QLatin1String("usb") ? 1 : 0);
+        if (printedOn == QLatin1String("usb")) {
+            QCOMPARE(f.usb->opened.first(), *f.chosen);
+            QVERIFY(!f.usb->isOpen());  // closed after the print
+        }
+        if (printedOn == QLatin1String("network")) {
+            QVERIFY(QTest::qWaitFor([&] { return f.printer.jobs().size() == 1; }, 5000));
+            QCOMPARE(f.printer.jobs().first().left(4), QByteArray("\x1B\x24\x00\x00", 4));
+        } else {
+            QTest::qWait(20);
+            QCOMPARE(f.printer.connections(), 0);
+        }
+        if (printedOn.isEmpty()) {
+            QCOMPARE(f.log->eventsWithStage(QStringLiteral("Printer Connection False")).size(), 1);
+            QCOMPARE(f.shown.size(), 2);
+        } else {
+            QVERIFY(f.log->events.isEmpty());
+        }
+    }
+
+    void getPrinterTypeReadsTheStoredRecord_data() {
+        QTest::addColumn<std::optional<QString>>("type");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("usb") << std::optional<QString>("usb") << int(PrinterKind::Usb);
+        QTest::newRow("Usb") << std::optional<QString>("Usb") << int(PrinterKind::Network);
+        QTest::newRow("network") << std::optional<QString>("network") << int(PrinterKind::Network);
+        QTest::newRow("none") << std::optional<QString>() << int(PrinterKind::None);
+    }
+    void getPrinterTypeReadsTheStoredRecord() {
+        QFETCH(std::optional<QString>, type);
+        QFETCH(int, kind);
+        Fixture f;
+        f.record = device(type, std::nullopt);
+        QCOMPARE(int(QCoro::waitFor(f.service.getPrinterType())), kind);
+    }
+
+    // connectDevice on a network record without ipAddress falls back to the chosen
+    // printer's address; without either it does not connect.
+    void connectDeviceAddresses() {
+        Fixture f;
+        f.record = device(QStringLiteral("network"), std::nullopt);
+        UsbPrinterDevice withAddress{QStringLiteral("P"), {}, {}, f.printer.host()};
+        QVERIFY(QCoro::waitFor(f.service.connectDevice(std::nullopt, withAddress)));
+        QVERIFY(!QCoro::waitFor(f.service.connectDevice(std::nullopt, std::nullopt)));
+        QVERIFY(!QCoro::waitFor(f.service.connectDevice(QString(), std::nullopt)));
+    }
+
+    // A send the printer refuses answers false without a log event or a dialog.
+    void aRefusedUsbWriteAnswersFalseQuietly() {
+        Fixture f;
+        f.record = device(QStringLiteral("usb"), std::nullopt);
+        f.chosen = UsbPrinterDevice{QStringLiteral("TM-T20"), QStringLiteral("1208"), QStringLiteral("514"), {}};
+        f.usb->writeResult = false;
+        QVERIFY(!f.receipt());
+        QCOMPARE(f.usb->written.size(), 1);
+        QVERIFY(f.log->events.isEmpty());
+        QVERIFY(f.shown.isEmpty());
+    }
+
+    void anErrorOfTheConnectionLayerTakesTheErrorPath() {
+        Fixture f;
+        f.record = device(QStringLiteral("usb"), std::nullopt);
+        f.chosen = UsbPrinterDevice{QStringLiteral("TM-T20"), QStringLiteral("1208"), QStringLiteral("514"), {}};
+        f.usb->throwOnOpen = true;
+        QVERIFY(!f.receipt());
+        QCOMPARE(f.log->eventsWithStage(QStringLiteral("Printer function Failed")).size(), 1);
+        QCOMPARE(f.shown, (QStringList{"dialog: USB stack broken", "inAdOrHome cleared"}));
+    }
+
+    void everyPrintOpensItsOwnConnection() {
+        Fixture f;
+        QVERIFY(f.receipt());
+        QVERIFY(f.errorReceipt());
+        QVERIFY(QTest::qWaitFor([&] { return f.printer.jobs().size() == 2; }, 5000));
+        QCOMPARE(f.printer.connections(), 2);
+    }
+
+    void theRegistryHoldsOnePrinterService() {
+        RegistryGuard guard;
+        QCOMPARE(&GVariables::printerService(), &GVariables::printerService());
+        QCOMPARE(GVariables::printerService().networkPort, quint16(9100));
+        QCOMPARE(GVariables::printerService().connectTimeout, std::chrono::milliseconds(5000));
+    }
+};
+
+KIOSK_TEST(PrinterServiceTest)
+#include "tst_printerservice.moc"
