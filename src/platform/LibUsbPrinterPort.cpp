@@ -70,14 +70,14 @@ bool LibUsbPrinterPort::parseAddress(const QString& text, int& bus, int& address
 bool LibUsbPrinterPort::open(const UsbPrinterDevice& wanted) {
     close();
     quint16 vendor = 0, product = 0;
-    if (!readId(wanted.vendorId, vendor) || !readId(wanted.productId, product))
+    if (!readId(wanted.vendorId.value_or(QString()), vendor) || !readId(wanted.productId.value_or(QString()), product))
         return fail(QStringLiteral("The USB printer record has no numeric vendor and product id"));
     if (!m_context && libusb_init(&m_context) != LIBUSB_SUCCESS) {
         m_context = nullptr;
         return fail(QStringLiteral("USB access is not available"));
     }
     int bus = -1, address = -1;
-    const bool byAddress = parseAddress(wanted.address, bus, address);
+    const bool byAddress = parseAddress(wanted.address.value_or(QString()), bus, address);
 
     libusb_device** list = nullptr;
     const ssize_t count = libusb_get_device_list(m_context, &list);

@@ -74,7 +74,7 @@ QCoro::Task<bool> PrinterService::connectDevice(std::optional<QString> ipAddress
         if (!selectedPrinter || selectedPrinter->name.isEmpty()) co_return false;
         co_return co_await m_connection->connectUsb(*selectedPrinter);
     case PrinterKind::Network: {
-        const QString address = ipAddress ? *ipAddress : selectedPrinter ? selectedPrinter->address : QString();
+        const QString address = ipAddress ? *ipAddress : selectedPrinter ? selectedPrinter->address.value_or(QString()) : QString();
         co_return co_await m_connection->connectTcp(address, networkPort, connectTimeout);
     }
     }

@@ -22,7 +22,7 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(AppError, UsbPrinterDevice::fromJson(Json::parse(R"({"name":5})")));
         const UsbPrinterDevice only = UsbPrinterDevice::fromJson(Json::parse(R"({"name":"P"})"));
         QCOMPARE(only.name, QStringLiteral("P"));
-        QVERIFY(only.vendorId.isEmpty());
+        QVERIFY(!only.vendorId);
     }
 
     // The ids are whole numbers; anything else cannot name a device.
