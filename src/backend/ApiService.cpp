@@ -4,6 +4,7 @@
 #include "app/KioskConfig.h"
 #include "app/LogService.h"
 #include "app/MyHttpOverrides.h"
+#include "backend/RequestTimeout.h"
 #include "backend/StoredRecords.h"
 #include "util/AppError.h"
 
@@ -125,7 +126,7 @@ QCoro::Task<HttpAnswer> ApiService::chooseMethod(const RequestModel& model, std:
         co_await qCoro(reply.get()).waitForFinished();
         timer.stop();
         if (timedOut)
-            throw AppError(QStringLiteral("TimeoutException: no answer from %1 within %2 s")
+            throw RequestTimeout(QStringLiteral("TimeoutException: no answer from %1 within %2 s")
                                .arg(request.url().toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo))
                                .arg(timeOut.count() / 1000.0));
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
