@@ -5,6 +5,7 @@
 #include "backend/OnlineNotifyService.h"
 #include "backend/SignalService.h"
 #include "payment/worldline/WorldLineTimPaymentService.h"
+#include "state/LanguageProvider.h"
 #include "state/SettingProvider.h"
 #include "state/SignalStatusProvider.h"
 #include "ui/DialogService.h"
@@ -39,7 +40,7 @@ void RootView::onCloseRequested() {}
 
 void WindowsMain::onCloseRequested() {
     auto confirm = GVariables::dialogService().showConfirmationDialog(
-        QStringLiteral("Are you sure you want to close this window?"), [this] {
+        GVariables::languageProvider().currentLanguage().areYouSureCloseWindow, [this] {
             GVariables::worldLineTimPaymentService().killProcessor();
             GVariables::navigator().pop();
             if (windowEnder)

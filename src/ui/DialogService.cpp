@@ -2,6 +2,7 @@
 
 #include "app/GVariables.h"
 #include "app/NavigationService.h"
+#include "state/LanguageProvider.h"
 #include "ui/KioskScreens.h"
 
 #include <QPointer>
@@ -11,11 +12,12 @@ QCoro::Task<void> DialogService::showConfirmationDialog(QString message, std::fu
     spec.source = KioskScreens::qml(QStringLiteral("dialogs/ConfirmationDialog.qml"));
     spec.kind = RouteKind::Dialog;
     spec.dismissible = true;
+    const CurrentLanguageModel& texts = GVariables::languageProvider().currentLanguage();
     spec.properties = {
-        {QStringLiteral("header"), QStringLiteral("Attention!")},
+        {QStringLiteral("header"), texts.attention},
         {QStringLiteral("message"), message},
-        {QStringLiteral("noText"), QStringLiteral("No")},
-        {QStringLiteral("yesText"), QStringLiteral("Yes")},
+        {QStringLiteral("noText"), texts.no},
+        {QStringLiteral("yesText"), texts.yes},
     };
     RouteHandle* route = GVariables::navigator().open(std::move(spec));
     QObject::connect(route, &RouteHandle::triggered, route, [onYes = std::move(onYes)](const QString& action) {

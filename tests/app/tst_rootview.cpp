@@ -67,6 +67,9 @@ private Q_SLOTS:
         RouteHandle* confirm = GVariables::navigator().top();
         QCOMPARE(confirm->properties().value(QStringLiteral("message")).toString(),
                  QStringLiteral("Are you sure you want to close this window?"));
+        QCOMPARE(confirm->properties().value(QStringLiteral("header")).toString(), QStringLiteral("Attention!"));
+        QCOMPARE(confirm->properties().value(QStringLiteral("noText")).toString(), QStringLiteral("No"));
+        QCOMPARE(confirm->properties().value(QStringLiteral("yesText")).toString(), QStringLiteral("Yes"));
         confirm->close();  // the no button
         QCOMPARE(GVariables::navigator().depth(), 1);
         QVERIFY(!ended);

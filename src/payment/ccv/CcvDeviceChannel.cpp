@@ -1,0 +1,214 @@
+#include "payment/ccv/CcvDeviceChannel.h"
+
+#include "app/GVariables.h"
+#include "app/KioskConfig.h"
+#include "app/LogService.h"
+#include "payment/ccv/CCVResponseModel.h"
+#include "payment/ccv/CcvDeviceOutput.h"
+#include "payment/ccv/CcvDocuments.h"
+#include "payment/ccv/CcvFrame.h"
+#include "payment/ccv/CcvProgressSink.h"
+#include "util/AppError.h"
+#include "util/Detached.h"
+
+#include <QHostInfo>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace {
+
+void log(const QString& stage, const QString& description, const std::optional<QString>& error = std::nullopt) {
+    LogModel event;
+    event.stage = stage;
+    event.description = description;
+    event.error = error;
+    detached(GVariables::logService().sendLog(event), stage);
+}
+
+Json numbers(const QByteArray& bytes) {
+    Json list = Json::array();
+    for (char b : bytes) list.push_back(static_cast<quint8>(b));
+    return list;
+}
+
+const QString errorStage = QStringLiteral("CVV Created Socket: Disconnected (Error)");
+
+void logUnreadable(const QByteArray& bytes, const QString& why) {
+    log(errorStage, CcvFrame::byteList(bytes), QStringLiteral("CVV XMl Convert error-  ") + why);
+    qDebug().noquote() << QStringLiteral("Convert error New Status : ") + why;
+}
+
+}  // namespace
+
+CcvDeviceChannel::CcvDeviceChannel(QObject* parent) : QObject(parent) {
+    const int port = KioskConfig::integer(QStringLiteral("ccv/devicePort"), defaultPort);
+    m_port = (port >= 0 && port <= 65535) ? static_cast<quint16>(port) : defaultPort;
+    m_deviceTimer.setSingleShot(true);
+    connect(&m_deviceTimer, &QTimer::timeout, this, &CcvDeviceChannel::onDeviceTimeout);
+}
+
+CcvDeviceChannel::~CcvDeviceChannel() {
+    // The sockets die with the server; their last signals must not reach a half-destroyed channel.
+    if (m_server) {
+        for (QTcpSocket* socket : m_server->findChildren<QTcpSocket*>()) socket->disconnect(this);
+        delete m_server;
+    }
+}
+
+quint16 CcvDeviceChannel::serverPort() const { return m_server ? m_server->serverPort() : 0; }
+
+QCoro::Task<bool> CcvDeviceChannel::createServer() {
+    if (m_serverCreated) co_return true;
+    if (!m_server) {
+        m_server = new QTcpServer(this);
+        connect(m_server, &QTcpServer::newConnection, this, &CcvDeviceChannel::onNewConnection);
+    }
+    if (m_server->listen(m_listenAddress, m_port)) {
+        m_serverCreated = true;
+        co_return true;
+    }
+    const QString why = m_server->errorString();
+    LogModel event;
+    event.stage = QStringLiteral("CCV Socket Create");
+    event.error = why;
+    co_await GVariables::logService().sendLog(event);
+    qDebug().noquote() << QStringLiteral("Created Socket: Connection Failed .\nError: ") + why;
+    co_return false;
+}
+
+void CcvDeviceChannel::onNewConnection() {
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        admit(socket);
+    }
+}
+
+void CcvDeviceChannel::admit(QTcpSocket* socket) {
+    const QString terminal = m_terminalAddress ? m_terminalAddress().trimmed() : QString();
+    if (terminal.isEmpty()) {
+        refuse(socket, QStringLiteral("no terminal address is set"));
+        return;
+    }
+    const auto matches = [peer = socket->peerAddress()](const QHostAddress& expected) {
+        return peer.isEqual(expected, QHostAddress::ConvertV4MappedToIPv4);
+    };
+    QHostAddress address;
+    if (address.setAddress(terminal)) {
+        if (matches(address))
+            accept(socket);
+        else
+            refuse(socket, QStringLiteral("it is not the terminal"));
+        return;
+    }
+    // A host name names the terminal too; its data waits in the socket until the name is resolved.
+    QHostInfo::lookupHost(terminal, this, [this, socket = QPointer<QTcpSocket>(socket), matches](const QHostInfo& info) {
+        if (!socket) return;
+        for (const QHostAddress& candidate : info.addresses()) {
+            if (matches(candidate)) {
+                accept(socket);
+                return;
+            }
+        }
+        refuse(socket, QStringLiteral("it is not the terminal"));
+    });
+}
+
+void CcvDeviceChannel::refuse(QTcpSocket* socket, const QString& why) {
+    qWarning().noquote() << QStringLiteral("CCV device connection from %1 refused: %2").arg(socket->peerAddress().toString(), why);
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+}
+
+void CcvDeviceChannel::accept(QTcpSocket* socket) {
+    if (socket->state() != QAbstractSocket::ConnectedState && socket->bytesAvailable() == 0) return;
+    m_connections.emplace(socket, CcvFrameReader{});
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+    connect(socket, &QTcpSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError error) {
+        // The terminal closing its side is the normal end, reported by disconnected().
+        if (error == QAbstractSocket::RemoteHostClosedError) return;
+        log(QStringLiteral("CVV Created Socket: Disconnected (Error)"), QString(), socket->errorString());
+        cancelDeviceTimer();
+    });
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+        log(QStringLiteral("CVV Created Socket: Connection Done. Waiting new data"), QString());
+        cancelDeviceTimer();
+        m_connections.erase(socket);
+    });
+    connect(socket, &QObject::destroyed, this, [this, socket] { m_connections.erase(socket); });
+    if (socket->bytesAvailable() > 0) onReadyRead(socket);
+}
+
+void CcvDeviceChannel::onReadyRead(QTcpSocket* socket) {
+    auto found = m_connections.find(socket);
+    if (found == m_connections.end()) return;
+    CcvFrameReader& reader = found->second;
+    const QByteArray chunk = socket->readAll();
+    if (chunk.isEmpty()) return;
+
+    if (reader.hasPending()) {
+        Json compare = Json::object();
+        compare["firstData"] = numbers(reader.pending() + chunk);
+        compare["secondData"] = numbers(chunk);
+        log(QStringLiteral("CCV Data Compare"), JsonRead::dump(compare));
+    }
+    const CcvFrameReader::Result result = reader.append(chunk);
+    const bool incomplete = reader.hasPending();
+    for (const QByteArray& frame : result.frames) handleFrame(socket, frame);
+    if (result.error) {
+        logUnreadable(chunk, *result.error);
+    } else if (incomplete) {
+        log(QStringLiteral("CCV Created Socket: Length is Not equal"), CcvFrame::byteList(chunk));
+    }
+}
+
+void CcvDeviceChannel::handleFrame(QTcpSocket* socket, const QByteArray& frame) {
+    try {
+        log(QStringLiteral("CCV Created Socket: Received Data"), CcvFrame::byteList(frame));
+        const QString text = CCVResponseModel::decodePayload(CcvFrame::payloadOf(frame));
+        log(QStringLiteral("CCV Created Socket: Readable Received Data "), text);
+        const CCVResponseModel model = CCVResponseModel::fromXml(text);
+        if (!model.deviceRequest) return;
+        const ccv::DeviceRequest& request = *model.deviceRequest;
+        const QString fallback = m_sink ? m_sink->inProgressCatalogueText() : QStringLiteral("In Progress");
+        const std::optional<CcvDeviceOutput> output = CcvDeviceOutput::of(request, fallback);
+        if (!output) return;  // no output device named: nothing to answer
+
+        rearmDeviceTimer(request.requestID);
+        for (const QString& line : output->displayLines) log(QStringLiteral("CCV Created Socket: Cashier Display Text"), line);
+        if (m_sink && output->progressText) m_sink->inProgressText(*output->progressText);
+        if (m_sink && output->errorText) m_sink->errorText(*output->errorText);
+        log(QStringLiteral("CCV Created Socket: Printer Text"), output->putOutText);
+        if (m_sink && output->status) m_sink->transactionStatus(*output->status, std::nullopt);
+
+        if (!request.requestID || !request.requestType)
+            throw AppError(QStringLiteral("The device request has no RequestID or RequestType"));
+        socket->write(sendDeviceResponse(output->target, *request.requestID, *request.requestType));
+    } catch (const std::exception& e) {
+        logUnreadable(frame, AppError::textOf(e));
+    }
+}
+
+QByteArray CcvDeviceChannel::sendDeviceResponse(const QString& target, const QString& requestId, const QString& requestType) {
+    const QString document = CcvDocuments::deviceResponse(target, requestId, requestType);
+    log(QStringLiteral("CCV Created Socket: Sended Data"), document);
+    return CcvFrame::encode(document);
+}
+
+void CcvDeviceChannel::rearmDeviceTimer(const std::optional<QString>& requestId) {
+    m_timerRequestId = requestId;
+    m_deviceTimer.start(m_deviceTimeout);
+}
+
+void CcvDeviceChannel::cancelDeviceTimer() {
+    m_deviceTimer.stop();
+    m_timerRequestId.reset();
+}
+
+void CcvDeviceChannel::onDeviceTimeout() {
+    m_deviceTimer.stop();
+    const std::optional<QString> requestId = m_timerRequestId;
+    m_timerRequestId.reset();
+    if (requestId && m_recovery) m_recovery(*requestId);
+}

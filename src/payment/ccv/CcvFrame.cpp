@@ -1,0 +1,45 @@
+#include "payment/ccv/CcvFrame.h"
+
+#include "app/GVariables.h"
+#include "app/LogService.h"
+#include "util/AppError.h"
+#include "util/Detached.h"
+
+#include <QtEndian>
+
+namespace CcvFrame {
+
+QByteArray encode(const QString& document) {
+    const QByteArray payload = document.toUtf8();
+    QByteArray frame(prefixSize, '\0');
+    qToBigEndian<qint32>(static_cast<qint32>(payload.size()), frame.data());
+    return frame + payload;
+}
+
+qint32 declaredLength(const QByteArray& frame) {
+    if (frame.size() < prefixSize)
+        throw AppError(QStringLiteral("A frame of %1 bytes is shorter than its 4-byte length prefix").arg(frame.size()));
+    return qFromBigEndian<qint32>(frame.constData());
+}
+
+bool calculateLength(const QByteArray& frame) {
+    const qint64 expected = qint64(declaredLength(frame)) + prefixSize;
+    LogModel event;
+    event.stage = QStringLiteral("CCV Length Equality");
+    event.description = QStringLiteral("Expected: %1 - Current: %2").arg(expected).arg(frame.size());
+    detached(GVariables::logService().sendLog(event), event.stage);
+    return frame.size() == expected;
+}
+
+QByteArray payloadOf(const QByteArray& frame) { return frame.mid(prefixSize); }
+
+QString byteList(const QByteArray& bytes) {
+    QString out = QStringLiteral("[");
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (i) out += QStringLiteral(", ");
+        out += QString::number(static_cast<quint8>(bytes.at(i)));
+    }
+    return out + QLatin1Char(']');
+}
+
+}  // namespace CcvFrame

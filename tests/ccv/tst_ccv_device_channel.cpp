@@ -1,0 +1,369 @@
+#include "CcvTerminalSimulator.h"
+#include "RecordingLogService.h"
+#include "RecordingProgressSink.h"
+#include "RegistryGuard.h"
+#include "TestMain.h"
+#include "app/GVariables.h"
+#include "payment/ccv/CCVResponseModel.h"
+#include "payment/ccv/CcvDeviceChannel.h"
+#include "payment/ccv/CcvDocuments.h"
+#include "payment/ccv/CcvFrame.h"
+#include "payment/ccv/CcvFrameReader.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QtEndian>
+#include <qcoro/qcorotask.h>
+
+using Sim = CcvTerminalSimulator;
+
+namespace {
+
+// A channel on 127.0.0.1 that takes the simulator as its terminal, with recording doubles.
+struct Rig {
+    RegistryGuard guard;
+    RecordingLogService* log = nullptr;
+    RecordingProgressSink sink;
+    QStringList recoveries;
+    QString terminalAddress = QStringLiteral("127.0.0.1");
+    CcvDeviceChannel channel;
+    Sim sim;
+
+    Rig() {
+        auto recording = std::make_unique<RecordingLogService>();
+        log = recording.get();
+        GVariables::install<LogService>(std::move(recording));
+        channel.setListenAddress(QHostAddress(QHostAddress::LocalHost));
+        channel.setPort(0);
+        channel.setProgressSink(&sink);
+        channel.setTerminalAddress([this] { return terminalAddress; });
+        channel.setRecovery([this](const QString& id) { recoveries.append(id); });
+    }
+    bool open() { return QCoro::waitFor(channel.createServer()) && sim.connectToKiosk(channel.serverPort()); }
+    int logged(const char* stage) const { return log->eventsWithStage(QString::fromLatin1(stage)).size(); }
+};
+
+QByteArray displayFrame(const QString& id, const QStringList& lines) {
+    return Sim::frame(Sim::deviceRequest(id, {QStringLiteral("CashierDisplay"), lines}));
+}
+
+// A device request frame of exactly the given size (prefix included), padded in its one line.
+QByteArray frameOfSize(const QString& id, int size) {
+    const int base = int(displayFrame(id, {QString()}).size());
+    const QByteArray f = displayFrame(id, {QString(size - base, QLatin1Char('x'))});
+    Q_ASSERT(f.size() == size);
+    return f;
+}
+
+QStringList answeredIds(const Sim& sim) {
+    QStringList ids;
+    for (const Sim::DeviceAnswer& a : sim.deviceAnswers()) ids.append(a.requestId);
+    return ids;
+}
+
+}  // namespace
+
+class CcvDeviceChannelTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void aSaleSequenceGivesProgressTextsAndStatuses() {
+        Rig rig;
+        QVERIFY(rig.open());
+        rig.sim.startDeviceSequence(Sim::saleSequence(), QStringLiteral("7"));
+        QVERIFY(rig.sim.waitForDeviceAnswers(5));
+        QTRY_VERIFY(rig.sim.sequenceDone());
+
+        QCOMPARE(rig.sink.events, (QStringList{QStringLiteral("progress UW KAART AUB"), QStringLiteral("status 1"),
+                                               QStringLiteral("progress IN BEHANDELING"), QStringLiteral("status 2"),
+                                               QStringLiteral("progress In Progress")}));
+        const QStringList targets{QStringLiteral("CashierDisplay"), QStringLiteral("CashierDisplay"), QStringLiteral("CashierDisplay"),
+                                  QStringLiteral("Printer"), QStringLiteral("JournalPrinter")};
+        for (int i = 0; i < 5; ++i) {
+            const Sim::DeviceAnswer& a = rig.sim.deviceAnswers()[i];
+            QCOMPARE(a.requestId, QStringLiteral("7.%1").arg(i + 1));
+            QCOMPARE(a.requestType, QStringLiteral("Output"));
+            QCOMPARE(a.overallResult, QStringLiteral("Success"));
+            QCOMPARE(a.outDeviceTarget, targets[i]);
+            QCOMPARE(a.outResult, QStringLiteral("Success"));
+        }
+        QStringList display;
+        for (const LogModel& e : rig.log->eventsWithStage(QStringLiteral("CCV Created Socket: Cashier Display Text"))) display.append(e.description);
+        QCOMPARE(display.first(), QStringLiteral("BEDRAG EUR 12,50"));
+        QCOMPARE(display.size(), 6);
+        const auto printed = rig.log->eventsWithStage(QStringLiteral("CCV Created Socket: Printer Text"));
+        QCOMPARE(printed.size(), 5);
+        QVERIFY(printed[3].description.startsWith(QLatin1String("KLANTTICKET\n")));
+        QVERIFY(printed[3].description.endsWith(QString(30, QLatin1Char('~')) + QLatin1Char('\n')));
+        QVERIFY(printed[4].description.contains(QString(33, QLatin1Char('='))));
+        QCOMPARE(rig.logged("CCV Created Socket: Sended Data"), 5);
+        QCOMPARE(rig.logged("CVV Created Socket: Disconnected (Error)"), 0);
+    }
+
+    void aCardPaymentRunsTheDisplaySequenceBeforeItsAnswer() {
+        Rig rig;
+        QVERIFY(rig.sim.listen());
+        rig.sim.setDisplaySequenceBeforeCardAnswer(true);
+        QVERIFY(rig.open());
+        const CcvDocuments documents(CcvClock([] { return qint64(1709647629123654); }));
+
+        QTcpSocket request;
+        request.connectToHost(QHostAddress(QHostAddress::LocalHost), rig.sim.port());
+        QVERIFY(request.waitForConnected(5000));
+        CcvFrameReader reader;
+        QList<QByteArray> answers;
+        int deviceAnswersBeforeCardAnswer = -1;
+        connect(&request, &QTcpSocket::readyRead, this, [&] {
+            answers += reader.append(request.readAll()).frames;
+            if (!answers.isEmpty() && deviceAnswersBeforeCardAnswer < 0) deviceAnswersBeforeCardAnswer = int(rig.sim.deviceAnswers().size());
+        });
+        request.write(CcvFrame::encode(documents.cardPayment(12.5).document));
+        QTRY_COMPARE(answers.size(), 1);
+        QCOMPARE(deviceAnswersBeforeCardAnswer, 5);
+        QCOMPARE(answeredIds(rig.sim).first(), QStringLiteral("654.1"));
+        QCOMPARE(rig.sink.events, (QStringList{QStringLiteral("progress UW KAART AUB"), QStringLiteral("status 1"),
+                                               QStringLiteral("progress IN BEHANDELING"), QStringLiteral("status 2"),
+                                               QStringLiteral("progress In Progress")}));
+        const CCVResponseModel card = CCVResponseModel::fromPayload(CcvFrame::payloadOf(answers.first()));
+        QCOMPARE(card.cardServiceResponse->overallResult, QStringLiteral("Success"));
+        QCOMPARE(card.cardServiceResponse->requestID, QStringLiteral("654"));
+    }
+
+    void aRequestSplitInTwoIsAnsweredOnce() {
+        Rig rig;
+        QVERIFY(rig.open());
+        const QByteArray frame = frameOfSize(QStringLiteral("8.1"), 1000);
+        QCOMPARE(frame.left(4), QByteArray::fromHex("000003e4"));  // 996
+        rig.sim.sendDeviceFrameInChunks(frame, {600}, [&] { return rig.logged("CCV Created Socket: Length is Not equal") == 1; });
+        QVERIFY(rig.sim.waitForDeviceAnswers(1));
+        QTest::qWait(100);
+        QCOMPARE(answeredIds(rig.sim), QStringList{QStringLiteral("8.1")});
+        QCOMPARE(rig.logged("CCV Created Socket: Length is Not equal"), 1);
+        QCOMPARE(rig.logged("CCV Data Compare"), 1);
+        QCOMPARE(rig.logged("CCV Created Socket: Received Data"), 1);
+    }
+
+    void aRequestInThreeChunksIsAnsweredOnce() {
+        Rig rig;
+        QVERIFY(rig.open());
+        const QByteArray frame = frameOfSize(QStringLiteral("8.2"), 1000);
+        int delivered = 0;
+        rig.sim.sendDeviceFrameInChunks(frame, {300, 300}, [&] {
+            const bool read = rig.logged("CCV Created Socket: Length is Not equal") > delivered;
+            if (read) ++delivered;
+            return read;
+        });
+        QVERIFY(rig.sim.waitForDeviceAnswers(1));
+        QTest::qWait(100);
+        QCOMPARE(answeredIds(rig.sim), QStringList{QStringLiteral("8.2")});
+    }
+
+    void twoRequestsInOneReadAreEachAnsweredOnce() {
+        Rig rig;
+        QVERIFY(rig.open());
+        rig.sim.sendDeviceBytes(displayFrame(QStringLiteral("9.1"), {QStringLiteral("A"), QStringLiteral("UW KAART AUB")}) +
+                                displayFrame(QStringLiteral("9.2"), {QStringLiteral("B"), QStringLiteral("IN BEHANDELING")}));
+        QVERIFY(rig.sim.waitForDeviceAnswers(2));
+        QTest::qWait(100);
+        QCOMPARE(answeredIds(rig.sim), (QStringList{QStringLiteral("9.1"), QStringLiteral("9.2")}));
+        QCOMPARE(rig.sink.events, (QStringList{QStringLiteral("progress UW KAART AUB"), QStringLiteral("status 1"),
+                                               QStringLiteral("progress IN BEHANDELING"), QStringLiteral("status 2")}));
+    }
+
+    void partialFramesOfTwoConnectionsDoNotMix() {
+        Rig rig;
+        QVERIFY(rig.open());
+        Sim second;
+        QVERIFY(second.connectToKiosk(rig.channel.serverPort()));
+        QTRY_COMPARE(rig.channel.openConnections(), 2);
+
+        const QByteArray first = frameOfSize(QStringLiteral("10.1"), 700);
+        rig.sim.sendDeviceBytes(first.left(300));
+        QTRY_COMPARE(rig.logged("CCV Created Socket: Length is Not equal"), 1);
+        second.sendDeviceBytes(displayFrame(QStringLiteral("20.1"), {QStringLiteral("X")}));
+        QVERIFY(second.waitForDeviceAnswers(1));
+        rig.sim.sendDeviceBytes(first.mid(300));
+        QVERIFY(rig.sim.waitForDeviceAnswers(1));
+        QCOMPARE(answeredIds(second), QStringList{QStringLiteral("20.1")});
+        QCOMPARE(answeredIds(rig.sim), QStringList{QStringLiteral("10.1")});
+        QCOMPARE(rig.logged("CVV Created Socket: Disconnected (Error)"), 0);
+    }
+
+    void connectionsFromAnyOtherPeerAreRefused_data() {
+        QTest::addColumn<QString>("terminal");
+        QTest::newRow("another address") << QStringLiteral("127.0.0.2");
+        QTest::newRow("no terminal address") << QString();
+        QTest::newRow("blank terminal address") << QStringLiteral("  ");
+    }
+    void connectionsFromAnyOtherPeerAreRefused() {
+        QFETCH(QString, terminal);
+        Rig rig;
+        rig.terminalAddress = terminal;
+        QVERIFY(QCoro::waitFor(rig.channel.createServer()));
+        if (rig.sim.connectToKiosk(rig.channel.serverPort())) rig.sim.sendDeviceBytes(displayFrame(QStringLiteral("1.1"), {QStringLiteral("UW KAART AUB")}));
+        QVERIFY(rig.sim.waitForDeviceDisconnect());
+        QTest::qWait(50);
+        QVERIFY(rig.sim.deviceAnswers().isEmpty());
+        QVERIFY(rig.sink.events.isEmpty());
+        QCOMPARE(rig.logged("CCV Created Socket: Received Data"), 0);
+        QCOMPARE(rig.channel.openConnections(), 0);
+        QVERIFY(!rig.channel.deviceTimerActive());
+    }
+
+    void aTerminalNamedByHostNameIsAccepted() {
+        Rig rig;
+        rig.terminalAddress = QStringLiteral("localhost");
+        QVERIFY(rig.open());
+        rig.sim.sendDeviceBytes(displayFrame(QStringLiteral("3.1"), {QStringLiteral("IN BEHANDELING")}));
+        QVERIFY(rig.sim.waitForDeviceAnswers(1));
+        QCOMPARE(rig.sink.events, QStringList{QStringLiteral("status 2")});
+    }
+
+    void requestsThatCannotBeAnsweredAreLoggedAndLeftUnanswered_data() {
+        QTest::addColumn<QByteArray>("frame");
+        QTest::addColumn<bool>("unreadable");
+        const QString ns = Sim::ns;
+        QTest::newRow("not xml") << Sim::frame(QStringLiteral("<DeviceRequest")) << true;
+        QTest::newRow("invalid utf-8") << ([] {
+            QByteArray payload = Sim::deviceRequest(QStringLiteral("1"), {QStringLiteral("Printer"), {QStringLiteral("@")}}).toUtf8();
+            payload.replace('@', '\xff');
+            QByteArray prefix(4, '\0');
+            qToBigEndian<qint32>(qint32(payload.size()), prefix.data());
+            return prefix + payload;
+        }()) << true;
+        QTest::newRow("wrong kind in the records")
+            << Sim::frame(QStringLiteral("<DeviceRequest RequestID=\"1\" RequestType=\"Output\"><Output>x</Output><Output/></DeviceRequest>")) << true;
+        QTest::newRow("no output target")
+            << Sim::frame(QStringLiteral("<DeviceRequest xmlns=\"%1\" RequestID=\"1\" RequestType=\"Input\"><Input/></DeviceRequest>").arg(ns)) << false;
+        QTest::newRow("not a device request")
+            << Sim::frame(QStringLiteral("<CardServiceResponse xmlns=\"%1\" RequestID=\"1\" OverallResult=\"Success\"/>").arg(ns)) << false;
+        QTest::newRow("no request id")
+            << Sim::frame(QStringLiteral("<DeviceRequest RequestType=\"Output\"><Output OutDeviceTarget=\"Printer\"/></DeviceRequest>")) << true;
+        QTest::newRow("impossible length") << QByteArray::fromHex("fffffff0") + QByteArray("<x/>") << true;
+    }
+    void requestsThatCannotBeAnsweredAreLoggedAndLeftUnanswered() {
+        QFETCH(QByteArray, frame);
+        QFETCH(bool, unreadable);
+        Rig rig;
+        QVERIFY(rig.open());
+        rig.sim.sendDeviceBytes(frame);
+        QTRY_VERIFY(rig.logged("CCV Created Socket: Received Data") + rig.logged("CVV Created Socket: Disconnected (Error)") >= 1);
+        // A good request after it is still answered: nothing of the bad one is left behind.
+        rig.sim.sendDeviceBytes(displayFrame(QStringLiteral("2.1"), {QStringLiteral("A")}));
+        QVERIFY(rig.sim.waitForDeviceAnswers(1));
+        QTest::qWait(50);
+        QCOMPARE(answeredIds(rig.sim), QStringList{QStringLiteral("2.1")});
+        const auto errors = rig.log->eventsWithStage(QStringLiteral("CVV Created Socket: Disconnected (Error)"));
+        QCOMPARE(errors.size(), unreadable ? 1 : 0);
+        if (unreadable) {
+            QVERIFY(errors.first().error->startsWith(QLatin1String("CVV XMl Convert error-  ")));
+            QVERIFY(errors.first().description.startsWith(QLatin1String("[")));
+        }
+    }
+
+    void onlyRequestsNamingADeviceArmTheWatchdog_data() {
+        QTest::addColumn<QByteArray>("frame");
+        QTest::addColumn<bool>("armed");
+        QTest::newRow("display request") << displayFrame(QStringLiteral("1"), {QStringLiteral("A")}) << true;
+        QTest::newRow("without request id, still unanswered")
+            << Sim::frame(QStringLiteral("<DeviceRequest RequestType=\"Output\"><Output OutDeviceTarget=\"Printer\"/></DeviceRequest>")) << true;
+        QTest::newRow("no output target") << Sim::frame(QStringLiteral("<DeviceRequest RequestID=\"1\" RequestType=\"Input\"/>")) << false;
+        QTest::newRow("unreadable") << Sim::frame(QStringLiteral("<<")) << false;
+    }
+    void onlyRequestsNamingADeviceArmTheWatchdog() {
+        QFETCH(QByteArray, frame);
+        QFETCH(bool, armed);
+        Rig rig;
+        QVERIFY(rig.open());
+        rig.sim.sendDeviceBytes(frame);
+        QTRY_VERIFY(rig.logged("CCV Created Socket: Received Data") == 1);
+        QCOMPARE(rig.channel.deviceTimerActive(), armed);
+    }
+
+    void theWatchdogAsksForRecoveryAfterSilence() {
+        Rig rig;
+        rig.channel.setDeviceTimeout(std::chrono::milliseconds(150));
+        QVERIFY(rig.open());
+        rig.sim.sendDeviceBytes(displayFrame(QStringLiteral("42.3"), {QStringLiteral("READ CARD")}));
+        QVERIFY(rig.sim.waitForDeviceAnswers(1));
+        QVERIFY(rig.channel.deviceTimerActive());
+        QTRY_COMPARE(rig.recoveries, QStringList{QStringLiteral("42.3")});
+        QVERIFY(!rig.channel.deviceTimerActive());
+        QTest::qWait(300);
+        QCOMPARE(rig.recoveries.size(), 1);  // one shot
+    }
+
+    void everyDeviceRequestReArmsTheWatchdogForItsOwnId() {
+        Rig rig;
+        QVERIFY(rig.open());
+        rig.sim.sendDeviceBytes(displayFrame(QStringLiteral("5.1"), {QStringLiteral("A")}));
+        rig.sim.sendDeviceBytes(displayFrame(QStringLiteral("5.2"), {QStringLiteral("B")}));
+        QVERIFY(rig.sim.waitForDeviceAnswers(2));
+        QVERIFY(rig.channel.deviceTimerActive());
+        rig.channel.onDeviceTimeout();
+        QCOMPARE(rig.recoveries, QStringList{QStringLiteral("5.2")});
+        QVERIFY(!rig.channel.deviceTimerActive());
+    }
+
+    void theWatchdogIsCancelledWhenTheConnectionEnds() {
+        Rig rig;
+        rig.channel.setDeviceTimeout(std::chrono::milliseconds(300));
+        QVERIFY(rig.open());
+        rig.sim.sendDeviceBytes(displayFrame(QStringLiteral("6.1"), {QStringLiteral("A")}));
+        QVERIFY(rig.sim.waitForDeviceAnswers(1));
+        rig.sim.closeDeviceConnection();
+        QTRY_COMPARE(rig.logged("CVV Created Socket: Connection Done. Waiting new data"), 1);
+        QVERIFY(!rig.channel.deviceTimerActive());
+        QTest::qWait(500);
+        QVERIFY(rig.recoveries.isEmpty());
+        QCOMPARE(rig.channel.openConnections(), 0);
+        QCOMPARE(rig.logged("CVV Created Socket: Disconnected (Error)"), 0);  // a normal end is no error
+    }
+
+    void echoedValuesAreEscapedInTheAnswer() {
+        Rig rig;
+        QVERIFY(rig.open());
+        rig.sim.sendDeviceBytes(Sim::frame(Sim::deviceRequest(QStringLiteral("1&<\"2"), {QStringLiteral("Odd\"Target&"), {QStringLiteral("x")}})));
+        QVERIFY(rig.sim.waitForDeviceAnswers(1));
+        const Sim::DeviceAnswer& a = rig.sim.deviceAnswers().first();
+        QCOMPARE(a.requestId, QStringLiteral("1&<\"2"));
+        QCOMPARE(a.outDeviceTarget, QStringLiteral("Odd\"Target&"));
+        QVERIFY(a.text.contains(QLatin1String("RequestID=\"1&amp;&lt;&quot;2\"")));
+    }
+
+    void aTakenPortIsReportedAndTriedAgain() {
+        Rig rig;
+        QTcpServer squatter;
+        QVERIFY(squatter.listen(QHostAddress::LocalHost, 0));
+        rig.channel.setPort(squatter.serverPort());
+        QVERIFY(!QCoro::waitFor(rig.channel.createServer()));
+        QVERIFY(!rig.channel.serverCreated());
+        QCOMPARE(rig.logged("CCV Socket Create"), 1);
+        QVERIFY(rig.log->events.last().error.has_value());
+        squatter.close();
+        QVERIFY(QCoro::waitFor(rig.channel.createServer()));
+        QVERIFY(rig.channel.serverCreated());
+        QVERIFY(QCoro::waitFor(rig.channel.createServer()));  // already listening
+        QCOMPARE(rig.logged("CCV Socket Create"), 1);
+    }
+
+    void theDevicePortIsASetting() {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        qputenv("KIOSK_CCV_DEVICEPORT", QByteArray::number(port));
+        Rig rig;
+        CcvDeviceChannel configured;
+        configured.setListenAddress(QHostAddress(QHostAddress::LocalHost));
+        qunsetenv("KIOSK_CCV_DEVICEPORT");
+        QVERIFY(QCoro::waitFor(configured.createServer()));
+        QCOMPARE(configured.serverPort(), port);
+        CcvDeviceChannel plain;
+        QCOMPARE(plain.port(), quint16(4102));
+        QCOMPARE(plain.deviceTimeout(), std::chrono::milliseconds(50000));
+    }
+};
+
+KIOSK_TEST(CcvDeviceChannelTest)
+#include "tst_ccv_device_channel.moc"

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <functional>
+
+class QTcpServer;
+class QTcpSocket;
+
+// A CCV card terminal on 127.0.0.1 for tests. On its request port it reads the kiosk's framed
+// OPI requests (card payment, abort, repeat last message, ticket reprint, status), records them
+// and answers each on its connection, which it then closes, as the terminal does. On the device
+// side it connects to the kiosk's device port and sends device requests (cashier display texts,
+// printer and journal output), in one write or in several chunks, and records the kiosk's
+// device responses. Written from the wire format alone; it shares no code with the kiosk.
+class CcvTerminalSimulator : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString ns = QStringLiteral("http://www.nrf-arts.org/IXRetail/namespace");
+
+    // One request of the kiosk as the terminal received it.
+    struct Request {
+        QByteArray frame;  // prefix included
+        QString text;      // the payload as UTF-8
+        bool wellFormed = false;
+        QString root;      // CardServiceRequest, ServiceRequest
+        QString requestType;
+        QString requestId;
+        QString amount;    // TotalAmount text of a card payment
+    };
+
+    // How the terminal treats a request type.
+    enum class Behaviour { Answer, Silent, Drop, BadBody };
+
+    // One device response of the kiosk.
+    struct DeviceAnswer {
+        QByteArray frame;
+        QString text;
+        QString requestId;
+        QString requestType;
+        QString overallResult;
+        QString outDeviceTarget;
+        QString outResult;
+    };
+
+    // One device request to send.
+    struct DeviceOutput {
+        QString target;
+        QStringList lines;
+    };
+
+    explicit CcvTerminalSimulator(QObject* parent = nullptr);
+    ~CcvTerminalSimulator() override;
+
+    // --- request side --------------------------------------------------------------------
+    bool listen();  // 127.0.0.1, a free port
+    quint16 port() const;
+    const QList<Request>& requests() const { return m_requests; }
+
+    void setBehaviour(const QString& requestType, Behaviour behaviour) { m_behaviour[requestType] = behaviour; }
+    // OverallResult of the answer to a request type ("Success" unless set).
+    void setOverallResult(const QString& requestType, const QString& result) { m_overallResult[requestType] = result; }
+    // The repeated request's own outcome in the OriginalHeader of a repeat answer.
+    void setOriginalResult(const QString& result) { m_originalResult = result; }
+    void setTerminalSubStatus(const QString& subStatus) { m_subStatus = subStatus; }
+    void setReaderCount(int count) { m_readerCount = count; }
+    // Before answering a card payment, runs the sale's display sequence on the device connection.
+    void setDisplaySequenceBeforeCardAnswer(bool on) { m_sequenceBeforeCardAnswer = on; }
+
+    // --- device side ---------------------------------------------------------------------
+    // Connects to the kiosk's device port from the given local address; waits for the result.
+    bool connectToKiosk(quint16 port, const QHostAddress& from = QHostAddress(QHostAddress::LocalHost));
+    bool deviceConnected() const;
+    // Waits until the kiosk has closed the device connection.
+    bool waitForDeviceDisconnect(int timeoutMs = 5000);
+    void closeDeviceConnection();
+
+    static QString deviceRequest(const QString& requestId, const DeviceOutput& output);
+    static QByteArray frame(const QString& document);
+    void sendDeviceBytes(const QByteArray& bytes);
+    // Writes the frame in chunks of the given sizes (the rest in a last chunk); after each but
+    // the last it waits until delivered() holds, or briefly when none is given.
+    void sendDeviceFrameInChunks(const QByteArray& frame, const QList<int>& sizes, const std::function<bool()>& delivered = {});
+
+    // The display texts, receipt and journal of one sale, each sent after the previous answer.
+    static QList<DeviceOutput> saleSequence();
+    // Sends the sequence with RequestIDs base.1, base.2, ...; returns at once, runs on answers.
+    void startDeviceSequence(const QList<DeviceOutput>& outputs, const QString& baseRequestId = QStringLiteral("7"));
+    bool sequenceDone() const { return m_sequence.isEmpty() && m_awaitingAnswers == 0; }
+
+    const QList<DeviceAnswer>& deviceAnswers() const { return m_deviceAnswers; }
+    bool waitForDeviceAnswers(int count, int timeoutMs = 5000);
+
+private:
+    void onRequestConnection();
+    void onRequestData(QTcpSocket* socket);
+    void handleRequest(QTcpSocket* socket, const QByteArray& frame);
+    void answer(QTcpSocket* socket, const Request& request);
+    QString answerFor(const Request& request) const;
+    void onDeviceData();
+    void sendNextInSequence();
+
+    QTcpServer* m_server = nullptr;
+    QHash<QTcpSocket*, QByteArray> m_requestBuffers;
+    QList<Request> m_requests;
+    QHash<QString, Behaviour> m_behaviour;
+    QHash<QString, QString> m_overallResult;
+    QString m_originalResult = QStringLiteral("Success");
+    QString m_subStatus = QStringLiteral("Ready");
+    int m_readerCount = 1;
+    bool m_sequenceBeforeCardAnswer = false;
+
+    QTcpSocket* m_device = nullptr;
+    QByteArray m_deviceBuffer;
+    QList<DeviceAnswer> m_deviceAnswers;
+    QList<QString> m_sequence;  // documents still to send
+    int m_awaitingAnswers = 0;
+    std::function<void()> m_afterSequence;
+};
