@@ -1,0 +1,46 @@
+#include "models/PortionModel.h"
+
+#include "models/RecordRead.h"
+#include "util/AppError.h"
+
+namespace {
+
+PortionModel readPlain(const Json& json) {
+    PortionModel portion;
+    portion.displayName = JsonRead::text(json, "displayName");
+    portion.velmoName = JsonRead::text(json, "velmoName");
+    portion.id = JsonRead::integer(json, "id");
+    portion.velmoId = JsonRead::integer(json, "velmoId");
+    portion.productId = JsonRead::integer(json, "productId");
+    portion.sortOrder = JsonRead::integer(json, "sortOrder");
+    return portion;
+}
+
+}  // namespace
+
+PortionModel PortionModel::fromJson(const Json& json) {
+    PortionModel portion = readPlain(json);
+    portion.price = JsonRead::number(json, "price");
+    return portion;
+}
+
+PortionModel PortionModel::fromDb(const Json& row) {
+    PortionModel portion = readPlain(row);
+    if (const std::optional<QString> stored = JsonRead::text(row, "price")) {
+        portion.price = RecordRead::parseFiniteDouble(*stored);
+        if (!portion.price) throw AppError(QStringLiteral("The stored portion price is not a number"));
+    }
+    return portion;
+}
+
+Json PortionModel::toJson() const {
+    Json json = Json::object();
+    json["displayName"] = jsonOrNull(displayName);
+    json["velmoName"] = jsonOrNull(velmoName);
+    json["id"] = jsonOrNull(id);
+    json["velmoId"] = jsonOrNull(velmoId);
+    json["productId"] = jsonOrNull(productId);
+    json["sortOrder"] = jsonOrNull(sortOrder);
+    json["price"] = jsonOrNull(price);
+    return json;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "util/JsonRead.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+// Reading rules the records share beyond the strict key readers of JsonRead.
+namespace RecordRead {
+
+// The value under key, or nullptr when it is missing or null.
+const Json* find(const Json& object, const char* key);
+
+// The text form of a value: a text unchanged, a number in decimal, null (or a missing key)
+// as "null", a flag as "true"/"false", anything else as its compact JSON text.
+QString textForm(const Json* value);
+QString textForm(const Json& object, const char* key);
+
+// A floating number from a number or from a text holding one (the text form is parsed);
+// none when missing or null. Other kinds, texts that are not numbers, and values that are
+// not finite throw AppError.
+std::optional<double> numberOrNumericText(const Json& object, const char* key);
+
+// A finite floating number parsed from text; none when the text is not one.
+std::optional<double> parseFiniteDouble(const QString& text);
+
+// A decimal integer (optional sign, digits only) that fits 64 bits; none otherwise.
+std::optional<qint64> parseDecimalInteger(const QString& text);
+
+// A flag stored in a database row: a boolean, or the integers 0 and 1 SQLite keeps it as.
+std::optional<bool> storedFlag(const Json& row, const char* key);
+
+// Decodes a key that holds JSON text (a database column); none when missing or null.
+// Malformed text throws AppError naming the key.
+std::optional<Json> decodedText(const Json& row, const char* key);
+
+// One record per element of the array under key, each element required to be an object;
+// none when the key is missing or null.
+template <typename T, typename Read>
+std::optional<QList<T>> listOf(const Json& object, const char* key, Read read) {
+    const std::optional<Json> array = JsonRead::array(object, key);
+    if (!array) return std::nullopt;
+    QList<T> records;
+    records.reserve(qsizetype(array->size()));
+    for (const Json& element : *array) records.append(read(JsonRead::requireObject(element, key)));
+    return records;
+}
+
+// The list under key read as above, written back one object per record.
+template <typename T>
+Json arrayOf(const QList<T>& records) {
+    Json array = Json::array();
+    for (const T& record : records) array.push_back(record.toJson());
+    return array;
+}
+
+template <typename T>
+Json arrayOrNull(const std::optional<QList<T>>& records) {
+    return records ? arrayOf(*records) : Json(nullptr);
+}
+
+// The "data" object of a cloud answer; an answer without one throws AppError.
+const Json& dataOf(const Json& answer);
+
+}  // namespace RecordRead
