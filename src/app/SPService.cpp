@@ -1,10 +1,27 @@
 #include "app/SPService.h"
 
+#include "app/GVariables.h"
+#include "app/SecureStorage.h"
 #include "util/AppError.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
+
+namespace {
+
+AppError wrongForm(const QString& key, const char* expected) {
+    return AppError(QStringLiteral("The preference \"%1\" does not hold %2").arg(key, QLatin1String(expected)));
+}
+
+// The INI format keeps every value as text; an unquoted text with commas reads back as a list.
+QString textOf(const QVariant& value) {
+    if (value.typeId() == QMetaType::QStringList) return value.toStringList().join(QLatin1Char(','));
+    return value.toString();
+}
+
+}  // namespace
 
 SPService::SPService() = default;
 SPService::~SPService() = default;
@@ -23,7 +40,50 @@ QCoro::Task<void> SPService::init() {
     if (store->status() != QSettings::NoError)
         throw AppError(QStringLiteral("Cannot read the preferences file %1").arg(path));
     m_store = std::move(store);
-    co_return;
+    co_await loadSettingsForm();
+}
+
+QCoro::Task<void> SPService::loadSettingsForm() {
+    SecureStorage& secure = GVariables::secureStorage();
+    std::optional<QString> secureText;
+    bool secureRead = false;
+    try {
+        secureText = co_await secure.read(SecureStorage::settingsJsonKey);
+        secureRead = true;
+    } catch (const std::exception& e) {
+        // An unreadable form record counts as absent; the form is simply empty.
+        qWarning().noquote() << "The settings form record cannot be read:" << AppError::textOf(e);
+    }
+
+    const QVariant plain = store().value(settingsJsonKey);
+    if (!secureText && plain.isValid()) {
+        // Left among the plain preferences by an earlier version: it carries the password, so it
+        // moves into the secure records, and leaves the plain file only once it is safely there.
+        const QString text = textOf(plain);
+        bool moved = false;
+        try {
+            co_await secure.write(SecureStorage::settingsJsonKey, text);
+            moved = true;
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "The settings form record could not be moved to the secure records:" << AppError::textOf(e);
+        }
+        if (moved && !remove(settingsJsonKey))
+            qWarning().noquote() << "The settings form record could not be removed from" << filePath();
+        secureText = text;
+    } else if (secureRead && secureText && plain.isValid()) {
+        // Both exist: the secure one is the newer; the plain copy must not stay in clear.
+        remove(settingsJsonKey);
+    }
+
+    m_settingsForm.reset();
+    if (!secureText) co_return;
+    try {
+        Json form = JsonRead::parse(*secureText);
+        if (form.is_object()) m_settingsForm = std::move(form);
+        else qWarning("The settings form record is not a JSON object; it counts as absent");
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "The settings form record is not JSON; it counts as absent:" << AppError::textOf(e);
+    }
 }
 
 QSettings& SPService::store() const {
@@ -48,7 +108,108 @@ bool SPService::remove(const QString& key) {
     return sync();
 }
 
-bool SPService::clearAll() {
+std::optional<Json> SPService::objectValue(const QString& key) const {
+    const QVariant stored = value(key);
+    if (!stored.isValid()) return std::nullopt;
+    Json json = JsonRead::parse(textOf(stored));
+    if (!json.is_object()) throw wrongForm(key, "a JSON object");
+    return json;
+}
+
+std::optional<qint64> SPService::getMasterUserId() const {
+    const QVariant stored = value(masterUserIdKey);
+    if (!stored.isValid()) return std::nullopt;
+    bool ok = false;
+    const qint64 id = textOf(stored).toLongLong(&ok);
+    if (!ok) throw wrongForm(masterUserIdKey, "an integer");
+    return id;
+}
+
+QCoro::Task<bool> SPService::setMasterUserId(qint64 id) { co_return setValue(masterUserIdKey, id); }
+
+std::optional<QString> SPService::getLicenseEmail() const {
+    const QVariant stored = value(licenseEmailKey);
+    if (!stored.isValid()) return std::nullopt;
+    return textOf(stored);
+}
+
+QCoro::Task<bool> SPService::setLicenseEmail(QString email) { co_return setValue(licenseEmailKey, email); }
+
+namespace {
+std::optional<bool> booleanOf(const QVariant& stored, const QString& key) {
+    if (!stored.isValid()) return std::nullopt;
+    if (stored.typeId() == QMetaType::Bool) return stored.toBool();
+    const QString text = textOf(stored);
+    if (text == QLatin1String("true")) return true;
+    if (text == QLatin1String("false")) return false;
+    throw wrongForm(key, "true or false");
+}
+}  // namespace
+
+bool SPService::getLogStatus() const { return booleanOf(value(logStatusKey), logStatusKey).value_or(true); }
+
+QCoro::Task<bool> SPService::setLogStatus(bool on) { co_return setValue(logStatusKey, on); }
+
+std::optional<Json> SPService::getSettingJson() const {
+    store();  // read before init is a fault of the caller
+    return m_settingsForm;
+}
+
+QCoro::Task<void> SPService::setSettingsJson(Json form) {
+    JsonRead::requireObject(form, "The settings form record");
+    co_await GVariables::secureStorage().write(SecureStorage::settingsJsonKey, JsonRead::dump(form));
+    m_settingsForm = std::move(form);
+    // Whatever an earlier version left in clear goes once the secure copy is written.
+    if (store().contains(settingsJsonKey) && !remove(settingsJsonKey))
+        throw AppError(QStringLiteral("The old settings form record could not be removed from %1").arg(filePath()));
+}
+
+bool SPService::getUserAvailable() const { return booleanOf(value(userAvailableKey), userAvailableKey).value_or(false); }
+
+QCoro::Task<bool> SPService::setUserAvailable() { co_return setValue(userAvailableKey, true); }
+
+std::optional<Json> SPService::getLanguageModelJson() const { return objectValue(languageModelKey); }
+
+QCoro::Task<bool> SPService::setLanguageModelJson(Json model) {
+    JsonRead::requireObject(model, "The language model");
+    co_return setValue(languageModelKey, JsonRead::dump(model));
+}
+
+std::optional<UsbPrinterDevice> SPService::getUsbPrinterDevice() const {
+    const std::optional<Json> json = objectValue(usbPrinterDeviceKey);
+    if (!json) return std::nullopt;
+    return UsbPrinterDevice::fromJson(*json);
+}
+
+QCoro::Task<bool> SPService::setUsbPrinterDevice(std::optional<UsbPrinterDevice> printer) {
+    if (!printer) co_return false;
+    co_return setValue(usbPrinterDeviceKey, JsonRead::dump(printer->toJson()));
+}
+
+int SPService::getIdleTime() const {
+    const QVariant stored = value(idleTimeKey);
+    if (!stored.isValid()) return 1;
+    bool ok = false;
+    const int minutes = textOf(stored).toInt(&ok);
+    if (!ok) throw wrongForm(idleTimeKey, "an integer");
+    return minutes;
+}
+
+QCoro::Task<bool> SPService::setIdleTime(std::optional<int> minutes) {
+    if (!minutes) co_return false;
+    co_return setValue(idleTimeKey, *minutes);
+}
+
+QCoro::Task<bool> SPService::clearAll() {
     store().clear();
-    return sync();
+    const bool cleared = sync();
+    m_settingsForm.reset();
+    bool forgotten = true;
+    try {
+        co_await GVariables::secureStorage().remove(SecureStorage::settingsJsonKey);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "The settings form record could not be deleted:" << AppError::textOf(e);
+        forgotten = false;
+    }
+    co_return cleared && forgotten;
 }

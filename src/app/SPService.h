@@ -1,19 +1,35 @@
 #pragma once
 
+#include "app/UsbPrinterDevice.h"
+#include "util/JsonRead.h"
+
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 class QSettings;
 
-// The preferences: an INI file in the app data folder. Nothing reads a preference before
-// init() has loaded the store.
+// The preferences: an INI file in the app data folder, plus the settings form record, which
+// holds the point-of-sale password and therefore lives in the secure records. Nothing reads a
+// preference before init() has loaded the store. Setters answer whether the store took the write.
 class SPService {
 public:
     SPService();
     virtual ~SPService();
 
+    static inline const QString masterUserIdKey = QStringLiteral("masterUserId");
+    static inline const QString licenseEmailKey = QStringLiteral("licenseEmail");
+    static inline const QString logStatusKey = QStringLiteral("logStatus");
+    static inline const QString userAvailableKey = QStringLiteral("userAvailable");
+    static inline const QString languageModelKey = QStringLiteral("languageModel");
+    static inline const QString usbPrinterDeviceKey = QStringLiteral("usbPrinterDevice");
+    static inline const QString idleTimeKey = QStringLiteral("idleTime");
+    static inline const QString settingsJsonKey = QStringLiteral("settingsJsonString");
+
+    // Opens the store and loads the settings form record; a form record an earlier version left
+    // among the plain preferences is moved into the secure records.
     QCoro::Task<void> init();
     bool isLoaded() const { return m_store != nullptr; }
     QString filePath() const;
@@ -22,11 +38,44 @@ public:
     // A write counts as done once the file is written and reads back clean.
     bool setValue(const QString& key, const QVariant& value);
     bool remove(const QString& key);
-    bool clearAll();
+
+    std::optional<qint64> getMasterUserId() const;
+    QCoro::Task<bool> setMasterUserId(qint64 id);
+
+    std::optional<QString> getLicenseEmail() const;
+    QCoro::Task<bool> setLicenseEmail(QString email);
+
+    bool getLogStatus() const;  // on when never written
+    QCoro::Task<bool> setLogStatus(bool on);
+
+    // The settings form record: a JSON object of texts, none when never saved.
+    std::optional<Json> getSettingJson() const;
+    QCoro::Task<void> setSettingsJson(Json form);
+
+    bool getUserAvailable() const;  // false when never written
+    QCoro::Task<bool> setUserAvailable();
+
+    // The "languageModel" preference as its JSON object (the record's own JSON form).
+    std::optional<Json> getLanguageModelJson() const;
+    QCoro::Task<bool> setLanguageModelJson(Json model);
+
+    std::optional<UsbPrinterDevice> getUsbPrinterDevice() const;
+    // No printer: nothing is written and the answer is false.
+    QCoro::Task<bool> setUsbPrinterDevice(std::optional<UsbPrinterDevice> printer);
+
+    int getIdleTime() const;  // minutes; 1 when never written
+    // No value: nothing is written and the answer is false.
+    QCoro::Task<bool> setIdleTime(std::optional<int> minutes);
+
+    // Removes every preference and forgets the settings form record, here and in the secure records.
+    QCoro::Task<bool> clearAll();
 
 private:
     QSettings& store() const;
     bool sync();
+    std::optional<Json> objectValue(const QString& key) const;
+    QCoro::Task<void> loadSettingsForm();
 
     std::unique_ptr<QSettings> m_store;
+    std::optional<Json> m_settingsForm;
 };

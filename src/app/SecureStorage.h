@@ -1,7 +1,48 @@
 #pragma once
 
-// The secure records, kept in the system keyring.
+#include "util/JsonRead.h"
+
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+// The secure records, kept in the system keyring (Secret Service on Linux, Credential Store on
+// Windows); never in a plain file. Every operation opens its own keyring job.
 class SecureStorage {
 public:
-    virtual ~SecureStorage() = default;
+    // The keyring service the records are filed under; by default organisation/application name.
+    explicit SecureStorage(QString service = defaultService());
+    virtual ~SecureStorage();
+
+    static QString defaultService();
+
+    // Every key the kiosk writes. The keyring cannot list a service's keys, so clear() deletes these.
+    static const QStringList& keys();
+    static inline const QString terminalModelKey = QStringLiteral("terminalModel");
+    static inline const QString tokenModelKey = QStringLiteral("tokenModel");
+    static inline const QString deviceInfoKey = QStringLiteral("deviceInfo");
+    static inline const QString settingsJsonKey = QStringLiteral("settingsJsonString");
+    static inline const QString settingsPasswordKey = QStringLiteral("settingsPassword");
+
+    // The text under a key; none when the key is absent. A keyring failure throws AppError.
+    virtual QCoro::Task<std::optional<QString>> read(QString key);
+    // Stores the text under the key, replacing an earlier one.
+    virtual QCoro::Task<void> write(QString key, QString text);
+    // Deletes the key; an absent key is not a failure.
+    virtual QCoro::Task<void> remove(QString key);
+
+    // A record stored as the JSON text of one object; a text of any other form throws AppError.
+    QCoro::Task<std::optional<Json>> readObject(QString key);
+    QCoro::Task<void> writeObject(QString key, Json object);
+
+    // Deletes every secure record of the kiosk.
+    QCoro::Task<void> clear();
+
+    // How long one keyring job may take (a locked keyring could otherwise wait for ever).
+    std::chrono::milliseconds jobTimeout{30000};
+
+private:
+    QString m_service;
 };

@@ -1,0 +1,5 @@
+#include "app/DeviceInfoFunc.h"
+
+#include "platform/MachineId.h"
+
+QCoro::Task<QString> DeviceInfoFunc::getDeviceNumber() { co_return MachineId::read(); }

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "RegistryGuard.h"
+#include "ScratchFolders.h"
+#include "WaitFor.h"
+#include "app/GVariables.h"
+#include "app/SPService.h"
+#include "app/SecureStorage.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+// A registry with the real secure store under a keyring service of this test run alone (other
+// areas' tests share the keyring and run at the same time), and preferences in scratch folders.
+struct StorageFixture {
+    RegistryGuard registry;
+    ScratchFolders folders;
+    SecureStorage* secure = nullptr;
+
+    static QString service() { return QStringLiteral("KioskTest-storage-%1").arg(QCoreApplication::applicationPid()); }
+
+    StorageFixture() {
+        auto storage = std::make_unique<SecureStorage>(service());
+        secure = storage.get();
+        secure->jobTimeout = std::chrono::seconds(5);
+        GVariables::install<SecureStorage>(std::move(storage));
+    }
+    ~StorageFixture() {
+        try {
+            SecureStorage leftovers(service());
+            leftovers.jobTimeout = std::chrono::seconds(5);
+            waitForTask(leftovers.clear());
+        } catch (...) {
+        }
+    }
+
+    SPService& prefs() { return GVariables::spService(); }
+
+    QByteArray preferencesFileText() {
+        QFile file(prefs().filePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};

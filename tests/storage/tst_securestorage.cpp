@@ -1,0 +1,77 @@
+#include "StorageFixture.h"
+#include "TestMain.h"
+#include "app/UsbPrinterDevice.h"
+#include "util/AppError.h"
+
+#include <QTest>
+
+#include "WaitFor.h"
+
+class SecureStorageTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void aRecordIsReplacedAndRemoved() {
+        REQUIRE_PRIVATE_KEYRING();
+        StorageFixture f;
+        QCOMPARE(waitForTask(f.secure->read(SecureStorage::tokenModelKey)), std::nullopt);
+        waitForTask(f.secure->writeObject(SecureStorage::tokenModelKey, Json{{"access_token", "one"}}));
+        waitForTask(f.secure->writeObject(SecureStorage::tokenModelKey, Json{{"access_token", "two"}}));
+        QCOMPARE(waitForTask(f.secure->readObject(SecureStorage::tokenModelKey))->dump(), std::string(R"({"access_token":"two"})"));
+        waitForTask(f.secure->remove(SecureStorage::tokenModelKey));
+        QCOMPARE(waitForTask(f.secure->read(SecureStorage::tokenModelKey)), std::nullopt);
+        waitForTask(f.secure->remove(SecureStorage::tokenModelKey));  // already gone: not a failure
+    }
+
+    void aStoredTextThatIsNoObjectFailsTheRead() {
+        REQUIRE_PRIVATE_KEYRING();
+        StorageFixture f;
+        waitForTask(f.secure->write(SecureStorage::deviceInfoKey, QStringLiteral("[1,2]")));
+        QVERIFY_THROWS_EXCEPTION(AppError, waitForTask(f.secure->readObject(SecureStorage::deviceInfoKey)));
+        waitForTask(f.secure->write(SecureStorage::deviceInfoKey, QStringLiteral("{no")));
+        QVERIFY_THROWS_EXCEPTION(AppError, waitForTask(f.secure->readObject(SecureStorage::deviceInfoKey)));
+    }
+
+    void clearDeletesEveryRecord() {
+        REQUIRE_PRIVATE_KEYRING();
+        StorageFixture f;
+        for (const QString& key : SecureStorage::keys()) waitForTask(f.secure->write(key, QStringLiteral(R"({"k":"v"})")));
+        waitForTask(f.secure->clear());
+        for (const QString& key : SecureStorage::keys()) QVERIFY2(!waitForTask(f.secure->read(key)), qPrintable(key));
+    }
+
+    void recordsOfAnotherServiceAreApart() {
+        REQUIRE_PRIVATE_KEYRING();
+        StorageFixture f;
+        SecureStorage other(StorageFixture::service() + QStringLiteral("-other"));
+        waitForTask(other.write(SecureStorage::terminalModelKey, QStringLiteral("{}")));
+        QCOMPARE(waitForTask(f.secure->read(SecureStorage::terminalModelKey)), std::nullopt);
+        waitForTask(other.clear());
+    }
+};
+
+class UsbPrinterDeviceTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void itsJsonHasTheFourKeysInOrder() {
+        const UsbPrinterDevice printer{QStringLiteral("TM \"T20\""), QStringLiteral("04b8"), std::nullopt, QStringLiteral("usb:1-2")};
+        QCOMPARE(printer.toJson().dump(), std::string("{\"name\":\"TM \\\"T20\\\"\",\"vendorId\":\"04b8\",\"productId\":null,\"address\":\"usb:1-2\"}"));
+        QCOMPARE(UsbPrinterDevice::fromJson(printer.toJson()), printer);
+        QCOMPARE(UsbPrinterDevice::fromJson(Json{{"name", "P"}}), (UsbPrinterDevice{QStringLiteral("P"), {}, {}, {}}));
+    }
+
+    void aRecordWithoutNameOrOfTheWrongKindFails_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no name") << QStringLiteral(R"({"vendorId":"1"})");
+        QTest::newRow("null name") << QStringLiteral(R"({"name":null})");
+        QTest::newRow("numeric vendor id") << QStringLiteral(R"({"name":"P","vendorId":1208})");
+        QTest::newRow("not an object") << QStringLiteral(R"(["P"])");
+    }
+    void aRecordWithoutNameOrOfTheWrongKindFails() {
+        QFETCH(QString, text);
+        QVERIFY_THROWS_EXCEPTION(AppError, UsbPrinterDevice::fromJson(JsonRead::parse(text)));
+    }
+};
+
+KIOSK_TEST(SecureStorageTest)
+KIOSK_TEST(UsbPrinterDeviceTest)
+#include "tst_securestorage.moc"
