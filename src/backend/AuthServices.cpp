@@ -21,19 +21,19 @@ Json AuthServices::withoutSecrets(Json object) {
     return object;
 }
 
-QCoro::Task<Json> AuthServices::getToken(const QString& applicationName, const QString& password, int port,
+QCoro::Task<TokenModel> AuthServices::getToken(const QString& applicationName, const QString& password, int port,
                                          const QString& serverAddress, const QString& userName) {
     return requestToken(QStringLiteral("Get Token"), applicationName, password, port, serverAddress, userName);
 }
 
-QCoro::Task<std::optional<Json>> AuthServices::reloadToken() {
-    const std::optional<MessageServerLogin> terminal = co_await StoredRecords::current().terminal();
+QCoro::Task<std::optional<TokenModel>> AuthServices::reloadToken() {
+    const std::optional<TerminalModel> terminal = co_await StoredRecords::terminal();
     if (!terminal) co_return std::nullopt;
     co_return co_await requestToken(QStringLiteral("Get Token Reload"), terminal->applicationName, terminal->password,
-                                    terminal->messagePort, terminal->messageServer, terminal->userName);
+                                    int(terminal->messagePort.value_or(0)), terminal->messageServer, terminal->userName);
 }
 
-QCoro::Task<Json> AuthServices::requestToken(QString stage, QString applicationName, QString password, int port,
+QCoro::Task<TokenModel> AuthServices::requestToken(QString stage, QString applicationName, QString password, int port,
                                              QString serverAddress, QString userName) {
     const RequestModel model =
         GVariables::requestConstants().getTokenRequest(applicationName, password, port, serverAddress, userName);
@@ -62,11 +62,9 @@ QCoro::Task<Json> AuthServices::requestToken(QString stage, QString applicationN
     event.response = JsonRead::dump(withoutSecrets(answer));
     co_await log(std::move(event));
 
-    const std::optional<QString> accessToken = answer.contains("access_token") && answer["access_token"].is_string()
-                                                   ? std::optional(QString::fromStdString(answer["access_token"].get<std::string>()))
-                                                   : std::nullopt;
-    if (accessToken && !accessToken->isEmpty()) co_await StoredRecords::current().storeToken(answer);
-    co_return answer;
+    TokenModel token = TokenModel::fromJson(answer);
+    if (token.accessToken && !token.accessToken->isEmpty()) co_await StoredRecords::storeToken(token);
+    co_return token;
 }
 
 QCoro::Task<std::optional<QString>> AuthServices::getLicenseEmail(int port, const QString& serverAddress) {

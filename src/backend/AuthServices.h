@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/TokenModel.h"
 #include "util/JsonRead.h"
 
 #include <QString>
@@ -15,11 +16,11 @@ public:
     virtual ~AuthServices() = default;
 
     // Requests a token with the values of the settings form and stores it when the answer holds
-    // an access token. Completes with the token answer (also without an access token).
-    virtual QCoro::Task<Json> getToken(const QString& applicationName, const QString& password, int port,
+    // an access token. Completes with the token (also one without an access token).
+    virtual QCoro::Task<TokenModel> getToken(const QString& applicationName, const QString& password, int port,
                                        const QString& serverAddress, const QString& userName);
     // The same with the stored connection; none when no connection is stored.
-    virtual QCoro::Task<std::optional<Json>> reloadToken();
+    virtual QCoro::Task<std::optional<TokenModel>> reloadToken();
     // The point of sale's global setting "UserName"; none when it holds no value.
     virtual QCoro::Task<std::optional<QString>> getLicenseEmail(int port, const QString& serverAddress);
 
@@ -32,6 +33,6 @@ public:
     static Json withoutSecrets(Json object);
 
 private:
-    QCoro::Task<Json> requestToken(QString stage, QString applicationName, QString password, int port,
+    QCoro::Task<TokenModel> requestToken(QString stage, QString applicationName, QString password, int port,
                                    QString serverAddress, QString userName);
 };

@@ -1,8 +1,8 @@
 #include "backend/MessageServerGraphql.h"
 
-#include "backend/StoredRecords.h"
+#include "models/TerminalModel.h"
 
-RequestModel messageServerGraphqlRequest(const QString& document, const QString& requestName, const MessageServerLogin& terminal) {
+RequestModel messageServerGraphqlRequest(const QString& document, const QString& requestName, const TerminalModel& terminal) {
     RequestModel model;
     model.path = QStringLiteral("/api/graphql");
     model.requestName = requestName;
@@ -10,7 +10,7 @@ RequestModel messageServerGraphqlRequest(const QString& document, const QString&
     model.body = Json{{"query", document.toStdString()}};
     model.useToken = true;
     model.host = terminal.messageServer;
-    model.port = terminal.messagePort;
+    if (terminal.messagePort) model.port = int(*terminal.messagePort);
     model.scheme = QStringLiteral("http");
     return model;
 }

@@ -2,8 +2,8 @@
 
 #include "backend/RequestModel.h"
 
-struct MessageServerLogin;
+struct TerminalModel;
 
 // The GraphQL request to the message server: http://<address>:<port>/api/graphql with the
 // bearer token; the document is the only value of "query".
-RequestModel messageServerGraphqlRequest(const QString& document, const QString& requestName, const MessageServerLogin& terminal);
+RequestModel messageServerGraphqlRequest(const QString& document, const QString& requestName, const TerminalModel& terminal);

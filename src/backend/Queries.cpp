@@ -2,15 +2,15 @@
 
 #include "backend/GraphqlText.h"
 #include "backend/MessageServerGraphql.h"
-#include "backend/StoredRecords.h"
+#include "models/TerminalModel.h"
 
-RequestModel Queries::_graphqlTerminalRequestModel(Json body, const MessageServerLogin& terminal) const {
+RequestModel Queries::_graphqlTerminalRequestModel(Json body, const TerminalModel& terminal) const {
     RequestModel model = messageServerGraphqlRequest({}, QStringLiteral("Get Product"), terminal);
     model.body = std::move(body);
     return model;
 }
 
-RequestModel Queries::checkProductAvailable(const std::optional<QString>& productName, const MessageServerLogin& terminal) const {
+RequestModel Queries::checkProductAvailable(const std::optional<QString>& productName, const TerminalModel& terminal) const {
     const QString document = QStringLiteral("{product:getProduct(name:%1){id name}}").arg(GraphqlText::string(productName));
     return _graphqlTerminalRequestModel(Json{{"query", document.toStdString()}}, terminal);
 }

@@ -11,7 +11,7 @@ TerminalService::TerminalService() : setConnectedToTerminal([](bool) {}) {}
 QCoro::Task<std::optional<Json>> TerminalService::messageServerAdrressControl() {
     std::exception_ptr failure;
     try {
-        const std::optional<MessageServerLogin> terminal = co_await StoredRecords::current().terminal();
+        const std::optional<TerminalModel> terminal = co_await StoredRecords::terminal();
         if (!terminal) co_return std::nullopt;
         const RequestModel model = GVariables::requestConstants().mutations.messageServerAdrressControl(*terminal);
         const Json answer = co_await GVariables::apiService().request(model, probeTimeOut);

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "InMemorySecureStorage.h"
 #include "MessageServerDouble.h"
 #include "RecordingLogService.h"
 #include "RegistryGuard.h"
 #include "app/GVariables.h"
-#include "backend/StoredRecords.h"
-#include "RunTask.h"
+#include "models/TerminalModel.h"
+#include "models/TokenModel.h"
+#include "WaitFor.h"
 #include "util/AppError.h"
 
 #include <QTest>
@@ -17,40 +19,47 @@
 struct BackendFixture {
     RegistryGuard guard;
     RecordingLogService* log = nullptr;
-    InMemoryStoredRecords* records = nullptr;
+    InMemorySecureStorage* secure = nullptr;
     MessageServerDouble server;
 
     BackendFixture() {
         auto recording = std::make_unique<RecordingLogService>();
         log = recording.get();
         GVariables::install<LogService>(std::move(recording));
-        auto stored = std::make_unique<InMemoryStoredRecords>();
-        records = stored.get();
-        StoredRecords::install(std::move(stored));
+        auto storage = std::make_unique<InMemorySecureStorage>();
+        secure = storage.get();
+        GVariables::install<SecureStorage>(std::move(storage));
         server.listen();
     }
-    ~BackendFixture() { StoredRecords::install(nullptr); }
 
-    MessageServerLogin login() const {
-        MessageServerLogin l;
-        l.messageServer = server.host();
-        l.messagePort = server.port();
-        l.userName = QStringLiteral("kiosk");
-        l.password = QStringLiteral("secret");
-        l.applicationName = QStringLiteral("KioskApp");
-        l.terminalName = QStringLiteral("Kiosk 1");
-        l.ticketType = QStringLiteral("Ticket");
-        l.departmentName = QStringLiteral("Restaurant");
-        return l;
+    TerminalModel login() const {
+        return TerminalModel({.applicationName = QStringLiteral("KioskApp"),
+                              .departmentName = QStringLiteral("Restaurant"),
+                              .masterUser = QStringLiteral("7"),
+                              .messageServer = server.host(),
+                              .password = QStringLiteral("secret"),
+                              .messagePort = server.port(),
+                              .terminalName = QStringLiteral("Kiosk 1"),
+                              .ticketType = QStringLiteral("Ticket"),
+                              .userName = QStringLiteral("kiosk")});
     }
-    void storeLogin() { records->login = login(); }
+    void storeLogin() { secure->records.insert(QStringLiteral("terminalModel"), JsonRead::dump(login().toJson())); }
+    void storeToken(const QString& accessToken) {
+        TokenModel token;
+        token.accessToken = accessToken;
+        secure->records.insert(QStringLiteral("tokenModel"), JsonRead::dump(token.toJson()));
+    }
+    std::optional<QString> storedAccessToken() const {
+        if (!secure->records.contains(QStringLiteral("tokenModel"))) return std::nullopt;
+        return TokenModel::fromJson(JsonRead::parse(secure->records.value(QStringLiteral("tokenModel")))).accessToken;
+    }
 };
 
 // Runs the task to its end; the failure's text, or empty when it succeeded.
 template <typename T>
 QString failureOf(QCoro::Task<T> task) {
     try {
-        runTask(std::move(task));
+        waitForTask(std::move(task));
     } catch (const std::exception& e) {
         return AppError::textOf(e);
     }

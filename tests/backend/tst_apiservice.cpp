@@ -60,7 +60,7 @@ private Q_SLOTS:
         ApiService api(QString{});
         const Json expected = Json::parse(body.constData());
         try {
-            const Json answer = runTask(api.request(to(f.server, QStringLiteral("rule"))));
+            const Json answer = waitForTask(api.request(to(f.server, QStringLiteral("rule"))));
             QVERIFY2(succeeds, "the answer should have been rejected");
             QCOMPARE(JsonRead::dump(answer), JsonRead::dump(expected));
         } catch (const AppError& e) {
@@ -107,17 +107,17 @@ private Q_SLOTS:
         ApiService api(QString{});
         RequestModel model = to(f.server, QStringLiteral("/t"));
         model.useToken = true;
-        runTask(api.request(model));
+        waitForTask(api.request(model));
         const HttpRequest first = f.server.requests().last();
         QCOMPARE(first.header("content-type"), QByteArray("application/json"));
         QVERIFY(!first.headers.contains("authorization"));
 
-        f.records->token = QStringLiteral("abc");
-        runTask(api.request(model));
+        f.storeToken(QStringLiteral("abc"));
+        waitForTask(api.request(model));
         QCOMPARE(f.server.requests().last().header("authorization"), QByteArray("Bearer abc"));
 
         model.useToken = false;
-        runTask(api.request(model));
+        waitForTask(api.request(model));
         QVERIFY(!f.server.requests().last().headers.contains("authorization"));
     }
 
@@ -131,7 +131,7 @@ private Q_SLOTS:
         form.rawBody = true;
         form.body = Json{{"grant_type", "password"}, {"username", "a b&c=d"}, {"n", 5}};
         form.headers = RequestHeaders{{QStringLiteral("Content-type"), QStringLiteral("application/x-www-form-urlencoded")}};
-        runTask(api.request(form));
+        waitForTask(api.request(form));
         const HttpRequest sent = server.requests().last();
         QCOMPARE(sent.path, QStringLiteral("/Token"));
         QCOMPARE(sent.body, QByteArray("grant_type=password&username=a%20b%26c%3Dd&n=5"));
@@ -140,7 +140,7 @@ private Q_SLOTS:
         RequestModel json;
         json.path = QStringLiteral("kiosk");
         json.body = Json{{"z", 1}, {"a", "é"}};
-        runTask(api.request(json));
+        waitForTask(api.request(json));
         QCOMPARE(server.requests().last().path, QStringLiteral("/base/kiosk"));
         QCOMPARE(server.requests().last().body, QByteArray(R"({"z":1,"a":"é"})"));
 
@@ -148,7 +148,7 @@ private Q_SLOTS:
         get.method = RequestMethod::Get;
         get.path = QStringLiteral("manifest");
         get.query = QStringLiteral("v=1");
-        runTask(api.request(get));
+        waitForTask(api.request(get));
         QCOMPARE(server.requests().last().method, QByteArray("GET"));
         QCOMPARE(server.requests().last().query.queryItemValue(QStringLiteral("v")), QStringLiteral("1"));
     }
@@ -166,7 +166,7 @@ private Q_SLOTS:
         BackendFixture f;
         f.server.script(QStringLiteral("/c"), withType(body, 200, contentType));
         ApiService api(QString{});
-        const Json answer = runTask(api.request(to(f.server, QStringLiteral("c"))));
+        const Json answer = waitForTask(api.request(to(f.server, QStringLiteral("c"))));
         QCOMPARE(QString::fromStdString(answer["name"].get<std::string>()), QStringLiteral("Café"));
     }
 
@@ -203,7 +203,7 @@ private Q_SLOTS:
         api.defaultTimeOut = std::chrono::milliseconds(200);
         bool timedOut = false;
         try {
-            runTask(api.request(to(f.server, QStringLiteral("slow"))));
+            waitForTask(api.request(to(f.server, QStringLiteral("slow"))));
         } catch (const RequestTimeout&) {
             timedOut = true;
         }
