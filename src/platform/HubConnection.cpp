@@ -11,7 +11,6 @@
 #include <memory>
 #include <qcoro/qcoronetworkreply.h>
 #include <qcoro/qcorosignal.h>
-#include <qcoro/qcorowebsocket.h>
 
 QString hubStatusName(HubStatus status) {
     switch (status) {
@@ -40,7 +39,11 @@ HubConnection::HubConnection(QUrl baseUrl, QString hubName, QStringList methods,
       m_socket(new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this)) {
     m_connectionData = QString::fromStdString(Json::array({Json{{"name", m_hubName.toStdString()}}}).dump());
     QObject::connect(m_socket, &QWebSocket::textMessageReceived, this, &HubConnection::onMessage);
+    QObject::connect(m_socket, &QWebSocket::connected, this, [this] { Q_EMIT socketOpened(true); });
+    QObject::connect(m_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
+                     [this](QAbstractSocket::SocketError) { Q_EMIT socketOpened(false); });
     QObject::connect(m_socket, &QWebSocket::disconnected, this, [this] {
+        Q_EMIT socketOpened(false);
         Q_EMIT transportReady(false);
         if (m_started && !m_stopped && !m_reconnecting) onTransportLost();
     });
@@ -89,11 +92,15 @@ QCoro::Task<Json> HubConnection::getJson(QUrl url) {
 QCoro::Task<bool> HubConnection::openTransport(const QString& path, bool waitForInit) {
     ++m_transportId;
     m_expectInit = waitForInit;
+    m_initReceived = false;
     QPointer<HubConnection> self(this);
-    const bool opened = co_await qCoro(m_socket).open(protocolUrl(path, true), transportConnectTimeOut);
-    if (!self || m_stopped || !opened) co_return false;
+    m_socket->open(protocolUrl(path, true));
+    const std::optional<bool> opened = co_await qCoro(this, &HubConnection::socketOpened, transportConnectTimeOut);
+    if (!self || m_stopped || !opened.value_or(false)) co_return false;
     m_lastFrame.start();
     if (!waitForInit) co_return true;
+    // The init message may come in the same read as the handshake, before this resumes.
+    if (m_initReceived) co_return true;
     const std::optional<bool> ready = co_await qCoro(this, &HubConnection::transportReady, transportConnectTimeOut);
     co_return ready.value_or(false) && !m_stopped;
 }
@@ -151,7 +158,9 @@ void HubConnection::stop() {
 
 void HubConnection::abortOnServer() {
     // Tells the server the connection is gone; nobody waits for the answer.
-    QNetworkReply* reply = MyHttpOverrides::client().post(QNetworkRequest(protocolUrl(QStringLiteral("abort"), false)), QByteArray());
+    QNetworkRequest request(protocolUrl(QStringLiteral("abort"), false));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    QNetworkReply* reply = MyHttpOverrides::client().post(request, QByteArray());
     QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
 }
 
@@ -215,6 +224,7 @@ void HubConnection::onMessage(const QString& text) {
     if (auto c = message.find("C"); c != message.end() && c->is_string()) m_messageId = QString::fromStdString(c->get<std::string>());
     if (auto s = message.find("S"); s != message.end() && *s == 1 && m_expectInit) {
         m_expectInit = false;
+        m_initReceived = true;
         Q_EMIT transportReady(true);
     }
     auto m = message.find("M");

@@ -54,6 +54,9 @@ public:
     void onTransportLost();
 
 Q_SIGNALS:
+    // The socket opened (true) or failed to (false).
+    void socketOpened(bool opened);
+    // The server's init message arrived (true) or the transport went away (false).
     void transportReady(bool ready);
 
 private:
@@ -81,5 +84,6 @@ private:
     bool m_reconnecting = false;
     bool m_slowReported = false;
     bool m_expectInit = false;
+    bool m_initReceived = false;
     int m_transportId = 0;
 };

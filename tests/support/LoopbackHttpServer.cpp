@@ -23,7 +23,11 @@ LoopbackHttpServer::LoopbackHttpServer(QObject* parent) : QObject(parent) {
     connect(&m_server, &QTcpServer::newConnection, this, &LoopbackHttpServer::onConnection);
 }
 
-LoopbackHttpServer::~LoopbackHttpServer() = default;
+LoopbackHttpServer::~LoopbackHttpServer() {
+    // Connections still open (a stalled answer) close while the members are torn down; their
+    // handlers must not reach this half-destroyed server.
+    for (QTcpSocket* socket : m_server.findChildren<QTcpSocket*>()) socket->disconnect(this);
+}
 
 bool LoopbackHttpServer::listen() { return m_server.listen(QHostAddress::LocalHost, 0); }
 
