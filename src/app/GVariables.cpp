@@ -97,7 +97,7 @@ SPService& GVariables::spService() { return instance<SPService>(make<SPService>)
 GetToast& GVariables::toasts() { return instance<GetToast>(make<GetToast>); }
 SecureStorage& GVariables::secureStorage() { return instance<SecureStorage>(make<SecureStorage>); }
 LogService& GVariables::logService() { return instance<LogService>(make<CollectorLogService>); }
-SignalService& GVariables::signalService() { return instance<SignalService>(make<NoHubSignalServiceStandIn>); }
+SignalService& GVariables::signalService() { return instance<SignalService>(make<SignalService>); }
 CustomTextStyles& GVariables::textStyles() { return instance<CustomTextStyles>(make<CustomTextStyles>); }
 NavigationService& GVariables::navigator() { return instance<NavigationService>(make<NavigationService>); }
 WorldLineTimPaymentService& GVariables::worldLineTimPaymentService() { return instance<WorldLineTimPaymentService>(make<NoGatewayWorldLineTimPaymentServiceStandIn>); }

@@ -1,7 +1,38 @@
 #pragma once
 
-// The message server's token and account e-mail.
+#include "models/TokenModel.h"
+#include "util/JsonRead.h"
+
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+// The message server's token (password grant) and the restaurant account's e-mail.
 class AuthServices {
 public:
+    AuthServices();
     virtual ~AuthServices() = default;
+
+    // Requests a token with the values of the settings form and stores it when the answer holds
+    // an access token. Completes with the token (also one without an access token).
+    virtual QCoro::Task<TokenModel> getToken(const QString& applicationName, const QString& password, int port,
+                                       const QString& serverAddress, const QString& userName);
+    // The same with the stored connection; none when no connection is stored.
+    virtual QCoro::Task<std::optional<TokenModel>> reloadToken();
+    // The point of sale's global setting "UserName"; none when it holds no value.
+    virtual QCoro::Task<std::optional<QString>> getLicenseEmail(int port, const QString& serverAddress);
+
+    // The whole token request is bounded by this.
+    std::chrono::milliseconds tokenTimeOut{std::chrono::seconds(120)};
+    // The catalogue text shown when the token request timed out.
+    std::function<QString()> timedOutText;
+
+    // The token request's fields for a log (without "password") and the answer without tokens.
+    static Json withoutSecrets(Json object);
+
+private:
+    QCoro::Task<TokenModel> requestToken(QString stage, QString applicationName, QString password, int port,
+                                   QString serverAddress, QString userName);
 };

@@ -1,7 +1,20 @@
 #pragma once
 
-// The request texts of the cloud and of the message server.
+#include "backend/Mutations.h"
+#include "backend/Queries.h"
+#include "backend/RequestModel.h"
+
+// The request builders of the cloud and of the message server. Stateless.
 class RequestConstants {
 public:
     virtual ~RequestConstants() = default;
+
+    Mutations mutations;
+    Queries queries;
+
+    // The password grant: http://<address>:<port>/Token with form fields.
+    RequestModel getTokenRequest(const QString& applicationName, const QString& password, int port,
+                                 const QString& serverAddress, const QString& userName) const;
+    // The account e-mail from the point of sale's global setting "UserName".
+    RequestModel getLicenseEmailRequest(int port, const QString& serverAddress) const;
 };

@@ -1,7 +1,7 @@
 #include "RecordingDialogService.h"
 #include "RecordingLogService.h"
 #include "RegistryGuard.h"
-#include "RunTask.h"
+#include "util/WaitForTask.h"
 #include "TestMain.h"
 #include "app/GVariables.h"
 #include "state/BasketProvider.h"
@@ -169,14 +169,14 @@ private Q_SLOTS:
         basket.addItemToBasket(first);
         basket.addItemToBasket(second);
 
-        runTask(service.raiseLine(basket.basket().at(1)));
+        waitForTask(service.raiseLine(basket.basket().at(1)));
         QCOMPARE(quantities(basket), (QList<qint64>{1, 4}));
         QVERIFY(!settings.inAdOrHome());
-        runTask(service.lowerLine(basket.basket().at(1), false));
+        waitForTask(service.lowerLine(basket.basket().at(1), false));
         QCOMPARE(quantities(basket), (QList<qint64>{1, 3}));
         QVERIFY(events.isEmpty());
 
-        runTask(service.lowerLine(basket.basket().at(0), true));
+        waitForTask(service.lowerLine(basket.basket().at(0), true));
         QCOMPARE(events, QStringList{"delete dialog: portion 10, closes sheet yes"});
         QCOMPARE(quantities(basket), QList<qint64>{3});
 
@@ -197,7 +197,7 @@ private Q_SLOTS:
         GVariables::basketProvider().addItemToBasket(product(1, 10, 5.0, 1));
         QSignalSpy settings(&GVariables::settingProvider(), &SettingProvider::changed);
         QSignalSpy basket(&GVariables::basketProvider(), &BasketProvider::changed);
-        runTask(GVariables::basketService().clearBasket());
+        waitForTask(GVariables::basketService().clearBasket());
         QCOMPARE(GVariables::basketProvider().count(), 0);
         QCOMPARE(basket.count(), 1);
         QCOMPARE(settings.count(), 1);
@@ -208,11 +208,11 @@ private Q_SLOTS:
         auto* log = new RecordingLogService;
         GVariables::install<LogService>(std::unique_ptr<RecordingLogService>(log));
         BasketService& service = GVariables::basketService();
-        runTask(service.addProductToBasket(product(1, 10, 5.0, 2)));
-        runTask(service.addProductToBasket(product(1, 10, 5.0, 2)));
-        runTask(service.updateProductOnBasket(product(1, 10, 5.0, 4), product(1, 12, 6.0, 1)));
+        waitForTask(service.addProductToBasket(product(1, 10, 5.0, 2)));
+        waitForTask(service.addProductToBasket(product(1, 10, 5.0, 2)));
+        waitForTask(service.updateProductOnBasket(product(1, 10, 5.0, 4), product(1, 12, 6.0, 1)));
         QCOMPARE(GVariables::basketProvider().basket().first().currentPortionId, 12);
-        runTask(service.deleteProductFromBasket(product(1, 12, 6.0, 1)));
+        waitForTask(service.deleteProductFromBasket(product(1, 12, 6.0, 1)));
         QCOMPARE(GVariables::basketProvider().count(), 0);
         QVERIFY(log->events.isEmpty());
     }

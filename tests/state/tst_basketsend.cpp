@@ -1,6 +1,6 @@
 #include "RecordingDialogService.h"
 #include "RegistryGuard.h"
-#include "RunTask.h"
+#include "util/WaitForTask.h"
 #include "TestMain.h"
 #include "app/GVariables.h"
 #include "app/LogService.h"
@@ -110,7 +110,7 @@ private Q_SLOTS:
         setUpKiosk();
         terminal->answer = {true, QStringLiteral("A-17")};
         Observer observer(&events);
-        runTask(GVariables::basketService().syncBasketToApi());
+        waitForTask(GVariables::basketService().syncBasketToApi());
         QCOMPARE(events, (QStringList{"loading dialog", "depth 2", "stopCountDown on", "syncBasket", "isOnPayment on",
                                       "basket 0 lines", "stopCountDown off", "depth 1", "order done dialog",
                                       "isOnPayment off"}));
@@ -127,7 +127,7 @@ private Q_SLOTS:
         setUpKiosk();
         terminal->answer = answered ? SyncBasketStatusModel{false, std::nullopt} : SyncBasketStatusModel{};
         Observer observer(&events);
-        runTask(GVariables::basketService().syncBasketToApi());
+        waitForTask(GVariables::basketService().syncBasketToApi());
         QCOMPARE(events, (QStringList{"loading dialog", "depth 2", "stopCountDown on", "syncBasket", "isOnPayment on",
                                       "stopCountDown off", "depth 1", "isOnPayment off"}));
         QCOMPARE(GVariables::basketProvider().count(), 1);
@@ -139,7 +139,7 @@ private Q_SLOTS:
         terminal->failure = AppError(Json::parse(R"({"errors": [{"message": "Ticket refused",
                                                                  "innerException": {"Message": "Table 4 is closed"}}]})"));
         Observer observer(&events);
-        runTask(GVariables::basketService().syncBasketToApi());
+        waitForTask(GVariables::basketService().syncBasketToApi());
         const QStringList beforeClosing = {"loading dialog", "depth 2", "stopCountDown on", "syncBasket", "isOnPayment on",
                                            "log Sync Basket To Api: Table 4 is closed", "depth 1", "stopCountDown off",
                                            "error dialog: Table 4 is closed", "depth 2"};
@@ -158,7 +158,7 @@ private Q_SLOTS:
         GVariables::install<DialogService>(std::make_unique<RecordingDialogService>(&events));
         GVariables::install<LogService>(std::make_unique<OrderedLog>(&events));
         GVariables::navigator().open({QUrl(QStringLiteral("qrc:/test/basket"))});
-        runTask(GVariables::basketService().syncBasketToApi());
+        waitForTask(GVariables::basketService().syncBasketToApi());
         QVERIFY(events.contains(
             QStringLiteral("error dialog: No point-of-sale connection is available to send the basket")));
         QVERIFY(!GVariables::settingProvider().stopCountDown());

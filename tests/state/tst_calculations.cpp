@@ -1,6 +1,6 @@
 #include "RecordingLogService.h"
 #include "RegistryGuard.h"
-#include "RunTask.h"
+#include "util/WaitForTask.h"
 #include "TestMain.h"
 #include "app/GVariables.h"
 #include "app/NavigationService.h"
@@ -142,14 +142,14 @@ private Q_SLOTS:
         settings.orientationNotifyDelayMs = 0;
         const Calculations& c = GVariables::calculations();
 
-        QCOMPARE(ids(runTask(c.getAdsByOrientation(allKinds()))), (QList<qint64>{1, 4}));
+        QCOMPARE(ids(waitForTask(c.getAdsByOrientation(allKinds()))), (QList<qint64>{1, 4}));
         // The corrupt and the missing picture are dropped and reported; the one never saved is skipped.
         QCOMPARE(log->eventsWithStage(QStringLiteral("Get Ads by Orientation")).size(), 2);
         QVERIFY(log->events.at(0).description.contains(QLatin1String("corrupt.png")));
 
         settings.setOrientation(SettingProvider::Orientation::Portrait);
-        QCOMPARE(ids(runTask(c.getAdsByOrientation(allKinds()))), QList<qint64>{2});
-        QCOMPARE(ids(runTask(c.getAdsByOrientation({}))), QList<qint64>{});
+        QCOMPARE(ids(waitForTask(c.getAdsByOrientation(allKinds()))), QList<qint64>{2});
+        QCOMPARE(ids(waitForTask(c.getAdsByOrientation({}))), QList<qint64>{});
     }
 
     void aNewCustomerGetsTheAttractScreenWithTheFittingAds() {
@@ -162,7 +162,7 @@ private Q_SLOTS:
         navigator.open({QUrl(QStringLiteral("qrc:/test/menu"))});
         navigator.open({QUrl(QStringLiteral("qrc:/test/basketSheet")), {}, RouteKind::BottomSheet});
 
-        runTask(c.prepareForNewCustomer());
+        waitForTask(c.prepareForNewCustomer());
         QCOMPARE(GVariables::basketProvider().count(), 0);
         QCOMPARE(settings.deliveryType(), QStringLiteral("Dine In"));
         QCOMPARE(navigator.depth(), 1);
@@ -179,7 +179,7 @@ private Q_SLOTS:
         QObject::connect(&navigator, &NavigationService::depthChanged, [&] { depths.append(navigator.depth()); });
         QVariant closedWith;
         QObject::connect(sessionEnding, &RouteHandle::finished, [&](const QVariant&) { closedWith = navigator.depth(); });
-        runTask(c.prepareForNewCustomer(true));
+        waitForTask(c.prepareForNewCustomer(true));
         QCOMPARE(closedWith.toInt(), 1);  // popped before the attract screen came
         QCOMPARE(depths.first(), 1);
         QCOMPARE(navigator.depth(), 1);
@@ -199,7 +199,7 @@ private Q_SLOTS:
         GVariables::basketProvider().addItemToBasket(line());
         GVariables::navigator().open({QUrl(QStringLiteral("qrc:/test/basket"))});
 
-        runTask(c.prepareForNewCustomer());
+        waitForTask(c.prepareForNewCustomer());
         QCOMPARE(GVariables::basketProvider().count(), 0);
         QCOMPARE(settings.deliveryType(), QStringLiteral("Dine In"));
         QCOMPARE(GVariables::navigator().depth(), 1);

@@ -1,6 +1,6 @@
 #include "FakePrinterDiscovery.h"
 #include "RegistryGuard.h"
-#include "RunTask.h"
+#include "util/WaitForTask.h"
 #include "TestMain.h"
 #include "app/GVariables.h"
 #include "app/SPService.h"
@@ -74,14 +74,14 @@ private Q_SLOTS:
         RegistryGuard guard;
         QStandardPaths::setTestModeEnabled(true);
         SPService& prefs = GVariables::spService();
-        runTask(prefs.init());
+        waitForTask(prefs.init());
         SettingProvider s;
         QSignalSpy spy(&s, &SettingProvider::changed);
-        runTask(s.changeLogStatus(false));
+        waitForTask(s.changeLogStatus(false));
         QVERIFY(!s.logStatus());
         QCOMPARE(prefs.value(QStringLiteral("logStatus")).toBool(), false);
         QCOMPARE(spy.count(), 1);
-        runTask(s.changeLogStatus(false));
+        waitForTask(s.changeLogStatus(false));
         QCOMPARE(spy.count(), 2);
         prefs.remove(QStringLiteral("logStatus"));
     }
@@ -90,7 +90,7 @@ private Q_SLOTS:
         RegistryGuard guard;  // preferences never loaded: the write cannot happen
         SettingProvider s;
         QSignalSpy spy(&s, &SettingProvider::changed);
-        QVERIFY_THROWS_EXCEPTION(AppError, runTask(s.changeLogStatus(false)));
+        QVERIFY_THROWS_EXCEPTION(AppError, waitForTask(s.changeLogStatus(false)));
         QVERIFY(!s.logStatus());
         QCOMPARE(spy.count(), 0);
     }

@@ -24,7 +24,8 @@ LoopbackHttpServer::LoopbackHttpServer(QObject* parent) : QObject(parent) {
 }
 
 LoopbackHttpServer::~LoopbackHttpServer() {
-    // Open connections are closed with the server, after the members they report to are gone.
+    // Connections still open (a stalled answer) close while the members are torn down; their
+    // handlers must not reach this half-destroyed server.
     for (QTcpSocket* socket : m_server.findChildren<QTcpSocket*>()) socket->disconnect(this);
 }
 

@@ -1,0 +1,105 @@
+#include "backend/AuthServices.h"
+
+#include "app/GVariables.h"
+#include "app/LogService.h"
+#include "backend/ApiService.h"
+#include "backend/RequestConstants.h"
+#include "backend/RequestTimeout.h"
+#include "backend/StoredRecords.h"
+
+namespace {
+
+QCoro::Task<void> log(LogModel event) { co_await GVariables::logService().sendLog(std::move(event)); }
+
+}  // namespace
+
+AuthServices::AuthServices() : timedOutText([] { return QStringLiteral("Timed out, please try again later."); }) {}
+
+Json AuthServices::withoutSecrets(Json object) {
+    if (!object.is_object()) return object;
+    for (const char* key : {"password", "access_token", "refresh_token"}) object.erase(key);
+    return object;
+}
+
+QCoro::Task<TokenModel> AuthServices::getToken(const QString& applicationName, const QString& password, int port,
+                                         const QString& serverAddress, const QString& userName) {
+    return requestToken(QStringLiteral("Get Token"), applicationName, password, port, serverAddress, userName);
+}
+
+QCoro::Task<std::optional<TokenModel>> AuthServices::reloadToken() {
+    const std::optional<TerminalModel> terminal = co_await StoredRecords::terminal();
+    if (!terminal) co_return std::nullopt;
+    co_return co_await requestToken(QStringLiteral("Get Token Reload"), terminal->applicationName, terminal->password,
+                                    int(terminal->messagePort.value_or(0)), terminal->messageServer, terminal->userName);
+}
+
+QCoro::Task<TokenModel> AuthServices::requestToken(QString stage, QString applicationName, QString password, int port,
+                                             QString serverAddress, QString userName) {
+    const RequestModel model =
+        GVariables::requestConstants().getTokenRequest(applicationName, password, port, serverAddress, userName);
+    std::exception_ptr failure;
+    Json answer;
+    try {
+        try {
+            answer = co_await GVariables::apiService().request(model, tokenTimeOut);
+        } catch (const RequestTimeout&) {
+            // The error dialog drops everything up to the first colon and shows the message.
+            throw AppError(QStringLiteral("TimeoutException: ") + timedOutText());
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        LogModel event;
+        event.stage = stage;
+        event.error = AppError::textOf(failure);
+        co_await log(std::move(event));
+        std::rethrow_exception(failure);
+    }
+    LogModel event;
+    event.stage = stage;
+    event.request = withoutSecrets(model.body.value_or(Json::object()));
+    event.response = JsonRead::dump(withoutSecrets(answer));
+    co_await log(std::move(event));
+
+    TokenModel token = TokenModel::fromJson(answer);
+    if (token.accessToken && !token.accessToken->isEmpty()) co_await StoredRecords::storeToken(token);
+    co_return token;
+}
+
+QCoro::Task<std::optional<QString>> AuthServices::getLicenseEmail(int port, const QString& serverAddress) {
+    const RequestModel model = GVariables::requestConstants().getLicenseEmailRequest(port, serverAddress);
+    std::exception_ptr failure;
+    Json answer;
+    try {
+        answer = co_await GVariables::apiService().request(model);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) {
+        auto errors = answer.find("errors");
+        if (errors != answer.end() && !errors->is_null()) {
+            // The point of sale rejected the query: its errors go to the caller unlogged.
+            const Json value = *errors;
+            throw AppError(value, value.is_string() ? QString::fromStdString(value.get<std::string>()) : JsonRead::dump(value));
+        }
+        LogModel event;
+        event.stage = QStringLiteral("Get License Email");
+        event.request = model.body.value_or(Json::object());
+        event.response = JsonRead::dump(answer);
+        co_await log(std::move(event));
+        try {
+            const std::optional<Json> data = JsonRead::object(answer, "data");
+            const std::optional<Json> setting = data ? JsonRead::object(*data, "getGlobalSetting") : std::nullopt;
+            if (!setting) throw AppError(QStringLiteral("The answer holds no global setting \"UserName\""));
+            co_return JsonRead::text(*setting, "value");
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    LogModel event;
+    event.stage = QStringLiteral("Get License Email");
+    event.error = AppError::textOf(failure);
+    co_await log(std::move(event));
+    std::rethrow_exception(failure);
+}

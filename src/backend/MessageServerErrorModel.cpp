@@ -1,0 +1,88 @@
+#include "backend/MessageServerErrorModel.h"
+
+namespace {
+
+template <typename T>
+std::optional<std::vector<T>> listOf(const Json& map, const char* key) {
+    const std::optional<Json> list = JsonRead::array(map, key);
+    if (!list) return std::nullopt;
+    std::vector<T> out;
+    for (const Json& item : *list) out.push_back(T::fromJson(JsonRead::requireObject(item, key)));
+    return out;
+}
+
+template <typename T>
+void putList(Json& out, const char* key, const std::optional<std::vector<T>>& list) {
+    if (!list) return;
+    Json items = Json::array();
+    for (const T& item : *list) items.push_back(item.toJson());
+    out[key] = std::move(items);
+}
+
+}  // namespace
+
+Locations Locations::fromJson(const Json& map) {
+    JsonRead::requireObject(map, "locations");
+    return {JsonRead::integer(map, "line"), JsonRead::integer(map, "column")};
+}
+
+Json Locations::toJson() const { return Json{{"line", jsonOrNull(line)}, {"column", jsonOrNull(column)}}; }
+
+InnerException InnerException::fromJson(const Json& map) {
+    JsonRead::requireObject(map, "innerException");
+    InnerException e;
+    e.className = JsonRead::text(map, "ClassName");
+    e.message = JsonRead::text(map, "Message");
+    e.stackTraceString = JsonRead::text(map, "StackTraceString");
+    e.remoteStackIndex = JsonRead::integer(map, "RemoteStackIndex");
+    e.exceptionMethod = JsonRead::text(map, "ExceptionMethod");
+    e.hResult = JsonRead::integer(map, "HResult");
+    e.source = JsonRead::text(map, "Source");
+    e.paramName = JsonRead::text(map, "ParamName");
+    return e;
+}
+
+Json InnerException::toJson() const {
+    return Json{{"ClassName", jsonOrNull(className)},       {"Message", jsonOrNull(message)},
+                {"StackTraceString", jsonOrNull(stackTraceString)}, {"RemoteStackIndex", jsonOrNull(remoteStackIndex)},
+                {"ExceptionMethod", jsonOrNull(exceptionMethod)}, {"HResult", jsonOrNull(hResult)},
+                {"Source", jsonOrNull(source)},             {"ParamName", jsonOrNull(paramName)}};
+}
+
+Errors Errors::fromJson(const Json& map) {
+    JsonRead::requireObject(map, "errors");
+    Errors e;
+    e.locations = listOf<Locations>(map, "locations");
+    e.message = JsonRead::text(map, "message");
+    if (const auto inner = JsonRead::object(map, "innerException")) e.innerException = InnerException::fromJson(*inner);
+    e.hResult = JsonRead::integer(map, "hResult");
+    return e;
+}
+
+Json Errors::toJson() const {
+    Json out = Json::object();
+    putList(out, "locations", locations);
+    out["message"] = jsonOrNull(message);
+    if (innerException) out["innerException"] = innerException->toJson();
+    out["hResult"] = jsonOrNull(hResult);
+    return out;
+}
+
+MessageServerErrorModel MessageServerErrorModel::fromJson(const Json& map) {
+    JsonRead::requireObject(map, "The error answer");
+    return {listOf<Errors>(map, "errors")};
+}
+
+Json MessageServerErrorModel::toJson() const {
+    Json out = Json::object();
+    putList(out, "errors", errors);
+    return out;
+}
+
+std::optional<QString> MessageServerErrorModel::firstErrorText() const {
+    if (!errors || errors->empty()) return std::nullopt;
+    const Errors& first = errors->front();
+    if (first.innerException && first.innerException->message) return first.innerException->message;
+    if (first.message) return first.message;
+    return QStringLiteral("Error");
+}

@@ -1,0 +1,36 @@
+#include "backend/RequestConstants.h"
+
+#include "backend/GraphqlText.h"
+
+RequestModel RequestConstants::getTokenRequest(const QString& applicationName, const QString& password, int port,
+                                               const QString& serverAddress, const QString& userName) const {
+    RequestModel model;
+    model.path = QStringLiteral("Token");
+    model.requestName = QStringLiteral("Get Token Request");
+    model.method = RequestMethod::Post;
+    model.scheme = QStringLiteral("http");
+    model.host = serverAddress;
+    model.port = port;
+    model.rawBody = true;
+    model.body = Json{{"grant_type", "password"},
+                      {"username", userName.toStdString()},
+                      {"password", password.toStdString()},
+                      {"client_id", applicationName.toStdString()}};
+    model.headers = RequestHeaders{{QStringLiteral("Content-type"), QStringLiteral("application/x-www-form-urlencoded")}};
+    return model;
+}
+
+RequestModel RequestConstants::getLicenseEmailRequest(int port, const QString& serverAddress) const {
+    RequestModel model;
+    model.path = QStringLiteral("api/graphql");
+    model.requestName = QStringLiteral("Get License Email Request");
+    model.method = RequestMethod::Post;
+    model.scheme = QStringLiteral("http");
+    model.host = serverAddress;
+    model.port = port;
+    model.useToken = true;
+    model.headers = RequestHeaders{{QStringLiteral("Content-Type"), QStringLiteral("application/json; charset=utf-8")}};
+    const QString document = QStringLiteral("{getGlobalSetting(name:%1){value}}").arg(GraphqlText::string(QStringLiteral("UserName")));
+    model.body = Json{{"query", document.toStdString()}};
+    return model;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "InMemorySecureStorage.h"
+#include "MessageServerDouble.h"
+#include "RecordingLogService.h"
+#include "RegistryGuard.h"
+#include "app/GVariables.h"
+#include "models/TerminalModel.h"
+#include "models/TokenModel.h"
+#include "util/WaitForTask.h"
+#include "util/AppError.h"
+
+#include <QTest>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+// One case's world: a fresh registry, a recording log, the message-server double and a
+// stored connection to it.
+struct BackendFixture {
+    RegistryGuard guard;
+    RecordingLogService* log = nullptr;
+    InMemorySecureStorage* secure = nullptr;
+    MessageServerDouble server;
+
+    BackendFixture() {
+        auto recording = std::make_unique<RecordingLogService>();
+        log = recording.get();
+        GVariables::install<LogService>(std::move(recording));
+        auto storage = std::make_unique<InMemorySecureStorage>();
+        secure = storage.get();
+        GVariables::install<SecureStorage>(std::move(storage));
+        server.listen();
+    }
+
+    TerminalModel login() const {
+        return TerminalModel({.applicationName = QStringLiteral("KioskApp"),
+                              .departmentName = QStringLiteral("Restaurant"),
+                              .masterUser = QStringLiteral("7"),
+                              .messageServer = server.host(),
+                              .password = QStringLiteral("secret"),
+                              .messagePort = server.port(),
+                              .terminalName = QStringLiteral("Kiosk 1"),
+                              .ticketType = QStringLiteral("Ticket"),
+                              .userName = QStringLiteral("kiosk")});
+    }
+    void storeLogin() { secure->records.insert(QStringLiteral("terminalModel"), JsonRead::dump(login().toJson())); }
+    void storeToken(const QString& accessToken) {
+        TokenModel token;
+        token.accessToken = accessToken;
+        secure->records.insert(QStringLiteral("tokenModel"), JsonRead::dump(token.toJson()));
+    }
+    std::optional<QString> storedAccessToken() const {
+        if (!secure->records.contains(QStringLiteral("tokenModel"))) return std::nullopt;
+        return TokenModel::fromJson(JsonRead::parse(secure->records.value(QStringLiteral("tokenModel")))).accessToken;
+    }
+};
+
+// Runs the task to its end; the failure's text, or empty when it succeeded.
+template <typename T>
+QString failureOf(QCoro::Task<T> task) {
+    try {
+        waitForTask(std::move(task));
+    } catch (const std::exception& e) {
+        return AppError::textOf(e);
+    }
+    return {};
+}
