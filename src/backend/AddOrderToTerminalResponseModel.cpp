@@ -1,25 +1,6 @@
 #include "backend/AddOrderToTerminalResponseModel.h"
 
-namespace {
-
-template <typename T>
-std::optional<std::vector<T>> listOf(const Json& map, const char* key) {
-    const std::optional<Json> list = JsonRead::array(map, key);
-    if (!list) return std::nullopt;
-    std::vector<T> out;
-    for (const Json& item : *list) out.push_back(T::fromJson(item));
-    return out;
-}
-
-template <typename T>
-void putList(Json& out, const char* key, const std::optional<std::vector<T>>& list) {
-    if (!list) return;
-    Json items = Json::array();
-    for (const T& item : *list) items.push_back(item.toJson());
-    out[key] = std::move(items);
-}
-
-}  // namespace
+#include "util/JsonRecordList.h"
 
 States States::fromJson(const Json& map) {
     JsonRead::requireObject(map, "states");
@@ -33,7 +14,7 @@ Orders Orders::fromJson(const Json& map) {
     Orders o;
     o.uid = JsonRead::text(map, "uid");
     o.quantity = JsonRead::number(map, "quantity");
-    o.states = listOf<States>(map, "states");
+    o.states = JsonRead::recordList<States>(map, "states");
     o.portion = JsonRead::text(map, "portion");
     o.tags = JsonRead::array(map, "tags");
     return o;
@@ -43,7 +24,7 @@ Json Orders::toJson() const {
     Json out = Json::object();
     out["uid"] = jsonOrNull(uid);
     out["quantity"] = jsonOrNull(quantity);
-    putList(out, "states", states);
+    JsonRead::putRecordList(out, "states", states);
     out["portion"] = jsonOrNull(portion);
     if (tags) out["tags"] = *tags;
     return out;
@@ -53,7 +34,7 @@ AddOrderToTerminalTicket AddOrderToTerminalTicket::fromJson(const Json& map) {
     JsonRead::requireObject(map, "addOrderToTerminalTicket");
     AddOrderToTerminalTicket t;
     t.number = JsonRead::text(map, "number");
-    t.orders = listOf<Orders>(map, "orders");
+    t.orders = JsonRead::recordList<Orders>(map, "orders");
     t.totalAmount = JsonRead::number(map, "totalAmount");
     t.preTaxAmount = JsonRead::number(map, "preTaxAmount");
     t.remainingAmount = JsonRead::number(map, "remainingAmount");
@@ -63,7 +44,7 @@ AddOrderToTerminalTicket AddOrderToTerminalTicket::fromJson(const Json& map) {
 Json AddOrderToTerminalTicket::toJson() const {
     Json out = Json::object();
     out["number"] = jsonOrNull(number);
-    putList(out, "orders", orders);
+    JsonRead::putRecordList(out, "orders", orders);
     out["totalAmount"] = jsonOrNull(totalAmount);
     out["preTaxAmount"] = jsonOrNull(preTaxAmount);
     out["remainingAmount"] = jsonOrNull(remainingAmount);

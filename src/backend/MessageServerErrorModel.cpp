@@ -1,25 +1,6 @@
 #include "backend/MessageServerErrorModel.h"
 
-namespace {
-
-template <typename T>
-std::optional<std::vector<T>> listOf(const Json& map, const char* key) {
-    const std::optional<Json> list = JsonRead::array(map, key);
-    if (!list) return std::nullopt;
-    std::vector<T> out;
-    for (const Json& item : *list) out.push_back(T::fromJson(JsonRead::requireObject(item, key)));
-    return out;
-}
-
-template <typename T>
-void putList(Json& out, const char* key, const std::optional<std::vector<T>>& list) {
-    if (!list) return;
-    Json items = Json::array();
-    for (const T& item : *list) items.push_back(item.toJson());
-    out[key] = std::move(items);
-}
-
-}  // namespace
+#include "util/JsonRecordList.h"
 
 Locations Locations::fromJson(const Json& map) {
     JsonRead::requireObject(map, "locations");
@@ -52,7 +33,7 @@ Json InnerException::toJson() const {
 Errors Errors::fromJson(const Json& map) {
     JsonRead::requireObject(map, "errors");
     Errors e;
-    e.locations = listOf<Locations>(map, "locations");
+    e.locations = JsonRead::recordList<Locations>(map, "locations");
     e.message = JsonRead::text(map, "message");
     if (const auto inner = JsonRead::object(map, "innerException")) e.innerException = InnerException::fromJson(*inner);
     e.hResult = JsonRead::integer(map, "hResult");
@@ -61,7 +42,7 @@ Errors Errors::fromJson(const Json& map) {
 
 Json Errors::toJson() const {
     Json out = Json::object();
-    putList(out, "locations", locations);
+    JsonRead::putRecordList(out, "locations", locations);
     out["message"] = jsonOrNull(message);
     if (innerException) out["innerException"] = innerException->toJson();
     out["hResult"] = jsonOrNull(hResult);
@@ -70,12 +51,12 @@ Json Errors::toJson() const {
 
 MessageServerErrorModel MessageServerErrorModel::fromJson(const Json& map) {
     JsonRead::requireObject(map, "The error answer");
-    return {listOf<Errors>(map, "errors")};
+    return {JsonRead::recordList<Errors>(map, "errors")};
 }
 
 Json MessageServerErrorModel::toJson() const {
     Json out = Json::object();
-    putList(out, "errors", errors);
+    JsonRead::putRecordList(out, "errors", errors);
     return out;
 }
 
