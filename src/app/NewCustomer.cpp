@@ -1,8 +1,7 @@
 #include "app/NewCustomer.h"
 
 #include "app/GVariables.h"
-#include "app/NavigationService.h"
-#include "ui/KioskScreens.h"
+#include "util/Calculations.h"
 
 namespace {
 NewCustomer::Preparer& preparer() {
@@ -18,10 +17,5 @@ QCoro::Task<void> NewCustomer::prepare(bool popBeforePushing) {
         co_await preparer()(popBeforePushing);
         co_return;
     }
-    // The page part of the preparation; the language and basket reset join it once the
-    // calculations carry prepareForNewCustomer.
-    NavigationService& nav = GVariables::navigator();
-    if (popBeforePushing) nav.pop();
-    nav.openAndRemoveOthers(KioskScreens::attractScreen());
-    co_return;
+    co_await GVariables::calculations().prepareForNewCustomer(popBeforePushing);
 }

@@ -3,33 +3,31 @@
 #include "app/GVariables.h"
 #include "app/KioskConfig.h"
 #include "app/LogService.h"
+#include "app/SecureStorage.h"
 #include "models/CurrentLanguageModel.h"
 #include "printing/PrinterConnection.h"
 #include "printing/ReceiptLayout.h"
+#include "state/BasketProvider.h"
 #include "state/LanguageProvider.h"
+#include "state/SettingProvider.h"
+#include "ui/DialogService.h"
 #include "util/AppError.h"
 
 namespace {
 const QString kFunctionFailed = QStringLiteral("Printer function Failed");
 const QString kConnectionFalse = QStringLiteral("Printer Connection False");
-
-// Stand-ins until the secure records, the basket state, the settings state and the error
-// dialog offer what a print reads: no device record (so nothing prints), an empty basket,
-// no chosen USB printer, a dialog that closes at once.
-QCoro::Task<std::optional<DeviceInfoModel>> noDeviceInfoStandIn() { co_return std::nullopt; }
-QCoro::Task<void> errorDialogStandIn(QString) { co_return; }
 }  // namespace
 
 PrinterService::PrinterService()
     : networkPort(static_cast<quint16>(KioskConfig::integer(QStringLiteral("printer/port"), 9100))),
       connectTimeout(KioskConfig::integer(QStringLiteral("printer/connectTimeoutMs"), 5000)),
       clock([] { return QDateTime::currentDateTime(); }),
-      readDeviceInfo(noDeviceInfoStandIn),
-      selectedPrinter([] { return std::optional<UsbPrinterDevice>(); }),
-      basketLines([] { return QList<ProductModel>(); }),
+      readDeviceInfo([] { return GVariables::secureStorage().getDeviceInfoModel(); }),
+      selectedPrinter([] { return GVariables::settingProvider().selectedPrinter(); }),
+      basketLines([] { return GVariables::basketProvider().basket(); }),
       totalPrice(&PrinterService::basketTotal),
-      showErrorDialog(errorDialogStandIn),
-      clearInAdOrHome([] {}),
+      showErrorDialog([](QString text) { return GVariables::dialogService().showErrorDialog(std::move(text)); }),
+      clearInAdOrHome([] { GVariables::settingProvider().setInAdOrHome(false); }),
       m_connection(std::make_unique<PrinterConnection>()) {}
 
 PrinterService::~PrinterService() = default;

@@ -88,9 +88,7 @@ QCoro::Task<void> BasketService::lowerLine(ProductModel line, bool closeSheet) {
     }
     // Decided from the touched line itself, not from another line of the same product.
     if (GVariables::basketProvider().isLastQuantity(line)) {
-        const QString portion = QString::number(*line.currentPortionId);
-        co_await GVariables::dialogService().showDeleteProductDialog(
-            portion, [line] { return GVariables::basketService().deleteProductFromBasket(line); }, closeSheet);
+        co_await GVariables::dialogService().showDeleteProductDialog(line, closeSheet);
         co_return;
     }
     GVariables::basketProvider().decreaseItem(line);

@@ -3,6 +3,8 @@
 #include "app/GVariables.h"
 #include "app/NavigationService.h"
 #include "app/NewCustomer.h"
+#include "models/ProductModel.h"
+#include "state/BasketService.h"
 #include "state/PaymentProvider.h"
 #include "state/SettingProvider.h"
 #include "state/LanguageProvider.h"
@@ -203,6 +205,12 @@ QCoro::Task<void> DialogService::showDeleteProductDialog(QString currentPortionI
             detached(onYes(), QStringLiteral("Delete Product To Basket"));
     });
     co_await route->closed();
+}
+
+QCoro::Task<void> DialogService::showDeleteProductDialog(ProductModel line, bool isLastLine) {
+    const QString portion = line.currentPortionId ? QString::number(*line.currentPortionId) : QString();
+    auto deleteLine = [line]() { return GVariables::basketService().deleteProductFromBasket(line); };
+    co_await showDeleteProductDialog(portion, deleteLine, isLastLine);
 }
 
 QCoro::Task<void> DialogService::showReceiptSendDialog() {

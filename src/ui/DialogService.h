@@ -9,6 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 class RouteHandle;
+struct ProductModel;
 struct RouteSpec;
 
 // The kiosk's modal dialogs. Each is a route on the page stack; each method completes
@@ -79,6 +80,8 @@ public:
     // page below (the basket sheet) closes too.
     virtual QCoro::Task<void> showDeleteProductDialog(QString currentPortionId, std::function<QCoro::Task<void>()> deleteLine,
                                                       bool isLastLine);
+    // The same for a basket line: its chosen portion, and a yes deletes it through the basket service.
+    QCoro::Task<void> showDeleteProductDialog(ProductModel line, bool isLastLine);
     QCoro::Task<void> showReceiptSendDialog();
     // The waiting-for-the-kitchen dialog; its opener closes it.
     QCoro::Task<void> afterPaymentDialog();

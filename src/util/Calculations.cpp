@@ -4,6 +4,7 @@
 #include "app/LogService.h"
 #include "app/NavigationService.h"
 #include "backend/LanguageService.h"
+#include "db/DatabaseHelper.h"
 #include "state/BasketService.h"
 #include "state/LanguageProvider.h"
 #include "state/SettingProvider.h"
@@ -77,6 +78,8 @@ SplashMimeType Calculations::checkMimeType(const QString& extension) const {
     const QMimeType type = mimeTypes.mimeTypeForFile(QStringLiteral("media.") + extension, QMimeDatabase::MatchExtension);
     return type.isValid() && type.name().contains(QLatin1String("video")) ? SplashMimeType::video : SplashMimeType::image;
 }
+
+Calculations::Calculations() : homeAdsReader([] { return GVariables::dbHelper().getSlidersFromDb(false); }) {}
 
 QCoro::Task<QList<Ads>> Calculations::getAdsByOrientation(QList<Ads> ads) const {
     QList<Ads> kept;

@@ -15,6 +15,7 @@ enum class SplashMimeType { image, video };
 // Screen-size and text helpers, advertisement filtering, preparing for a new customer.
 class Calculations {
 public:
+    Calculations();
     virtual ~Calculations() = default;
 
     // The screen in logical pixels, as the root window reports it.
@@ -42,7 +43,7 @@ public:
     // earlier one met: a failed step is logged and gives way to the next.
     QCoro::Task<void> prepareForNewCustomer(bool popBeforePushing = false);
 
-    // Reads the attract screen's advertisements from the local cache. The default reads none
-    // (the cache reads are not part of this build yet); tests put their own in place.
+    // Reads the attract screen's advertisements: by default the home advertisements of the
+    // local cache (banners excluded); tests put their own in place.
     std::function<QCoro::Task<QList<Ads>>()> homeAdsReader;
 };

@@ -1,4 +1,5 @@
 #include "EscPosDecoder.h"
+#include "MemorySecureStorage.h"
 #include "RecordingLogService.h"
 #include "RegistryGuard.h"
 #include "SilentTcpListener.h"
@@ -8,6 +9,9 @@
 #include "platform/UsbPrinterPort.h"
 #include "printing/PrinterConnection.h"
 #include "printing/PrinterService.h"
+#include "state/BasketProvider.h"
+#include "state/SettingProvider.h"
+#include "ui/DialogService.h"
 #include "util/AppError.h"
 
 #include <QTest>
@@ -136,6 +140,38 @@ struct Fixture {
     QStringList printed(EscPosDecoder::Text encoding = EscPosDecoder::Text::Latin1) {
         if (!QTest::qWaitFor([this] { return !printer.jobs().isEmpty(); }, 5000)) return {QStringLiteral("(nothing printed)")};
         return EscPosDecoder::decode(printer.jobs().last(), encoding);
+    }
+};
+
+// The error dialog, recorded instead of shown.
+class RecordingDialogService : public DialogService {
+public:
+    QCoro::Task<void> showErrorDialog(QString message, ErrorOptions) override {
+        messages << message;
+        co_return;
+    }
+    QStringList messages;
+};
+
+// The fixture's service with the hooks as the kiosk has them: the stored device record, the
+// chosen USB printer, the basket, the error dialog and inAdOrHome of the registry.
+struct KioskStateFixture : Fixture {
+    MemorySecureStorage* storage = new MemorySecureStorage;
+    RecordingDialogService* dialogs = new RecordingDialogService;
+
+    KioskStateFixture() {
+        GVariables::install<SecureStorage>(std::unique_ptr<MemorySecureStorage>(storage));
+        GVariables::install<DialogService>(std::unique_ptr<RecordingDialogService>(dialogs));
+        const PrinterService kiosk;
+        service.readDeviceInfo = kiosk.readDeviceInfo;
+        service.selectedPrinter = kiosk.selectedPrinter;
+        service.basketLines = kiosk.basketLines;
+        service.showErrorDialog = kiosk.showErrorDialog;
+        service.clearInAdOrHome = kiosk.clearInAdOrHome;
+        for (const ProductModel& l : twoLineOrder()) GVariables::basketProvider().addItemToBasket(l);
+    }
+    void store(const DeviceInfoModel& model) {
+        storage->records.insert(SecureStorage::deviceInfoKey, JsonRead::dump(model.toJson()));
     }
 };
 
@@ -465,6 +501,37 @@ private Q_SLOTS:
         QVERIFY(f.errorReceipt());
         QVERIFY(QTest::qWaitFor([&] { return f.printer.jobs().size() == 2; }, 5000));
         QCOMPARE(f.printer.connections(), 2);
+    }
+
+    // Out of the fixture's hands: the print reads the stored record and the basket state.
+    void theKioskStateReachesTheNetworkReceipt() {
+        KioskStateFixture f;
+        f.store(device(QStringLiteral("network"), f.printer.host()));
+        QVERIFY(f.receipt());
+        const QStringList lines = f.printed();
+        QVERIFY2(lines.contains(QStringLiteral("[L] 0:2X | 92:Burger | 464:12.5")), qPrintable(lines.join('\n')));
+        QVERIFY(lines.contains(QStringLiteral("[C B 2x2] Total: 29.0")));
+        QVERIFY(f.dialogs->messages.isEmpty());
+    }
+
+    void theChosenUsbPrinterOfTheSettingsStatePrints() {
+        KioskStateFixture f;
+        f.store(device(QStringLiteral("usb"), std::nullopt));
+        const UsbPrinterDevice chosen{QStringLiteral("TM-T20"), QStringLiteral("1208"), QStringLiteral("514"), QStringLiteral("1-4")};
+        GVariables::settingProvider().setSelectedPrinter(chosen);
+        QVERIFY(f.receipt());
+        QCOMPARE(f.usb->opened, QList<UsbPrinterDevice>{chosen});
+        QCOMPARE(f.usb->written.size(), 1);
+    }
+
+    // No stored record: nothing prints, the error dialog shows and inAdOrHome is cleared.
+    void aFailedPrintShowsTheKiosksDialogAndClearsInAdOrHome() {
+        KioskStateFixture f;
+        GVariables::settingProvider().setInAdOrHome(true);
+        QVERIFY(!f.receipt());
+        QCOMPARE(f.dialogs->messages, QStringList{QStringLiteral("Can not connect to printer")});
+        QVERIFY(!GVariables::settingProvider().inAdOrHome());
+        QCOMPARE(f.printer.connections(), 0);
     }
 
     void theRegistryHoldsOnePrinterService() {

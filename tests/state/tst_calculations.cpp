@@ -5,6 +5,8 @@
 #include "app/GVariables.h"
 #include "app/NavigationService.h"
 #include "backend/LanguageService.h"
+#include "db/Database.h"
+#include "db/DatabaseHelper.h"
 #include "state/BasketProvider.h"
 #include "state/SettingProvider.h"
 #include "ui/ScreenMetrics.h"
@@ -172,6 +174,7 @@ private Q_SLOTS:
 
     void popBeforePushingClosesTheTopFirst() {
         Calculations& c = GVariables::calculations();
+        c.homeAdsReader = []() -> QCoro::Task<QList<Ads>> { co_return {}; };
         NavigationService& navigator = GVariables::navigator();
         navigator.open({QUrl(QStringLiteral("qrc:/test/menu"))});
         RouteHandle* sessionEnding = navigator.open({QUrl(QStringLiteral("qrc:/test/sessionEnding")), {}, RouteKind::Dialog});
@@ -183,6 +186,21 @@ private Q_SLOTS:
         QCOMPARE(closedWith.toInt(), 1);  // popped before the attract screen came
         QCOMPARE(depths.first(), 1);
         QCOMPARE(navigator.depth(), 1);
+    }
+
+    // Without a reader of its own the attract screen takes the cache's home advertisements:
+    // banners stay out, rows of any other section come along.
+    void theDefaultReaderTakesTheHomeAdsOfTheCache() {
+        QTemporaryDir documents;
+        QVERIFY(documents.isValid());
+        auto* helper = new DatabaseHelper(documents.path());
+        GVariables::install<DatabaseHelper>(std::unique_ptr<DatabaseHelper>(helper));
+        Database& db = *waitForTask(helper->getDatabase());
+        db.insert(db.slidersTable(), SlidersTableData{.id = 40, .filename = QStringLiteral("home.png"), .section = 0});
+        db.insert(db.slidersTable(), SlidersTableData{.id = 41, .filename = QStringLiteral("banner.png"), .section = 1});
+        db.insert(db.slidersTable(), SlidersTableData{.id = 42, .filename = QStringLiteral("other.png"), .section = 2});
+        QCOMPARE(ids(waitForTask(GVariables::calculations().homeAdsReader())), (QList<qint64>{40, 42}));
+        GVariables::clear();  // the cache closes before its folder goes
     }
 
     void failingStepsStillClearTheBasket() {

@@ -1,3 +1,4 @@
+#include "RecordingLogService.h"
 #include "RegistryGuard.h"
 #include "TestMain.h"
 #include "app/GVariables.h"
@@ -6,7 +7,10 @@
 #include "ui/GetToast.h"
 #include "ui/KioskScreens.h"
 #include "app/NewCustomer.h"
+#include "models/ProductModel.h"
+#include "state/BasketProvider.h"
 #include "state/PaymentProvider.h"
+#include "util/Calculations.h"
 #include "state/SettingProvider.h"
 #include "ui/SyncProgressModel.h"
 
@@ -159,25 +163,74 @@ private Q_SLOTS:
         QCOMPARE(nav.depth(), 2);
     }
 
+    // The dialog for a basket line deletes it through the basket service; a line without a
+    // chosen portion brings the something-went-wrong dialog and stays.
+    void deletingABasketLine_data() {
+        QTest::addColumn<bool>("withPortion");
+        QTest::addColumn<bool>("isLastLine");
+        QTest::addColumn<int>("depthAfter");
+        QTest::addColumn<QStringList>("linesAfter");
+        QTest::newRow("a line with its portion") << true << false << 2 << QStringList{QStringLiteral("Tea")};
+        QTest::newRow("the last line closes the basket") << true << true << 1 << QStringList{QStringLiteral("Tea")};
+        QTest::newRow("a line without portion stays") << false << false << 4
+                                                      << QStringList{QStringLiteral("Burger"), QStringLiteral("Tea")};
+    }
+    void deletingABasketLine() {
+        QFETCH(bool, withPortion);
+        QFETCH(bool, isLastLine);
+        QFETCH(int, depthAfter);
+        QFETCH(QStringList, linesAfter);
+        GVariables::install<LogService>(std::make_unique<RecordingLogService>());
+        ProductModel burger;
+        burger.displayName = QStringLiteral("Burger");
+        burger.quantity = 1;
+        if (withPortion) burger.currentPortionId = 12;
+        ProductModel tea;
+        tea.displayName = QStringLiteral("Tea");
+        tea.quantity = 1;
+        tea.currentPortionId = 5;
+        GVariables::basketProvider().addItemToBasket(burger);
+        GVariables::basketProvider().addItemToBasket(tea);
+        NavigationService& nav = GVariables::navigator();
+        nav.open(page("basket"));
+        auto dialog = GVariables::dialogService().showDeleteProductDialog(burger, isLastLine);
+        QCOMPARE(nav.depth(), 3);
+        nav.top()->trigger(QStringLiteral("yes"));
+        QTRY_COMPARE(nav.depth(), depthAfter);
+        QStringList names;
+        for (const ProductModel& l : GVariables::basketProvider().basket()) names << l.displayName.value_or(QString());
+        QCOMPARE(names, linesAfter);
+        QCOMPARE(dialog.isReady(), withPortion);
+        while (nav.depth() > 2) nav.pop();  // what is still open
+        QVERIFY(dialog.isReady());
+    }
+
+    // Through the kiosk's own preparation for the next customer.
     void theOrderDoneDialogClosesItselfAndTheAttractScreenFollows() {
+        GVariables::install<LogService>(std::make_unique<RecordingLogService>());
+        GVariables::calculations().homeAdsReader = []() -> QCoro::Task<QList<Ads>> { co_return {}; };
+        ProductModel burger;
+        burger.displayName = QStringLiteral("Burger");
+        burger.quantity = 1;
+        GVariables::basketProvider().addItemToBasket(burger);
+        GVariables::settingProvider().setDeliveryType(QStringLiteral("Take Away"));
         DialogService& dialogs = GVariables::dialogService();
         dialogs.orderDoneMs = 40;
-        QList<bool> prepared;  // popBeforePushing of each preparation
-        NewCustomer::setPreparer([&](bool pop) -> QCoro::Task<void> {
-            prepared << pop;
-            GVariables::navigator().openAndRemoveOthers(KioskScreens::attractScreen());
-            co_return;
-        });
+        NavigationService& nav = GVariables::navigator();
+        QList<int> depths;
+        connect(&nav, &NavigationService::depthChanged, this, [&] { depths << nav.depth(); });
         int notified = 0;
         connect(&GVariables::settingProvider(), &SettingProvider::changed, this, [&] { ++notified; });
         auto done = dialogs.showOrderDoneDialog();
         QVERIFY(topSource().endsWith(QLatin1String("OrderDoneDialog.qml")));
-        QVERIFY(!GVariables::navigator().top()->dismissible());
+        QVERIFY(!nav.top()->dismissible());
         QVERIFY(!done.isReady());
         QTRY_VERIFY(done.isReady());
-        QCOMPARE(GVariables::navigator().depth(), 1);
-        QCOMPARE(GVariables::navigator().top()->source(), KioskScreens::attractScreen().source);
-        QCOMPARE(prepared, QList<bool>{false});  // the dialog closed itself: nothing more to pop
+        QTRY_COMPARE(nav.top()->source(), KioskScreens::attractScreen().source);
+        QCOMPARE(nav.depth(), 1);
+        QCOMPARE(GVariables::basketProvider().count(), 0);
+        QVERIFY2(!depths.contains(0), "the dialog closed itself: nothing more to pop");
+        QCOMPARE(GVariables::settingProvider().deliveryType(), QStringLiteral("Dine In"));
         QVERIFY(notified >= 1);
     }
 

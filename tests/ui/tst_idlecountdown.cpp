@@ -1,3 +1,4 @@
+#include "RecordingLogService.h"
 #include "RegistryGuard.h"
 #include "TestMain.h"
 #include "app/GVariables.h"
@@ -7,7 +8,10 @@
 #include "app/SPService.h"
 #include "ui/KioskScreens.h"
 #include "app/NewCustomer.h"
+#include "models/ProductModel.h"
+#include "state/BasketProvider.h"
 #include "state/SettingProvider.h"
+#include "util/Calculations.h"
 
 #include <QStandardPaths>
 #include <QTest>
@@ -54,7 +58,15 @@ private Q_SLOTS:
         NewCustomer::setPreparer(nullptr);
     }
 
+    // The time-out runs the kiosk's own preparation for the next customer.
     void withoutPreferenceTheDialogOpensAt50AndTheKioskResetsAt60() {
+        NewCustomer::setPreparer(nullptr);
+        GVariables::install<LogService>(std::make_unique<RecordingLogService>());
+        GVariables::calculations().homeAdsReader = []() -> QCoro::Task<QList<Ads>> { co_return {}; };
+        ProductModel burger;
+        burger.displayName = QStringLiteral("Burger");
+        burger.quantity = 2;
+        GVariables::basketProvider().addItemToBasket(burger);
         WindowsMain root;
         IdleCountdown& countdown = root.idleCountdown();
         QVERIFY(!countdown.running());  // nothing before the first press
@@ -66,11 +78,17 @@ private Q_SLOTS:
         countdown.tick();
         QVERIFY(sessionDialogOpen());
         QCOMPARE(GVariables::navigator().depth(), 2);
+        NavigationService& nav = GVariables::navigator();
+        QList<int> depths;
+        connect(&nav, &NavigationService::depthChanged, this, [&] { depths << nav.depth(); });
         ticks(countdown, 10);
         QVERIFY(!countdown.running());
-        QCOMPARE(GVariables::navigator().depth(), 1);
-        QCOMPARE(GVariables::navigator().top()->source(), KioskScreens::attractScreen().source);
-        QCOMPARE(m_prepared, QList<bool>{true});  // popping the open dialog first
+        QTRY_COMPARE(nav.top()->source(), KioskScreens::attractScreen().source);
+        QCOMPARE(nav.depth(), 1);
+        QCOMPARE(GVariables::basketProvider().count(), 0);
+        QVERIFY(!depths.isEmpty());
+        QCOMPARE(depths.first(), 1);  // popping the open dialog first, then the attract screen
+        disconnect(&nav, &NavigationService::depthChanged, this, nullptr);
     }
 
     void idleTimeTwoOpensTheDialogAt110() {

@@ -7,6 +7,7 @@
 #include "payment/ccv/CcvDeviceOutput.h"
 #include "payment/ccv/CcvDocuments.h"
 #include "payment/ccv/CcvFrame.h"
+#include "payment/ccv/CcvPaymentStateSink.h"
 #include "payment/ccv/CcvProgressSink.h"
 #include "util/AppError.h"
 #include "util/Detached.h"
@@ -42,6 +43,10 @@ void logUnreadable(const QByteArray& bytes, const QString& why) {
 }  // namespace
 
 CcvDeviceChannel::CcvDeviceChannel(QObject* parent) : QObject(parent) {
+    // Reports reach the payment state unless a caller names another sink; the sink keeps no
+    // state of its own, so every channel can share one.
+    static CcvPaymentStateSink paymentState;
+    m_sink = &paymentState;
     const int port = KioskConfig::integer(QStringLiteral("ccv/devicePort"), defaultPort);
     m_port = (port >= 0 && port <= 65535) ? static_cast<quint16>(port) : defaultPort;
     m_deviceTimer.setSingleShot(true);

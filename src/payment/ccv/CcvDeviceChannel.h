@@ -38,6 +38,7 @@ public:
     // The terminal's address (an address or a host name) as configured for the selected
     // payment type; only connections from it are accepted. Read at every connection.
     void setTerminalAddress(std::function<QString()> source) { m_terminalAddress = std::move(source); }
+    // Where progress is reported; the payment state (CcvPaymentStateSink) by default.
     void setProgressSink(CcvProgressSink* sink) { m_sink = sink; }
     // Started with the RequestID of the last device request when the watchdog fires.
     void setRecovery(std::function<void(const QString& requestId)> recovery) { m_recovery = std::move(recovery); }
