@@ -2,29 +2,29 @@
 
 NavigationService::NavigationService(QObject* parent) : QObject(parent) {}
 
-RouteHandle* NavigationService::open(RouteSpec spec) {
-    auto* route = new RouteHandle(std::move(spec), this);
+RouteHandle* NavigationService::open(RouteSpec routeSpec) {
+    auto* route = new RouteHandle(std::move(routeSpec), this);
     connect(route, &RouteHandle::closeRequested, this, [this, route](const QVariant& result) { closeRoute(route, result); });
     m_routes.append(route);
     Q_EMIT depthChanged();
     return route;
 }
 
-RouteHandle* NavigationService::openAndRemoveOthers(RouteSpec spec) {
+RouteHandle* NavigationService::openAndRemoveOthers(RouteSpec routeSpec) {
     const QList<RouteHandle*> others = m_routes.routes();
-    RouteHandle* route = open(std::move(spec));
+    RouteHandle* route = open(std::move(routeSpec));
     // Top first, so every waiter sees the stack as it will be.
     for (auto it = others.crbegin(); it != others.crend(); ++it) closeRoute(*it, {});
     return route;
 }
 
-QCoro::Task<QVariant> NavigationService::push(RouteSpec spec) {
-    RouteHandle* route = open(std::move(spec));
+QCoro::Task<QVariant> NavigationService::push(RouteSpec routeSpec) {
+    RouteHandle* route = open(std::move(routeSpec));
     co_return co_await route->closed();
 }
 
-QCoro::Task<QVariant> NavigationService::pushAndRemoveUntil(RouteSpec spec) {
-    RouteHandle* route = openAndRemoveOthers(std::move(spec));
+QCoro::Task<QVariant> NavigationService::pushAndRemoveUntil(RouteSpec routeSpec) {
+    RouteHandle* route = openAndRemoveOthers(std::move(routeSpec));
     co_return co_await route->closed();
 }
 

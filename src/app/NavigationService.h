@@ -15,12 +15,12 @@ public:
     explicit NavigationService(QObject* parent = nullptr);
 
     // Puts a route on top and completes with its result once it is closed.
-    QCoro::Task<QVariant> push(RouteSpec spec);
+    QCoro::Task<QVariant> push(RouteSpec routeSpec);
     // Puts a route on top and removes every other one; removed routes complete with none.
-    QCoro::Task<QVariant> pushAndRemoveUntil(RouteSpec spec);
+    QCoro::Task<QVariant> pushAndRemoveUntil(RouteSpec routeSpec);
     // The non-waiting forms: the flow keeps the handle and awaits handle->closed() itself.
-    RouteHandle* open(RouteSpec spec);
-    RouteHandle* openAndRemoveOthers(RouteSpec spec);
+    RouteHandle* open(RouteSpec routeSpec);
+    RouteHandle* openAndRemoveOthers(RouteSpec routeSpec);
 
     // Closes the topmost route with the result.
     Q_INVOKABLE void pop(const QVariant& result = {});

@@ -1,7 +1,7 @@
 #include "app/RouteHandle.h"
 
 
-RouteHandle::RouteHandle(RouteSpec spec, QObject* parent) : QObject(parent), m_spec(std::move(spec)) {}
+RouteHandle::RouteHandle(RouteSpec routeSpec, QObject* parent) : QObject(parent), m_spec(std::move(routeSpec)) {}
 
 void RouteHandle::setProperty(const QString& name, const QVariant& value) {
     m_spec.properties.insert(name, value);

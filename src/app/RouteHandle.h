@@ -27,9 +27,9 @@ class RouteHandle : public QObject {
     Q_PROPERTY(int kind READ kindValue CONSTANT)
 
 public:
-    RouteHandle(RouteSpec spec, QObject* parent = nullptr);
+    RouteHandle(RouteSpec routeSpec, QObject* parent = nullptr);
 
-    const RouteSpec& spec() const { return m_spec; }
+    const RouteSpec& routeSpec() const { return m_spec; }
     QUrl source() const { return m_spec.source; }
     QVariantMap properties() const { return m_spec.properties; }
     bool dismissible() const { return m_spec.dismissible; }

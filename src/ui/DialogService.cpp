@@ -42,12 +42,12 @@ QVariantList buttonList(const QList<DialogService::Button>& buttons) {
 }
 
 RouteSpec dialogRoute(const QString& source, QVariantMap properties, bool dismissible) {
-    RouteSpec spec;
-    spec.source = KioskScreens::qml(source);
-    spec.kind = RouteKind::Dialog;
-    spec.dismissible = dismissible;
-    spec.properties = std::move(properties);
-    return spec;
+    RouteSpec routeSpec;
+    routeSpec.source = KioskScreens::qml(source);
+    routeSpec.kind = RouteKind::Dialog;
+    routeSpec.dismissible = dismissible;
+    routeSpec.properties = std::move(properties);
+    return routeSpec;
 }
 
 double measuredDiagonalInches() {
@@ -60,7 +60,7 @@ double measuredDiagonalInches() {
 
 }  // namespace
 
-RouteHandle* DialogService::openRoute(RouteSpec spec) { return GVariables::navigator().open(std::move(spec)); }
+RouteHandle* DialogService::openRoute(RouteSpec routeSpec) { return GVariables::navigator().open(std::move(routeSpec)); }
 
 RouteHandle* DialogService::openFrame(Frame frame, std::function<void(RouteHandle*, const QString&)> onAction) {
     QVariantMap properties = frame.extra;

@@ -109,5 +109,5 @@ public:
 
 private:
     QCoro::Task<void> requirementDialog(QList<TagRequirement> requirements, const QString& templateText);
-    static RouteHandle* openRoute(RouteSpec spec);
+    static RouteHandle* openRoute(RouteSpec routeSpec);
 };

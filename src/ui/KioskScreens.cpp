@@ -50,23 +50,23 @@ QUrl KioskScreens::qml(const QString& relativePath) {
 }
 
 RouteSpec KioskScreens::splashScreen() {
-    RouteSpec spec;
-    spec.source = qml(QStringLiteral("pages/SplashScreen.qml"));
-    return spec;
+    RouteSpec routeSpec;
+    routeSpec.source = qml(QStringLiteral("pages/SplashScreen.qml"));
+    return routeSpec;
 }
 
 RouteSpec KioskScreens::attractScreen() {
-    RouteSpec spec;
-    spec.source = qml(QStringLiteral("pages/HomeAdsView.qml"));
-    return spec;
+    RouteSpec routeSpec;
+    routeSpec.source = qml(QStringLiteral("pages/HomeAdsView.qml"));
+    return routeSpec;
 }
 
 RouteSpec KioskScreens::homeAdsView(const QList<Ads>& ads) {
-    RouteSpec spec = attractScreen();
+    RouteSpec routeSpec = attractScreen();
     QVariantList pictures;
     for (const Ads& ad : ads)
         pictures.append(QVariantMap{{QStringLiteral("id"), ad.id ? QVariant(*ad.id) : QVariant()},
                                     {QStringLiteral("savedPath"), ad.savedPath.value_or(QString())}});
-    spec.properties.insert(QStringLiteral("ads"), pictures);
-    return spec;
+    routeSpec.properties.insert(QStringLiteral("ads"), pictures);
+    return routeSpec;
 }

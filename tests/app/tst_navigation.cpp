@@ -7,16 +7,16 @@
 namespace {
 
 RouteSpec page(const QString& name) {
-    RouteSpec spec;
-    spec.source = QUrl(QStringLiteral("qrc:/") + name);
-    return spec;
+    RouteSpec routeSpec;
+    routeSpec.source = QUrl(QStringLiteral("qrc:/") + name);
+    return routeSpec;
 }
 
 RouteSpec dialog(const QString& name, bool dismissible = true) {
-    RouteSpec spec = page(name);
-    spec.kind = RouteKind::Dialog;
-    spec.dismissible = dismissible;
-    return spec;
+    RouteSpec routeSpec = page(name);
+    routeSpec.kind = RouteKind::Dialog;
+    routeSpec.dismissible = dismissible;
+    return routeSpec;
 }
 
 QList<bool> covered(NavigationService& nav) {

@@ -41,10 +41,10 @@ public:
 
 private:
     static RouteSpec route(const char* name) {
-        RouteSpec spec;
-        spec.source = QUrl(QStringLiteral("qrc:/test/") + QLatin1String(name));
-        spec.kind = RouteKind::Dialog;
-        return spec;
+        RouteSpec routeSpec;
+        routeSpec.source = QUrl(QStringLiteral("qrc:/test/") + QLatin1String(name));
+        routeSpec.kind = RouteKind::Dialog;
+        return routeSpec;
     }
     QStringList* m_events;
 };

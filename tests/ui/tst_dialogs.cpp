@@ -19,9 +19,9 @@
 namespace {
 
 RouteSpec page(const char* name) {
-    RouteSpec spec;
-    spec.source = QUrl(QStringLiteral("qrc:/") + QLatin1String(name));
-    return spec;
+    RouteSpec routeSpec;
+    routeSpec.source = QUrl(QStringLiteral("qrc:/") + QLatin1String(name));
+    return routeSpec;
 }
 
 QString topSource() { return GVariables::navigator().top()->source().toString(); }

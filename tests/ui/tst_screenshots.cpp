@@ -61,9 +61,9 @@ private Q_SLOTS:
         DialogService& dialogs = GVariables::dialogService();
         std::vector<QCoro::Task<void>> open;
         const auto fixture = [](const char* name) {
-            RouteSpec spec;
-            spec.source = QUrl::fromLocalFile(QStringLiteral(KIOSK_TEST_FIXTURES "/qml/") + QLatin1String(name));
-            return spec;
+            RouteSpec routeSpec;
+            routeSpec.source = QUrl::fromLocalFile(QStringLiteral(KIOSK_TEST_FIXTURES "/qml/") + QLatin1String(name));
+            return routeSpec;
         };
         const auto shoot = [&](const QString& name, int settleMs) {
             QTest::qWait(settleMs);
