@@ -38,6 +38,7 @@ private Q_SLOTS:
     void aReachableServerAnswersAndKeepsTheFlag() {
         BackendFixture f;
         f.storeLogin();
+        f.server.issuedTokens.append(QStringLiteral("abc"));
         f.storeToken(QStringLiteral("abc"));
         GVariables::settingProvider().setIsConnectedToTerminal(true);
         TerminalService terminal;
