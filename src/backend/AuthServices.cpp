@@ -6,6 +6,7 @@
 #include "backend/RequestConstants.h"
 #include "backend/RequestTimeout.h"
 #include "backend/StoredRecords.h"
+#include "state/LanguageProvider.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ QCoro::Task<void> log(LogModel event) { co_await GVariables::logService().sendLo
 
 }  // namespace
 
-AuthServices::AuthServices() : timedOutText([] { return QStringLiteral("Timed out, please try again later."); }) {}
+AuthServices::AuthServices() : timedOutText([] { return GVariables::languageProvider().currentLanguage().timedOut; }) {}
 
 Json AuthServices::withoutSecrets(Json object) {
     if (!object.is_object()) return object;

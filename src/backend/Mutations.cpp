@@ -1,8 +1,10 @@
 #include "backend/Mutations.h"
 
+#include "app/GVariables.h"
 #include "app/KioskConfig.h"
 #include "backend/GraphqlText.h"
 #include "backend/MessageServerGraphql.h"
+#include "db/DatabaseHelper.h"
 #include "models/ProductModel.h"
 #include "models/TerminalModel.h"
 
@@ -23,7 +25,9 @@ QString orderTagList(const std::vector<TicketOrderTag>& tags) {
 }  // namespace
 
 Mutations::Mutations()
-    : tagGroupName([](std::optional<qint64>) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; }) {}
+    : tagGroupName([](std::optional<qint64> id) -> QCoro::Task<std::optional<QString>> {
+          co_return co_await GVariables::dbHelper().getTagGroupName(id);
+      }) {}
 
 RequestModel Mutations::_graphqlBaseRequestModel(Json body, const QString& requestName) const {
     RequestModel model;

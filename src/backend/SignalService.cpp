@@ -5,13 +5,13 @@
 #include "backend/StoredRecords.h"
 #include "platform/HubConnection.h"
 #include "state/SignalStatusProvider.h"
+#include "ui/GetToast.h"
 #include "util/AppError.h"
 
-#include <QDebug>
 #include <QPointer>
 
 SignalService::SignalService()
-    : showConnectionErrorToast([](const QString& detail) { qWarning().noquote() << "Connection problem" << detail; }) {}
+    : showConnectionErrorToast([](const QString& detail) { GVariables::toasts().showConnectionErrorToast(detail); }) {}
 
 SignalService::~SignalService() { stopCurrent(); }
 

@@ -5,17 +5,9 @@
 
 namespace StoredRecords {
 
-QCoro::Task<std::optional<TerminalModel>> terminal() {
-    const std::optional<Json> stored = co_await GVariables::secureStorage().readObject(SecureStorage::terminalModelKey);
-    if (!stored) co_return std::nullopt;
-    co_return TerminalModel::fromJson(*stored);
-}
+QCoro::Task<std::optional<TerminalModel>> terminal() { co_return co_await GVariables::secureStorage().getTerminalModel(); }
 
-QCoro::Task<std::optional<TokenModel>> token() {
-    const std::optional<Json> stored = co_await GVariables::secureStorage().readObject(SecureStorage::tokenModelKey);
-    if (!stored) co_return std::nullopt;
-    co_return TokenModel::fromJson(*stored);
-}
+QCoro::Task<std::optional<TokenModel>> token() { co_return co_await GVariables::secureStorage().getToken(); }
 
 QCoro::Task<std::optional<QString>> accessToken() {
     const std::optional<TokenModel> stored = co_await token();
@@ -23,8 +15,6 @@ QCoro::Task<std::optional<QString>> accessToken() {
     co_return stored->accessToken;
 }
 
-QCoro::Task<void> storeToken(TokenModel token) {
-    co_await GVariables::secureStorage().writeObject(SecureStorage::tokenModelKey, token.toJson());
-}
+QCoro::Task<void> storeToken(TokenModel token) { co_await GVariables::secureStorage().setToken(std::move(token)); }
 
 }  // namespace StoredRecords

@@ -8,7 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 // The secure records the message-server services read and write: the stored connection
-// ("terminalModel") and the token ("tokenModel"), both through GVariables::secureStorage().
+// ("terminalModel") and the token ("tokenModel"), both through the typed records of GVariables::secureStorage().
 namespace StoredRecords {
 
 QCoro::Task<std::optional<TerminalModel>> terminal();

@@ -3,6 +3,7 @@
 #include "backend/SignalService.h"
 #include "platform/HubConnection.h"
 #include "state/SignalStatusProvider.h"
+#include "ui/GetToast.h"
 
 #include <QSignalSpy>
 
@@ -201,6 +202,15 @@ private Q_SLOTS:
         QVERIFY(service.current());
         QCOMPARE(service.current()->status(), HubStatus::Connected);
         QTRY_COMPARE(f.server.openHubConnections(), 1);
+    }
+
+    void theDefaultToastGoesToTheSharedToast() {
+        BackendFixture f;
+        GetToast& toast = GVariables::toasts();
+        toast.bind();
+        SignalService service;
+        service.showConnectionErrorToast(QStringLiteral("Disconnected"));
+        QVERIFY2(toast.text().endsWith(QLatin1String(" (Disconnected)")), qPrintable(toast.text()));
     }
 };
 
