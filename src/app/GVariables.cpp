@@ -25,8 +25,8 @@
 #include "db/DatabaseHelper.h"
 #include "payment/ccv/CCVPaymentService.h"
 #include "payment/dojo/DojoPaymentService.h"
-#include "payment/ingenico/IngenicoPaymentService.h"
-#include "payment/worldline/WorldLineTimPaymentService.h"
+#include "payment/ingenico/IngenicoBridgeClient.h"
+#include "payment/worldline/WorldLineTimGatewayClient.h"
 #include "printing/PrinterService.h"
 #include "state/BasketProvider.h"
 #include "state/BasketService.h"
@@ -100,7 +100,7 @@ LogService& GVariables::logService() { return instance<LogService>(make<Collecto
 SignalService& GVariables::signalService() { return instance<SignalService>(make<SignalService>); }
 CustomTextStyles& GVariables::textStyles() { return instance<CustomTextStyles>(make<CustomTextStyles>); }
 NavigationService& GVariables::navigator() { return instance<NavigationService>(make<NavigationService>); }
-WorldLineTimPaymentService& GVariables::worldLineTimPaymentService() { return instance<WorldLineTimPaymentService>(make<NoGatewayWorldLineTimPaymentServiceStandIn>); }
+WorldLineTimPaymentService& GVariables::worldLineTimPaymentService() { return instance<WorldLineTimPaymentService>(make<WorldLineTimGatewayClient>); }
 DialogService& GVariables::dialogService() { return instance<DialogService>(make<DialogService>); }
 Converter& GVariables::converter() { return instance<Converter>(make<Converter>); }
 ApiService& GVariables::apiService() { return instance<ApiService>([] { return std::make_unique<ApiService>(KioskConfig::text(QStringLiteral("cloud/restUrl"))); }); }
@@ -112,7 +112,7 @@ MediaPaths& GVariables::mediaPaths() { return instance<MediaPaths>(make<MediaPat
 SettingServices& GVariables::settingServices() { return instance<SettingServices>(make<SettingServices>); }
 LanguageService& GVariables::languageService() { return instance<LanguageService>(make<LanguageService>); }
 Calculations& GVariables::calculations() { return instance<Calculations>(make<Calculations>); }
-IngenicoPaymentService& GVariables::ingenicoPaymentService() { return instance<IngenicoPaymentService>(make<IngenicoPaymentService>); }
+IngenicoPaymentService& GVariables::ingenicoPaymentService() { return instance<IngenicoPaymentService>(make<IngenicoBridgeClient>); }
 DojoPaymentService& GVariables::dojoPaymentService() { return instance<DojoPaymentService>(make<DojoPaymentService>); }
 CCVPaymentService& GVariables::ccvPaymentService() { return instance<CCVPaymentService>(make<CCVPaymentService>); }
 PrinterService& GVariables::printerService() { return instance<PrinterService>(make<PrinterService>); }

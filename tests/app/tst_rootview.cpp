@@ -25,6 +25,8 @@ public:
 
 class RecordingGateway : public WorldLineTimPaymentService {
 public:
+    QCoro::Task<void> startPayment(double) override { co_return; }
+    QCoro::Task<void> cancel() override { co_return; }
     void killProcessor() override { g_calls << QStringLiteral("killProcessor"); }
 };
 

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 // Card sales on an Ingenico terminal through its local bridge.
 class IngenicoPaymentService {
 public:
     virtual ~IngenicoPaymentService() = default;
+    // Sells the basket as it stands (its lines and total): the outcome reaches the payment
+    // state. A failure is logged, shown as a failed sale and returned.
+    virtual QCoro::Task<void> startPayment() = 0;
 };

@@ -1,0 +1,31 @@
+#include "payment/TerminalOutcome.h"
+
+#include "app/GVariables.h"
+#include "app/LogService.h"
+#include "state/LanguageProvider.h"
+#include "state/PaymentProvider.h"
+#include "util/Detached.h"
+
+namespace TerminalOutcome {
+
+void report(int status, std::optional<QString> message) {
+    TransactionStatus record;
+    record.status = status;
+    record.message = std::move(message);
+    GVariables::paymentProvider().setTransactionStatus(std::move(record));
+}
+
+void reportFailure(const QString& reason) {
+    report(TransactionStatus::Failed, GVariables::languageProvider().currentLanguage().error + QStringLiteral(": ") + reason);
+}
+
+QCoro::Task<void> logError(QString stage, QString error) {
+    LogModel event;
+    event.stage = std::move(stage);
+    event.error = std::move(error);
+    co_await GVariables::logService().sendLog(std::move(event));
+}
+
+void logErrorLater(const QString& stage, const QString& error) { detached(logError(stage, error), stage); }
+
+}  // namespace TerminalOutcome

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+// How the clients of the local card programs (bridge, gateway) report: a new status record
+// in the payment state for every report, failures logged under the client's own stage.
+namespace TerminalOutcome {
+
+void report(int status, std::optional<QString> message);
+// A sale that could not be started or followed ends as failed, so the progress dialog shows
+// it and closes instead of waiting for an answer that never comes: "Error!: <reason>".
+void reportFailure(const QString& reason);
+QCoro::Task<void> logError(QString stage, QString error);
+// For signal handlers, which cannot wait for the log.
+void logErrorLater(const QString& stage, const QString& error);
+
+}  // namespace TerminalOutcome

@@ -1,0 +1,36 @@
+#include "payment/worldline/WorldLineTimResponse.h"
+
+#include <QHash>
+
+namespace {
+
+Json textList(const QStringList& texts) {
+    Json list = Json::array();
+    for (const QString& t : texts) list.push_back(t.toStdString());
+    return list;
+}
+
+}  // namespace
+
+WorldLineTimResponse WorldLineTimResponse::fromText(const QString& text) {
+    const QStringList fields = text.split(QLatin1Char(';'));
+    QHash<QString, QStringList> values;
+    WorldLineTimResponse response;
+    qsizetype i = 0;
+    for (; i + 1 < fields.size(); i += 2) values[fields.at(i)].append(fields.at(i + 1));
+    if (i < fields.size()) response.other.append(fields.at(i));
+    response.display = values.value(QStringLiteral("display"));
+    // "other" as a key collects with the key left without a value, that one last.
+    if (values.contains(QStringLiteral("other"))) response.other = values.value(QStringLiteral("other")) + response.other;
+    const auto status = values.constFind(QStringLiteral("status"));
+    if (status != values.constEnd()) response.status = status->first();
+    return response;
+}
+
+Json WorldLineTimResponse::toJson() const {
+    Json json = Json::object();
+    json["display"] = textList(display);
+    json["status"] = jsonOrNull(status);
+    json["other"] = textList(other);
+    return json;
+}

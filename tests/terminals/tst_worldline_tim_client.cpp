@@ -1,0 +1,375 @@
+#include "RecordingLogService.h"
+#include "RecordingProcessLauncher.h"
+#include "RegistryGuard.h"
+#include "SilentTcpListener.h"
+#include "TerminalTestKit.h"
+#include "TestMain.h"
+#include "TimGatewayDouble.h"
+#include "app/GVariables.h"
+#include "payment/worldline/WorldLineTimGatewayClient.h"
+#include "state/PaymentProvider.h"
+#include "util/AppError.h"
+#include "util/WaitForTask.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// One case's world: a fresh registry, a recording log, the gateway double, a launcher that
+// starts nothing and a client pointed at both.
+struct Bench {
+    RegistryGuard guard;
+    RecordingLogService* log = nullptr;
+    RecordingProcessLauncher* launcher = nullptr;
+    TimGatewayDouble gateway;
+    std::unique_ptr<WorldLineTimGatewayClient> client;
+
+    Bench() {
+        auto recording = std::make_unique<RecordingLogService>();
+        log = recording.get();
+        GVariables::install<LogService>(std::move(recording));
+        if (!gateway.listen()) qFatal("the gateway double could not listen");
+        auto fake = std::make_unique<RecordingProcessLauncher>();
+        launcher = fake.get();
+        client = std::make_unique<WorldLineTimGatewayClient>(std::move(fake));
+        client->port = gateway.port();
+        client->startRetryInterval = std::chrono::milliseconds(20);
+    }
+    PaymentProvider& payment() { return GVariables::paymentProvider(); }
+    QString message() { return payment().transactionStatus().message.value_or(QString()); }
+};
+
+}  // namespace
+
+class WorldLineTimClientTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void theGatewaySettings() {
+        qunsetenv("KIOSK_WORLDLINETIM_HOST");
+        qunsetenv("KIOSK_WORLDLINETIM_PORT");
+        qunsetenv("KIOSK_WORLDLINETIM_GATEWAYPROGRAM");
+        {
+            WorldLineTimGatewayClient client(std::make_unique<RecordingProcessLauncher>());
+            QCOMPARE(client.host, QStringLiteral("127.0.0.1"));
+            QCOMPARE(client.port, quint16(12000));
+            QCOMPARE(client.gatewayProgram,
+                     QCoreApplication::applicationDirPath() + QStringLiteral("/WorllineTIMGateway/WorldlineTIMGateway.exe"));
+            QCOMPARE(client.gatewayArguments, QStringList{QStringLiteral(" start ")});
+        }
+        qputenv("KIOSK_WORLDLINETIM_PORT", "4712");
+        qputenv("KIOSK_WORLDLINETIM_GATEWAYPROGRAM", "gw/run");
+        WorldLineTimGatewayClient client(std::make_unique<RecordingProcessLauncher>());
+        QCOMPARE(client.port, quint16(4712));
+        QCOMPARE(client.gatewayProgram, QCoreApplication::applicationDirPath() + QStringLiteral("/gw/run"));
+        qunsetenv("KIOSK_WORLDLINETIM_PORT");
+        qunsetenv("KIOSK_WORLDLINETIM_GATEWAYPROGRAM");
+    }
+
+    void theRegistryHoldsTheGatewayClient() {
+        RegistryGuard guard;
+        QVERIFY(dynamic_cast<WorldLineTimGatewayClient*>(&GVariables::worldLineTimPaymentService()));
+    }
+
+    void saleMessages_data() {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("12.50") << 12.5 << QByteArray("sale;125.0");
+        QTest::newRow("19.99") << 19.99 << QByteArray("sale;199.89999999999998");
+        QTest::newRow("1") << 1.0 << QByteArray("sale;10.0");
+        QTest::newRow("0.29") << 0.29 << QByteArray("sale;2.9");
+    }
+    void saleMessages() {
+        QFETCH(double, amount);
+        QFETCH(QByteArray, message);
+        QCOMPARE(WorldLineTimGatewayClient::saleMessage(amount), message);
+    }
+
+    void replyTexts_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("json");
+        QTest::newRow("two display lines") << "display;Insert card;display;Enter PIN"
+                                           << "{\"display\":[\"Insert card\",\"Enter PIN\"],\"status\":null,\"other\":[]}";
+        QTest::newRow("one display line") << "display;Insert card" << "{\"display\":[\"Insert card\"],\"status\":null,\"other\":[]}";
+        QTest::newRow("a word") << "Hello" << "{\"display\":[],\"status\":null,\"other\":[\"Hello\"]}";
+        QTest::newRow("empty") << "" << "{\"display\":[],\"status\":null,\"other\":[\"\"]}";
+        QTest::newRow("success") << "status;success" << "{\"display\":[],\"status\":\"success\",\"other\":[]}";
+        QTest::newRow("declined") << "status;declined;display;Card declined"
+                                  << "{\"display\":[\"Card declined\"],\"status\":\"declined\",\"other\":[]}";
+        QTest::newRow("declined, trailing ;") << "status;declined;display;Card declined;"
+                                              << "{\"display\":[\"Card declined\"],\"status\":\"declined\",\"other\":[\"\"]}";
+        QTest::newRow("other keys") << "code;05;display;A;status;declined;display;B"
+                                    << "{\"display\":[\"A\",\"B\"],\"status\":\"declined\",\"other\":[]}";
+        QTest::newRow("empty fields") << ";;display;" << "{\"display\":[\"\"],\"status\":null,\"other\":[]}";
+    }
+    void replyTexts() {
+        QFETCH(QString, text);
+        QFETCH(QString, json);
+        QCOMPARE(QString::fromStdString(WorldLineTimGatewayClient::convertResponseString(text).toJson().dump()), json);
+    }
+
+    // A sale: the gateway program is started once (beside the executable, " start "), a
+    // connection is opened, status 2 is set and the sale is sent; display replies become the
+    // progress text without touching the status.
+    void aSaleStartsTheGatewayConnectsAndSendsTheAmount() {
+        Bench b;
+        useDutchCatalogue();
+        StatusRecorder recorder;
+        b.gateway.saleReply = QByteArrayLiteral("display;Insert card;display;Enter PIN");
+        waitForTask(b.client->startPayment(12.5));
+        QCOMPARE(b.launcher->starts.size(), 1);
+        QCOMPARE(b.launcher->starts.at(0).program, b.client->gatewayProgram);
+        QCOMPARE(b.launcher->starts.at(0).arguments, QStringList{QStringLiteral(" start ")});
+        QCOMPARE(b.gateway.messages(), QList<QByteArray>{QByteArray("sale;125.0")});
+        QCOMPARE(b.payment().status(), 2);
+        QCOMPARE(b.message(), QStringLiteral("Bezig"));
+        QTRY_COMPARE(b.payment().inProgressText(), QStringLiteral("Insert card, Enter PIN"));
+        QCOMPARE(b.payment().status(), 2);
+        QCOMPARE(recorder.statuses(), QList<int>{2});
+
+        // Text without any status: back to the catalogue's "in progress".
+        QVERIFY(b.gateway.send(QByteArrayLiteral("Hello")));
+        QTRY_COMPARE(b.payment().inProgressText(), QStringLiteral("Bezig"));
+        QCOMPARE(b.payment().status(), 2);
+    }
+
+    void replies_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("success") << QByteArray("status;success") << 3 << "success";
+        QTest::newRow("cancelled") << QByteArray("status;cancelled") << 4 << "Geannuleerd";
+        QTest::newRow("declined") << QByteArray("status;declined;display;Card declined") << 4 << "Mislukt";
+        QTest::newRow("declined with other") << QByteArray("status;declined;display;Card;display; declined;") << 4
+                                             << "Fout: Card declined";
+    }
+    void replies() {
+        QFETCH(QByteArray, reply);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        Bench b;
+        useDutchCatalogue();
+        b.gateway.saleReply = reply;
+        waitForTask(b.client->startPayment(3.0));
+        QTRY_COMPARE(b.payment().status(), status);
+        QCOMPARE(b.message(), message);
+    }
+
+    // English texts: the failure with "other" reads "Error!: Card declined".
+    void theEnglishErrorText() {
+        Bench b;
+        b.gateway.saleReply = QByteArrayLiteral("status;declined;display;Card declined;");
+        waitForTask(b.client->startPayment(3.0));
+        QTRY_COMPARE(b.payment().status(), 4);
+        QCOMPARE(b.message(), QStringLiteral("Error!: Card declined"));
+    }
+
+    // The program is started once per run; every sale has its own new connection and the
+    // previous one is ended, so a late reply on it can not decide the new sale.
+    void aSecondSaleReusesTheGatewayButNotTheConnection() {
+        Bench b;
+        b.gateway.saleReply = QByteArrayLiteral("status;success");
+        waitForTask(b.client->startPayment(1.0));
+        QTRY_COMPARE(b.payment().status(), 3);
+        b.payment().restoreTransactionStatus();
+        b.gateway.saleReaction = TimGatewayDouble::Reaction::Silence;
+        waitForTask(b.client->startPayment(2.0));
+        QCOMPARE(b.launcher->starts.size(), 1);
+        QCOMPARE(b.gateway.connections().size(), 2);
+        QCOMPARE(b.gateway.connections().at(1).messages, QList<QByteArray>{QByteArray("sale;20.0")});
+        QTRY_VERIFY(!b.gateway.isOpen(0));
+        QCOMPARE(b.payment().status(), 2);
+    }
+
+    // Cancel ends the sale's connection, opens a new one and sends "cancel;0"; the reply on
+    // that connection sets the outcome.
+    void aCancelGoesOnItsOwnConnection() {
+        Bench b;
+        useDutchCatalogue();
+        b.gateway.saleReaction = TimGatewayDouble::Reaction::Silence;
+        waitForTask(b.client->startPayment(5.0));
+        QCOMPARE(b.payment().status(), 2);
+        waitForTask(b.client->cancel());
+        QCOMPARE(b.gateway.connections().size(), 2);
+        QCOMPARE(b.gateway.connections().at(1).messages, QList<QByteArray>{QByteArray("cancel;0")});
+        QTRY_VERIFY(!b.gateway.isOpen(0));
+        QTRY_COMPARE(b.payment().status(), 4);
+        QCOMPARE(b.message(), QStringLiteral("Geannuleerd"));
+        QCOMPARE(b.log->eventsWithStage(QStringLiteral("Worldline Tim Cancelled")).size(), 1);
+        QVERIFY(!b.log->eventsWithStage(QStringLiteral("Worldline Tim Cancelled")).at(0).error);
+        QCOMPARE(b.launcher->starts.size(), 1);
+    }
+
+    // The cancel sets no status itself: a gateway that takes the cancel in silence, then
+    // reports success on the cancel's connection, is heard there.
+    void aReplyOnTheCancelConnectionIsHandled() {
+        Bench b;
+        b.gateway.saleReaction = TimGatewayDouble::Reaction::Silence;
+        b.gateway.cancelReaction = TimGatewayDouble::Reaction::Silence;
+        waitForTask(b.client->startPayment(5.0));
+        waitForTask(b.client->cancel());
+        QTest::qWait(50);
+        QCOMPARE(b.payment().status(), 2);
+        QVERIFY(b.gateway.send(QByteArrayLiteral("display;Cancelling"), 1));
+        QTRY_COMPARE(b.payment().inProgressText(), QStringLiteral("Cancelling"));
+        QVERIFY(b.gateway.send(QByteArrayLiteral("status;success"), 1));
+        QTRY_COMPARE(b.payment().status(), 3);
+    }
+
+    void aCancelThatCannotConnectIsLoggedAndReturned() {
+        Bench b;
+        b.gateway.saleReaction = TimGatewayDouble::Reaction::Silence;
+        waitForTask(b.client->startPayment(5.0));
+        b.gateway.stop();
+        QVERIFY_THROWS_EXCEPTION(AppError, waitForTask(b.client->cancel()));
+        QCOMPARE(b.log->eventsWithStage(QStringLiteral("WorldLine Tim Cancel Error")).size(), 1);
+        QVERIFY(b.log->eventsWithStage(QStringLiteral("Worldline Tim Cancelled")).isEmpty());
+        QCOMPARE(b.payment().status(), 2);
+    }
+
+    // A gateway program that does not start, one that is not reached, or one that never
+    // answers fails the sale: logged, and shown as a failed sale with the reason.
+    void aSaleThatCannotStartFails_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("program does not start") << "start";
+        QTest::newRow("connection refused") << "refused";
+        QTest::newRow("no answer") << "silent";
+    }
+    void aSaleThatCannotStartFails() {
+        QFETCH(QString, fault);
+        Bench b;
+        SilentTcpListener listener;
+        b.client->connectTimeout = std::chrono::milliseconds(300);
+        if (fault == QLatin1String("start")) {
+            b.launcher->startSucceeds = false;
+        } else if (fault == QLatin1String("refused")) {
+            b.gateway.stop();
+        } else {
+            if (!listener.start()) QSKIP("the system would not let a listener go silent");
+            b.client->port = listener.port();
+        }
+        QVERIFY_THROWS_EXCEPTION(AppError, waitForTask(b.client->startPayment(5.0)));
+        const QList<LogModel> errors = b.log->eventsWithStage(QStringLiteral("WorldLine Tim Start Payment Error"));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors.at(0).error && !errors.at(0).error->isEmpty());
+        QCOMPARE(b.payment().status(), 4);
+        QCOMPARE(b.message(), QStringLiteral("Error!: ") + *errors.at(0).error);
+        QVERIFY(b.gateway.connections().isEmpty());
+        // A program that did not start is tried again by the next sale.
+        b.payment().restoreTransactionStatus();
+        b.launcher->startSucceeds = true;
+        b.gateway.listen();
+        b.client->port = b.gateway.port();
+        waitForTask(b.client->startPayment(5.0));
+        QCOMPARE(b.launcher->starts.size(), fault == QLatin1String("start") ? 2 : 1);
+        QCOMPARE(b.payment().status(), 2);
+    }
+
+    // Right after its start the gateway may not listen yet: the first connection is tried
+    // again until it is accepted.
+    void aJustStartedGatewayIsWaitedFor() {
+        Bench b;
+        b.gateway.stop();
+        b.launcher->onStart = [&b] { QTimer::singleShot(100, &b.gateway, [&b] { b.gateway.listen(); }); };
+        waitForTask(b.client->startPayment(4.0));
+        QCOMPARE(b.gateway.messages(), QList<QByteArray>{QByteArray("sale;40.0")});
+        QCOMPARE(b.payment().status(), 2);
+    }
+
+    // The gateway ending the connection is no error and no outcome; neither is silence.
+    void aDroppedOrSilentGatewayLeavesTheSaleRunning_data() {
+        QTest::addColumn<int>("reaction");
+        QTest::newRow("drop") << int(TimGatewayDouble::Reaction::Drop);
+        QTest::newRow("silence") << int(TimGatewayDouble::Reaction::Silence);
+    }
+    void aDroppedOrSilentGatewayLeavesTheSaleRunning() {
+        QFETCH(int, reaction);
+        Bench b;
+        b.gateway.saleReaction = TimGatewayDouble::Reaction(reaction);
+        waitForTask(b.client->startPayment(4.0));
+        if (b.gateway.saleReaction == TimGatewayDouble::Reaction::Drop) QTRY_VERIFY(!b.gateway.isOpen(0));
+        QTest::qWait(50);
+        QCOMPARE(b.payment().status(), 2);
+        QCOMPARE(b.payment().inProgressText(), QStringLiteral("In Progress"));
+        QVERIFY(b.log->eventsWithStage(QStringLiteral("Worline Payment Error")).isEmpty());
+    }
+
+    // Bytes that are not UTF-8 change nothing; the next reply is heard.
+    void aReplyThatIsNotUtf8ChangesNothing() {
+        Bench b;
+        b.gateway.saleReaction = TimGatewayDouble::Reaction::Silence;
+        waitForTask(b.client->startPayment(4.0));
+        QVERIFY(b.gateway.send(QByteArray("status;success\xff\xfe")));
+        QTest::qWait(50);
+        QCOMPARE(b.payment().status(), 2);
+        QVERIFY(b.gateway.send(QByteArrayLiteral("status;success")));
+        QTRY_COMPARE(b.payment().status(), 3);
+    }
+
+    void killProcessorStopsOnlyAStartedGateway() {
+        Bench b;
+        b.client->killProcessor();
+        QCOMPARE(b.launcher->stops, 0);
+        b.gateway.saleReaction = TimGatewayDouble::Reaction::Silence;
+        waitForTask(b.client->startPayment(4.0));
+        QVERIFY(b.launcher->isRunning());
+        b.client->killProcessor();
+        QCOMPARE(b.launcher->stops, 1);
+        QVERIFY(!b.launcher->isRunning());
+        QVERIFY(b.log->eventsWithStage(QStringLiteral("Kill Processor For Worldline Error")).isEmpty());
+        // It is not started again in the same run.
+        waitForTask(b.client->startPayment(4.0));
+        QCOMPARE(b.launcher->starts.size(), 1);
+    }
+
+    void aGatewayThatDoesNotStopIsLogged() {
+        Bench b;
+        b.launcher->stopSucceeds = false;
+        waitForTask(b.client->startPayment(4.0));
+        b.client->killProcessor();
+        QTRY_COMPARE(b.log->eventsWithStage(QStringLiteral("Kill Processor For Worldline Error")).size(), 1);
+    }
+
+    // With the real launcher: a stand-in program receives the one argument " start " and is
+    // ended by killProcessor().
+    void theRealLauncherStartsAndStopsTheProgram() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString program = folder.filePath(QStringLiteral("gateway.sh"));
+        const QString seen = folder.filePath(QStringLiteral("arguments"));
+        QFile script(program);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nprintf '[%s]%s' \"$1\" \"$#\" > '%1'\nexec sleep 60\n").arg(seen).toUtf8());
+        script.close();
+        QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+
+        RegistryGuard guard;
+        auto recording = std::make_unique<RecordingLogService>();
+        RecordingLogService* log = recording.get();
+        GVariables::install<LogService>(std::move(recording));
+        TimGatewayDouble gateway;
+        QVERIFY(gateway.listen());
+        qputenv("KIOSK_WORLDLINETIM_GATEWAYPROGRAM", program.toUtf8());
+        WorldLineTimGatewayClient client;
+        qunsetenv("KIOSK_WORLDLINETIM_GATEWAYPROGRAM");
+        QCOMPARE(client.gatewayProgram, program);
+        client.port = gateway.port();
+        waitForTask(client.startPayment(1.0));
+        QVERIFY(client.launcher().isRunning());
+        const auto written = [&seen] {
+            QFile file(seen);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QTRY_COMPARE(written(), QByteArray("[ start ]1"));
+        client.killProcessor();
+        QVERIFY(!client.launcher().isRunning());
+        QVERIFY(log->eventsWithStage(QStringLiteral("Kill Processor For Worldline Error")).isEmpty());
+    }
+};
+
+KIOSK_TEST(WorldLineTimClientTest)
+#include "tst_worldline_tim_client.moc"
