@@ -20,7 +20,7 @@ WorldLineTimResponse WorldLineTimResponse::fromText(const QString& text) {
     for (; i + 1 < fields.size(); i += 2) values[fields.at(i)].append(fields.at(i + 1));
     if (i < fields.size()) response.other.append(fields.at(i));
     response.display = values.value(QStringLiteral("display"));
-    // "other" as a key collects with the key left without a value, that one last.
+    // Values of a key named "other" come first, a key left without a value last.
     if (values.contains(QStringLiteral("other"))) response.other = values.value(QStringLiteral("other")) + response.other;
     const auto status = values.constFind(QStringLiteral("status"));
     if (status != values.constEnd()) response.status = status->first();
