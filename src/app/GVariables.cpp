@@ -23,7 +23,7 @@
 #include "backend/SignalService.h"
 #include "backend/TerminalService.h"
 #include "db/DatabaseHelper.h"
-#include "payment/ccv/CCVPaymentService.h"
+#include "payment/ccv/CcvTerminalClient.h"
 #include "payment/dojo/DojoPaymentService.h"
 #include "payment/ingenico/IngenicoBridgeClient.h"
 #include "payment/worldline/WorldLineTimGatewayClient.h"
@@ -114,7 +114,7 @@ LanguageService& GVariables::languageService() { return instance<LanguageService
 Calculations& GVariables::calculations() { return instance<Calculations>(make<Calculations>); }
 IngenicoPaymentService& GVariables::ingenicoPaymentService() { return instance<IngenicoPaymentService>(make<IngenicoBridgeClient>); }
 DojoPaymentService& GVariables::dojoPaymentService() { return instance<DojoPaymentService>(make<DojoPaymentService>); }
-CCVPaymentService& GVariables::ccvPaymentService() { return instance<CCVPaymentService>(make<CCVPaymentService>); }
+CCVPaymentService& GVariables::ccvPaymentService() { return instance<CCVPaymentService>(make<CcvTerminalClient>); }
 PrinterService& GVariables::printerService() { return instance<PrinterService>(make<PrinterService>); }
 BasketService& GVariables::basketService() { return instance<BasketService>(make<BasketService>); }
 Functions& GVariables::functions() { return instance<Functions>(make<Functions>); }

@@ -123,6 +123,55 @@ private Q_SLOTS:
         QCOMPARE(bad.frames.size(), 1);
         QVERIFY_THROWS_EXCEPTION(std::exception, read(bad));
     }
+
+    void answersCanBeQueuedAndNameTheLastTransaction() {
+        Sim sim;
+        QVERIFY(sim.listen());
+        sim.setLastTransactionId(QStringLiteral("555"));
+        sim.queueOverallResults(QStringLiteral("CardPayment"), {QStringLiteral("PrintLastTicket")});
+        sim.queueTerminalSubStatuses({QStringLiteral("ReprintTicket")});
+        // A terminal that still owes a ticket names its transaction and runs no sale.
+        const auto owed = read(exchange(sim.port(), documents.cardPayment(1).document));
+        QCOMPARE(owed.cardServiceResponse->overallResult, QStringLiteral("PrintLastTicket"));
+        QCOMPARE(owed.cardServiceResponse->originalHeader->requestID, QStringLiteral("555"));
+        QCOMPARE(read(exchange(sim.port(), documents.repeatLastMessage(QStringLiteral("325")))).cardServiceResponse->originalHeader->requestID,
+                 QStringLiteral("555"));
+        // The next sale runs and becomes the last transaction.
+        QCOMPARE(read(exchange(sim.port(), documents.cardPayment(1).document)).cardServiceResponse->overallResult, QStringLiteral("Success"));
+        QCOMPARE(sim.lastTransactionId(), QStringLiteral("321"));
+        QCOMPARE(read(exchange(sim.port(), documents.statusRequest())).serviceResponse->overallStatus->terminalSubStatus->value,
+                 QStringLiteral("ReprintTicket"));
+        QCOMPARE(read(exchange(sim.port(), documents.statusRequest())).serviceResponse->overallStatus->terminalSubStatus->value,
+                 QStringLiteral("Ready"));
+        QCOMPARE(sim.requestIds(QStringLiteral("CardPayment")), (QStringList{QStringLiteral("321"), QStringLiteral("321")}));
+    }
+
+    void aHeldRequestIsAnsweredOnDemandAndAnswersCanComeInChunks() {
+        Sim sim;
+        QVERIFY(sim.listen());
+        sim.setBehaviour(QStringLiteral("CardPayment"), Sim::Behaviour::Silent);
+        sim.setAnswerChunks({5, 50});
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress(QHostAddress::LocalHost), sim.port());
+        QVERIFY(socket.waitForConnected(5000));
+        socket.write(CcvFrame::encode(documents.cardPayment(2).document));
+        QTRY_COMPARE(sim.heldRequests(QStringLiteral("CardPayment")), 1);
+        QByteArray bytes;
+        connect(&socket, &QTcpSocket::readyRead, this, [&] { bytes += socket.readAll(); });
+        QVERIFY(sim.answerHeld(QStringLiteral("CardPayment"), QStringLiteral("Aborted")));
+        QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(CCVResponseModel::fromPayload(CcvFrame::payloadOf(bytes)).cardServiceResponse->overallResult, QStringLiteral("Aborted"));
+        QVERIFY(!sim.answerHeld(QStringLiteral("CardPayment")));
+    }
+
+    void aRawAnswerReplacesTheUsualOne() {
+        Sim sim;
+        QVERIFY(sim.listen());
+        sim.setRawAnswer(QStringLiteral("GetStatus"), QStringLiteral("<CardServiceResponse RequestID=\"220\"/>"));
+        const auto answer = read(exchange(sim.port(), documents.statusRequest()));
+        QVERIFY(!answer.serviceResponse);
+        QCOMPARE(answer.cardServiceResponse->requestID, QStringLiteral("220"));
+    }
 };
 
 KIOSK_TEST(CcvSimulatorTest)

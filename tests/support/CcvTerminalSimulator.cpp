@@ -4,6 +4,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <QXmlStreamReader>
 #include <QtEndian>
 
@@ -120,37 +121,118 @@ void CcvTerminalSimulator::handleRequest(QTcpSocket* socket, const QByteArray& f
     request.amount = p.texts.value(QStringLiteral("TotalAmount"));
     m_requests.append(request);
 
+    if (request.requestType == QLatin1String("CardPayment") && m_sequenceBeforeCardAnswer && (deviceConnected() || m_kioskDevicePort != 0)) {
+        runSaleThen(socket, request);
+        return;
+    }
+    respond(socket, request);
+}
+
+void CcvTerminalSimulator::runSaleThen(QTcpSocket* socket, const Request& request) {
+    QPointer<QTcpSocket> target(socket);
+    m_afterSequence = [this, target, request] {
+        if (target) respond(target, request);
+    };
+    if (deviceConnected()) {
+        startDeviceSequence(m_saleSequence, request.requestId);
+        return;
+    }
+    // The terminal opens its device connection to the kiosk for this sale.
+    closeDeviceConnection();
+    m_device = new QTcpSocket(this);
+    m_deviceBuffer.clear();
+    connect(m_device, &QTcpSocket::readyRead, this, &CcvTerminalSimulator::onDeviceData);
+    const QString base = request.requestId;
+    connect(m_device, &QTcpSocket::connected, this, [this, base] { startDeviceSequence(m_saleSequence, base); });
+    m_device->bind(QHostAddress(QHostAddress::LocalHost), 0);
+    m_device->connectToHost(QHostAddress(QHostAddress::LocalHost), m_kioskDevicePort);
+}
+
+void CcvTerminalSimulator::respond(QTcpSocket* socket, const Request& request) {
     switch (m_behaviour.value(request.requestType, Behaviour::Answer)) {
     case Behaviour::Silent:
+        m_held.append({QPointer<QTcpSocket>(socket), request});
         return;
     case Behaviour::Drop:
         socket->disconnectFromHost();
         return;
     case Behaviour::BadBody:
-        socket->write(frame(QStringLiteral("this is not xml <")));
-        socket->disconnectFromHost();
+        writeChunked(socket, frame(QStringLiteral("this is not xml <")), true);
         return;
     case Behaviour::Answer:
         break;
     }
-    if (request.requestType == QLatin1String("CardPayment") && m_sequenceBeforeCardAnswer && deviceConnected()) {
-        QPointer<QTcpSocket> target(socket);
-        m_afterSequence = [this, target, request] {
-            if (target) answer(target, request);
-        };
-        startDeviceSequence(saleSequence(), request.requestId);
-        return;
+    answer(socket, request, resultFor(request));
+}
+
+QString CcvTerminalSimulator::resultFor(const Request& request) {
+    QStringList& queued = m_queuedResults[request.requestType];
+    if (!queued.isEmpty()) return queued.takeFirst();
+    return m_overallResult.value(request.requestType, QStringLiteral("Success"));
+}
+
+bool CcvTerminalSimulator::answerHeld(const QString& requestType, const QString& overallResult) {
+    for (qsizetype i = 0; i < m_held.size(); ++i) {
+        if (m_held[i].request.requestType != requestType) continue;
+        const Held held = m_held.takeAt(i);
+        if (!held.socket || held.socket->state() != QAbstractSocket::ConnectedState) {
+            --i;
+            continue;
+        }
+        answer(held.socket, held.request, overallResult);
+        return true;
     }
-    answer(socket, request);
+    return false;
 }
 
-void CcvTerminalSimulator::answer(QTcpSocket* socket, const Request& request) {
-    socket->write(frame(answerFor(request)));
-    socket->disconnectFromHost();  // the terminal ends every request connection after its answer
+int CcvTerminalSimulator::heldRequests(const QString& requestType) const {
+    int count = 0;
+    for (const Held& held : m_held)
+        if (held.request.requestType == requestType && held.socket && held.socket->state() == QAbstractSocket::ConnectedState) ++count;
+    return count;
 }
 
-QString CcvTerminalSimulator::answerFor(const Request& r) const {
-    const QString result = m_overallResult.value(r.requestType, QStringLiteral("Success"));
+int CcvTerminalSimulator::requestCount(const QString& requestType) const { return int(requestIds(requestType).size()); }
+
+QStringList CcvTerminalSimulator::requestIds(const QString& requestType) const {
+    QStringList ids;
+    for (const Request& r : m_requests)
+        if (r.requestType == requestType) ids.append(r.requestId);
+    return ids;
+}
+
+void CcvTerminalSimulator::answer(QTcpSocket* socket, const Request& request, const QString& result) {
+    QString subStatus = m_subStatus;
+    if (request.root == QLatin1String("ServiceRequest") && !m_queuedSubStatuses.isEmpty()) subStatus = m_queuedSubStatuses.takeFirst();
+    const QString text = m_rawAnswers.contains(request.requestType) ? m_rawAnswers.value(request.requestType) : answerFor(request, result, subStatus);
+    if (request.requestType == QLatin1String("CardPayment") && result != QLatin1String("PrintLastTicket")) m_lastTransaction = request.requestId;
+    // The terminal ends every request connection after its answer.
+    writeChunked(socket, frame(text), true);
+}
+
+void CcvTerminalSimulator::writeChunked(QTcpSocket* socket, const QByteArray& bytes, bool thenClose) {
+    QList<QByteArray> chunks;
+    qsizetype at = 0;
+    for (int size : m_answerChunks) {
+        if (at >= bytes.size()) break;
+        chunks.append(bytes.mid(at, size));
+        at += size;
+    }
+    if (at < bytes.size()) chunks.append(bytes.mid(at));
+    QPointer<QTcpSocket> target(socket);
+    for (int i = 0; i < chunks.size(); ++i) {
+        const bool last = i == chunks.size() - 1;
+        // A moment apart, so that the kiosk reads them as separate chunks.
+        QTimer::singleShot(i * 30, this, [target, chunk = chunks[i], last, thenClose] {
+            if (!target) return;
+            target->write(chunk);
+            target->flush();
+            if (last && thenClose) target->disconnectFromHost();
+        });
+    }
+}
+
+QString CcvTerminalSimulator::answerFor(const Request& r, const QString& result, const QString& subStatus) const {
     const QString head = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n");
     if (r.root == QLatin1String("ServiceRequest")) {
         QString readers;
@@ -167,9 +249,10 @@ QString CcvTerminalSimulator::answerFor(const Request& r) const {
                                      "    <LocalPrinterStatus>Available</LocalPrinterStatus>\n"
                                      "  </OverallStatus>\n"
                                      "</ServiceResponse>\n")
-                          .arg(esc(r.requestType), esc(r.requestId), esc(result), ns, esc(m_subStatus), readers);
+                          .arg(esc(r.requestType), esc(r.requestId), esc(result), ns, esc(subStatus), readers);
     }
     QString body;
+    const QString header = QStringLiteral("  <OriginalHeader WorkstationID=\"VelmoPOS\" RequestID=\"%1\" RequestType=\"CardPayment\" OverallResult=\"%2\"/>\n");
     if (r.requestType == QLatin1String("CardPayment") && result == QLatin1String("Success")) {
         body = QStringLiteral("  <Terminal TerminalID=\"29001234\" STAN=\"118\"/>\n"
                               "  <Tender LanguageCode=\"nl\">\n"
@@ -178,9 +261,12 @@ QString CcvTerminalSimulator::answerFor(const Request& r) const {
                               " AcquirerBatch=\"17\" CardCircuit=\"MAESTRO\" ReceiptCopies=\"1\"/>\n"
                               "  </Tender>\n")
                    .arg(esc(r.amount));
+    } else if (r.requestType == QLatin1String("CardPayment") && result == QLatin1String("PrintLastTicket")) {
+        // The earlier transaction whose ticket is still due.
+        body = header.arg(esc(m_lastTransaction), QStringLiteral("Success"));
     } else if (r.requestType == QLatin1String("RepeatLastMessage") || r.requestType == QLatin1String("TicketReprint")) {
-        body = QStringLiteral("  <OriginalHeader WorkstationID=\"VelmoPOS\" RequestID=\"%1\" RequestType=\"CardPayment\" OverallResult=\"%2\"/>\n")
-                   .arg(esc(r.requestId), esc(m_originalResult));
+        const bool last = r.requestId == QLatin1String("325");
+        body = header.arg(esc(last ? m_lastTransaction : r.requestId), esc(m_originalResult));
     }
     return head + QStringLiteral("<CardServiceResponse RequestType=\"%1\" WorkstationID=\"VelmoPOS\" RequestID=\"%2\" OverallResult=\"%3\" xmlns=\"%4\">\n")
                       .arg(esc(r.requestType), esc(r.requestId), esc(result), ns) +
@@ -277,7 +363,18 @@ void CcvTerminalSimulator::sendNextInSequence() {
         return;
     }
     ++m_awaitingAnswers;
-    sendDeviceBytes(frame(m_sequence.takeFirst()));
+    const QByteArray next = frame(m_sequence.takeFirst());
+    if (m_deviceChunks.isEmpty()) {
+        sendDeviceBytes(next);
+        return;
+    }
+    qsizetype at = 0;
+    for (int size : m_deviceChunks) {
+        if (at >= next.size()) break;
+        sendDeviceBytes(next.mid(at, size));
+        at += size;
+    }
+    if (at < next.size()) sendDeviceBytes(next.mid(at));
 }
 
 void CcvTerminalSimulator::onDeviceData() {

@@ -5,6 +5,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 
@@ -16,7 +17,10 @@ class QTcpSocket;
 // and answers each on its connection, which it then closes, as the terminal does. On the device
 // side it connects to the kiosk's device port and sends device requests (cashier display texts,
 // printer and journal output), in one write or in several chunks, and records the kiosk's
-// device responses. Written from the wire format alone; it shares no code with the kiosk.
+// device responses. Told the kiosk's device port, it plays a whole sale: the card payment
+// brings the display texts and receipts to the kiosk's device port, then the card answer.
+// Answers can be queued per request type, held back, split into chunks, dropped or garbled.
+// Written from the wire format alone; it shares no code with the kiosk.
 class CcvTerminalSimulator : public QObject {
     Q_OBJECT
 public:
@@ -64,12 +68,41 @@ public:
     void setBehaviour(const QString& requestType, Behaviour behaviour) { m_behaviour[requestType] = behaviour; }
     // OverallResult of the answer to a request type ("Success" unless set).
     void setOverallResult(const QString& requestType, const QString& result) { m_overallResult[requestType] = result; }
+    // Results for the next requests of a type, one each, before the one set above applies.
+    void queueOverallResults(const QString& requestType, const QStringList& results) { m_queuedResults[requestType] += results; }
+    // TerminalSubStatus of the next status answers, one each, before the one set applies.
+    void queueTerminalSubStatuses(const QStringList& subStatuses) { m_queuedSubStatuses += subStatuses; }
+    // The transaction the terminal holds as its last: the OriginalHeader of a "PrintLastTicket"
+    // card answer and of a repeat for "325" names it. Every card payment the terminal runs
+    // (any answer but "PrintLastTicket") becomes the last one.
+    void setLastTransactionId(const QString& requestId) { m_lastTransaction = requestId; }
+    const QString& lastTransactionId() const { return m_lastTransaction; }
+    // Answers written in chunks of these sizes (the rest in a last chunk), a moment apart.
+    void setAnswerChunks(const QList<int>& sizes) { m_answerChunks = sizes; }
+    // A request under Behaviour::Silent is held open until answered here (the oldest held one
+    // of its type; an abort does not end a held card payment); false when none is held.
+    bool answerHeld(const QString& requestType, const QString& overallResult = QStringLiteral("Success"));
+    int heldRequests(const QString& requestType) const;
+    // Answers every request of a type with this document instead of the usual answer.
+    void setRawAnswer(const QString& requestType, const QString& document) { m_rawAnswers[requestType] = document; }
+    // Requests of a type received so far.
+    int requestCount(const QString& requestType) const;
+    QStringList requestIds(const QString& requestType) const;
+    // Open request connections, as the terminal sees them.
+    int openRequestConnections() const { return int(m_requestBuffers.size()); }
     // The repeated request's own outcome in the OriginalHeader of a repeat answer.
     void setOriginalResult(const QString& result) { m_originalResult = result; }
     void setTerminalSubStatus(const QString& subStatus) { m_subStatus = subStatus; }
     void setReaderCount(int count) { m_readerCount = count; }
     // Before answering a card payment, runs the sale's display sequence on the device connection.
     void setDisplaySequenceBeforeCardAnswer(bool on) { m_sequenceBeforeCardAnswer = on; }
+    // The kiosk's device port: a card payment with the display sequence on opens the device
+    // connection itself when none is open.
+    void setKioskDevicePort(quint16 port) { m_kioskDevicePort = port; }
+    // The device requests of a sale (saleSequence() unless set).
+    void setSaleSequence(const QList<DeviceOutput>& outputs) { m_saleSequence = outputs; }
+    // Every device request written in chunks of these sizes (the rest in a last chunk).
+    void setDeviceChunks(const QList<int>& sizes) { m_deviceChunks = sizes; }
 
     // --- device side ---------------------------------------------------------------------
     // Connects to the kiosk's device port from the given local address; waits for the result.
@@ -99,8 +132,12 @@ private:
     void onRequestConnection();
     void onRequestData(QTcpSocket* socket);
     void handleRequest(QTcpSocket* socket, const QByteArray& frame);
-    void answer(QTcpSocket* socket, const Request& request);
-    QString answerFor(const Request& request) const;
+    void respond(QTcpSocket* socket, const Request& request);
+    void answer(QTcpSocket* socket, const Request& request, const QString& result);
+    void writeChunked(QTcpSocket* socket, const QByteArray& bytes, bool thenClose);
+    QString resultFor(const Request& request);
+    QString answerFor(const Request& request, const QString& result, const QString& subStatus) const;
+    void runSaleThen(QTcpSocket* socket, const Request& request);
     void onDeviceData();
     void sendNextInSequence();
 
@@ -109,6 +146,19 @@ private:
     QList<Request> m_requests;
     QHash<QString, Behaviour> m_behaviour;
     QHash<QString, QString> m_overallResult;
+    QHash<QString, QStringList> m_queuedResults;
+    QStringList m_queuedSubStatuses;
+    QString m_lastTransaction = QStringLiteral("100");
+    QList<int> m_answerChunks;
+    struct Held {
+        QPointer<QTcpSocket> socket;
+        Request request;
+    };
+    QList<Held> m_held;
+    QHash<QString, QString> m_rawAnswers;
+    quint16 m_kioskDevicePort = 0;
+    QList<DeviceOutput> m_saleSequence = saleSequence();
+    QList<int> m_deviceChunks;
     QString m_originalResult = QStringLiteral("Success");
     QString m_subStatus = QStringLiteral("Ready");
     int m_readerCount = 1;

@@ -1,0 +1,378 @@
+#include "payment/ccv/CcvTerminalClient.h"
+
+#include "app/GVariables.h"
+#include "app/LogService.h"
+#include "app/NavigationService.h"
+#include "payment/ccv/CCVResponseModel.h"
+#include "payment/ccv/CcvCardOutcome.h"
+#include "payment/ccv/CcvDeviceChannel.h"
+#include "payment/ccv/CcvFrame.h"
+#include "payment/ccv/CcvSocketConnect.h"
+#include "payment/ccv/CcvTerminalAddress.h"
+#include "state/BasketProvider.h"
+#include "state/PaymentProvider.h"
+#include "state/SettingProvider.h"
+#include "state/TransactionStatus.h"
+#include "ui/DialogService.h"
+#include "ui/KioskScreens.h"
+#include "util/AppError.h"
+#include "util/Detached.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+#include <coroutine>
+
+namespace {
+
+LogModel logEvent(const QString& stage, const QString& description, const std::optional<QString>& error) {
+    LogModel e;
+    e.stage = stage;
+    e.description = description;
+    e.error = error;
+    return e;
+}
+
+// A log event nobody waits for.
+void log(const QString& stage, const QString& description, const std::optional<QString>& error = std::nullopt) {
+    detached(GVariables::logService().sendLog(logEvent(stage, description, error)), stage);
+}
+
+// A new payment state report with every field set.
+void report(int status, const std::optional<QString>& message, std::shared_ptr<const CCVCardServiceResponse> answer = {}) {
+    TransactionStatus s;
+    s.status = status;
+    s.message = message;
+    s.ccvResponse = std::move(answer);
+    GVariables::paymentProvider().setTransactionStatus(std::move(s));
+}
+
+std::optional<CcvTerminalAddress> selectedTerminal() { return CcvTerminalAddress::of(GVariables::settingProvider().paymentType()); }
+
+QString marked(const QString& socketFailure) { return CcvTerminalClient::socketFailureMark + QStringLiteral(": ") + socketFailure; }
+
+// The part of a device request's RequestID before its first point names the card request.
+QString transactionPart(const QString& requestId) { return requestId.section(QLatin1Char('.'), 0, 0); }
+
+struct Resume {
+    QObject* context;
+    std::chrono::milliseconds duration;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiting) const {
+        QTimer::singleShot(duration, context, [waiting] { waiting.resume(); });
+    }
+    void await_resume() const noexcept {}
+};
+
+}  // namespace
+
+CcvTerminalClient::CcvTerminalClient(QObject* parent) : QObject(parent), m_channel(new CcvDeviceChannel(this)) {
+    m_channel->setTerminalAddress([] { return CcvTerminalAddress::hostOf(GVariables::settingProvider().paymentType()); });
+    m_channel->setRecovery([this](const QString& requestId) { detached(recovery(requestId), QStringLiteral("CVV Recovery")); });
+    mainScreenRoute = [] {
+        RouteSpec page;
+        page.source = KioskScreens::qml(QStringLiteral("pages/MainScreen.qml"));
+        return page;
+    };
+}
+
+CcvTerminalClient::~CcvTerminalClient() {
+    // The sockets die with this object; their last signals must not reach a half-destroyed client.
+    for (QTcpSocket* socket : findChildren<QTcpSocket*>()) socket->disconnect(this);
+    m_connections.clear();
+}
+
+QTcpSocket* CcvTerminalClient::terminalSocket() const { return m_terminalSocket.data(); }
+
+QCoro::Task<void> CcvTerminalClient::wait(std::chrono::milliseconds duration) { co_await Resume{this, duration}; }
+
+// --- the sale ------------------------------------------------------------------------------
+
+QCoro::Task<void> CcvTerminalClient::startPayment(double amount) {
+    const bool reachable = co_await checkTerminalConnection();
+    if (!reachable) {
+        const QString text = QStringLiteral("There is not any device near here or the device is busy");
+        report(TransactionStatus::Failed, text);
+        throw AppError(text);
+    }
+    Callbacks callbacks;
+    callbacks.cardResponse = [this](CCVCardServiceResponse answer) { return checkPaymentResponse(std::move(answer)); };
+    detached(sendCardServiceRequest(amount, std::move(callbacks)), QStringLiteral("CCV Card Payment"));
+}
+
+QCoro::Task<bool> CcvTerminalClient::checkTerminalConnection() {
+    std::optional<QString> failure;
+    std::optional<CcvTerminalAddress> address;
+    try {
+        address = selectedTerminal();
+    } catch (const std::exception& e) {
+        failure = AppError::textOf(e);
+    }
+    if (!failure && !address) co_return false;
+    if (!failure) {
+        QTcpSocket probe;
+        failure = co_await CcvSocketConnect::open(&probe, address->host, address->port, connectTimeout);
+        probe.abort();
+    }
+    if (failure) {
+        co_await GVariables::logService().sendLog(logEvent(QStringLiteral("CVV Check Terminal Error"), QString(), failure));
+        throw AppError(*failure);
+    }
+    co_return true;
+}
+
+QCoro::Task<void> CcvTerminalClient::sendCardServiceRequest(double amount, Callbacks callbacks) {
+    CcvDocuments::CardPayment payment = m_documents.cardPayment(amount);
+    m_lastRequestId = payment.requestId;
+    co_await sendDataToTerminal(payment.requestId, CcvCardOutcome::cardPayment, std::move(payment.document), std::move(callbacks));
+}
+
+QCoro::Task<void> CcvTerminalClient::cancelPayment() {
+    if (!m_lastRequestId) throw AppError(QStringLiteral("Unkown Payment Id"));
+    const QString requestId = *m_lastRequestId;
+    co_await sendDataToTerminal(requestId, CcvCardOutcome::abortRequest, m_documents.abort(requestId), Callbacks{});
+}
+
+// --- one request on a connection of its own -------------------------------------------------
+
+QCoro::Task<void> CcvTerminalClient::sendDataToTerminal(QString requestId, QString type, QString document, Callbacks callbacks) {
+    const QByteArray frame = CcvFrame::encode(document);
+    const bool listening = co_await m_channel->createServer();
+    QTcpSocket* socket = co_await openRequestConnection(std::move(requestId), std::move(type), std::move(callbacks));
+    if (!socket) co_return;
+    if (listening) {
+        socket->write(frame);
+        co_return;
+    }
+    // Nothing was sent, so there is nothing to wait for or to recover: the connection goes
+    // without running its end handler.
+    socket->disconnect(this);
+    closeRequestConnection(socket);
+}
+
+QCoro::Task<QTcpSocket*> CcvTerminalClient::openRequestConnection(QString requestId, QString type, Callbacks callbacks) {
+    std::optional<QString> failure;
+    bool socketFailure = false;
+    std::optional<CcvTerminalAddress> address;
+    try {
+        address = selectedTerminal();
+    } catch (const std::exception& e) {
+        failure = AppError::textOf(e);
+    }
+    if (!failure && !address) co_return nullptr;
+
+    auto* socket = new QTcpSocket(this);
+    if (!failure) {
+        failure = co_await CcvSocketConnect::open(socket, address->host, address->port, connectTimeout);
+        socketFailure = failure.has_value();
+    }
+    if (failure) {
+        socket->deleteLater();
+        if (callbacks.status) callbacks.status(QStringLiteral("Connection failed."));
+        if (callbacks.message) callbacks.message(socketFailure ? marked(*failure) : *failure);
+        co_await GVariables::logService().sendLog(logEvent(QStringLiteral("CVV Socket Connection Error"), QString(), failure));
+        co_return nullptr;
+    }
+
+    m_terminalSocket = socket;
+    if (callbacks.status) callbacks.status(QStringLiteral("Connected to %1:%2.").arg(address->host).arg(address->port));
+    auto connection = std::make_unique<RequestConnection>();
+    connection->requestId = std::move(requestId);
+    connection->type = std::move(type);
+    connection->callbacks = std::move(callbacks);
+    m_connections[socket] = std::move(connection);
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onRequestData(socket); });
+    connect(socket, &QTcpSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError error) {
+        // The terminal closing the connection is its normal end, reported by disconnected().
+        if (error == QAbstractSocket::RemoteHostClosedError) return;
+        onRequestError(socket, socket->errorString());
+    });
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket] { onRequestEnd(socket); });
+    co_return socket;
+}
+
+void CcvTerminalClient::closeRequestConnection(QTcpSocket* socket) {
+    m_connections.erase(socket);
+    if (m_terminalSocket == socket) m_terminalSocket.clear();
+    socket->abort();
+    socket->deleteLater();
+}
+
+void CcvTerminalClient::onRequestData(QTcpSocket* socket) {
+    const auto found = m_connections.find(socket);
+    if (found == m_connections.end()) return;
+    RequestConnection& connection = *found->second;
+    const QByteArray chunk = socket->readAll();
+    if (chunk.isEmpty()) return;
+    connection.receivedData = true;
+    m_silentRecoveries = 0;
+    // An answer may arrive in several chunks: it is read once its frame is complete.
+    const CcvFrameReader::Result result = connection.reader.append(chunk);
+    if (result.error) log(QStringLiteral("CCV Data Listener Error"), CcvFrame::byteList(chunk), *result.error);
+    for (const QByteArray& frame : result.frames) dataListener(frame, connection);
+}
+
+void CcvTerminalClient::onRequestError(QTcpSocket* socket, const QString& error) {
+    const auto found = m_connections.find(socket);
+    if (found == m_connections.end()) return;
+    const std::unique_ptr<RequestConnection> connection = std::move(found->second);
+    socket->disconnect(this);
+    if (connection->callbacks.status) connection->callbacks.status(QStringLiteral("Disconnected (Error)."));
+    if (connection->callbacks.message) connection->callbacks.message(QStringLiteral("Error: ") + marked(error));
+    log(QStringLiteral("CVV Socket Connect Error"), QString(), error);
+    // Only the failed connection is closed; another request's connection goes on.
+    closeRequestConnection(socket);
+    report(TransactionStatus::Failed, error);
+    if (connection->type == CcvCardOutcome::repeatLastMessage) startSilentRecovery(connection->requestId);
+}
+
+void CcvTerminalClient::onRequestEnd(QTcpSocket* socket) {
+    const auto found = m_connections.find(socket);
+    if (found == m_connections.end()) return;
+    if (socket->bytesAvailable() > 0) onRequestData(socket);
+    const std::unique_ptr<RequestConnection> connection = std::move(found->second);
+    socket->disconnect(this);
+    if (connection->reader.hasPending())
+        log(QStringLiteral("CCV Data Listener Error"), CcvFrame::byteList(connection->reader.pending()),
+            QStringLiteral("The connection ended inside an answer"));
+    if (!connection->receivedData) {
+        log(QStringLiteral("CVV Socket Can not Retrive Data"), QString(), QStringLiteral("Socket worked but didn't retrived any data"));
+        startSilentRecovery(connection->requestId);
+    }
+    if (connection->callbacks.status) connection->callbacks.status(QStringLiteral("Disconnected (Done)."));
+    closeRequestConnection(socket);
+}
+
+void CcvTerminalClient::startSilentRecovery(const QString& requestId) {
+    if (m_silentRecoveries >= maxSilentRecoveries) {
+        log(QStringLiteral("CVV Recovery Stopped"), requestId,
+            QStringLiteral("The terminal ended %1 requests in a row without an answer").arg(m_silentRecoveries));
+        return;
+    }
+    ++m_silentRecoveries;
+    detached(recovery(requestId), QStringLiteral("CVV Recovery"));
+}
+
+void CcvTerminalClient::dataListener(const QByteArray& frame, const RequestConnection& connection) {
+    try {
+        const QString text = CCVResponseModel::decodePayload(CcvFrame::payloadOf(frame));
+        const CCVResponseModel model = CCVResponseModel::fromXml(text);
+        if (connection.callbacks.message) connection.callbacks.message(text);
+        if (connection.callbacks.serviceResponse) {
+            if (model.serviceResponse) log(QStringLiteral("CCV Service Response"), JsonRead::dump(model.serviceResponse->toJson()));
+            detached(connection.callbacks.serviceResponse(model.serviceResponse.value_or(ccv::ServiceResponse{})),
+                     QStringLiteral("CCV Service Response"));
+        } else if (connection.callbacks.cardResponse) {
+            if (model.cardServiceResponse) log(QStringLiteral("CCV Card Service Response"), JsonRead::dump(model.cardServiceResponse->toJson()));
+            detached(connection.callbacks.cardResponse(model.cardServiceResponse.value_or(CCVCardServiceResponse{})),
+                     QStringLiteral("CCV Card Service Response"));
+        }
+        if (model.cardServiceResponse)
+            detached(dataListenerChecker(*model.cardServiceResponse, connection.type), QStringLiteral("CVV socket Data Listener Check Error"));
+    } catch (const std::exception& e) {
+        log(QStringLiteral("CCV Data Listener Error"), QString(), AppError::textOf(e));
+    }
+}
+
+// --- judging the answers ------------------------------------------------------------------
+
+QCoro::Task<void> CcvTerminalClient::checkPaymentResponse(CCVCardServiceResponse answer) {
+    if (answer.overallResult == CcvCardOutcome::printLastTicket && answer.requestID) {
+        // Without its type the answer cannot be taken further; the checker still reprints.
+        if (!answer.requestType) co_return;
+        std::optional<QString> repeated = answer.originalHeader ? answer.originalHeader->requestID : std::nullopt;
+        co_await repeatLastMessage(repeated.value_or(QString::fromLatin1(CcvDocuments::lastTicketRequestId)), {});
+    } else if (answer.overallResult == QLatin1String("Success")) {
+        report(TransactionStatus::Paid, QStringLiteral("Success"), std::make_shared<const CCVCardServiceResponse>(answer));
+    }
+}
+
+QCoro::Task<void> CcvTerminalClient::dataListenerChecker(CCVCardServiceResponse answer, QString type) {
+    std::exception_ptr failure;
+    try {
+        const std::optional<QString>& o = answer.overallResult;
+        const std::optional<QString> h = answer.originalHeader ? answer.originalHeader->requestID : std::nullopt;
+        const std::optional<QString> r = answer.originalHeader ? answer.originalHeader->overallResult : std::nullopt;
+        const CcvCardOutcome outcome = CcvCardOutcome::judge(o, type);
+        if (outcome.kind == CcvCardOutcome::Kind::PrintLastTicket) {
+            m_unknownTransaction = UnkownTransactionModel{h};
+        } else if (type == CcvCardOutcome::repeatLastMessage) {
+            if (o == QLatin1String("ValidationError")) {
+                m_recoveryCount = 0;
+                resetUnknownTransaction();
+            } else if (m_recoveryCount < 10 && (r == QLatin1String("DeviceUnavailable") || r == QLatin1String("Management"))) {
+                ++m_recoveryCount;
+                detached(recovery(h), QStringLiteral("CVV Recovery"));
+            } else if (h && m_unknownTransaction && h == m_unknownTransaction->requestID) {
+                detached(ticketRePrint(*h, {}), QStringLiteral("CCV Ticket Reprint"));
+                m_recoveryCount = 0;
+            } else {
+                m_recoveryCount = 0;
+                resetUnknownTransaction();
+            }
+        }
+
+        const QString json = JsonRead::dump(answer.toJson());
+        log(QStringLiteral("CVV Socket Response"), QString(), json);
+        if (outcome.kind == CcvCardOutcome::Kind::Error) {
+            report(TransactionStatus::Failed, outcome.text);
+            log(QStringLiteral("CVV Socket Response Error"), QString(), json);
+        } else if ((type == CcvCardOutcome::abortRequest || o == QLatin1String("Aborted")) && outcome.kind == CcvCardOutcome::Kind::Success) {
+            log(QStringLiteral("CVV AbortRequest Success"), QString(), json);
+            report(TransactionStatus::Failed, outcome.text);
+        } else if (outcome.kind == CcvCardOutcome::Kind::PrintLastTicket) {
+            co_await printLastTicketBeforePayment();
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) log(QStringLiteral("CVV socket Data Listener Check Error"), QString(), AppError::textOf(failure));
+}
+
+// --- recovery and reprints ------------------------------------------------------------------
+
+QCoro::Task<void> CcvTerminalClient::recovery(std::optional<QString> requestId) {
+    if (!requestId) co_return;
+    co_await GVariables::logService().sendLog(logEvent(QStringLiteral("CVV Recovery Started"), *requestId, std::nullopt));
+    co_await repeatLastMessage(transactionPart(*requestId), {});
+}
+
+QCoro::Task<void> CcvTerminalClient::repeatLastMessage(std::optional<QString> requestId,
+                                                       std::function<QCoro::Task<void>(CCVCardServiceResponse)> response) {
+    if (!requestId) co_return;
+    Callbacks callbacks;
+    callbacks.cardResponse = std::move(response);
+    co_await sendDataToTerminal(*requestId, CcvCardOutcome::repeatLastMessage, m_documents.repeatLastMessage(*requestId), std::move(callbacks));
+}
+
+QCoro::Task<void> CcvTerminalClient::ticketRePrint(QString requestId, std::function<QCoro::Task<void>(CCVCardServiceResponse)> response) {
+    Callbacks callbacks;
+    callbacks.cardResponse = std::move(response);
+    QString document = m_documents.ticketReprint(requestId);
+    co_await sendDataToTerminal(std::move(requestId), CcvCardOutcome::ticketReprint, std::move(document), std::move(callbacks));
+}
+
+QCoro::Task<void> CcvTerminalClient::printLastTicket() {
+    co_await repeatLastMessage(QString::fromLatin1(CcvDocuments::lastTicketRequestId), [this](CCVCardServiceResponse last) -> QCoro::Task<void> {
+        const std::optional<QString> named = last.originalHeader ? last.originalHeader->requestID : std::nullopt;
+        co_await ticketRePrint(named.value_or(QString::fromLatin1(CcvDocuments::lastTicketRequestId)), [](CCVCardServiceResponse reprint) -> QCoro::Task<void> {
+            log(QStringLiteral("Print Last Ticket"), JsonRead::dump(reprint.toJson()));
+            co_return;
+        });
+    });
+}
+
+QPointer<RouteHandle> CcvTerminalClient::openLoadingDialog() {
+    NavigationService& nav = GVariables::navigator();
+    RouteHandle* before = nav.top();
+    detached(GVariables::dialogService().showFullScreenLoadingDialog(), QStringLiteral("CCV Loading Dialog"));
+    RouteHandle* opened = nav.top();
+    return opened != before ? QPointer<RouteHandle>(opened) : QPointer<RouteHandle>();
+}
+
+QCoro::Task<void> CcvTerminalClient::printLastTicketBeforePayment() {
+    const QPointer<RouteHandle> loading = openLoadingDialog();
+    co_await printLastTicket();
+    co_await wait(reprintWait);
+    if (loading && !loading->isClosed()) loading->close();
+    co_await startPayment(GVariables::basketProvider().getTotalPrice());
+}

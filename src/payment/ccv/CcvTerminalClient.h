@@ -1,0 +1,125 @@
+#pragma once
+
+#include "app/RouteHandle.h"
+#include "payment/ccv/CCVCardServiceResponse.h"
+#include "payment/ccv/CCVPaymentService.h"
+#include "payment/ccv/CcvDocuments.h"
+#include "payment/ccv/CcvFrameReader.h"
+#include "payment/ccv/ServiceResponse.h"
+#include "payment/ccv/UnkownTransactionModel.h"
+
+#include <QObject>
+#include <QPointer>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+
+class CcvDeviceChannel;
+class QTcpSocket;
+
+// The kiosk's client of a CCV card terminal. Every request goes on a TCP connection of its
+// own to the selected payment type's terminal, which answers and closes it; the terminal's
+// requests for the kiosk's display and printers arrive meanwhile on the device channel. It
+// runs the sale, the cancel, the recovery when an exchange ends without a usable answer
+// (repeat last message), the ticket reprint the terminal asks for, and the status check
+// before an order. Only the state of its connections is kept.
+class CcvTerminalClient : public QObject, public CCVPaymentService {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds defaultConnectTimeout{5000};
+    static constexpr std::chrono::milliseconds defaultReprintWait{4000};
+    static constexpr int defaultMaxSilentRecoveries = 10;
+
+    explicit CcvTerminalClient(QObject* parent = nullptr);
+    ~CcvTerminalClient() override;
+
+    QCoro::Task<void> startPayment(double amount) override;
+    QCoro::Task<void> cancelPayment() override;
+    QCoro::Task<void> printLastTicket() override;
+    QCoro::Task<void> printLastTicketBeforePayment() override;
+    QCoro::Task<void> checkCCVTerminalStatus(std::optional<PaymentTypes> lastPaymentType) override;
+    using CCVPaymentService::checkCCVTerminalStatus;
+
+    // Time-outs and limits; tests shorten them.
+    std::chrono::milliseconds connectTimeout = defaultConnectTimeout;
+    // The wait after a ticket reprint before the loading dialog closes.
+    std::chrono::milliseconds reprintWait = defaultReprintWait;
+    // Repeats started in a row for connections that ended without an answer (or failed while
+    // repeating); a terminal that keeps doing so is not asked again without end.
+    int maxSilentRecoveries = defaultMaxSilentRecoveries;
+    // The page a ready terminal opens: the main screen.
+    std::function<RouteSpec()> mainScreenRoute;
+
+    // The listening socket for the terminal's device requests (its port and 50-second repeat
+    // timer can be set there).
+    CcvDeviceChannel& deviceChannel() { return *m_channel; }
+    void setDocuments(CcvDocuments documents) { m_documents = std::move(documents); }
+
+    // The connection state, for the payment flow's tests.
+    const std::optional<QString>& lastRequestId() const { return m_lastRequestId; }
+    int recoveryCount() const { return m_recoveryCount; }
+    int statusCheckCount() const { return m_statusCheckCount; }
+    const std::optional<UnkownTransactionModel>& unknownTransaction() const { return m_unknownTransaction; }
+    QTcpSocket* terminalSocket() const;
+    int openRequestConnections() const { return static_cast<int>(m_connections.size()); }
+
+    // The handler of a failure on an open request connection (the terminal closing it is its
+    // normal end, not a failure).
+    void onRequestError(QTcpSocket* socket, const QString& error);
+
+    // The callbacks of one exchange, all optional: connection milestones, every text (failures
+    // and answers), and the answer of the kind the request expects.
+    struct Callbacks {
+        std::function<void(const QString&)> status;
+        std::function<void(const QString&)> message;
+        std::function<QCoro::Task<void>(CCVCardServiceResponse)> cardResponse;
+        std::function<QCoro::Task<void>(ccv::ServiceResponse)> serviceResponse;
+    };
+    // Socket failures carry this word so that the status check tells them from other texts.
+    static inline const QString socketFailureMark = QStringLiteral("SocketException");
+
+private:
+    struct RequestConnection {
+        QString requestId;
+        QString type;
+        Callbacks callbacks;
+        CcvFrameReader reader;
+        bool receivedData = false;
+    };
+
+    QCoro::Task<bool> checkTerminalConnection();
+    QCoro::Task<void> sendCardServiceRequest(double amount, Callbacks callbacks);
+    QCoro::Task<void> sendDataToTerminal(QString requestId, QString type, QString document, Callbacks callbacks);
+    QCoro::Task<QTcpSocket*> openRequestConnection(QString requestId, QString type, Callbacks callbacks);
+    void onRequestData(QTcpSocket* socket);
+    void onRequestEnd(QTcpSocket* socket);
+    void dataListener(const QByteArray& frame, const RequestConnection& connection);
+    QCoro::Task<void> dataListenerChecker(CCVCardServiceResponse answer, QString type);
+    QCoro::Task<void> checkPaymentResponse(CCVCardServiceResponse answer);
+    void closeRequestConnection(QTcpSocket* socket);
+    void startSilentRecovery(const QString& requestId);
+    QCoro::Task<void> recovery(std::optional<QString> requestId);
+    QCoro::Task<void> repeatLastMessage(std::optional<QString> requestId, std::function<QCoro::Task<void>(CCVCardServiceResponse)> response);
+    QCoro::Task<void> ticketRePrint(QString requestId, std::function<QCoro::Task<void>(CCVCardServiceResponse)> response);
+    void resetUnknownTransaction() { m_unknownTransaction.reset(); }
+
+    QCoro::Task<void> getStatus(Callbacks callbacks);
+    void onStatusMessage(QString text, bool fromPaymentTypeDialog);
+    QCoro::Task<void> onStatusAnswer(ccv::ServiceResponse answer, bool fromPaymentTypeDialog);
+
+    // The full-screen loading dialog of a reprint: opened and closed by its own handle.
+    QPointer<RouteHandle> openLoadingDialog();
+    // Waits on the event loop; never resumes once the client is gone.
+    QCoro::Task<void> wait(std::chrono::milliseconds duration);
+
+    CcvDeviceChannel* m_channel = nullptr;
+    CcvDocuments m_documents;
+    QPointer<QTcpSocket> m_terminalSocket;
+    std::map<QTcpSocket*, std::unique_ptr<RequestConnection>> m_connections;
+    int m_recoveryCount = 0;
+    int m_silentRecoveries = 0;
+    int m_statusCheckCount = 0;
+    std::optional<UnkownTransactionModel> m_unknownTransaction;
+    std::optional<QString> m_lastRequestId;
+};

@@ -1,0 +1,66 @@
+// The status check before an order with a CCV payment type: part of CcvTerminalClient.
+#include "app/GVariables.h"
+#include "app/NavigationService.h"
+#include "payment/ccv/CcvCardOutcome.h"
+#include "payment/ccv/CcvTerminalClient.h"
+#include "state/SettingProvider.h"
+#include "ui/DialogService.h"
+#include "util/Detached.h"
+
+namespace {
+
+const QString reprintTicket = QStringLiteral("ReprintTicket");
+
+}  // namespace
+
+QCoro::Task<void> CcvTerminalClient::checkCCVTerminalStatus(std::optional<PaymentTypes> lastPaymentType) {
+    const bool fromPaymentTypeDialog = lastPaymentType.has_value();
+    Callbacks callbacks;
+    callbacks.message = [this, fromPaymentTypeDialog](const QString& text) { onStatusMessage(text, fromPaymentTypeDialog); };
+    callbacks.serviceResponse = [this, fromPaymentTypeDialog](ccv::ServiceResponse answer) {
+        return onStatusAnswer(std::move(answer), fromPaymentTypeDialog);
+    };
+    co_await getStatus(std::move(callbacks));
+}
+
+QCoro::Task<void> CcvTerminalClient::getStatus(Callbacks callbacks) {
+    co_await sendDataToTerminal(QString::fromLatin1(CcvDocuments::statusRequestId), CcvCardOutcome::getStatus, m_documents.statusRequest(),
+                                std::move(callbacks));
+}
+
+void CcvTerminalClient::onStatusMessage(QString text, bool fromPaymentTypeDialog) {
+    // Only socket failures reach the customer; every other text (answers, a bad port) does not.
+    if (!text.contains(socketFailureMark)) return;
+    text.remove(socketFailureMark + QLatin1Char(':'));
+    if (fromPaymentTypeDialog) GVariables::navigator().pop();  // the payment-type dialog
+    detached(GVariables::dialogService().showCcvConnectionError(QStringLiteral("Can not connected to CCV:") + text),
+             QStringLiteral("CCV Connection Error"));
+}
+
+QCoro::Task<void> CcvTerminalClient::onStatusAnswer(ccv::ServiceResponse answer, bool fromPaymentTypeDialog) {
+    std::optional<QString> subStatus;
+    if (answer.overallStatus && answer.overallStatus->terminalSubStatus) subStatus = answer.overallStatus->terminalSubStatus->value;
+
+    if (subStatus != reprintTicket) {
+        m_statusCheckCount = 0;
+        if (!fromPaymentTypeDialog) {
+            GVariables::settingProvider().setInAdOrHome(false);
+            GVariables::navigator().openAndRemoveOthers(mainScreenRoute());
+        }
+        co_return;
+    }
+
+    const QPointer<RouteHandle> loading = openLoadingDialog();
+    co_await printLastTicket();
+    co_await wait(reprintWait);
+    if (loading && !loading->isClosed()) loading->close();
+    ++m_statusCheckCount;
+    if (m_statusCheckCount > 2) {
+        DialogService::ErrorOptions options;
+        options.removeColon = false;
+        detached(GVariables::dialogService().showErrorDialog(QStringLiteral("Cannot select CCV. Please contact your administrator."), options),
+                 QStringLiteral("CCV Unusable Terminal"));
+        co_return;
+    }
+    co_await checkCCVTerminalStatus(std::nullopt);
+}

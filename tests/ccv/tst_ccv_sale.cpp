@@ -1,0 +1,414 @@
+#include "CcvClientRig.h"
+#include "TestMain.h"
+#include "models/ProductModel.h"
+#include "payment/ccv/CCVCardServiceResponse.h"
+#include "payment/ccv/CcvCardOutcome.h"
+#include "state/BasketProvider.h"
+#include "util/AppError.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+using Sim = CcvTerminalSimulator;
+using Behaviour = CcvTerminalSimulator::Behaviour;
+
+namespace {
+
+const QString card = QStringLiteral("CardPayment");
+const QString repeat = QStringLiteral("RepeatLastMessage");
+const QString reprint = QStringLiteral("TicketReprint");
+const QString abortType = QStringLiteral("AbortRequest");
+
+// The failure text of a task, or none when it completed.
+template <typename Task>
+std::optional<QString> failureOf(Task task) {
+    try {
+        waitForTask(std::move(task));
+    } catch (const std::exception& e) {
+        return AppError::textOf(e);
+    }
+    return std::nullopt;
+}
+
+void putInBasket(double price, qint64 quantity) {
+    ProductModel product;
+    product.id = 7;
+    product.displayName = QStringLiteral("Burger");
+    product.price = price;
+    product.quantity = quantity;
+    GVariables::basketProvider().addItemToBasket(product);
+}
+
+}  // namespace
+
+class CcvSaleTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void aWholeSaleEndsPaidWithTheCardAnswer() {
+        CcvClientRig rig;
+        QVERIFY(rig.ready);
+        rig.sim.setDisplaySequenceBeforeCardAnswer(true);
+        waitForTask(rig.client->startPayment(12.5));
+        QVERIFY(rig.client->lastRequestId());
+
+        QTRY_COMPARE(rig.status().status, 3);
+        QCOMPARE(rig.message(), QStringLiteral("Success"));
+        QVERIFY(rig.status().ccvResponse);
+        QCOMPARE(rig.status().ccvResponse->tender->totalAmount->value.value_or(QString()), QStringLiteral("12.50"));
+        QCOMPARE(rig.status().ccvResponse->requestID.value_or(QString()), *rig.client->lastRequestId());
+        // The display texts moved the sale through waiting for the card and processing.
+        QCOMPARE(rig.statuses, (QList<int>{1, 2, 3}));
+        QCOMPARE(rig.sim.deviceAnswers().size(), 5);
+        for (const Sim::DeviceAnswer& a : rig.sim.deviceAnswers()) QCOMPARE(a.overallResult, QStringLiteral("Success"));
+        QCOMPARE(rig.sim.deviceAnswers().first().requestId, *rig.client->lastRequestId() + QStringLiteral(".1"));
+
+        QCOMPARE(rig.sim.requestIds(card), QStringList{*rig.client->lastRequestId()});
+        QCOMPARE(rig.sim.requests().first().amount, QStringLiteral("12.50"));
+        QTRY_VERIFY(rig.settled());
+        QCOMPARE(rig.client->terminalSocket(), nullptr);
+        QTest::qWait(50);
+        QCOMPARE(rig.sim.requestCount(repeat), 0);
+        QCOMPARE(rig.logged(QStringLiteral("CVV Socket Response")), 1);
+        QCOMPARE(rig.logged(QStringLiteral("CVV Socket Response Error")), 0);
+        QCOMPARE(rig.logged(QStringLiteral("CCV Card Service Response")), 1);
+    }
+
+    void aSaleWhoseDeviceRequestsComeInChunksIsPaid() {
+        CcvClientRig rig;
+        QVERIFY(rig.ready);
+        rig.sim.setDisplaySequenceBeforeCardAnswer(true);
+        rig.sim.setDeviceChunks({3, 120});
+        waitForTask(rig.client->startPayment(4));
+        QTRY_COMPARE(rig.status().status, 3);
+        QCOMPARE(rig.sim.deviceAnswers().size(), 5);
+        QCOMPARE(GVariables::paymentProvider().inProgressText(), QStringLiteral("In Progress"));
+        QCOMPARE(rig.logged(QStringLiteral("CVV Created Socket: Disconnected (Error)")), 0);
+    }
+
+    void theCardAnswerDecidesTheOutcome_data() {
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("failure") << QStringLiteral("Failure") << QStringLiteral("checkout.timedout");
+        QTest::newRow("timed out") << QStringLiteral("TimedOut") << QStringLiteral("checkout.timedout");
+        QTest::newRow("device unavailable") << QStringLiteral("DeviceUnavailable") << QStringLiteral("POS device is busy please try again later");
+        QTest::newRow("another word") << QStringLiteral("Busy") << QStringLiteral("Busy");
+        QTest::newRow("aborted") << QStringLiteral("Aborted") << QStringLiteral("The transaction canceled successfuly");
+    }
+    void theCardAnswerDecidesTheOutcome() {
+        QFETCH(QString, result);
+        QFETCH(QString, message);
+        CcvClientRig rig;
+        QVERIFY(rig.ready);
+        rig.sim.setOverallResult(card, result);
+        waitForTask(rig.client->startPayment(7.5));
+        QTRY_COMPARE(rig.status().status, 4);
+        QCOMPARE(rig.message(), message);
+        QVERIFY(!rig.status().ccvResponse);
+        QCOMPARE(rig.sim.requests().first().amount, QStringLiteral("7.50"));
+        QTRY_VERIFY(rig.settled());
+    }
+
+    void theOutcomeTables_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("result");  // "-" for none
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        using K = CcvCardOutcome::Kind;
+        QTest::newRow("paid") << card << "Success" << int(K::Success) << "The transaction completed successfuly";
+        QTest::newRow("no result") << card << "-" << int(K::Error) << "Error Status";
+        QTest::newRow("reprint first") << card << "PrintLastTicket" << int(K::PrintLastTicket) << "Print Last Ticket";
+        QTest::newRow("cancelled") << abortType << "Success" << int(K::Success) << "The transaction canceled successfuly";
+        QTest::newRow("nothing to cancel") << abortType << "Failure" << int(K::Error) << "No transaction found to cancel.";
+        QTest::newRow("cancel failed") << abortType << "Busy" << int(K::Error) << "An error occurred while canceled transaction !";
+        QTest::newRow("cancel without result") << abortType << "-" << int(K::Error) << "An error occurred while canceled transaction !";
+        QTest::newRow("abort asks for reprint") << abortType << "PrintLastTicket" << int(K::PrintLastTicket) << "Print Last Ticket";
+        QTest::newRow("repeat") << repeat << "Failure" << int(K::None) << "";
+        QTest::newRow("reprint") << reprint << "Failure" << int(K::None) << "";
+        QTest::newRow("status") << QStringLiteral("GetStatus") << "Success" << int(K::None) << "";
+    }
+    void theOutcomeTables() {
+        QFETCH(QString, type);
+        QFETCH(QString, result);
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        const CcvCardOutcome outcome = CcvCardOutcome::judge(result == QLatin1String("-") ? std::nullopt : std::optional<QString>(result), type);
+        QCOMPARE(int(outcome.kind), kind);
+        QCOMPARE(outcome.text, text);
+    }
+
+    void withoutATerminalAddressTheSaleFailsAtOnce() {
+        CcvClientRig rig;
+        QVERIFY(rig.ready);
+        CcvClientRig::selectCustomData(Json::object());
+        const QString text = QStringLiteral("There is not any device near here or the device is busy");
+        QCOMPARE(failureOf(rig.client->startPayment(5)), text);
+        QCOMPARE(rig.status().status, 4);
+        QCOMPARE(rig.message(), text);
+        QVERIFY(rig.sim.requests().isEmpty());
+        QVERIFY(!rig.client->lastRequestId());
+    }
+
+    void anUnreachableTerminalFailsTheStartAndLeavesThePaymentState_data() {
+        QTest::addColumn<QString>("port");    // "" leaves TerminalPORT out
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("refused") << QStringLiteral("closed") << QStringLiteral("refused");
+        QTest::newRow("default port") << QString() << QStringLiteral("127.0.0.1:4100");
+        QTest::newRow("not a number") << QStringLiteral("abc") << QStringLiteral("\"abc\" is not a port number");
+        QTest::newRow("a number, not text") << QStringLiteral("number") << QStringLiteral("must be text");
+    }
+    void anUnreachableTerminalFailsTheStartAndLeavesThePaymentState() {
+        QFETCH(QString, port);
+        QFETCH(QString, expected);
+        CcvClientRig rig;
+        QVERIFY(rig.ready);
+        Json data = Json::object();
+        data["TerminalIP"] = "127.0.0.1";
+        if (port == QLatin1String("closed")) {
+            QTcpServer gone;
+            QVERIFY(gone.listen(QHostAddress(QHostAddress::LocalHost), 0));
+            data["TerminalPORT"] = QString::number(gone.serverPort()).toStdString();
+        } else if (port == QLatin1String("number")) {
+            data["TerminalPORT"] = 4200;
+        } else if (!port.isEmpty()) {
+            data["TerminalPORT"] = port.toStdString();
+        }
+        CcvClientRig::selectCustomData(data);
+        const std::optional<QString> failure = failureOf(rig.client->startPayment(5));
+        QVERIFY(failure);
+        QVERIFY2(failure->contains(expected, Qt::CaseInsensitive), qPrintable(*failure));
+        QCOMPARE(rig.logged(QStringLiteral("CVV Check Terminal Error")), 1);
+        QCOMPARE(rig.log->eventsWithStage(QStringLiteral("CVV Check Terminal Error")).first().error.value_or(QString()), *failure);
+        QCOMPARE(rig.status().status, 1);
+        QVERIFY(rig.statuses.isEmpty());
+    }
+
+    void aTerminalPortGivenAsTextIsUsed() {
+        CcvClientRig rig;
+        QVERIFY(rig.ready);
+        // The simulator's port, written with blanks around it as staff may type it.
+        CcvClientRig::selectTerminal(QStringLiteral("127.0.0.1"), QStringLiteral(" %1 ").arg(rig.sim.port()));
+        waitForTask(rig.client->startPayment(3));
+        QTRY_COMPARE(rig.status().status, 3);
+    }
+
+    void theCustomerCancelsARunningSale() {
+        CcvClientRig rig;
+        QVERIFY(rig.ready);
+        QCOMPARE(failureOf(rig.client->cancelPayment()), QStringLiteral("Unkown Payment Id"));
+        QVERIFY(rig.sim.requests().isEmpty());
+
+        rig.sim.setBehaviour(card, Behaviour::Silent);
+        waitForTask(rig.client->startPayment(9.99));
+        QTRY_COMPARE(rig.sim.heldRequests(card), 1);
+        waitForTask(rig.client->cancelPayment());
+        QTRY_COMPARE(rig.sim.requestCount(abortType), 1);
+        QCOMPARE(rig.sim.requestIds(abortType), QStringList{*rig.client->lastRequestId()});
+        QTRY_COMPARE(rig.status().status, 4);
+        QCOMPARE(rig.message(), QStringLiteral("The transaction canceled successfuly"));
+        // The terminal then ends the card payment itself.
+        QVERIFY(rig.sim.answerHeld(card, QStringLiteral("Aborted")));
+        QTRY_COMPARE(rig.logged(QStringLiteral("CVV AbortRequest Success")), 2);
+        QCOMPARE(rig.message(), QStringLiteral("The transaction canceled successfuly"));
+        QTRY_VERIFY(rig.settled());
+    }
+
+    void theEndOfTheSaleConnectionLeavesTheAbortConnectionOpen() {
+        CcvClientRig rig;
+        QVERIFY(rig.ready);
+        rig.sim.setBehaviour(card, Behaviour::Silent);
+        rig.sim.setBehaviour(abortType, Behaviour::Silent);
+        waitForTask(rig.client->startPayment(2));
+        QTRY_COMPARE(rig.sim.heldRequests(card), 1);
+        waitForTask(rig.client->cancelPayment());
+        QTRY_COMPARE(rig.sim.heldRequests(abortType), 1);
+        QCOMPARE(rig.client->openRequestConnections(), 2);
+
+        QVERIFY(rig.sim.answerHeld(card, QStringLiteral("Aborted")));
+        QTRY_COMPARE(rig.client->openRequestConnections(), 1);
+        QCOMPARE(rig.sim.heldRequests(abortType), 1);
+        // The abort's own answer is still read.
+        QVERIFY(rig.sim.answerHeld(abortType, QStringLiteral("Failure")));
+        QTRY_COMPARE(rig.message(), QStringLiteral("No transaction found to cancel."));
+        QTRY_VERIFY(rig.settled());
+    }
+
+    void anAnswerSplitIntoChunksIsJoined() {
+        CcvClientRig rig;
+        QVERIFY(rig.ready);
+        rig.sim.setAnswerChunks({2, 100});
+        waitForTask(rig.client->startPayment(12));
+        QTRY_COMPARE(rig.status().status, 3);
+        QCOMPARE(rig.status().ccvResponse->tender->totalAmount->value.value_or(QString()), QStringLiteral("12.00"));
+        QCOMPARE(rig.logged(QStringLiteral("CCV Data Listener Error")), 0);
+    }
+
+    void anUnreadableAnswerIsLoggedAndChangesNothing() {
+        CcvClientRig rig;
+        QVERIFY(rig.ready);
+        rig.sim.setBehaviour(card, Behaviour::BadBody);
+        waitForTask(rig.client->startPayment(12));
+        QTRY_COMPARE(rig.logged(QStringLiteral("CCV Data Listener Error")), 1);
+        QTRY_VERIFY(rig.settled());
+        QCOMPARE(rig.status().status, 1);
+        QVERIFY(rig.statuses.isEmpty());
+        // It answered something, so nothing is repeated.
+        QCOMPARE(rig.sim.requestCount(repeat), 0);
+    }
+
+    void aConnectionClosedWithoutAnAnswerIsRecovered() {
+        CcvClientRig rig;
+        QVERIFY(rig.ready);
+        rig.sim.setBehaviour(card, Behaviour::Drop);
+        waitForTask(rig.client->startPayment(12));
+        QTRY_COMPARE(rig.sim.requestCount(repeat), 1);
+        QCOMPARE(rig.sim.requestIds(repeat), QStringList{*rig.client->lastRequestId()});
+        QCOMPARE(rig.logged(QStringLiteral("CVV Socket Can not Retrive Data")), 1);
+        QCOMPARE(rig.log->eventsWithStage(QStringLiteral("CVV Recovery Started")).first().description, *rig.client->lastRequestId());
+        QTRY_VERIFY(rig.settled());
+        QTest::qWait(50);
+        QCOMPARE(rig.sim.requestCount(repeat), 1);
+    }
+
+    void aTerminalThatNeverAnswersIsNotAskedWithoutEnd() {
+        CcvClientRig rig;
+        QVERIFY(rig.ready);
+        rig.client->maxSilentRecoveries = 3;
+        rig.sim.setBehaviour(card, Behaviour::Drop);
+        rig.sim.setBehaviour(repeat, Behaviour::Drop);
+        waitForTask(rig.client->startPayment(12));
+        QTRY_COMPARE(rig.logged(QStringLiteral("CVV Recovery Stopped")), 1);
+        QTRY_VERIFY(rig.settled());
+        QCOMPARE(rig.sim.requestCount(repeat), 3);
+        QCOMPARE(rig.logged(QStringLiteral("CVV Socket Can not Retrive Data")), 4);
+    }
+
+    void aBusyTerminalIsAskedAgainTenTimesInARow() {
+        CcvClientRig rig;
+        QVERIFY(rig.ready);
+        rig.sim.setBehaviour(card, Behaviour::Drop);
+        rig.sim.setOriginalResult(QStringLiteral("DeviceUnavailable"));
+        waitForTask(rig.client->startPayment(12));
+        // One repeat for the dropped sale, then ten more while the terminal reports itself busy.
+        QTRY_COMPARE(rig.sim.requestCount(repeat), 11);
+        QTRY_VERIFY(rig.settled());
+        QTest::qWait(50);
+        QCOMPARE(rig.sim.requestCount(repeat), 11);
+        QCOMPARE(rig.client->recoveryCount(), 0);
+        QVERIFY(!rig.client->unknownTransaction());
+        for (const QString& id : rig.sim.requestIds(repeat)) QCOMPARE(id, *rig.client->lastRequestId());
+    }
+
+    void aTerminalSilentAfterADeviceRequestIsAskedToRepeat() {
+        CcvClientRig rig;
+        QVERIFY(rig.ready);
+        rig.sim.setDisplaySequenceBeforeCardAnswer(true);
+        rig.sim.setBehaviour(card, Behaviour::Silent);
+        waitForTask(rig.client->startPayment(12));
+        QTRY_COMPARE(rig.sim.heldRequests(card), 1);
+        QCOMPARE(rig.sim.deviceAnswers().size(), 5);
+        QVERIFY(rig.client->deviceChannel().deviceTimerActive());
+        QCOMPARE(qint64(rig.client->deviceChannel().deviceTimeout().count()), qint64(50000));
+        rig.client->deviceChannel().onDeviceTimeout();
+        QTRY_COMPARE(rig.sim.requestCount(repeat), 1);
+        // The last device request was <id>.5: the repeat names the card payment.
+        QCOMPARE(rig.sim.requestIds(repeat), QStringList{*rig.client->lastRequestId()});
+    }
+
+    void aFailureOnAnOpenConnectionEndsTheSale_data() {
+        QTest::addColumn<bool>("repeating");
+        QTest::newRow("card payment") << false;
+        QTest::newRow("repeat last message") << true;
+    }
+    void aFailureOnAnOpenConnectionEndsTheSale() {
+        QFETCH(bool, repeating);
+        CcvClientRig rig;
+        QVERIFY(rig.ready);
+        rig.sim.setBehaviour(card, Behaviour::Silent);
+        rig.sim.setBehaviour(repeat, Behaviour::Silent);
+        if (repeating)
+            waitForTask(rig.client->printLastTicket());
+        else
+            waitForTask(rig.client->startPayment(12));
+        QTRY_COMPARE(rig.sim.heldRequests(repeating ? repeat : card), 1);
+        QVERIFY(rig.client->terminalSocket());
+        rig.client->onRequestError(rig.client->terminalSocket(), QStringLiteral("Network dropped"));
+        QCOMPARE(rig.status().status, 4);
+        QCOMPARE(rig.message(), QStringLiteral("Network dropped"));
+        QCOMPARE(rig.logged(QStringLiteral("CVV Socket Connect Error")), 1);
+        QCOMPARE(rig.client->terminalSocket(), nullptr);
+        // A failed repeat is asked again.
+        QTRY_COMPARE(rig.sim.requestCount(repeat), repeating ? 2 : 0);
+        QTest::qWait(30);
+        QCOMPARE(rig.sim.requestCount(repeat), repeating ? 2 : 0);
+    }
+
+    void aTerminalAskingForItsLastTicketFirstGetsItAndANewSale() {
+        CcvClientRig rig;
+        QVERIFY(rig.ready);
+        putInBasket(6.25, 2);
+        // Long enough for the last-ticket exchange to end before the new sale starts.
+        rig.client->reprintWait = std::chrono::milliseconds(300);
+        rig.sim.setLastTransactionId(QStringLiteral("555"));
+        rig.sim.queueOverallResults(card, {QStringLiteral("PrintLastTicket")});
+        waitForTask(rig.client->startPayment(GVariables::basketProvider().getTotalPrice()));
+
+        QTRY_COMPARE(rig.sim.requestCount(card), 2);
+        QTRY_COMPARE(rig.status().status, 3);
+        QCOMPARE(rig.sim.requests().last().amount, QStringLiteral("12.50"));
+        QVERIFY(rig.client->unknownTransaction());
+        QCOMPARE(rig.client->unknownTransaction()->requestID.value_or(QString()), QStringLiteral("555"));
+        QStringList repeats = rig.sim.requestIds(repeat);
+        repeats.sort();
+        QCOMPARE(repeats, (QStringList{QStringLiteral("325"), QStringLiteral("555")}));
+        // The ticket of 555 is reprinted for the last-ticket request and for every repeat
+        // answer that names it.
+        QTRY_COMPARE(rig.sim.requestCount(reprint), 3);
+        for (const QString& id : rig.sim.requestIds(reprint)) QCOMPARE(id, QStringLiteral("555"));
+        QTRY_COMPARE(rig.logged(QStringLiteral("Print Last Ticket")), 1);
+        // Under the loading dialog, closed again before the new sale.
+        QCOMPARE(rig.opened, QStringList{QStringLiteral("FullScreenLoadingDialog.qml")});
+        QCOMPARE(CcvClientRig::stack(), QStringList{});
+        QTRY_VERIFY(rig.settled());
+    }
+
+    void withoutTheDeviceChannelNothingIsSent() {
+        CcvClientRig rig(false);
+        QVERIFY(rig.sim.listen());
+        QTcpServer taken;
+        QVERIFY(taken.listen(QHostAddress(QHostAddress::LocalHost), 0));
+        rig.client->deviceChannel().setPort(taken.serverPort());
+        CcvClientRig::selectTerminal(QStringLiteral("127.0.0.1"), QString::number(rig.sim.port()));
+        waitForTask(rig.client->startPayment(12));
+        QTRY_COMPARE(rig.logged(QStringLiteral("CCV Socket Create")), 1);
+        QTRY_VERIFY(rig.settled());
+        QTest::qWait(50);
+        QVERIFY(rig.sim.requests().isEmpty());
+        QCOMPARE(rig.logged(QStringLiteral("CVV Socket Can not Retrive Data")), 0);
+        QCOMPARE(rig.status().status, 1);
+    }
+
+    void theDevicePortTakesRequestsOnlyFromTheSelectedTerminal() {
+        CcvClientRig rig;
+        QVERIFY(rig.ready);
+        const quint16 port = rig.client->deviceChannel().serverPort();
+        const QByteArray display = Sim::frame(Sim::deviceRequest(QStringLiteral("9.1"), {QStringLiteral("CashierDisplay"), {QStringLiteral("UW KAART AUB")}}));
+        QVERIFY(rig.sim.connectToKiosk(port, QHostAddress(QStringLiteral("127.0.0.2"))));
+        rig.sim.sendDeviceBytes(display);
+        QVERIFY(rig.sim.waitForDeviceDisconnect());
+        QVERIFY(rig.sim.deviceAnswers().isEmpty());
+        QCOMPARE(rig.logged(QStringLiteral("CCV Created Socket: Received Data")), 0);
+
+        QVERIFY(rig.sim.connectToKiosk(port));
+        rig.sim.sendDeviceBytes(display);
+        QVERIFY(rig.sim.waitForDeviceAnswers(1));
+        QCOMPARE(rig.sim.deviceAnswers().first().requestId, QStringLiteral("9.1"));
+    }
+
+    void theRegistryHoldsTheClient() {
+        RegistryGuard guard;
+        QVERIFY(dynamic_cast<CcvTerminalClient*>(&GVariables::ccvPaymentService()));
+    }
+};
+
+KIOSK_TEST(CcvSaleTest)
+#include "tst_ccv_sale.moc"

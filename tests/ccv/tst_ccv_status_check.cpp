@@ -1,0 +1,199 @@
+#include "CcvClientRig.h"
+#include "SilentTcpListener.h"
+#include "TestMain.h"
+#include "ui/KioskScreens.h"
+
+#include <QTcpServer>
+
+using Behaviour = CcvTerminalSimulator::Behaviour;
+
+namespace {
+
+const QString getStatus = QStringLiteral("GetStatus");
+const QString repeat = QStringLiteral("RepeatLastMessage");
+const QString reprint = QStringLiteral("TicketReprint");
+const QString mainScreen = QStringLiteral("MainScreen.qml");
+const QString loading = QStringLiteral("FullScreenLoadingDialog.qml");
+const QString message = QStringLiteral("MessageDialog.qml");
+
+// The payment-type dialog from which the customer switched to CCV.
+RouteHandle* openPaymentTypeDialog() {
+    RouteSpec dialog;
+    dialog.source = QUrl(QStringLiteral("qrc:/src/ui/qml/dialogs/PaymentTypeDialog.qml"));
+    dialog.kind = RouteKind::Dialog;
+    return GVariables::navigator().open(dialog);
+}
+
+QString topMessage() {
+    RouteHandle* top = GVariables::navigator().top();
+    return top ? top->properties().value(QStringLiteral("message")).toString() : QString();
+}
+
+PaymentTypes previousType() {
+    PaymentTypes cash;
+    cash.name = QStringLiteral("Cash");
+    cash.paymentKind = PaymentTypeEnum::cash;
+    return cash;
+}
+
+}  // namespace
+
+class CcvStatusCheckTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void aReadyTerminalOpensTheMainScreen_data() {
+        QTest::addColumn<QString>("subStatus");
+        QTest::addColumn<QString>("rawAnswer");
+        QTest::newRow("ready") << QStringLiteral("Ready") << QString();
+        QTest::newRow("busy") << QStringLiteral("Busy") << QString();
+        QTest::newRow("empty sub-status") << QString() << QString();
+        QTest::newRow("no overall status") << QString()
+                                           << QStringLiteral("<ServiceResponse RequestType=\"GetStatus\" RequestID=\"220\" OverallResult=\"Success\"/>");
+        QTest::newRow("a card answer") << QString()
+                                       << QStringLiteral("<CardServiceResponse RequestType=\"GetStatus\" RequestID=\"220\" OverallResult=\"Success\"/>");
+    }
+    void aReadyTerminalOpensTheMainScreen() {
+        QFETCH(QString, subStatus);
+        QFETCH(QString, rawAnswer);
+        CcvClientRig rig;
+        QVERIFY(rig.ready);
+        rig.sim.setTerminalSubStatus(subStatus);
+        if (!rawAnswer.isEmpty()) rig.sim.setRawAnswer(getStatus, rawAnswer);
+        GVariables::navigator().open(KioskScreens::attractScreen());
+        GVariables::settingProvider().setInAdOrHome(true);
+
+        waitForTask(rig.client->checkCCVTerminalStatus());
+        QTRY_COMPARE(rig.sim.requestIds(getStatus), QStringList{QStringLiteral("220")});
+        QTRY_COMPARE(CcvClientRig::stack(), QStringList{mainScreen});
+        QVERIFY(!GVariables::settingProvider().inAdOrHome());
+        QCOMPARE(rig.client->statusCheckCount(), 0);
+        QTRY_VERIFY(rig.settled());
+    }
+
+    void aReadyTerminalLeavesTheCustomerInThePaymentTypeDialog() {
+        CcvClientRig rig;
+        QVERIFY(rig.ready);
+        openPaymentTypeDialog();
+        GVariables::settingProvider().setInAdOrHome(true);
+        waitForTask(rig.client->checkCCVTerminalStatus(previousType()));
+        QTRY_VERIFY(rig.settled());
+        QTRY_COMPARE(rig.logged(QStringLiteral("CCV Service Response")), 1);
+        QCOMPARE(CcvClientRig::stack(), QStringList{QStringLiteral("PaymentTypeDialog.qml")});
+        QVERIFY(GVariables::settingProvider().inAdOrHome());
+    }
+
+    void twoReprintsThenAReadyTerminal() {
+        CcvClientRig rig;
+        QVERIFY(rig.ready);
+        rig.sim.setLastTransactionId(QStringLiteral("481"));
+        rig.sim.queueTerminalSubStatuses({QStringLiteral("ReprintTicket"), QStringLiteral("ReprintTicket")});
+        // Asked from the payment-type dialog: the retry after a reprint opens the main screen anyway.
+        openPaymentTypeDialog();
+        waitForTask(rig.client->checkCCVTerminalStatus(previousType()));
+        QTRY_COMPARE(CcvClientRig::stack(), QStringList{mainScreen});
+        QCOMPARE(rig.sim.requestCount(getStatus), 3);
+        QCOMPARE(rig.sim.requestIds(repeat), (QStringList{QStringLiteral("325"), QStringLiteral("325")}));
+        QTRY_COMPARE(rig.sim.requestCount(reprint), 2);
+        QCOMPARE(rig.sim.requestIds(reprint).first(), QStringLiteral("481"));
+        QCOMPARE(rig.opened, (QStringList{QStringLiteral("PaymentTypeDialog.qml"), loading, loading, mainScreen}));
+        QCOMPARE(rig.client->statusCheckCount(), 0);
+    }
+
+    void aThirdReprintInARowMakesTheTerminalUnusable() {
+        CcvClientRig rig;
+        QVERIFY(rig.ready);
+        rig.sim.setTerminalSubStatus(QStringLiteral("ReprintTicket"));
+        waitForTask(rig.client->checkCCVTerminalStatus());
+        QTRY_COMPARE(rig.client->statusCheckCount(), 3);
+        QTRY_COMPARE(CcvClientRig::stack(), QStringList{message});
+        QCOMPARE(topMessage(), QStringLiteral("Cannot select CCV. Please contact your administrator."));
+        // Every loading dialog was closed before the error dialog opened.
+        QCOMPARE(rig.opened, (QStringList{loading, loading, loading, message}));
+        QCOMPARE(rig.sim.requestCount(getStatus), 3);
+        QVERIFY(GVariables::settingProvider().inAdOrHome());
+        QTRY_VERIFY(rig.settled());
+
+        // The counter stays up: a further reprint answer shows the error again at once.
+        GVariables::navigator().pop();
+        waitForTask(rig.client->checkCCVTerminalStatus());
+        QTRY_COMPARE(rig.client->statusCheckCount(), 4);
+        QTRY_COMPARE(CcvClientRig::stack(), QStringList{message});
+        QCOMPARE(rig.sim.requestCount(getStatus), 4);
+    }
+
+    void anUnreachableTerminalShowsTheConnectionError_data() {
+        QTest::addColumn<bool>("fromDialog");
+        QTest::addColumn<bool>("silent");  // no answer to the connection attempt
+        QTest::newRow("refused") << false << false;
+        QTest::newRow("refused, from the payment-type dialog") << true << false;
+        QTest::newRow("timed out") << false << true;
+    }
+    void anUnreachableTerminalShowsTheConnectionError() {
+        QFETCH(bool, fromDialog);
+        QFETCH(bool, silent);
+        CcvClientRig rig;
+        QVERIFY(rig.ready);
+        SilentTcpListener quiet;
+        quint16 port = 0;
+        if (silent) {
+            if (!quiet.start()) QSKIP("The system would not let a listening socket go silent");
+            port = quiet.port();
+            rig.client->connectTimeout = std::chrono::milliseconds(200);
+        } else {
+            QTcpServer gone;
+            QVERIFY(gone.listen(QHostAddress(QHostAddress::LocalHost), 0));
+            port = gone.serverPort();
+        }
+        CcvClientRig::selectTerminal(QStringLiteral("127.0.0.1"), QString::number(port));
+        if (fromDialog) openPaymentTypeDialog();
+
+        if (fromDialog)
+            waitForTask(rig.client->checkCCVTerminalStatus(previousType()));
+        else
+            waitForTask(rig.client->checkCCVTerminalStatus());
+        QCOMPARE(CcvClientRig::stack(), QStringList{message});
+        QVERIFY2(topMessage().startsWith(QLatin1String("Can not connected to CCV: ")), qPrintable(topMessage()));
+        QVERIFY(topMessage().contains(silent ? QLatin1String("timed out") : QLatin1String("refused"), Qt::CaseInsensitive));
+        QVERIFY(!topMessage().contains(QLatin1String("SocketException")));
+        QCOMPARE(rig.logged(QStringLiteral("CVV Socket Connection Error")), 1);
+        // Try again closes it; the order does not start.
+        GVariables::navigator().top()->trigger(QStringLiteral("tryAgain"));
+        QCOMPARE(CcvClientRig::stack(), QStringList{});
+    }
+
+    void aFailureOnTheOpenConnectionShowsItsText() {
+        CcvClientRig rig;
+        QVERIFY(rig.ready);
+        rig.sim.setBehaviour(getStatus, Behaviour::Silent);
+        waitForTask(rig.client->checkCCVTerminalStatus());
+        QTRY_COMPARE(rig.sim.heldRequests(getStatus), 1);
+        rig.client->onRequestError(rig.client->terminalSocket(), QStringLiteral("Connection reset"));
+        QCOMPARE(CcvClientRig::stack(), QStringList{message});
+        QCOMPARE(topMessage(), QStringLiteral("Can not connected to CCV:Error:  Connection reset"));
+    }
+
+    void withoutAUsableTerminalSettingNothingHappens_data() {
+        QTest::addColumn<QString>("ip");
+        QTest::addColumn<QString>("port");
+        QTest::newRow("no address") << QString() << QStringLiteral("4100");
+        QTest::newRow("port not a number") << QStringLiteral("127.0.0.1") << QStringLiteral("abc");
+    }
+    void withoutAUsableTerminalSettingNothingHappens() {
+        QFETCH(QString, ip);
+        QFETCH(QString, port);
+        CcvClientRig rig;
+        QVERIFY(rig.ready);
+        Json data = Json::object();
+        if (!ip.isEmpty()) data["TerminalIP"] = ip.toStdString();
+        data["TerminalPORT"] = port.toStdString();
+        CcvClientRig::selectCustomData(data);
+        waitForTask(rig.client->checkCCVTerminalStatus());
+        QTest::qWait(30);
+        QCOMPARE(CcvClientRig::stack(), QStringList{});
+        QVERIFY(rig.sim.requests().isEmpty());
+        QCOMPARE(rig.client->openRequestConnections(), 0);
+    }
+};
+
+KIOSK_TEST(CcvStatusCheckTest)
+#include "tst_ccv_status_check.moc"
