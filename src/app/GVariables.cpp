@@ -24,7 +24,7 @@
 #include "backend/TerminalService.h"
 #include "db/DatabaseHelper.h"
 #include "payment/ccv/CcvTerminalClient.h"
-#include "payment/dojo/DojoPaymentService.h"
+#include "payment/dojo/DojoTerminalClient.h"
 #include "payment/ingenico/IngenicoBridgeClient.h"
 #include "payment/worldline/WorldLineTimGatewayClient.h"
 #include "printing/PrinterService.h"
@@ -113,7 +113,9 @@ SettingServices& GVariables::settingServices() { return instance<SettingServices
 LanguageService& GVariables::languageService() { return instance<LanguageService>(make<LanguageService>); }
 Calculations& GVariables::calculations() { return instance<Calculations>(make<Calculations>); }
 IngenicoPaymentService& GVariables::ingenicoPaymentService() { return instance<IngenicoPaymentService>(make<IngenicoBridgeClient>); }
-DojoPaymentService& GVariables::dojoPaymentService() { return instance<DojoPaymentService>(make<DojoPaymentService>); }
+// Built from the payment type selected at the first read; a failed build (no address or key)
+// leaves the entry empty, so the next read tries again.
+DojoPaymentService& GVariables::dojoPaymentService() { return instance<DojoPaymentService>([] { return std::make_unique<DojoTerminalClient>(GVariables::settingProvider().paymentType()); }); }
 CCVPaymentService& GVariables::ccvPaymentService() { return instance<CCVPaymentService>(make<CcvTerminalClient>); }
 PrinterService& GVariables::printerService() { return instance<PrinterService>(make<PrinterService>); }
 BasketService& GVariables::basketService() { return instance<BasketService>(make<BasketService>); }

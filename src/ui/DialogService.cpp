@@ -4,6 +4,7 @@
 #include "app/NavigationService.h"
 #include "app/NewCustomer.h"
 #include "models/ProductModel.h"
+#include "payment/PaymentProgressModel.h"
 #include "state/BasketService.h"
 #include "state/PaymentProvider.h"
 #include "state/SettingProvider.h"
@@ -324,4 +325,20 @@ QCoro::Task<void> DialogService::showSecondsRemaningDialog() {
     co_await showCustomDialog(std::move(frame), [](RouteHandle* route, const QString& action) {
                                   if (action == QLatin1String("continue")) route->close();
                               });
+}
+
+QCoro::Task<std::optional<bool>> DialogService::getPaymentProgressDialog(std::function<void()> onCancel) {
+    auto* progress = new PaymentProgressModel(std::move(onCancel));
+    progress->paidCloseMs = paymentPaidCloseMs;
+    progress->failedCloseMs = paymentFailedCloseMs;
+    progress->refresh();
+    RouteHandle* route = openRoute(dialogRoute(QStringLiteral("dialogs/PaymentProgressDialog.qml"),
+                                               {{QStringLiteral("progress"), QVariant::fromValue<QObject*>(progress)}},
+                                               false));
+    progress->setParent(route);
+    progress->attach(route);
+    QObject::connect(&GVariables::paymentProvider(), &PaymentProvider::changed, progress, &PaymentProgressModel::refresh);
+    const QVariant result = co_await route->closed();
+    if (!result.isValid()) co_return std::nullopt;
+    co_return result.toBool();
 }

@@ -94,6 +94,11 @@ public:
     QCoro::Task<void> showLoadingDialogWithHint();
     // The idle countdown's session-ending dialog with its 10-second ring.
     QCoro::Task<void> showSecondsRemaningDialog();
+    // The progress of a card sale on a terminal, following the payment state; a tap outside
+    // does not close it. Completes with true when it closed as paid, false when it closed
+    // after a failure (none when it was removed from the stack). onCancel is the running
+    // client's cancel: the dialog neither waits for it nor shows its failures.
+    virtual QCoro::Task<std::optional<bool>> getPaymentProgressDialog(std::function<void()> onCancel);
     // The staff PIN dialog (the settings button of the CCV connection error).
     virtual QCoro::Task<void> showPinScreenDialog() { co_return; }
 
@@ -103,6 +108,9 @@ public:
     static QString maxTagRequiredText() { return QStringLiteral("You can select at most {qty} from {groupName}"); }
 
     int orderDoneMs = 2000;
+    // The payment progress dialog closes this long after a paid / a failed sale.
+    int paymentPaidCloseMs = 1000;
+    int paymentFailedCloseMs = 5000;
     int sessionRingSeconds = 10;
     // The screen diagonal in inches (not a number when it cannot be measured).
     std::function<double()> screenDiagonalInches;

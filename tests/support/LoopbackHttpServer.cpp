@@ -79,6 +79,7 @@ void LoopbackHttpServer::onReadable(QTcpSocket* socket) {
         const QList<QByteArray> start = lines.value(0).trimmed().split(' ');
         HttpRequest request;
         request.method = start.value(0);
+        request.target = start.value(1);
         const QUrl target(QString::fromUtf8(start.value(1)));
         request.path = target.path();
         request.query = QUrlQuery(target.query(QUrl::FullyEncoded));

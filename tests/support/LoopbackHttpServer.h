@@ -15,6 +15,7 @@ class QTcpSocket;
 struct HttpRequest {
     QByteArray method;
     QString path;  // without the query
+    QByteArray target;  // the request target as sent, still percent-encoded
     QUrlQuery query;
     QHash<QByteArray, QByteArray> headers;  // names in lower case
     QByteArray body;

@@ -134,6 +134,24 @@ private Q_SLOTS:
         open.push_back(dialogs.showSecondsRemaningDialog());
         shoot(QStringLiteral("session-ending"), 3200);
 
+        // A card sale under way, then one that failed.
+        std::vector<QCoro::Task<std::optional<bool>>> payments;
+        PaymentProvider& payment = GVariables::paymentProvider();
+        TransactionStatus processing;
+        processing.status = TransactionStatus::Processing;
+        payment.setTransactionStatus(processing);
+        payment.changeInProgressText(QStringLiteral("Please present your card"));
+        payments.push_back(dialogs.getPaymentProgressDialog([] {}));
+        shoot(QStringLiteral("payment-progress"), settle);
+        TransactionStatus declined;
+        declined.status = TransactionStatus::Failed;
+        declined.message = QStringLiteral("DECLINED");
+        dialogs.paymentFailedCloseMs = 60000;
+        payment.setTransactionStatus(declined);
+        payments.push_back(dialogs.getPaymentProgressDialog([] {}));
+        shoot(QStringLiteral("payment-failed"), settle);
+        for (const auto& task : payments) QVERIFY(task.isReady());
+
         GVariables::toasts().showConnectionErrorToast(QStringLiteral("reconnecting"));
         shoot(QStringLiteral("connection-toast"), 400);
 

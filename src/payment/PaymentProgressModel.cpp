@@ -1,0 +1,99 @@
+#include "payment/PaymentProgressModel.h"
+
+#include "app/GVariables.h"
+#include "app/RouteHandle.h"
+#include "models/CurrentLanguageModel.h"
+#include "models/PaymentTypes.h"
+#include "payment/PaymentProgressStepModel.h"
+#include "state/LanguageProvider.h"
+#include "state/PaymentProvider.h"
+#include "state/SettingProvider.h"
+#include "ui/MediaPaths.h"
+#include "util/Calculations.h"
+
+#include <QTimer>
+
+PaymentProgressModel::PaymentProgressModel(std::function<void()> onCancel, QObject* parent)
+    : QObject(parent), m_onCancel(std::move(onCancel)) {}
+
+void PaymentProgressModel::attach(RouteHandle* route) {
+    m_route = route;
+    connect(route, &RouteHandle::finished, this, [this] {
+        if (m_closeTimer) m_closeTimer->stop();
+    });
+}
+
+void PaymentProgressModel::refresh() {
+    PaymentProvider& payment = GVariables::paymentProvider();
+    const SettingProvider& settings = GVariables::settingProvider();
+    const CurrentLanguageModel& texts = GVariables::languageProvider().currentLanguage();
+    const TransactionStatus& transaction = payment.transactionStatus();
+    m_status = transaction.status;
+
+    const bool ended = m_status == 3 || m_status == 4;
+    if (ended && !payment.paymentDone() && !m_closeTimer) {
+        m_timerStatus = m_status;
+        m_closeTimer = new QTimer(this);
+        m_closeTimer->setSingleShot(true);
+        connect(m_closeTimer, &QTimer::timeout, this, &PaymentProgressModel::closeTimerFired);
+        m_closeTimer->start(m_status == 3 ? paidCloseMs : failedCloseMs);
+    }
+
+    if (payment.errorText())
+        m_failureText = *payment.errorText();
+    else if (transaction.message)
+        m_failureText = *transaction.message;
+    else
+        m_failureText = texts.somethingWentWrong;
+
+    m_steps.clear();
+    QStringList titles;
+    for (const PaymentProgressStepModel& step : PaymentProgressStepModel::forStatus(m_status, texts, GVariables::mediaPaths())) {
+        const QString title = step.title.value_or(payment.inProgressText());
+        titles.append(title);
+        m_steps.append(QVariantMap{{QStringLiteral("stepNumber"), step.stepNumber},
+                                   {QStringLiteral("label"), step.label()},
+                                   {QStringLiteral("title"), title},
+                                   {QStringLiteral("active"), step.isActive},
+                                   {QStringLiteral("icon"), step.icon()}});
+    }
+    m_longestTitle = GVariables::calculations().getLongestStringFromList(titles);
+
+    // Paired as on the basket screens: the chosen payment type, "Cash" without one.
+    m_paymentTypeLabel = texts.paymentType;
+    const std::optional<PaymentTypes>& type = settings.paymentType();
+    m_paymentTypeValue = type && type->displayName ? *type->displayName : QStringLiteral("Cash");
+    m_orderNumberLabel = texts.orderNumber;
+    m_cancelText = texts.cancel;
+    m_portrait = !settings.isLandscape();
+    Q_EMIT changed();
+}
+
+void PaymentProgressModel::cancel() {
+    if (!m_onCancel) return;
+    // The client reports the outcome through the payment state; nothing here waits for it.
+    try {
+        m_onCancel();
+    } catch (...) {
+    }
+}
+
+void PaymentProgressModel::confirm() {
+    if (m_status == 3) closeWith(true);
+}
+
+int PaymentProgressModel::closeTimerInterval() const { return m_closeTimer ? m_closeTimer->interval() : -1; }
+
+void PaymentProgressModel::closeTimerFired() {
+    if (!m_route || m_route->isClosed()) return;
+    if (GVariables::paymentProvider().status() != 3 && m_timerStatus != 4) return;
+    const bool paid = m_timerStatus == 3;
+    GVariables::paymentProvider().updatePaymentDone();
+    closeWith(paid);
+}
+
+void PaymentProgressModel::closeWith(bool result) {
+    if (m_closeTimer) m_closeTimer->stop();
+    // Only this dialog's own route: a page opened over it or the page below stays.
+    if (m_route && !m_route->isClosed()) m_route->close(result);
+}

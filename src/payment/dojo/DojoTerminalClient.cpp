@@ -1,0 +1,281 @@
+#include "payment/dojo/DojoTerminalClient.h"
+
+#include "app/GVariables.h"
+#include "app/KioskConfig.h"
+#include "app/LogService.h"
+#include "app/MyHttpOverrides.h"
+#include "models/CurrentLanguageModel.h"
+#include "models/PaymentTypes.h"
+#include "payment/dojo/DojoPaymentDataModel.h"
+#include "payment/dojo/DojoPaymentResponseModel.h"
+#include "payment/dojo/DojoTerminal.h"
+#include "state/LanguageProvider.h"
+#include "state/PaymentProvider.h"
+#include "state/SettingProvider.h"
+#include "state/TransactionStatus.h"
+#include "util/AppError.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <cmath>
+#include <memory>
+#include <qcoro/qcoronetworkreply.h>
+#include <qcoro/qcorotimer.h>
+
+namespace {
+
+const QString kAvailable = QStringLiteral("AVAILABLE");
+const QString kSuccessful = QStringLiteral("SUCCESSFUL");
+
+// A text of the payment type's custom data; none when the key is missing or empty.
+std::optional<QString> customText(const std::optional<PaymentTypes>& type, const char* key) {
+    if (!type || !type->customData) return std::nullopt;
+    std::optional<QString> value = JsonRead::text(*type->customData, key);
+    if (value && value->isEmpty()) return std::nullopt;
+    return value;
+}
+
+const std::optional<PaymentTypes>& selectedType() { return GVariables::settingProvider().paymentType(); }
+
+// A value placed into the path as one segment: "/", "?", "#" and ".." cannot change the path.
+QString segment(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
+
+QString inProgressText() { return GVariables::languageProvider().currentLanguage().inProgress; }
+
+void report(int status, std::optional<QString> message) {
+    TransactionStatus record;
+    record.status = status;
+    record.message = std::move(message);
+    GVariables::paymentProvider().setTransactionStatus(std::move(record));
+}
+
+QCoro::Task<void> logFailure(const QString& stage, const QString& error) {
+    LogModel event;
+    event.stage = stage;
+    event.error = error;
+    co_await GVariables::logService().sendLog(std::move(event));
+}
+
+// The reply body as the log event's content: its JSON when it is JSON, else its text.
+Json bodyForLog(const QByteArray& body) {
+    Json parsed = Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+    if (!parsed.is_discarded()) return parsed;
+    return QString::fromUtf8(body).toStdString();
+}
+
+}  // namespace
+
+DojoTerminalClient::DojoTerminalClient(const std::optional<PaymentTypes>& selected)
+    : requestTimeOut(std::chrono::seconds(KioskConfig::integer(QStringLiteral("network/requestTimeoutSeconds"), 60))) {
+    const std::optional<QString> address = customText(selected, "Address");
+    if (!address) throw AppError(QStringLiteral("The Dojo payment type has no \"Address\""));
+    const std::optional<QString> token = customText(selected, "Token");
+    if (!token) throw AppError(QStringLiteral("The Dojo payment type has no \"Token\""));
+    m_address = checkBaseUrl(address->trimmed());
+    const QUrl url(m_address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+        url.hasQuery() || url.hasFragment())
+        throw AppError(QStringLiteral("The Dojo \"Address\" is not an http or https address"));
+    m_token = *token;
+}
+
+QString DojoTerminalClient::checkBaseUrl(const QString& address) {
+    return address.endsWith(QLatin1Char('/')) ? address.chopped(1) : address;
+}
+
+qint64 DojoTerminalClient::minorUnits(double amount) { return std::llround(amount * 100); }
+
+QList<QPair<QByteArray, QByteArray>> DojoTerminalClient::getDefaultHeaders() const {
+    const QByteArray credentials = (userName + QLatin1Char(':') + m_token).toUtf8().toBase64();
+    return {{"Content-Type", "application/connect.v2+json"},
+            {"Authorization", "Basic " + credentials},
+            {"Accept", "application/connect.v2+json"},
+            {"Software-House-Id", "VelmoPOS"},
+            {"Installer-Id", "1"}};
+}
+
+QString DojoTerminalClient::terminalPath() const {
+    const std::optional<QString> tid = customText(selectedType(), "TerminalID");
+    if (!tid) throw AppError(QStringLiteral("The Dojo payment type has no \"TerminalID\""));
+    return QStringLiteral("/pac/terminals/") + segment(*tid);
+}
+
+QString DojoTerminalClient::transactionPath() const {
+    return terminalPath() + QStringLiteral("/transactions/") + segment(m_requestId.value_or(QString()));
+}
+
+QCoro::Task<DojoTerminalClient::Reply> DojoTerminalClient::send(QByteArray method, QString path, QByteArray body,
+                                                                QString replyStage) {
+    QNetworkRequest request(QUrl(m_address + path));
+    request.setTransferTimeout(0);  // bounded by the timer below
+    for (const auto& [name, value] : getDefaultHeaders()) request.setRawHeader(name, value);
+    QNetworkAccessManager& client = MyHttpOverrides::client();
+    std::unique_ptr<QNetworkReply> reply;
+    if (method == "GET")
+        reply.reset(client.get(request));
+    else if (method == "POST")
+        reply.reset(client.post(request, body));
+    else
+        reply.reset(client.sendCustomRequest(request, method, body));
+
+    bool timedOut = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QPointer<QNetworkReply> guarded(reply.get());
+    QObject::connect(&timer, &QTimer::timeout, &timer, [&timedOut, guarded] {
+        timedOut = true;
+        if (guarded) guarded->abort();
+    });
+    timer.start(requestTimeOut);
+    co_await qCoro(reply.get()).waitForFinished();
+    timer.stop();
+    if (timedOut)
+        throw AppError(QStringLiteral("TimeoutException: the Dojo terminal service did not answer within %1 s")
+                           .arg(requestTimeOut.count() / 1000.0));
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) throw AppError(reply->errorString());
+    Reply answer{status.toInt(), reply->readAll()};
+
+    LogModel event;
+    event.stage = replyStage;
+    event.description = QStringLiteral("HTTP %1").arg(answer.status);
+    event.request = bodyForLog(answer.body);
+    co_await GVariables::logService().sendLog(std::move(event));
+    co_return answer;
+}
+
+QCoro::Task<DojoTerminal> DojoTerminalClient::checkStatus() {
+    std::exception_ptr failure;
+    std::optional<QString> refused;  // an HTTP status other than 200: its body text
+    DojoTerminal terminal;
+    try {
+        const Reply reply = co_await send("GET", terminalPath(), {}, QStringLiteral("Dojo Check Status Response"));
+        if (reply.status != 200)
+            refused = QString::fromUtf8(reply.body);
+        else
+            terminal = DojoTerminal::fromJson(JsonRead::parse(reply.body));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        co_await logFailure(QStringLiteral("Dojo Check Status Response Error"), AppError::textOf(failure));
+        std::rethrow_exception(failure);
+    }
+    if (refused) throw AppError(*refused);
+    co_return terminal;
+}
+
+QCoro::Task<std::optional<bool>> DojoTerminalClient::startPayment(double amount) {
+    std::exception_ptr failure;
+    bool quiet = false;      // the failure needs no failure event of its own
+    bool reported = false;   // the payment state already shows the outcome
+    try {
+        const DojoTerminal terminal = co_await checkStatus();
+        if (terminal.status != kAvailable) throw AppError(QStringLiteral("Dojo Terminal is not available"));
+        m_requestId.reset();
+
+        const QString path = terminalPath() + QStringLiteral("/transactions");
+        const QString currency = customText(selectedType(), "Currency").value_or(QStringLiteral("GBP"));
+        Json sale = Json::object();
+        sale["transactionType"] = "SALE";
+        sale["amount"] = minorUnits(amount);
+        sale["amountCashback"] = 0;
+        sale["currency"] = currency.toStdString();
+        sale["cardholderNotPresent"] = false;
+        const QByteArray body = JsonRead::dump(sale).toUtf8();
+        const Reply reply = co_await send("POST", path, body, QStringLiteral("Dojo Start Payment Send"));
+        const DojoPaymentResponseModel answer = DojoPaymentResponseModel::fromJson(JsonRead::parse(reply.body));
+        if (answer.userMessage) {
+            report(TransactionStatus::Failed, answer.userMessage);
+            quiet = reported = true;
+            throw AppError(*answer.userMessage);
+        }
+        if (!answer.requestId) {
+            quiet = true;
+            throw AppError(QStringLiteral("Request Id not found"));
+        }
+        m_requestId = answer.requestId;
+        const std::optional<bool> result = co_await listenPaymentStatus();
+        co_return result;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    const QString text = AppError::textOf(failure);
+    if (!quiet) co_await logFailure(QStringLiteral("Dojo Start Payment Send Error"), text);
+    // The progress dialog closes only on an outcome: a sale that cannot go on ends as failed.
+    if (!reported) report(TransactionStatus::Failed, text.isEmpty() ? std::nullopt : std::optional<QString>(text));
+    std::rethrow_exception(failure);
+}
+
+QCoro::Task<std::optional<bool>> DojoTerminalClient::listenPaymentStatus() {
+    if (!m_requestId) co_return false;
+    report(TransactionStatus::Processing, inProgressText());
+    std::exception_ptr failure;
+    DojoPaymentDataModel transaction;
+    try {
+        for (;;) {
+            transaction = co_await checkPaymentStatus();
+            GVariables::paymentProvider().changeInProgressText(transaction.notifications.isEmpty()
+                                                                   ? inProgressText()
+                                                                   : transaction.notifications.constFirst());
+            if (transaction.hasEnded()) break;
+            co_await QCoro::sleepFor(pollInterval);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        co_await logFailure(QStringLiteral("Listen Payment Status Error"), AppError::textOf(failure));
+        std::rethrow_exception(failure);
+    }
+    if (transaction.transactionResult == kSuccessful) {
+        report(TransactionStatus::Paid, kSuccessful);
+        co_return true;
+    }
+    const bool hasMessage = transaction.userMessage && !transaction.userMessage->isEmpty();
+    report(TransactionStatus::Failed, hasMessage ? transaction.userMessage : transaction.transactionResult);
+    co_return false;
+}
+
+QCoro::Task<DojoPaymentDataModel> DojoTerminalClient::checkPaymentStatus() {
+    std::exception_ptr failure;
+    std::optional<QString> refused;
+    DojoPaymentDataModel transaction;
+    try {
+        const Reply reply = co_await send("GET", transactionPath(), {}, QStringLiteral("Check Payment Status"));
+        if (reply.status != 200)
+            refused = QString::fromUtf8(reply.body);
+        else
+            transaction = DojoPaymentDataModel::fromJson(JsonRead::parse(reply.body));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        co_await logFailure(QStringLiteral("Check Payment Status Error"), AppError::textOf(failure));
+        std::rethrow_exception(failure);
+    }
+    if (refused) throw AppError(*refused);
+    co_return transaction;
+}
+
+QCoro::Task<std::optional<bool>> DojoTerminalClient::cancel() {
+    std::exception_ptr failure;
+    std::optional<QString> refused;
+    try {
+        if (!m_requestId) throw AppError(QStringLiteral("No Dojo transaction to cancel"));
+        const Reply reply = co_await send("DELETE", transactionPath(), {}, QStringLiteral("Dojo Cancel"));
+        if (reply.status != 200) refused = QString::fromUtf8(reply.body);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        co_await logFailure(QStringLiteral("Dojo Cancel Error"), AppError::textOf(failure));
+        std::rethrow_exception(failure);
+    }
+    if (refused) throw AppError(*refused);
+    co_return true;
+}

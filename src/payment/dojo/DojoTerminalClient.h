@@ -1,0 +1,67 @@
+#pragma once
+
+#include "payment/dojo/DojoPaymentService.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <chrono>
+#include <optional>
+
+struct DojoTerminal;
+struct DojoPaymentDataModel;
+struct PaymentTypes;
+
+// The client of the Dojo terminal service: availability check, sale, a poll once a second
+// until the transaction has a final result, cancel. Built once per run from the payment type
+// selected at that moment ("Address" and "Token" of its custom data); the terminal id and the
+// currency are read from the selected payment type at every request.
+//
+// The access key goes only into the Authorization header: it is never logged or shown.
+class DojoTerminalClient : public DojoPaymentService {
+public:
+    // Fails when the payment type has no usable "Address" (an http or https address) or no
+    // "Token".
+    explicit DojoTerminalClient(const std::optional<PaymentTypes>& selected);
+
+    QCoro::Task<std::optional<bool>> startPayment(double amount) override;
+    QCoro::Task<std::optional<bool>> cancel() override;
+
+    QCoro::Task<DojoTerminal> checkStatus();
+    QCoro::Task<std::optional<bool>> listenPaymentStatus();
+    QCoro::Task<DojoPaymentDataModel> checkPaymentStatus();
+
+    // In the order the service expects them.
+    QList<QPair<QByteArray, QByteArray>> getDefaultHeaders() const;
+    // Drops one trailing "/".
+    static QString checkBaseUrl(const QString& address);
+    // Major units to minor units, rounded to the nearest integer.
+    static qint64 minorUnits(double amount);
+
+    const QString& address() const { return m_address; }
+    const std::optional<QString>& requestId() const { return m_requestId; }
+
+    static inline const QString userName = QStringLiteral("VelmoPOS");
+
+    // The pause between two polls.
+    std::chrono::milliseconds pollInterval{1000};
+    // No answer within this time fails the request (a stalled service must not keep the
+    // customer in the progress dialog for ever).
+    std::chrono::milliseconds requestTimeOut;
+
+private:
+    struct Reply {
+        int status = 0;
+        QByteArray body;
+    };
+    // One request to the service, logged under replyStage with the reply body.
+    QCoro::Task<Reply> send(QByteArray method, QString path, QByteArray body, QString replyStage);
+    // "/pac/terminals/" and the selected payment type's terminal id.
+    QString terminalPath() const;
+    QString transactionPath() const;
+
+    QString m_address;
+    QString m_token;
+    std::optional<QString> m_requestId;
+};
