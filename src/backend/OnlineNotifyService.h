@@ -35,9 +35,3 @@ public:
 private:
     QTimer m_timer;
 };
-
-// Until the heartbeat exists nothing is sent.
-class NoHeartbeatOnlineNotifyServiceStandIn : public OnlineNotifyService {
-public:
-    QCoro::Task<void> onlineNotifyTimer(bool) override { co_return; }
-};
