@@ -94,8 +94,9 @@ public:
     QCoro::Task<void> showLoadingDialogWithHint();
     // The idle countdown's session-ending dialog with its 10-second ring.
     QCoro::Task<void> showSecondsRemaningDialog();
-    // The staff PIN dialog (the settings button of the CCV connection error).
-    virtual QCoro::Task<void> showPinScreenDialog() { co_return; }
+    // The staff PIN pad; completes when it closes (a correct PIN or a tap outside). A correct
+    // PIN opens the settings screen, or with canExit asks whether to close the application.
+    virtual QCoro::Task<void> showPinScreenDialog(bool canExit = false);
 
     // "{qty}" and "{groupName}" filled in.
     static QString requirementLine(QString templateText, int qty, const QString& groupName);
