@@ -1,5 +1,5 @@
 #include "EscPosDecoder.h"
-#include "MemorySecureStorage.h"
+#include "InMemorySecureStorage.h"
 #include "RecordingLogService.h"
 #include "RegistryGuard.h"
 #include "SilentTcpListener.h"
@@ -156,11 +156,11 @@ public:
 // The fixture's service with the hooks as the kiosk has them: the stored device record, the
 // chosen USB printer, the basket, the error dialog and inAdOrHome of the registry.
 struct KioskStateFixture : Fixture {
-    MemorySecureStorage* storage = new MemorySecureStorage;
+    InMemorySecureStorage* storage = new InMemorySecureStorage;
     RecordingDialogService* dialogs = new RecordingDialogService;
 
     KioskStateFixture() {
-        GVariables::install<SecureStorage>(std::unique_ptr<MemorySecureStorage>(storage));
+        GVariables::install<SecureStorage>(std::unique_ptr<InMemorySecureStorage>(storage));
         GVariables::install<DialogService>(std::unique_ptr<RecordingDialogService>(dialogs));
         const PrinterService kiosk;
         service.readDeviceInfo = kiosk.readDeviceInfo;

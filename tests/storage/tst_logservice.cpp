@@ -1,6 +1,6 @@
 #include "CloudLogsTableDouble.h"
 #include "LogCollectorDouble.h"
-#include "MemorySecureStorage.h"
+#include "InMemorySecureStorage.h"
 #include "RegistryGuard.h"
 #include "ScratchFolders.h"
 #include "TestMain.h"
@@ -89,7 +89,7 @@ private Q_SLOTS:
         connect(m_collector.get(), &LoopbackHttpServer::requestReceived, this, [this] { m_arrivals << QStringLiteral("collector"); });
         connect(m_cloud.get(), &LoopbackHttpServer::requestReceived, this, [this] { m_arrivals << QStringLiteral("cloud"); });
 
-        GVariables::install<SecureStorage>(std::make_unique<MemorySecureStorage>());
+        GVariables::install<SecureStorage>(std::make_unique<InMemorySecureStorage>());
         GVariables::install<DeviceInfoFunc>(std::make_unique<FixedDevice>());
         auto log = std::make_unique<CollectorLogService>();
         log->collectorHost = m_collector->host();
