@@ -106,7 +106,7 @@ Converter& GVariables::converter() { return instance<Converter>(make<Converter>)
 ApiService& GVariables::apiService() { return instance<ApiService>([] { return std::make_unique<ApiService>(KioskConfig::text(QStringLiteral("cloud/restUrl"))); }); }
 AuthServices& GVariables::authServices() { return instance<AuthServices>(make<AuthServices>); }
 DatabaseHelper& GVariables::dbHelper() { return instance<DatabaseHelper>(make<DatabaseHelper>); }
-OnlineNotifyService& GVariables::onlineNotifyService() { return instance<OnlineNotifyService>(make<NoHeartbeatOnlineNotifyServiceStandIn>); }
+OnlineNotifyService& GVariables::onlineNotifyService() { return instance<OnlineNotifyService>(make<OnlineNotifyService>); }
 TerminalService& GVariables::terminalService() { return instance<TerminalService>(make<TerminalService>); }
 MediaPaths& GVariables::mediaPaths() { return instance<MediaPaths>(make<MediaPaths>); }
 SettingServices& GVariables::settingServices() { return instance<SettingServices>(make<SettingServices>); }

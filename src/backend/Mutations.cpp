@@ -1,5 +1,6 @@
 #include "backend/Mutations.h"
 
+#include "app/DeviceInfoFunc.h"
 #include "app/GVariables.h"
 #include "app/KioskConfig.h"
 #include "backend/GraphqlText.h"
@@ -7,6 +8,7 @@
 #include "db/DatabaseHelper.h"
 #include "models/ProductModel.h"
 #include "models/TerminalModel.h"
+#include "util/CloudDateText.h"
 
 using GraphqlText::string;
 
@@ -27,7 +29,8 @@ QString orderTagList(const std::vector<TicketOrderTag>& tags) {
 Mutations::Mutations()
     : tagGroupName([](std::optional<qint64> id) -> QCoro::Task<std::optional<QString>> {
           co_return co_await GVariables::dbHelper().getTagGroupName(id);
-      }) {}
+      }),
+      clock([] { return std::chrono::system_clock::now(); }) {}
 
 RequestModel Mutations::_graphqlBaseRequestModel(Json body, const QString& requestName) const {
     RequestModel model;
@@ -149,4 +152,13 @@ RequestModel Mutations::createProduct(const std::optional<QString>& productName,
 RequestModel Mutations::clearCache(const TerminalModel& terminal) const {
     return _graphqlTerminalRequestModel(queryBody(QStringLiteral("mutation {postResetCacheMessage(id:0)}")),
                                         QStringLiteral("Clear Cache"), terminal);
+}
+
+QCoro::Task<RequestModel> Mutations::onlineNotifyRequest() const {
+    const QString deviceNumber = co_await GVariables::deviceInfo().getDeviceNumber();
+    const QString time = CloudDateText::of(clock ? clock() : std::chrono::system_clock::now());
+    const QString document =
+        QStringLiteral("mutation {update_Kiosks(where: {macAddress: {_eq: %1}}, _set: {heartBeat: %2}) {affected_rows}}")
+            .arg(string(deviceNumber), string(time));
+    co_return _graphqlBaseRequestModel(queryBody(document), QStringLiteral("Online Notify Request"));
 }

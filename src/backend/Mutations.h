@@ -3,6 +3,7 @@
 #include "backend/RequestModel.h"
 #include "backend/TicketValues.h"
 
+#include <chrono>
 #include <functional>
 #include <qcoro/qcorotask.h>
 
@@ -41,8 +42,14 @@ public:
     RequestModel createProduct(const std::optional<QString>& productName, const TerminalModel& terminal) const;
     RequestModel clearCache(const TerminalModel& terminal) const;
 
+    // The heartbeat: writes the current local time into the cloud kiosk row of this device
+    // number (read each time the document is built).
+    QCoro::Task<RequestModel> onlineNotifyRequest() const;
+
     // The point-of-sale name of an order-tag group, from the local database; none when unknown.
     std::function<QCoro::Task<std::optional<QString>>(std::optional<qint64>)> tagGroupName;
+    // The moment written into the heartbeat; tests fix it.
+    std::function<std::chrono::system_clock::time_point()> clock;
 
     // The document text alone (what goes under "query").
     static QString documentOf(const RequestModel& model);

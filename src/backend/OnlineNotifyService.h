@@ -1,17 +1,37 @@
 #pragma once
 
+#include "backend/Mutations.h"
+
+#include <QTimer>
+#include <chrono>
 #include <qcoro/qcorotask.h>
 
-// The heartbeat to the cloud.
+// The heartbeat to the cloud: while the local database holds settings, the kiosk writes its
+// local time into its cloud kiosk row once at start and then every `interval`. One chain per
+// service: a new start re-arms the one pending timer instead of adding a second chain, so the
+// restart after every synchronisation never doubles the heartbeats.
 class OnlineNotifyService {
 public:
-    virtual ~OnlineNotifyService() = default;
-    // With init: reloads the token, sends one heartbeat and arms the periodic timer.
-    virtual QCoro::Task<void> onlineNotifyTimer(bool init = false) = 0;
-};
+    OnlineNotifyService();
+    virtual ~OnlineNotifyService();
 
-// Until the heartbeat exists nothing is sent.
-class NoHeartbeatOnlineNotifyServiceStandIn : public OnlineNotifyService {
-public:
-    QCoro::Task<void> onlineNotifyTimer(bool) override { co_return; }
+    // With init: reloads the message-server token and sends one heartbeat, then arms the
+    // timer. Without settings rows nothing is sent and no timer is armed; a failing settings
+    // read or token reload is logged ("Online Notify Request") and arms no timer. Never fails.
+    virtual QCoro::Task<void> onlineNotifyTimer(bool init = false);
+    // Sends one heartbeat. GraphQL errors in the answer and every other failure are logged
+    // ("Send Online Check") and passed on.
+    virtual QCoro::Task<void> _sendOnlineCheck();
+
+    // The timer's handler: starts one heartbeat, then starts again without init.
+    void onTimer();
+    // Whether a timer is armed.
+    bool timerArmed() const { return m_timer.isActive(); }
+
+    std::chrono::milliseconds interval{std::chrono::seconds(300)};
+    // Builds the heartbeat document (tests fix its clock).
+    Mutations mutations;
+
+private:
+    QTimer m_timer;
 };

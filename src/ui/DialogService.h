@@ -99,8 +99,9 @@ public:
     // after a failure (none when it was removed from the stack). onCancel is the running
     // client's cancel: the dialog neither waits for it nor shows its failures.
     virtual QCoro::Task<std::optional<bool>> getPaymentProgressDialog(std::function<void()> onCancel);
-    // The staff PIN dialog (the settings button of the CCV connection error).
-    virtual QCoro::Task<void> showPinScreenDialog() { co_return; }
+    // The staff PIN pad; completes when it closes (a correct PIN or a tap outside). A correct
+    // PIN opens the settings screen, or with canExit asks whether to close the application.
+    virtual QCoro::Task<void> showPinScreenDialog(bool canExit = false);
 
     // "{qty}" and "{groupName}" filled in.
     static QString requirementLine(QString templateText, int qty, const QString& groupName);

@@ -309,6 +309,10 @@ private Q_SLOTS:
         QCOMPARE(topProperty("message").toString(), QStringLiteral("Can not connected to CCV: refused"));
         GVariables::navigator().top()->trigger(QStringLiteral("settings"));
         QVERIFY(!dialog.isReady());
+        // Settings opens the staff PIN pad over the dialog; a tap outside closes only the pad.
+        QVERIFY(topSource().endsWith(QStringLiteral("dialogs/PinScreenDialog.qml")));
+        GVariables::navigator().top()->dismiss();
+        QVERIFY(!dialog.isReady());
         GVariables::navigator().top()->trigger(QStringLiteral("tryAgain"));
         QVERIFY(dialog.isReady());
     }

@@ -8,6 +8,7 @@
 #include "ui/DialogService.h"
 #include "ui/GetToast.h"
 #include "ui/KioskScreens.h"
+#include "ui/PinScreen.h"
 #include "state/PaymentProvider.h"
 #include "state/SettingProvider.h"
 
@@ -121,6 +122,11 @@ private Q_SLOTS:
         shoot(QStringLiteral("min-requirement"), settle);
         open.push_back(dialogs.showMaxValueRequirementDialog({{QStringLiteral("Extra toppings"), 3}}));
         shoot(QStringLiteral("max-requirement"), settle);
+
+        open.push_back(dialogs.showPinScreenDialog());
+        if (auto* pad = qobject_cast<PinScreen*>(nav.top()->properties().value(QStringLiteral("pad")).value<QObject*>()))
+            for (const char* key : {"4", "0", "2"}) pad->press(QLatin1String(key));
+        shoot(QStringLiteral("staff-pin"), settle);
 
         SettingProvider& state = GVariables::settingProvider();
         state.changeUpdateHintText(QStringLiteral("Downloading the product pictures"));

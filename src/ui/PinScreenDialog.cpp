@@ -1,0 +1,38 @@
+#include "app/Functions.h"
+#include "app/GVariables.h"
+#include "app/NavigationService.h"
+#include "state/LanguageProvider.h"
+#include "ui/DialogService.h"
+#include "ui/KioskScreens.h"
+#include "ui/PinScreen.h"
+#include "util/Detached.h"
+
+// The staff PIN dialog. A tap outside closes it; a correct PIN closes it and then opens the
+// settings screen, or, when the pad may close the application, asks whether to.
+QCoro::Task<void> DialogService::showPinScreenDialog(bool canExit) {
+    auto* pad = new PinScreen(canExit);
+    RouteSpec spec;
+    spec.source = KioskScreens::qml(QStringLiteral("dialogs/PinScreenDialog.qml"));
+    spec.kind = RouteKind::Dialog;
+    spec.dismissible = true;
+    spec.properties = {{QStringLiteral("pad"), QVariant::fromValue<QObject*>(pad)}};
+    RouteHandle* route = openRoute(std::move(spec));
+    pad->setParent(route);
+    // Queued: the key press that ran the check finishes before its dialog goes.
+    QObject::connect(
+        pad, &PinScreen::accepted, route,
+        [route, canExit] {
+            if (route->isClosed()) return;
+            route->close();
+            if (!canExit) {
+                GVariables::navigator().open(PinScreen::settingsScreenRoute());
+                return;
+            }
+            detached(GVariables::dialogService().showConfirmationDialog(
+                         GVariables::languageProvider().currentLanguage().appWillCloseDoYouWantToContinue,
+                         [] { GVariables::functions().exitApp(); }),
+                     QStringLiteral("Pin Screen"));
+        },
+        Qt::QueuedConnection);
+    co_await route->closed();
+}
