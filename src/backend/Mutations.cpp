@@ -27,7 +27,8 @@ QString orderTagList(const std::vector<TicketOrderTag>& tags) {
 Mutations::Mutations()
     : tagGroupName([](std::optional<qint64> id) -> QCoro::Task<std::optional<QString>> {
           co_return co_await GVariables::dbHelper().getTagGroupName(id);
-      }) {}
+      }),
+      clock(&QDateTime::currentDateTime) {}
 
 RequestModel Mutations::_graphqlBaseRequestModel(Json body, const QString& requestName) const {
     RequestModel model;

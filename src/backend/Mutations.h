@@ -3,6 +3,7 @@
 #include "backend/RequestModel.h"
 #include "backend/TicketValues.h"
 
+#include <QDateTime>
 #include <functional>
 #include <qcoro/qcorotask.h>
 
@@ -41,8 +42,14 @@ public:
     RequestModel createProduct(const std::optional<QString>& productName, const TerminalModel& terminal) const;
     RequestModel clearCache(const TerminalModel& terminal) const;
 
+    // The cloud account row for the e-mail, stamped with the local time of the call
+    // (CloudDocuments.cpp).
+    RequestModel masterUserInsert(const std::optional<QString>& email) const;
+
     // The point-of-sale name of an order-tag group, from the local database; none when unknown.
     std::function<QCoro::Task<std::optional<QString>>(std::optional<qint64>)> tagGroupName;
+    // The local time of a call; tests fix it.
+    std::function<QDateTime()> clock;
 
     // The document text alone (what goes under "query").
     static QString documentOf(const RequestModel& model);
