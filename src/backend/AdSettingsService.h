@@ -1,7 +1,14 @@
 #pragma once
 
-// Settings, theme and advertisements from the cloud.
+#include "models/HomeAdsResponseModel.h"
+
+#include <qcoro/qcorotask.h>
+
+// The attract screen's advertisements from the cloud.
 class AdSettingsService {
 public:
     virtual ~AdSettingsService() = default;
+
+    // Without an advertisement list in the answer the model holds none.
+    virtual QCoro::Task<HomeAdsResponseModel> getHomeAdsSettings();
 };

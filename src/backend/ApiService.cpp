@@ -99,8 +99,16 @@ QCoro::Task<HttpAnswer> ApiService::chooseMethod(const RequestModel& model, std:
     try {
         QNetworkRequest request(targetUrl(model, m_baseUrl));
         request.setTransferTimeout(0);
-        if (model.headers)
-            for (const auto& [name, value] : *model.headers) request.setRawHeader(name.toUtf8(), value.toUtf8());
+        bool typed = false;
+        if (model.headers) {
+            for (const auto& [name, value] : *model.headers) {
+                request.setRawHeader(name.toUtf8(), value.toUtf8());
+                typed = typed || name.compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) == 0;
+            }
+        }
+        // A body without a declared type goes out as the UTF-8 text it is.
+        if (!typed && model.method != RequestMethod::Get)
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/plain; charset=utf-8"));
         QByteArray body;
         if (model.method != RequestMethod::Get) {
             const Json fields = model.body.value_or(Json());

@@ -2,6 +2,9 @@
 
 #include "app/GVariables.h"
 #include "app/LogService.h"
+#include "app/SPService.h"
+#include "models/MasterUserModel.h"
+#include "models/RecordRead.h"
 #include "backend/ApiService.h"
 #include "backend/RequestConstants.h"
 #include "backend/RequestTimeout.h"
@@ -103,4 +106,59 @@ QCoro::Task<std::optional<QString>> AuthServices::getLicenseEmail(int port, cons
     event.error = AppError::textOf(failure);
     co_await log(std::move(event));
     std::rethrow_exception(failure);
+}
+
+namespace {
+
+// GraphQL errors come back as an answer without data: they fail with their own text.
+void throwOnErrors(const Json& answer) {
+    const auto errors = answer.find("errors");
+    if (errors == answer.end() || errors->is_null()) return;
+    const Json value = *errors;
+    throw AppError(value, value.is_string() ? QString::fromStdString(value.get<std::string>()) : JsonRead::dump(value));
+}
+
+QCoro::Task<void> storeMasterUserId(const Json& rows) {
+    const MasterUserModel row = MasterUserModel::fromJson(JsonRead::requireObject(rows.front(), "MasterUsers"));
+    if (!co_await GVariables::spService().setMasterUserId(row.id))
+        throw AppError(QStringLiteral("The account id could not be stored"));
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<qint64>> AuthServices::getMasterUser(QString licenseEmail) {
+    const QString stage = QStringLiteral("Get Master User");
+    std::exception_ptr failure;
+    try {
+        const RequestConstants& requests = GVariables::requestConstants();
+        const RequestModel lookUp = requests.queries.getMasterUsers(licenseEmail);
+        const Json found = co_await GVariables::apiService().request(lookUp);
+        LogModel event;
+        event.stage = stage;
+        event.request = lookUp.body.value_or(Json::object());
+        event.response = JsonRead::dump(found);
+        co_await log(std::move(event));
+        throwOnErrors(found);
+        const Json rows = JsonRead::array(RecordRead::dataOf(found), "MasterUsers").value_or(Json::array());
+        if (!rows.empty()) {
+            co_await storeMasterUserId(rows);
+        } else {
+            const Json inserted = co_await GVariables::apiService().request(requests.mutations.masterUserInsert(licenseEmail));
+            throwOnErrors(inserted);
+            const std::optional<Json> result = JsonRead::object(RecordRead::dataOf(inserted), "insert_MasterUsers");
+            if (!result) throw AppError(QStringLiteral("The account insert answered without its rows"));
+            const Json returning = JsonRead::array(*result, "returning").value_or(Json::array());
+            if (!returning.empty()) co_await storeMasterUserId(returning);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        LogModel event;
+        event.stage = stage;
+        event.error = AppError::textOf(failure);
+        co_await log(std::move(event));
+        std::rethrow_exception(failure);
+    }
+    co_return 0;
 }

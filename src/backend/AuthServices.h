@@ -23,6 +23,9 @@ public:
     virtual QCoro::Task<std::optional<TokenModel>> reloadToken();
     // The point of sale's global setting "UserName"; none when it holds no value.
     virtual QCoro::Task<std::optional<QString>> getLicenseEmail(int port, const QString& serverAddress);
+    // Finds the cloud account row of the e-mail, or creates it, and stores its id in the
+    // preference "masterUserId" (an insert that returns no row stores nothing). Completes with 0.
+    virtual QCoro::Task<std::optional<qint64>> getMasterUser(QString licenseEmail);
 
     // The whole token request is bounded by this.
     std::chrono::milliseconds tokenTimeOut{std::chrono::seconds(120)};

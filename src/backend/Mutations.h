@@ -45,10 +45,13 @@ public:
     // The heartbeat: writes the current local time into the cloud kiosk row of this device
     // number (read each time the document is built).
     QCoro::Task<RequestModel> onlineNotifyRequest() const;
+    // The cloud account row for the e-mail, stamped with the local time of the call
+    // (CloudDocuments.cpp).
+    RequestModel masterUserInsert(const std::optional<QString>& email) const;
 
     // The point-of-sale name of an order-tag group, from the local database; none when unknown.
     std::function<QCoro::Task<std::optional<QString>>(std::optional<qint64>)> tagGroupName;
-    // The moment written into the heartbeat; tests fix it.
+    // The moment written into the heartbeat and the account row; tests fix it.
     std::function<std::chrono::system_clock::time_point()> clock;
 
     // The document text alone (what goes under "query").

@@ -34,3 +34,12 @@ RequestModel RequestConstants::getLicenseEmailRequest(int port, const QString& s
     model.body = Json{{"query", document.toStdString()}};
     return model;
 }
+
+RequestModel RequestConstants::addKioskRequest(const QString& licenseEmail, const QString& deviceNumber) const {
+    RequestModel model;
+    model.path = QStringLiteral("kiosk");
+    model.requestName = QStringLiteral("Add Kiosk Request");
+    model.method = RequestMethod::Post;
+    model.headers = RequestHeaders{{QStringLiteral("serialNumber"), deviceNumber}, {QStringLiteral("userName"), licenseEmail}};
+    return model;
+}

@@ -17,4 +17,7 @@ public:
                                  const QString& serverAddress, const QString& userName) const;
     // The account e-mail from the point of sale's global setting "UserName".
     RequestModel getLicenseEmailRequest(int port, const QString& serverAddress) const;
+    // The kiosk's enrolment with the cloud REST service: POST "kiosk" under the base address,
+    // the device number and the account e-mail as headers, no body.
+    RequestModel addKioskRequest(const QString& licenseEmail, const QString& deviceNumber) const;
 };

@@ -6,6 +6,9 @@
 #include "models/LanguageModel.h"
 #include "models/OrderTagModel.h"
 #include "models/PortionModel.h"
+#include "models/SettingsModel.h"
+#include "models/HomeAdsResponseModel.h"
+#include "models/PaymentTypesModel.h"
 
 #include <QList>
 #include <QString>
@@ -16,6 +19,7 @@
 #include <qcoro/qcorotask.h>
 
 class Database;
+class SettingProvider;
 
 // The single access object of the local database: "db.sqlite" in the documents folder,
 // opened at the first use and kept open for the run. Every read, insert and delete of the
@@ -52,6 +56,21 @@ public:
     // Empties the eight tables.
     QCoro::Task<void> deleteTables();
 
+    // The refill after a full synchronisation (DatabaseRefill.cpp). Each operation logs its own
+    // stage when it fails and fails with the same error; a missing list writes nothing.
+    // For each category: step 12 in the settings state, each product's portions and order tags
+    // fetched and stored, then the category row (none for a category without id).
+    QCoro::Task<void> updateCategories(QList<CategoryModel> categories, SettingProvider& settings, bool withMedia);
+    QCoro::Task<void> updatePortions(ProductModel product);
+    // Nothing for a product without id; the tags' pictures get their local paths (and with
+    // media their files) before the rows are written.
+    QCoro::Task<void> updateOrderTags(ProductModel product, bool withMedia);
+    // Gives the new row's id.
+    QCoro::Task<qint64> updateSettings(SettingsModel settings);
+    QCoro::Task<void> updateSliders(HomeAdsResponseModel ads);
+    QCoro::Task<void> updateLanguages(LanguageModel languages);
+    QCoro::Task<void> updatePaymentTypes(PaymentTypesModel paymentTypes);
+
     // Runs a group of writes as one transaction on the same file: committed when `writes`
     // completes, rolled back when it fails (the failure is passed on). One group at a time;
     // since there is one connection, any write made while the group runs joins it, and reads
@@ -59,6 +78,8 @@ public:
     QCoro::Task<void> inTransaction(std::function<QCoro::Task<void>()> writes);
 
 private:
+    void _updateAllLanguages(const std::optional<QList<AllLanguageModel>>& languages, Database& db);
+    void _updateCustomerLanguage(const std::optional<QList<CustomerLanguages>>& languages, Database& db);
     QString dbPath() const;
     Database& database();
 

@@ -120,7 +120,7 @@ void LoopbackHttpServer::onReadable(QTcpSocket* socket) {
 void LoopbackHttpServer::answer(QTcpSocket* socket, const HttpReply& reply) {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";
     for (const auto& [name, value] : reply.headers) out += name + ": " + value + "\r\n";
-    out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    if (!reply.noContentLength) out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     out += "Connection: close\r\n\r\n";
     out += reply.body;
     socket->write(out);

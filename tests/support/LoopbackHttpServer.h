@@ -30,6 +30,7 @@ struct HttpReply {
     int delayMs = 0;      // answer only after this long
     bool stall = false;   // never answer
     bool drop = false;    // close the connection without an answer
+    bool noContentLength = false;  // the body ends with the connection
 
     static HttpReply json(const QByteArray& body, int status = 200);
     static HttpReply text(const QByteArray& body, int status = 200);

@@ -1,0 +1,244 @@
+#include "backend/MediaServices.h"
+
+#include "app/GVariables.h"
+#include "app/KioskConfig.h"
+#include "app/LogService.h"
+#include "app/MyHttpOverrides.h"
+#include "state/SettingProvider.h"
+#include "util/AppError.h"
+#include "util/Converter.h"
+
+#include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTimer>
+#include <memory>
+#include <qcoro/qcoronetworkreply.h>
+
+struct MediaServices::Picture {
+    QString storagePath;
+    QString localPath;
+};
+
+namespace {
+
+QCoro::Task<void> logError(QString stage, QString error) {
+    LogModel event;
+    event.stage = std::move(stage);
+    event.error = std::move(error);
+    try {
+        co_await GVariables::logService().sendLog(std::move(event));
+    } catch (...) {
+        // Logging never fails a download.
+    }
+}
+
+// An empty picture path names no picture.
+bool named(const std::optional<QString>& path) { return path && !path->isEmpty(); }
+
+}  // namespace
+
+MediaServices::MediaServices(QString documentsFolder)
+    : downloadTimeOut(std::chrono::seconds(KioskConfig::integer(QStringLiteral("media/downloadTimeoutSeconds"), 120))),
+      m_documentsFolder(std::move(documentsFolder)) {}
+
+QString MediaServices::mediaFolder() const {
+    QString folder = m_documentsFolder;
+    if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty()) throw AppError(QStringLiteral("The documents folder is not available"));
+    return QDir(folder).filePath(QStringLiteral("Plomet Media"));
+}
+
+QCoro::Task<QString> MediaServices::_getSavePath(QString fileName) {
+    const QString folder = mediaFolder();
+    if (!QDir().mkpath(folder)) throw AppError(QStringLiteral("The media folder \"%1\" cannot be created").arg(folder));
+    co_return folder + QLatin1Char('/') + fileName;
+}
+
+QCoro::Task<std::optional<bool>> MediaServices::downloadMedia(QString kind, QString localPath, QString url) {
+    std::exception_ptr failure;
+    bool written = false;
+    try {
+        QNetworkRequest request{QUrl(url)};
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        request.setTransferTimeout(0);
+        std::unique_ptr<QNetworkReply> reply(MyHttpOverrides::client().get(request));
+        // Counted once, when the last byte of a file of known length arrived (Qt reports a
+        // length of its own at the end when the store sent none).
+        QNetworkReply* watched = reply.get();
+        auto counted = std::make_shared<bool>(false);
+        QObject::connect(watched, &QNetworkReply::downloadProgress, watched, [this, kind, watched, counted](qint64 received, qint64 total) {
+            if (*counted || !watched->header(QNetworkRequest::ContentLengthHeader).isValid()) return;
+            if (total != -1 && received == total) {
+                *counted = true;
+                showDownloadProgress(total, kind);
+            }
+        });
+        bool timedOut = false;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QPointer<QNetworkReply> guarded(reply.get());
+        QObject::connect(&timer, &QTimer::timeout, &timer, [&timedOut, guarded] {
+            timedOut = true;
+            if (guarded) guarded->abort();
+        });
+        timer.start(downloadTimeOut);
+        co_await qCoro(reply.get()).waitForFinished();
+        timer.stop();
+        if (timedOut) throw AppError(QStringLiteral("TimeoutException: no picture from %1 within %2 s").arg(url).arg(downloadTimeOut.count() / 1000.0));
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid()) throw AppError(QStringLiteral("%1: %2").arg(url, reply->errorString()));
+        if (status.toInt() >= 500) throw AppError(QStringLiteral("The media store answered %1 for %2").arg(status.toInt()).arg(url));
+        if (status.toInt() == 200) {
+            const QByteArray bytes = reply->readAll();
+            // Written beside the old file and renamed over it: a failed write keeps the earlier picture.
+            QSaveFile file(localPath);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+                throw AppError(QStringLiteral("The picture \"%1\" cannot be written: %2").arg(localPath, file.errorString()));
+            written = true;
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        co_await logError(QStringLiteral("Download Media "), AppError::textOf(failure));
+        std::rethrow_exception(failure);
+    }
+    co_return written;
+}
+
+void MediaServices::showDownloadProgress(qint64 totalBytes, const QString& kind) {
+    SettingProvider& settings = GVariables::settingProvider();
+    int count = 0;
+    int endMark = 0;
+    if (kind == homeAdsKind) {
+        count = settings.homeAdsMediaCount();
+        endMark = count;
+    } else if (kind == categoryKind) {
+        count = settings.categoryMediaCount();
+        endMark = count - 2;
+    } else if (kind == orderTagsKind) {
+        count = settings.orderTagMediaCount();
+        endMark = count;
+    } else {
+        return;
+    }
+    if (totalBytes == -1) return;
+    settings.setMediaDownloading();
+    settings.setDownloadTotalMediaLength(QString::number(count));
+    if (totalBytes != 0 && settings.receivedValue() <= count) {
+        settings.addReceivedValue();
+        if (settings.receivedValue() == endMark) {
+            settings.writeReceivedValue(0);
+            settings.writeDownloadTotalMediaLength(QString());
+            settings.writeMediaDownloading(false);
+        }
+    } else {
+        settings.writeReceivedValue(0);
+        settings.writeDownloadTotalMediaLength(QString());
+    }
+}
+
+QCoro::Task<void> MediaServices::runBatch(std::vector<Picture> pictures, bool withMedia, QString kind, QString failureText) {
+    if (!withMedia) co_return;
+    const Converter& converter = GVariables::converter();
+    // Every link first, so that a store that is not configured fails before any download starts.
+    std::vector<QString> links;
+    links.reserve(pictures.size());
+    for (const Picture& picture : pictures) links.push_back(converter.getImageLinkFromPath(picture.storagePath));
+
+    std::vector<QCoro::Task<std::optional<bool>>> started;
+    started.reserve(pictures.size());
+    for (std::size_t i = 0; i < pictures.size(); ++i) started.push_back(downloadMedia(kind, pictures[i].localPath, links[i]));
+    bool anyFailed = false;
+    for (auto& download : started) {
+        try {
+            co_await download;
+        } catch (...) {
+            anyFailed = true;
+        }
+    }
+    if (anyFailed) {
+        QString stage = failureText;
+        if (kind == homeAdsKind) stage = QStringLiteral("Download  Media Error");
+        co_await logError(stage, failureText);
+        throw AppError(failureText);
+    }
+}
+
+QCoro::Task<HomeAdsResponseModel> MediaServices::downloadMediasAndGetInfo(HomeAdsResponseModel ads, bool withMedia) {
+    if (!ads.ads || ads.ads->isEmpty()) co_return ads;
+    const Converter& converter = GVariables::converter();
+    std::vector<Picture> pictures;
+    for (Ads& ad : *ads.ads) {
+        if (!named(ad.filename)) continue;
+        const QString local = co_await _getSavePath(*converter.getFileNameFromFilePath(ad.filename));
+        ad.savedPath = local;
+        pictures.push_back({*ad.filename, local});
+    }
+    co_await runBatch(std::move(pictures), withMedia, homeAdsKind, QStringLiteral("Download Media Error"));
+    co_return ads;
+}
+
+QCoro::Task<QList<CategoryModel>> MediaServices::downloadMediasForCategories(QList<CategoryModel> categories, bool withMedia) {
+    const Converter& converter = GVariables::converter();
+    std::vector<Picture> pictures;
+    for (CategoryModel& category : categories) {
+        if (named(category.displayPicture)) {
+            const QString local = co_await _getSavePath(*converter.getFileNameFromFilePath(category.displayPicture));
+            category.savedPath = local;
+            pictures.push_back({*category.displayPicture, local});
+        }
+        if (!category.products) continue;
+        for (ProductModel& product : *category.products) {
+            if (!named(product.displayPicture)) continue;
+            const QString local = co_await _getSavePath(*converter.getFileNameFromFilePath(product.displayPicture));
+            product.savedPath = local;
+            pictures.push_back({*product.displayPicture, local});
+        }
+    }
+    co_await runBatch(std::move(pictures), withMedia, categoryKind, QStringLiteral("Download Category And Product Media Error"));
+    co_return categories;
+}
+
+QCoro::Task<QList<OrderTagModel>> MediaServices::downloadMediasForOrderTags(QList<OrderTagModel> orderTags, bool withMedia) {
+    const Converter& converter = GVariables::converter();
+    std::vector<Picture> pictures;
+    for (OrderTagModel& link : orderTags) {
+        if (!link.tagGroup || !link.tagGroup->tags || link.tagGroup->tags->isEmpty()) continue;
+        for (Tags& tag : *link.tagGroup->tags) {
+            if (!named(tag.displayPicture)) continue;
+            const QString storagePath = *tag.displayPicture;
+            const QString local = co_await _getSavePath(*converter.getFileNameFromFilePath(storagePath));
+            tag.displayPicture = local;
+            pictures.push_back({storagePath, local});
+        }
+    }
+    co_await runBatch(std::move(pictures), withMedia, orderTagsKind, QStringLiteral("Download OrderTags Media Error"));
+    co_return orderTags;
+}
+
+QCoro::Task<std::optional<QString>> MediaServices::singlePicture(std::optional<QString> path, bool withMedia, QString kind) {
+    if (!named(path)) co_return std::nullopt;
+    const Converter& converter = GVariables::converter();
+    const QString local = co_await _getSavePath(*converter.getFileNameFromFilePath(path));
+    std::optional<bool> written = true;
+    if (withMedia) written = co_await downloadMedia(kind, local, converter.getImageLinkFromPath(*path));
+    if (written == true) co_return local;
+    co_return std::nullopt;
+}
+
+QCoro::Task<KioskThemeSettingsModel> MediaServices::downloadKioskThemeMedia(KioskThemeSettingsModel theme, bool withMedia) {
+    if (!theme.kioskTheme) co_return theme;
+    if (const auto local = co_await singlePicture(theme.kioskTheme->backgroundImage, withMedia, themeKind))
+        theme.kioskTheme->backgroundImage = local;
+    co_return theme;
+}
+
+QCoro::Task<GeneralSettingsModel> MediaServices::downloadGeneralSettingsMedia(GeneralSettingsModel settings, bool withMedia) {
+    if (const auto local = co_await singlePicture(settings.logo, withMedia, logoKind)) settings.logo = local;
+    co_return settings;
+}

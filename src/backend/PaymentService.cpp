@@ -1,0 +1,10 @@
+#include "backend/PaymentService.h"
+
+#include "app/GVariables.h"
+#include "backend/CloudReader.h"
+#include "backend/RequestConstants.h"
+
+QCoro::Task<PaymentTypesModel> PaymentService::getPaymentTypes() {
+    co_return co_await CloudReader::read<PaymentTypesModel>(GVariables::requestConstants().queries.getPaymentTypes(),
+                                                            QStringLiteral("Get Payment Types"), &PaymentTypesModel::fromJson);
+}

@@ -1,0 +1,213 @@
+#include "CloudFixture.h"
+#include "TestMain.h"
+#include "state/SettingProvider.h"
+
+namespace {
+
+HomeAdsResponseModel adsWith(const QStringList& files) {
+    HomeAdsResponseModel model;
+    model.ads = QList<Ads>();
+    qint64 id = 1;
+    for (const QString& file : files) model.ads->append(Ads{.filename = file, .id = id++});
+    return model;
+}
+
+CategoryModel categoryWith(const QString& picture, const QStringList& productPictures) {
+    CategoryModel category;
+    category.id = 1;
+    category.displayPicture = picture;
+    category.products = QList<ProductModel>();
+    for (const QString& p : productPictures) {
+        ProductModel product;
+        product.displayPicture = p;
+        category.products->append(product);
+    }
+    return category;
+}
+
+}  // namespace
+
+class MediaDownloadsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void picturesAreFetchedIntoTheMediaFolder() {
+        CloudFixture f;
+        const HomeAdsResponseModel ads = waitForTask(f.media->downloadMediasAndGetInfo(adsWith({QStringLiteral("ads/summer.png")}), true));
+        QCOMPARE(ads.ads->first().savedPath.value_or(QString()), f.mediaFile(QStringLiteral("summer.png")));
+        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("summer.png"))), QByteArray("PNG:ads/summer.png"));
+        QCOMPARE(f.cloud.mediaRequests, QStringList{QStringLiteral("42/ads/summer.png")});
+    }
+
+    void withoutMediaEveryPathIsSetAndNothingFetched() {
+        CloudFixture f;
+        const QList<CategoryModel> categories = waitForTask(f.media->downloadMediasForCategories(
+            {categoryWith(QStringLiteral("menu/burgers.png"), {QStringLiteral("menu/cheese.png"), QString()})}, false));
+        QCOMPARE(categories[0].savedPath.value_or(QString()), f.mediaFile(QStringLiteral("burgers.png")));
+        QCOMPARE(categories[0].products->at(0).savedPath.value_or(QString()), f.mediaFile(QStringLiteral("cheese.png")));
+        QVERIFY(!categories[0].products->at(1).savedPath.has_value());
+
+        KioskThemeSettingsModel theme;
+        theme.kioskTheme = KioskTheme{.backgroundImage = QStringLiteral("theme/back.png")};
+        QCOMPARE(waitForTask(f.media->downloadKioskThemeMedia(theme, false)).kioskTheme->backgroundImage.value_or(QString()),
+                 f.mediaFile(QStringLiteral("back.png")));
+        GeneralSettingsModel general;
+        general.logo = QStringLiteral("brand/logo.png");
+        QCOMPARE(waitForTask(f.media->downloadGeneralSettingsMedia(general, false)).logo.value_or(QString()),
+                 f.mediaFile(QStringLiteral("logo.png")));
+        QVERIFY(f.cloud.mediaRequests.isEmpty());
+        QVERIFY(!QFile::exists(f.mediaFile(QStringLiteral("burgers.png"))));
+    }
+
+    void unsafeNamesRefuseTheBatchBeforeAnythingIsFetched_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("parent") << QStringLiteral("ads/..");
+        QTest::newRow("current") << QStringLiteral("ads/.");
+        QTest::newRow("backslash") << QStringLiteral("ads/..\\..\\evil.png");
+        QTest::newRow("trailing slash") << QStringLiteral("ads/");
+    }
+    void unsafeNamesRefuseTheBatchBeforeAnythingIsFetched() {
+        QFETCH(QString, path);
+        CloudFixture f;
+        const QString text = failureOf(f.media->downloadMediasAndGetInfo(adsWith({QStringLiteral("ads/summer.png"), path}), true));
+        QVERIFY2(text.contains(QLatin1String("usable file name")), qPrintable(text));
+        QVERIFY(f.cloud.mediaRequests.isEmpty());
+        QVERIFY(!QFile::exists(f.mediaFile(QStringLiteral("summer.png"))));
+        QVERIFY(!QFile::exists(QDir(f.documents.path()).filePath(QStringLiteral("evil.png"))));
+    }
+
+    void aStoreWithoutTheFileIsNoFailure() {
+        CloudFixture f;
+        const HomeAdsResponseModel ads =
+            waitForTask(f.media->downloadMediasAndGetInfo(adsWith({QStringLiteral("ads/missing.png")}), true));
+        QCOMPARE(ads.ads->first().savedPath.value_or(QString()), f.mediaFile(QStringLiteral("missing.png")));
+        QVERIFY(!QFile::exists(f.mediaFile(QStringLiteral("missing.png"))));
+        // The theme background and the logo keep their storage path.
+        KioskThemeSettingsModel theme;
+        theme.kioskTheme = KioskTheme{.backgroundImage = QStringLiteral("theme/missing.png")};
+        QCOMPARE(waitForTask(f.media->downloadKioskThemeMedia(theme, true)).kioskTheme->backgroundImage.value_or(QString()),
+                 QStringLiteral("theme/missing.png"));
+    }
+
+    void aFailedDownloadFailsTheBatchAndKeepsTheEarlierFile_data() {
+        QTest::addColumn<int>("fault");
+        QTest::newRow("server error") << int(CloudDouble::Fault::Error);
+        QTest::newRow("dropped") << int(CloudDouble::Fault::Drop);
+        QTest::newRow("stalled") << int(CloudDouble::Fault::Stall);
+    }
+    void aFailedDownloadFailsTheBatchAndKeepsTheEarlierFile() {
+        QFETCH(int, fault);
+        CloudFixture f;
+        f.media->downloadTimeOut = std::chrono::milliseconds(300);
+        f.writeFile(f.mediaFile(QStringLiteral("cheese.png")), "EARLIER");
+        f.cloud.setFault(QStringLiteral("/media/menu/cheese.png"), CloudDouble::Fault(fault));
+        const QString text = failureOf(f.media->downloadMediasForCategories(
+            {categoryWith(QStringLiteral("menu/burgers.png"), {QStringLiteral("menu/cheese.png"), QStringLiteral("drinks/cola.png")})},
+            true));
+        QCOMPARE(text, QStringLiteral("Download Category And Product Media Error"));
+        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("cheese.png"))), QByteArray("EARLIER"));
+        // The other downloads of the batch ran to their end.
+        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("cola.png"))), QByteArray("PNG:drinks/cola.png"));
+        QCOMPARE(f.log->eventsWithStage(QStringLiteral("Download Media ")).size(), 1);
+        QCOMPARE(f.log->eventsWithStage(QStringLiteral("Download Category And Product Media Error")).size(), 1);
+    }
+
+    void theBatchStagesAndTexts_data() {
+        QTest::addColumn<int>("batch");
+        QTest::addColumn<QString>("stage");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ads") << 0 << QStringLiteral("Download  Media Error") << QStringLiteral("Download Media Error");
+        QTest::newRow("order tags") << 1 << QStringLiteral("Download OrderTags Media Error") << QStringLiteral("Download OrderTags Media Error");
+    }
+    void theBatchStagesAndTexts() {
+        QFETCH(int, batch);
+        QFETCH(QString, stage);
+        QFETCH(QString, text);
+        CloudFixture f;
+        f.cloud.setFault(QStringLiteral("/media"), CloudDouble::Fault::Error);
+        QString failure;
+        if (batch == 0) {
+            failure = failureOf(f.media->downloadMediasAndGetInfo(adsWith({QStringLiteral("ads/summer.png")}), true));
+        } else {
+            OrderTagModel link;
+            link.tagGroup = TagGroup{.tags = QList<Tags>{Tags{.displayPicture = QStringLiteral("tags/bacon.png")}}};
+            failure = failureOf(f.media->downloadMediasForOrderTags({link}, true));
+        }
+        QCOMPARE(failure, text);
+        QCOMPARE(f.log->eventsWithStage(stage).size(), 1);
+    }
+
+    void picturesOfTheSameNameShareOneFile() {
+        CloudFixture f;
+        f.cloud.mediaFiles.insert(QStringLiteral("other/cheese.png"), "OTHER");
+        const QList<CategoryModel> categories = waitForTask(f.media->downloadMediasForCategories(
+            {categoryWith(QString(), {QStringLiteral("menu/cheese.png"), QStringLiteral("other/cheese.png")})}, true));
+        QCOMPARE(categories[0].products->at(0).savedPath, categories[0].products->at(1).savedPath);
+        const QByteArray bytes = f.fileBytes(f.mediaFile(QStringLiteral("cheese.png")));
+        QVERIFY(bytes == "OTHER" || bytes == "PNG:menu/cheese.png");
+    }
+
+    void orderTagPicturesBecomeLocalPaths() {
+        CloudFixture f;
+        OrderTagModel empty;
+        empty.tagGroup = TagGroup{.tags = QList<Tags>()};
+        OrderTagModel link;
+        link.tagGroup = TagGroup{.tags = QList<Tags>{Tags{.displayPicture = QStringLiteral("tags/bacon.png")}, Tags{.displayPicture = QString()}}};
+        const QList<OrderTagModel> out = waitForTask(f.media->downloadMediasForOrderTags({empty, link}, true));
+        QCOMPARE(out[1].tagGroup->tags->at(0).displayPicture.value_or(QString()), f.mediaFile(QStringLiteral("bacon.png")));
+        QCOMPARE(out[1].tagGroup->tags->at(1).displayPicture.value_or(QStringLiteral("x")), QString());
+        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("bacon.png"))), QByteArray("PNG:tags/bacon.png"));
+    }
+
+    void aFileWithoutLengthIsWrittenButNotCounted() {
+        CloudFixture f;
+        f.cloud.mediaWithoutLength = true;
+        SettingProvider& settings = GVariables::settingProvider();
+        settings.writeHomeAdsMediaCount(1);
+        waitForTask(f.media->downloadMediasAndGetInfo(adsWith({QStringLiteral("ads/summer.png")}), true));
+        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("summer.png"))), QByteArray("PNG:ads/summer.png"));
+        QVERIFY(!settings.mediaDownloading());
+        QCOMPARE(settings.receivedValue(), 0);
+
+        f.cloud.mediaWithoutLength = false;
+        settings.writeHomeAdsMediaCount(2);
+        waitForTask(f.media->downloadMediasAndGetInfo(adsWith({QStringLiteral("ads/summer.png")}), true));
+        QCOMPARE(settings.receivedValue(), 1);
+        QVERIFY(settings.mediaDownloading());
+        QCOMPARE(settings.downloadTotalMediaLength().value_or(QString()), QStringLiteral("2"));
+    }
+
+    void progressCountsTowardsTheKindsCount() {
+        CloudFixture f;
+        SettingProvider& settings = GVariables::settingProvider();
+        settings.writeCategoryMediaCount(10);
+        // The category count ends two files early, then counts from 1 again.
+        for (int i = 1; i <= 7; ++i) {
+            f.media->showDownloadProgress(100, MediaServices::categoryKind);
+            QCOMPARE(settings.receivedValue(), i);
+            QVERIFY(settings.mediaDownloading());
+        }
+        f.media->showDownloadProgress(100, MediaServices::categoryKind);
+        QCOMPARE(settings.receivedValue(), 0);
+        QVERIFY(!settings.mediaDownloading());
+        QCOMPARE(settings.downloadTotalMediaLength().value_or(QStringLiteral("x")), QString());
+        f.media->showDownloadProgress(100, MediaServices::categoryKind);
+        QCOMPARE(settings.receivedValue(), 1);
+
+        // Other kinds, an unknown total and an empty file.
+        settings.writeReceivedValue(3);
+        f.media->showDownloadProgress(100, MediaServices::themeKind);
+        f.media->showDownloadProgress(-1, MediaServices::categoryKind);
+        QCOMPARE(settings.receivedValue(), 3);
+        f.media->showDownloadProgress(0, MediaServices::categoryKind);
+        QCOMPARE(settings.receivedValue(), 0);
+
+        settings.writeOrderTagMediaCount(2);
+        f.media->showDownloadProgress(10, MediaServices::orderTagsKind);
+        f.media->showDownloadProgress(10, MediaServices::orderTagsKind);
+        QCOMPARE(settings.receivedValue(), 0);
+        QVERIFY(!settings.mediaDownloading());
+    }
+};
+
+KIOSK_TEST(MediaDownloadsTest)
+#include "tst_media.moc"
