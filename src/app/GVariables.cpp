@@ -112,9 +112,9 @@ MediaPaths& GVariables::mediaPaths() { return instance<MediaPaths>(make<MediaPat
 SettingServices& GVariables::settingServices() { return instance<SettingServices>(make<SettingServices>); }
 LanguageService& GVariables::languageService() { return instance<LanguageService>(make<LanguageService>); }
 Calculations& GVariables::calculations() { return instance<Calculations>(make<Calculations>); }
-IngenicoPaymentService& GVariables::ingenicoPaymentService() { return instance<IngenicoPaymentService>(make<IngenicoPaymentService>); }
-DojoPaymentService& GVariables::dojoPaymentService() { return instance<DojoPaymentService>(make<DojoPaymentService>); }
-CCVPaymentService& GVariables::ccvPaymentService() { return instance<CCVPaymentService>(make<CCVPaymentService>); }
+IngenicoPaymentService& GVariables::ingenicoPaymentService() { return instance<IngenicoPaymentService>(make<NoClientIngenicoPaymentServiceStandIn>); }
+DojoPaymentService& GVariables::dojoPaymentService() { return instance<DojoPaymentService>(make<NoClientDojoPaymentServiceStandIn>); }
+CCVPaymentService& GVariables::ccvPaymentService() { return instance<CCVPaymentService>(make<NoClientCCVPaymentServiceStandIn>); }
 PrinterService& GVariables::printerService() { return instance<PrinterService>(make<PrinterService>); }
 BasketService& GVariables::basketService() { return instance<BasketService>(make<BasketService>); }
 Functions& GVariables::functions() { return instance<Functions>(make<Functions>); }

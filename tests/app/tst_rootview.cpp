@@ -23,7 +23,7 @@ public:
     }
 };
 
-class RecordingGateway : public WorldLineTimPaymentService {
+class RecordingGateway : public NoGatewayWorldLineTimPaymentServiceStandIn {
 public:
     void killProcessor() override { g_calls << QStringLiteral("killProcessor"); }
 };
