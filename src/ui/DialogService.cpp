@@ -255,6 +255,12 @@ QCoro::Task<void> DialogService::showFullScreenLoadingDialog() {
     co_await route->closed();
 }
 
+QCoro::Task<std::optional<bool>> DialogService::getPaymentProgressDialog(std::function<void()> onCancel) {
+    // The progress dialog itself is not in place yet: nothing opens and nothing is known.
+    Q_UNUSED(onCancel);
+    co_return std::nullopt;
+}
+
 QCoro::Task<void> DialogService::showCcvConnectionError(QString message) {
     GVariables::settingProvider().setInAdOrHome(true);
     const CurrentLanguageModel& t = texts();

@@ -87,6 +87,10 @@ public:
     QCoro::Task<void> afterPaymentDialog();
     // A spinner over the dimmed page that nothing but its opener closes.
     virtual QCoro::Task<void> showFullScreenLoadingDialog();
+    // The progress of a card sale, following the payment state; onCancel is the running
+    // client's cancel. Completes when the dialog has closed: true when closed as paid, false
+    // when closed after a failure.
+    virtual QCoro::Task<std::optional<bool>> getPaymentProgressDialog(std::function<void()> onCancel);
     QCoro::Task<void> showCcvConnectionError(QString message);
     QCoro::Task<void> showMaxValueRequirementDialog(QList<TagRequirement> maxRequirements);
     QCoro::Task<void> showMinValueRequirementDialog(QList<TagRequirement> minRequirements);
