@@ -17,4 +17,7 @@ public:
                                  const QString& serverAddress, const QString& userName) const;
     // The account e-mail from the point of sale's global setting "UserName".
     RequestModel getLicenseEmailRequest(int port, const QString& serverAddress) const;
+    // The point of sale's work periods: form fields "query" = "wp" and "serial" = the device
+    // number, no bearer token; the answer is a list whose first element is the result.
+    RequestModel getEndOfDayInfo(const QString& deviceNumber, int port, const QString& serverAddress) const;
 };

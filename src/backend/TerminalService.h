@@ -1,6 +1,9 @@
 #pragma once
 
+#include "backend/AddOrderToTerminalResponseModel.h"
+#include "backend/RequestModel.h"
 #include "backend/SyncBasketStatusModel.h"
+#include "backend/TicketSend.h"
 #include "util/JsonRead.h"
 
 #include <chrono>
@@ -8,14 +11,20 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-// The kiosk's link to the point of sale's terminal ticket, and the message-server probe.
+struct DeviceInfoModel;
+struct ProductModel;
+class SettingProvider;
+
+// The kiosk's link to the point of sale: the message-server probe, the ticket refresh, the
+// card payment hand-off and the terminal ticket that carries a paid basket into the point of
+// sale. Stateless: each send keeps its values in its own TicketSend.
 class TerminalService {
 public:
     TerminalService();
     virtual ~TerminalService() = default;
 
-    // Refreshes the point of sale, runs the card payment and writes the ticket. Until the
-    // point-of-sale ticket flow is in place it fails with a clear error.
+    // Refreshes the point of sale, runs the card payment and writes the ticket. Fails with a
+    // readable text.
     virtual QCoro::Task<SyncBasketStatusModel> syncBasket();
 
     // The reachability probe: none when no connection is stored (nothing is sent), else the
@@ -23,7 +32,41 @@ public:
     // flag and reaches the caller.
     virtual QCoro::Task<std::optional<Json>> messageServerAdrressControl();
 
+    // The ticket step of one send: true when the ticket was closed, otherwise it fails.
+    QCoro::Task<bool> ticketStep(TicketSend& send);
+
+    // The message-server operations of the ticket, each logged under its own stage.
+    QCoro::Task<std::optional<QString>> _registerTerminal(TerminalModel terminal);
+    // Registers the terminal and opens its ticket; the terminal id (not the ticket's id).
+    QCoro::Task<std::optional<QString>> _createTerminalTicket(TerminalModel terminal);
+    QCoro::Task<void> _updateTerminalTicket(std::optional<DeviceInfoModel> device, std::optional<QString> terminalId,
+                                            const SettingProvider& settings, TerminalModel terminal);
+    QCoro::Task<AddOrderToTerminalResponseModel> _addOrderToTerminalTicket(ProductModel line, std::optional<QString> terminalId,
+                                                                           TerminalModel terminal);
+    QCoro::Task<void> _updateOrderOfTerminalTicket(std::optional<QString> orderUid, ProductModel line,
+                                                   std::optional<QString> terminalId, TerminalModel terminal);
+    QCoro::Task<void> _payTerminalTicket(std::optional<QString> terminalId, TerminalModel terminal);
+    // True when the point of sale closed the ticket.
+    QCoro::Task<bool> _closeTerminalTicket(std::optional<QString> terminalId, TerminalModel terminal);
+
+    // True when the point of sale knows the product or it was created there.
+    QCoro::Task<bool> checkAndCreateProduct(std::optional<QString> productName, TerminalModel terminal);
+    QCoro::Task<bool> _checkProductAvailable(std::optional<QString> productName, TerminalModel terminal);
+    QCoro::Task<bool> _createProductAndClearCache(std::optional<QString> productName, TerminalModel terminal);
+
     std::chrono::milliseconds probeTimeOut{std::chrono::seconds(30)};
+    // The pause before each order update, so the point of sale has stored the order first.
+    std::chrono::milliseconds orderUpdatePause{500};
     // Writes the settings state's connected-to-terminal flag.
     std::function<void(bool)> setConnectedToTerminal;
+
+private:
+    // Sends one ticket document; the answer is logged under the stage, a failure under the
+    // error stage, both with the request's body. An answer that rejects() names a refusal
+    // fails as one.
+    QCoro::Task<Json> sendLogged(RequestModel model, QString stage, QString errorStage,
+                                 std::function<bool(const Json&)> rejects = {});
+    // The ticket step of a card sale that was paid: a failure is reported with the kitchen
+    // text and the error receipt, and the whole order is logged for the staff.
+    QCoro::Task<bool> paidTicketStep(TicketSend& send);
 };
