@@ -24,13 +24,24 @@ public:
     virtual ~TerminalService() = default;
 
     // Refreshes the point of sale, runs the card payment and writes the ticket. Fails with a
-    // readable text.
+    // readable text; a refused refresh closes the loading dialog first.
     virtual QCoro::Task<SyncBasketStatusModel> syncBasket();
 
     // The reachability probe: none when no connection is stored (nothing is sent), else the
     // value of data.messageServerAdrressControl. Every failure clears the connected-to-terminal
     // flag and reaches the caller.
     virtual QCoro::Task<std::optional<Json>> messageServerAdrressControl();
+
+    // Reloads the token, then asks the point of sale to refresh its tickets: true when it
+    // answered. Fails only when the token reload fails.
+    virtual QCoro::Task<bool> postTicketRefresh(std::optional<TerminalModel> terminal);
+    // Proves a connection by opening and closing a ticket; true, or fails with a readable text.
+    virtual QCoro::Task<bool> checkTerminalSettings(TerminalModel terminal);
+
+    // The payment hand-off: the sale of the selected payment kind under the progress dialog,
+    // then, once paid (or at once for cash and without a payment type), the ticket step.
+    // False when the sale was not paid.
+    QCoro::Task<std::optional<bool>> _syncBasketWithPayment(TicketSend& send);
 
     // The ticket step of one send: true when the ticket was closed, otherwise it fails.
     QCoro::Task<bool> ticketStep(TicketSend& send);
