@@ -43,3 +43,19 @@ RequestModel RequestConstants::addKioskRequest(const QString& licenseEmail, cons
     model.headers = RequestHeaders{{QStringLiteral("serialNumber"), deviceNumber}, {QStringLiteral("userName"), licenseEmail}};
     return model;
 }
+
+RequestModel RequestConstants::getEndOfDayInfo(const QString& deviceNumber, int port, const QString& serverAddress) const {
+    RequestModel model;
+    model.path = QStringLiteral("api/helper");
+    model.requestName = QStringLiteral("Get Wp");
+    model.method = RequestMethod::Post;
+    model.scheme = QStringLiteral("http");
+    model.host = serverAddress;
+    model.port = port;
+    model.rawBody = true;
+    model.body = Json{{"query", "wp"}, {"serial", deviceNumber.toStdString()}};
+    model.headers = RequestHeaders{{QStringLiteral("Content-type"), QStringLiteral("application/x-www-form-urlencoded")}};
+    model.useToken = false;
+    model.listMode = true;
+    return model;
+}

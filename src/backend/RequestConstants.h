@@ -20,4 +20,7 @@ public:
     // The kiosk's enrolment with the cloud REST service: POST "kiosk" under the base address,
     // the device number and the account e-mail as headers, no body.
     RequestModel addKioskRequest(const QString& licenseEmail, const QString& deviceNumber) const;
+    // The point of sale's work periods: form fields "query" = "wp" and "serial" = the device
+    // number, no bearer token; the answer is a list whose first element is the result.
+    RequestModel getEndOfDayInfo(const QString& deviceNumber, int port, const QString& serverAddress) const;
 };

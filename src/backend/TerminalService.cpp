@@ -1,18 +1,167 @@
 #include "backend/TerminalService.h"
 
 #include "app/GVariables.h"
+#include "app/NavigationService.h"
 #include "backend/ApiService.h"
+#include "backend/AuthServices.h"
 #include "backend/RequestConstants.h"
+#include "backend/StepLog.h"
 #include "backend/StoredRecords.h"
+#include "models/PaymentTypes.h"
+#include "payment/ccv/CCVPaymentService.h"
+#include "payment/dojo/DojoPaymentService.h"
+#include "payment/ingenico/IngenicoPaymentService.h"
+#include "payment/worldline/WorldLineTimPaymentService.h"
+#include "printing/PrinterService.h"
+#include "state/BasketProvider.h"
+#include "state/LanguageProvider.h"
+#include "state/PaymentProvider.h"
 #include "state/SettingProvider.h"
+#include "ui/DialogService.h"
 #include "util/AppError.h"
+#include "util/Converter.h"
+#include "util/Detached.h"
+
+namespace {
+
+bool present(const Json& object, const char* key) {
+    if (!object.is_object()) return false;
+    auto it = object.find(key);
+    return it != object.end() && !it->is_null();
+}
+
+// A sale whose answer nobody waits for: its outcome arrives in the payment state.
+QCoro::Task<void> withoutResult(QCoro::Task<std::optional<bool>> task) { co_await std::move(task); }
+
+}  // namespace
 
 TerminalService::TerminalService()
     : setConnectedToTerminal([](bool connected) { GVariables::settingProvider().setIsConnectedToTerminal(connected); }) {}
 
 QCoro::Task<SyncBasketStatusModel> TerminalService::syncBasket() {
-    throw AppError(QStringLiteral("No point-of-sale connection is available to send the basket"));
-    co_return {};
+    const CurrentLanguageModel& texts = GVariables::languageProvider().currentLanguage();
+    TicketSend send;
+    send.settings = &GVariables::settingProvider();
+    SyncBasketStatusModel status;
+    std::optional<QString> refusal;
+    std::exception_ptr failure;
+    try {
+        send.terminal = co_await StoredRecords::terminal();
+        const bool answered = co_await postTicketRefresh(send.terminal);
+        if (send.terminal && answered) {
+            send.settings->setIsOnPayment(true);
+            status.result = co_await _syncBasketWithPayment(send);
+            status.ticketNumber = send.ticketNumber;
+        } else {
+            refusal = send.terminal ? texts.terminalNotResponding : texts.terminalInformationNotFound;
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (refusal) {
+        // Nothing was sold: the loading dialog closes and the payment state stays as it is.
+        GVariables::navigator().pop();
+        throw AppError(*refusal);
+    }
+    if (failure) {
+        const QString text = AppError::textOf(failure);
+        if (text == QLatin1String("The remote computer refused the network connection") && !send.errorReceiptPrinted) {
+            co_await GVariables::printerService().printTerminalError(send.ticketNumber);
+            send.errorReceiptPrinted = true;
+        }
+        GVariables::paymentProvider().setTransactionStatus(TransactionStatus{});
+        co_await sendStepLog(QStringLiteral("Sync Basket"), std::nullopt, std::nullopt, text);
+        throw AppError(GVariables::converter().convertErrorText(failure));
+    }
+    co_return status;
+}
+
+QCoro::Task<std::optional<bool>> TerminalService::_syncBasketWithPayment(TicketSend& send) {
+    SettingProvider& settings = send.settings ? *send.settings : GVariables::settingProvider();
+    const std::optional<PaymentTypes> paymentType = settings.paymentType();
+    const std::optional<PaymentTypeEnum> kind = paymentType ? paymentType->paymentKind : std::nullopt;
+    // Cash, or no payment type: no terminal is involved.
+    if (!kind || *kind == PaymentTypeEnum::cash) co_return co_await ticketStep(send);
+
+    PaymentProvider& payment = GVariables::paymentProvider();
+    payment.restoreTransactionStatus();
+    const double amount = GVariables::basketProvider().getTotalPrice();
+    std::function<void()> onCancel;
+    switch (*kind) {
+    case PaymentTypeEnum::ccv: {
+        CCVPaymentService& ccv = GVariables::ccvPaymentService();
+        // Awaited: a terminal that cannot be reached fails the send before any dialog opens.
+        co_await ccv.startPayment(amount);
+        onCancel = [&ccv] { detached(ccv.cancelPayment(), QStringLiteral("CCV Cancel Payment")); };
+        break;
+    }
+    case PaymentTypeEnum::dojo: {
+        DojoPaymentService& dojo = GVariables::dojoPaymentService();
+        detached(withoutResult(dojo.startPayment(amount)), QStringLiteral("Dojo Start Payment"));
+        onCancel = [&dojo] { detached(withoutResult(dojo.cancel()), QStringLiteral("Dojo Cancel")); };
+        break;
+    }
+    case PaymentTypeEnum::worldlineTim: {
+        WorldLineTimPaymentService& worldline = GVariables::worldLineTimPaymentService();
+        detached(worldline.startPayment(amount), QStringLiteral("WorldLine Tim Start Payment"));
+        onCancel = [&worldline] { detached(worldline.cancel(), QStringLiteral("WorldLine Tim Cancel")); };
+        break;
+    }
+    case PaymentTypeEnum::ingenico:
+        detached(GVariables::ingenicoPaymentService().startPayment(), QStringLiteral("Ingenico Start Payment"));
+        // The bridge cannot abort a sale: the customer cancels on the terminal's own keypad,
+        // and its outcome closes the dialog. Reporting a cancel here could hide a sale that
+        // the terminal still completes.
+        onCancel = [] {};
+        break;
+    case PaymentTypeEnum::cash: break;
+    }
+
+    co_await GVariables::dialogService().getPaymentProgressDialog(onCancel);
+
+    // Only a paid sale reaches the point of sale; a dialog that closed before the sale ended
+    // counts as not paid, so an unpaid order is never reported as done.
+    if (payment.transactionStatus().status != TransactionStatus::Paid) co_return false;
+    co_await paidTicketStep(send);
+    co_return payment.transactionStatus().status != TransactionStatus::Failed;
+}
+
+QCoro::Task<bool> TerminalService::postTicketRefresh(std::optional<TerminalModel> terminal) {
+    co_await GVariables::authServices().reloadToken();
+    if (!terminal) co_return false;
+    SettingProvider& settings = GVariables::settingProvider();
+    const RequestModel model = GVariables::requestConstants().mutations.postTicketRefresh(*terminal);
+    std::exception_ptr failure;
+    Json answer;
+    try {
+        answer = co_await GVariables::apiService().request(model);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        settings.updateTerminalConnection(false);
+        co_await sendStepLog(QStringLiteral("Post Ticket Refresh Error"), model.body, std::nullopt, AppError::textOf(failure));
+        co_return false;
+    }
+    if (present(answer, "data") && !present(answer, "errors")) {
+        co_await sendStepLog(QStringLiteral("Post Ticket Refresh"), model.body, JsonRead::dump(answer), std::nullopt);
+        settings.updateTerminalConnection(true);
+        co_return true;
+    }
+    settings.updateTerminalConnection(false);
+    co_return false;
+}
+
+QCoro::Task<bool> TerminalService::checkTerminalSettings(TerminalModel terminal) {
+    std::exception_ptr failure;
+    try {
+        const std::optional<QString> terminalId = co_await _createTerminalTicket(terminal);
+        if (terminalId) co_await _closeTerminalTicket(terminalId, terminal);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) throw AppError(GVariables::converter().convertErrorText(failure));
+    co_return true;
 }
 
 QCoro::Task<std::optional<Json>> TerminalService::messageServerAdrressControl() {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "backend/AddOrderToTerminalResponseModel.h"
+#include "backend/RequestModel.h"
 #include "backend/SyncBasketStatusModel.h"
+#include "backend/TicketSend.h"
 #include "util/JsonRead.h"
 
 #include <chrono>
@@ -8,14 +11,20 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-// The kiosk's link to the point of sale's terminal ticket, and the message-server probe.
+struct DeviceInfoModel;
+struct ProductModel;
+class SettingProvider;
+
+// The kiosk's link to the point of sale: the message-server probe, the ticket refresh, the
+// card payment hand-off and the terminal ticket that carries a paid basket into the point of
+// sale. Stateless: each send keeps its values in its own TicketSend.
 class TerminalService {
 public:
     TerminalService();
     virtual ~TerminalService() = default;
 
-    // Refreshes the point of sale, runs the card payment and writes the ticket. Until the
-    // point-of-sale ticket flow is in place it fails with a clear error.
+    // Refreshes the point of sale, runs the card payment and writes the ticket. Fails with a
+    // readable text; a refused refresh closes the loading dialog first.
     virtual QCoro::Task<SyncBasketStatusModel> syncBasket();
 
     // The reachability probe: none when no connection is stored (nothing is sent), else the
@@ -23,7 +32,52 @@ public:
     // flag and reaches the caller.
     virtual QCoro::Task<std::optional<Json>> messageServerAdrressControl();
 
+    // Reloads the token, then asks the point of sale to refresh its tickets: true when it
+    // answered. Fails only when the token reload fails.
+    virtual QCoro::Task<bool> postTicketRefresh(std::optional<TerminalModel> terminal);
+    // Proves a connection by opening and closing a ticket; true, or fails with a readable text.
+    virtual QCoro::Task<bool> checkTerminalSettings(TerminalModel terminal);
+
+    // The payment hand-off: the sale of the selected payment kind under the progress dialog,
+    // then, once paid (or at once for cash and without a payment type), the ticket step.
+    // False when the sale was not paid.
+    QCoro::Task<std::optional<bool>> _syncBasketWithPayment(TicketSend& send);
+
+    // The ticket step of one send: true when the ticket was closed, otherwise it fails.
+    QCoro::Task<bool> ticketStep(TicketSend& send);
+
+    // The message-server operations of the ticket, each logged under its own stage.
+    QCoro::Task<std::optional<QString>> _registerTerminal(TerminalModel terminal);
+    // Registers the terminal and opens its ticket; the terminal id (not the ticket's id).
+    QCoro::Task<std::optional<QString>> _createTerminalTicket(TerminalModel terminal);
+    QCoro::Task<void> _updateTerminalTicket(std::optional<DeviceInfoModel> device, std::optional<QString> terminalId,
+                                            const SettingProvider& settings, TerminalModel terminal);
+    QCoro::Task<AddOrderToTerminalResponseModel> _addOrderToTerminalTicket(ProductModel line, std::optional<QString> terminalId,
+                                                                           TerminalModel terminal);
+    QCoro::Task<void> _updateOrderOfTerminalTicket(std::optional<QString> orderUid, ProductModel line,
+                                                   std::optional<QString> terminalId, TerminalModel terminal);
+    QCoro::Task<void> _payTerminalTicket(std::optional<QString> terminalId, TerminalModel terminal);
+    // True when the point of sale closed the ticket.
+    QCoro::Task<bool> _closeTerminalTicket(std::optional<QString> terminalId, TerminalModel terminal);
+
+    // True when the point of sale knows the product or it was created there.
+    QCoro::Task<bool> checkAndCreateProduct(std::optional<QString> productName, TerminalModel terminal);
+    QCoro::Task<bool> _checkProductAvailable(std::optional<QString> productName, TerminalModel terminal);
+    QCoro::Task<bool> _createProductAndClearCache(std::optional<QString> productName, TerminalModel terminal);
+
     std::chrono::milliseconds probeTimeOut{std::chrono::seconds(30)};
+    // The pause before each order update, so the point of sale has stored the order first.
+    std::chrono::milliseconds orderUpdatePause{500};
     // Writes the settings state's connected-to-terminal flag.
     std::function<void(bool)> setConnectedToTerminal;
+
+private:
+    // Sends one ticket document; the answer is logged under the stage, a failure under the
+    // error stage, both with the request's body. An answer that rejects() names a refusal
+    // fails as one.
+    QCoro::Task<Json> sendLogged(RequestModel model, QString stage, QString errorStage,
+                                 std::function<bool(const Json&)> rejects = {});
+    // The ticket step of a card sale that was paid: a failure is reported with the kitchen
+    // text and the error receipt, and the whole order is logged for the staff.
+    QCoro::Task<bool> paidTicketStep(TicketSend& send);
 };

@@ -1,3 +1,4 @@
+#include "InMemorySecureStorage.h"
 #include "RecordingDialogService.h"
 #include "RegistryGuard.h"
 #include "util/WaitForTask.h"
@@ -157,10 +158,10 @@ private Q_SLOTS:
         RegistryGuard guard;
         GVariables::install<DialogService>(std::make_unique<RecordingDialogService>(&events));
         GVariables::install<LogService>(std::make_unique<OrderedLog>(&events));
+        GVariables::install<SecureStorage>(std::make_unique<InMemorySecureStorage>());  // no connection stored
         GVariables::navigator().open({QUrl(QStringLiteral("qrc:/test/basket"))});
         waitForTask(GVariables::basketService().syncBasketToApi());
-        QVERIFY(events.contains(
-            QStringLiteral("error dialog: No point-of-sale connection is available to send the basket")));
+        QVERIFY(events.contains(QStringLiteral("error dialog: Terminal Information Not Found")));
         QVERIFY(!GVariables::settingProvider().stopCountDown());
     }
 };

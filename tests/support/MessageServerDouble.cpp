@@ -129,6 +129,38 @@ MessageServerDouble::~MessageServerDouble() { qDeleteAll(m_peers); }
 
 void MessageServerDouble::setFault(const QString& path, Fault fault) { m_faults.insert(path, fault); }
 
+void MessageServerDouble::setFieldFault(const QString& field, Fault fault) { m_fieldFaults.insert(field, fault); }
+
+void MessageServerDouble::setFieldAnswer(const QString& field, const Json& answer, int status) {
+    m_fieldAnswers.insert(field, FieldAnswer{answer, status});
+}
+
+void MessageServerDouble::queueFieldAnswer(const QString& field, const Json& answer, int status) {
+    m_queuedAnswers[field].append(FieldAnswer{answer, status});
+}
+
+HttpReply MessageServerDouble::faulted(const QString& path, Fault fault) const {
+    switch (fault) {
+    case Fault::None: break;
+    case Fault::Error:
+        if (path == QLatin1String("/Token"))
+            return HttpReply::json(R"({"error":"server_error","error_description":"The server was told to fail"})", 500);
+        return HttpReply::json(R"({"Message":"An error has occurred.","error":"The server was told to fail"})", 500);
+    case Fault::NonJson: return HttpReply::text("<html><body>Service Unavailable</body></html>", 200);
+    case Fault::Stall: {
+        HttpReply r;
+        r.stall = true;
+        return r;
+    }
+    case Fault::Drop: {
+        HttpReply r;
+        r.drop = true;
+        return r;
+    }
+    }
+    return {};
+}
+
 int MessageServerDouble::openHubConnections() const {
     int open = 0;
     for (const HubPeer* p : m_peers) open += p->isOpen() ? 1 : 0;
@@ -148,24 +180,8 @@ void MessageServerDouble::sendHubMessage(const QString& method, const Json& argu
 }
 
 HttpReply MessageServerDouble::handle(const HttpRequest& request) {
-    switch (m_faults.value(request.path, Fault::None)) {
-    case Fault::None: break;
-    case Fault::Error:
-        if (request.path == QLatin1String("/Token"))
-            return HttpReply::json(R"({"error":"server_error","error_description":"The server was told to fail"})", 500);
-        return HttpReply::json(R"({"Message":"An error has occurred.","error":"The server was told to fail"})", 500);
-    case Fault::NonJson: return HttpReply::text("<html><body>Service Unavailable</body></html>", 200);
-    case Fault::Stall: {
-        HttpReply r;
-        r.stall = true;
-        return r;
-    }
-    case Fault::Drop: {
-        HttpReply r;
-        r.drop = true;
-        return r;
-    }
-    }
+    const Fault fault = m_faults.value(request.path, Fault::None);
+    if (fault != Fault::None) return faulted(request.path, fault);
     if (request.path == QLatin1String("/Token")) return token(request);
     if (request.path == QLatin1String("/api/graphql")) return graphql(request);
     if (request.path == QLatin1String("/api/helper")) return helper(request);
@@ -225,6 +241,22 @@ HttpReply MessageServerDouble::graphql(const HttpRequest& request) {
         return HttpReply::json(QByteArray::fromStdString(error(QStringLiteral("No query")).dump()), 400);
     const QString document = QString::fromStdString(body["query"].get<std::string>());
     documents.append(document);
+    QString field;
+    try {
+        field = GraphqlDocumentReader::read(document).field;
+    } catch (const std::exception&) {
+        // execute() answers the parse error.
+    }
+    const Fault fault = m_fieldFaults.value(field, Fault::None);
+    if (fault != Fault::None) return faulted(request.path, fault);
+    if (!m_queuedAnswers.value(field).isEmpty()) {
+        const FieldAnswer scripted = m_queuedAnswers[field].takeFirst();
+        return HttpReply::json(QByteArray::fromStdString(scripted.body.dump()), scripted.status);
+    }
+    if (m_fieldAnswers.contains(field)) {
+        const FieldAnswer scripted = m_fieldAnswers.value(field);
+        return HttpReply::json(QByteArray::fromStdString(scripted.body.dump()), scripted.status);
+    }
     int status = 200;
     const Json answer = execute(document, status);
     return HttpReply::json(QByteArray::fromStdString(answer.dump()), status);
@@ -291,8 +323,10 @@ Json MessageServerDouble::execute(const QString& document, int& status) {
     if (f == QLatin1String("getProduct")) {
         const QString name = text(a, "name");
         if (!products.contains(name)) {
+            // The look-up of an unknown product is a failed request, not an answer.
             Json answer = error(QStringLiteral("GraphQL.ExecutionError: Product not found"), QStringLiteral("Product not found"));
             answer["data"] = Json{{key, nullptr}};
+            status = 400;
             return answer;
         }
         return data(Json{{"id", products.value(name).toStdString()}, {"name", name.toStdString()}});

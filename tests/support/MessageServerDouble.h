@@ -54,6 +54,12 @@ public:
 
     // Every request to the path (query ignored) fails this way from now on.
     void setFault(const QString& path, Fault fault);
+    // Every GraphQL document with this root field fails this way from now on (recorded first).
+    void setFieldFault(const QString& field, Fault fault);
+    // Every GraphQL document with this root field gets this answer instead of being executed.
+    void setFieldAnswer(const QString& field, const Json& answer, int status = 200);
+    // The next document with this root field gets this answer (once; queued answers go first).
+    void queueFieldAnswer(const QString& field, const Json& answer, int status = 200);
 
     // Accounts that may take a token: user name -> password.
     QMap<QString, QString> users{{QStringLiteral("kiosk"), QStringLiteral("secret")}};
@@ -93,13 +99,21 @@ protected:
 private:
     HttpReply token(const HttpRequest& request);
     HttpReply graphql(const HttpRequest& request);
+    HttpReply faulted(const QString& path, Fault fault) const;
     HttpReply helper(const HttpRequest& request);
     HttpReply negotiate(const HttpRequest& request);
     Json execute(const QString& document, int& status);
     Json ticketAnswer(const Ticket& ticket) const;
     Terminal* terminalOf(const Json& arguments);
 
+    struct FieldAnswer {
+        Json body;
+        int status = 200;
+    };
     QMap<QString, Fault> m_faults;
+    QMap<QString, Fault> m_fieldFaults;
+    QMap<QString, FieldAnswer> m_fieldAnswers;
+    QMap<QString, QList<FieldAnswer>> m_queuedAnswers;
     QList<HubPeer*> m_peers;
     QStringList m_connectionTokens;
     int m_nextId = 1;

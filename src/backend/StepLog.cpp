@@ -1,0 +1,15 @@
+#include "backend/StepLog.h"
+
+#include "app/GVariables.h"
+#include "app/LogService.h"
+
+QCoro::Task<void> sendStepLog(QString stage, std::optional<Json> request, std::optional<QString> response,
+                              std::optional<QString> error) {
+    // Built as a named value: g++ 12 mishandles braced temporaries inside co_await.
+    LogModel event;
+    event.stage = std::move(stage);
+    event.request = std::move(request);
+    event.response = std::move(response);
+    event.error = std::move(error);
+    co_await GVariables::logService().sendLog(std::move(event));
+}

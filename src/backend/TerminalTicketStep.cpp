@@ -1,0 +1,128 @@
+// The ticket step: one paid basket written into the point of sale as a terminal ticket.
+#include "backend/TerminalService.h"
+
+#include "app/GVariables.h"
+#include "app/LogService.h"
+#include "app/NavigationService.h"
+#include "app/SecureStorage.h"
+#include "backend/PaidOrderRecord.h"
+#include "models/DeviceInfoModel.h"
+#include "models/PaymentTypes.h"
+#include "models/ProductModel.h"
+#include "printing/PrinterService.h"
+#include "state/BasketProvider.h"
+#include "state/LanguageProvider.h"
+#include "state/SettingProvider.h"
+#include "ui/DialogService.h"
+#include "util/AppError.h"
+#include "util/Converter.h"
+#include "util/Detached.h"
+
+#include <qcoro/qcorotimer.h>
+
+namespace {
+
+// The customer's message when the kitchen did not get a paid order, naming its ticket.
+QString kitchenText(const std::optional<QString>& ticketNumber) {
+    const QString number = ticketNumber && !ticketNumber->isEmpty() ? *ticketNumber : QStringLiteral("***");
+    return GVariables::converter().convertValueFromString(
+        GVariables::languageProvider().currentLanguage().kitchenConnectionErrorMessageAfterPayment, number);
+}
+
+bool isEmpty(const std::optional<QString>& text) { return !text || text->isEmpty(); }
+
+}  // namespace
+
+QCoro::Task<bool> TerminalService::ticketStep(TicketSend& send) {
+    SettingProvider& settings = send.settings ? *send.settings : GVariables::settingProvider();
+    if (!send.terminal) throw AppError(GVariables::languageProvider().currentLanguage().terminalInformationNotFound);
+    const TerminalModel terminal = *send.terminal;
+    const std::optional<PaymentTypes> paymentType = settings.paymentType();
+    const std::optional<PaymentTypeEnum> kind = paymentType ? paymentType->paymentKind : std::nullopt;
+
+    // The customer's receipt choice comes first.
+    const std::optional<SettingsModel>& settingsModel = settings.settingsModel();
+    if (settingsModel && settingsModel->generalSettings.sendReceipt == true) co_await GVariables::dialogService().showReceiptSendDialog();
+
+    // After a CCV sale the customer waits for the kitchen instead of a bare spinner; the
+    // send's caller closes that dialog with its one pop.
+    if (kind == PaymentTypeEnum::ccv) {
+        GVariables::navigator().pop();
+        detached(GVariables::dialogService().afterPaymentDialog(), QStringLiteral("After Payment Dialog"));
+    }
+
+    const QList<ProductModel> lines = GVariables::basketProvider().basket();
+
+    const std::optional<QString> terminalId = co_await _createTerminalTicket(terminal);
+    if (isEmpty(terminalId)) throw AppError(QStringLiteral("Create Terminal Error"));
+
+    const std::optional<DeviceInfoModel> device = co_await GVariables::secureStorage().getDeviceInfoModel();
+    co_await _updateTerminalTicket(device, terminalId, settings, terminal);
+
+    for (const ProductModel& line : lines) {
+        // The ticket is written from the basket as it was when the step began.
+        if (GVariables::basketProvider().basket() != lines)
+            throw AppError(QStringLiteral("Concurrent modification during iteration: the basket changed while its ticket was written"));
+        if (!line.velmoName) throw AppError(QStringLiteral("Product Not Found"));
+        co_await checkAndCreateProduct(line.velmoName, terminal);
+        const AddOrderToTerminalResponseModel response = co_await _addOrderToTerminalTicket(line, terminalId, terminal);
+
+        std::optional<QString> orderUid;
+        const std::optional<AddOrderToTerminalTicket> ticket =
+            response.data ? response.data->addOrderToTerminalTicket : std::optional<AddOrderToTerminalTicket>();
+        if (ticket && ticket->orders) {
+            if (ticket->orders->empty()) throw AppError(QStringLiteral("Bad state: No element"));
+            orderUid = ticket->orders->back().uid;
+        }
+        if (isEmpty(send.ticketNumber) && ticket) send.ticketNumber = ticket->number;
+
+        if (orderUid) {
+            co_await QCoro::sleepFor(orderUpdatePause);
+            co_await _updateOrderOfTerminalTicket(orderUid, line, terminalId, terminal);
+        }
+    }
+
+    // Cash is paid at the counter; without a payment type nothing is paid either.
+    if (kind && *kind != PaymentTypeEnum::cash) co_await _payTerminalTicket(terminalId, terminal);
+
+    const bool closed = co_await _closeTerminalTicket(terminalId, terminal);
+    if (closed && device && device->printReceipt == true) co_await GVariables::printerService().printReceipt(send.ticketNumber);
+    if (closed) co_return true;
+
+    co_await GVariables::printerService().printTerminalError(send.ticketNumber);
+    send.errorReceiptPrinted = true;
+    throw AppError(kitchenText(send.ticketNumber));
+}
+
+QCoro::Task<bool> TerminalService::paidTicketStep(TicketSend& send) {
+    std::exception_ptr failure;
+    bool closed = false;
+    try {
+        closed = co_await ticketStep(send);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) co_return closed;
+
+    // The card was charged but the kitchen may not have the order: it is written down whole
+    // for the staff, and the customer gets a receipt and a message that says so.
+    SettingProvider& settings = send.settings ? *send.settings : GVariables::settingProvider();
+    PaidOrderRecord record;
+    record.lines = GVariables::basketProvider().basket();
+    record.total = GVariables::basketProvider().getTotalPrice();
+    record.ticketNumber = send.ticketNumber;
+    record.paymentType = settings.paymentType();
+    record.deliveryType = settings.deliveryType();
+    LogModel event;
+    event.stage = QStringLiteral("Paid Order Not Sent");
+    event.description = record.summary();
+    event.request = record.toJson();
+    event.error = GVariables::converter().convertErrorText(failure);
+    co_await GVariables::logService().sendLog(std::move(event));
+
+    if (!send.errorReceiptPrinted) {
+        co_await GVariables::printerService().printTerminalError(send.ticketNumber);
+        send.errorReceiptPrinted = true;
+    }
+    throw AppError(kitchenText(send.ticketNumber));
+}

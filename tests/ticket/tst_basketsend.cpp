@@ -1,0 +1,420 @@
+#include "TestMain.h"
+#include "TicketFixture.h"
+#include "payment/ccv/CCVPaymentService.h"
+#include "payment/dojo/DojoPaymentService.h"
+#include "payment/ingenico/IngenicoPaymentService.h"
+#include "payment/worldline/WorldLineTimPaymentService.h"
+#include "state/PaymentProvider.h"
+#include "ui/DialogService.h"
+
+#include <qcoro/qcorosignal.h>
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+// What the fake terminal reports after a sale started: status 2, then this outcome.
+struct Script {
+    QStringList* events = nullptr;
+    int outcome = TransactionStatus::Paid;
+    bool outcomeOnCancelOnly = false;  // the sale runs until it is cancelled
+    QString startFailure;              // the start fails with this text (CCV)
+
+    void report(int status, const QString& message) const {
+        TransactionStatus s;
+        s.status = status;
+        s.message = message;
+        GVariables::paymentProvider().setTransactionStatus(s);
+    }
+    void start(const QString& name, double amount) const {
+        *events << QStringLiteral("%1 start %2").arg(name).arg(amount);
+        report(TransactionStatus::Processing, QStringLiteral("inProgress"));
+        if (!outcomeOnCancelOnly) {
+            const int status = outcome;
+            QTimer::singleShot(1, [this, status] { report(status, status == 3 ? QStringLiteral("Success") : QStringLiteral("Declined")); });
+        }
+    }
+    void cancel(const QString& name) const {
+        *events << name + QStringLiteral(" cancel");
+        report(TransactionStatus::Failed, QStringLiteral("Cancelled"));
+    }
+};
+
+class FakeCcv : public CCVPaymentService {
+public:
+    explicit FakeCcv(Script s) : script(std::move(s)) {}
+    QCoro::Task<void> startPayment(double amount) override {
+        if (!script.startFailure.isEmpty()) {
+            *script.events << QStringLiteral("ccv start failed");
+            throw AppError(script.startFailure);
+        }
+        script.start(QStringLiteral("ccv"), amount);
+        co_return;
+    }
+    QCoro::Task<void> cancelPayment() override {
+        script.cancel(QStringLiteral("ccv"));
+        co_return;
+    }
+    QCoro::Task<void> printLastTicket() override { co_return; }
+    QCoro::Task<void> printLastTicketBeforePayment() override { co_return; }
+    QCoro::Task<void> checkCCVTerminalStatus(std::optional<PaymentTypes>) override { co_return; }
+    Script script;
+};
+class FakeDojo : public DojoPaymentService {
+public:
+    explicit FakeDojo(Script s) : script(std::move(s)) {}
+    QCoro::Task<std::optional<bool>> startPayment(double amount) override {
+        script.start(QStringLiteral("dojo"), amount);
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<bool>> cancel() override {
+        script.cancel(QStringLiteral("dojo"));
+        co_return true;
+    }
+    Script script;
+};
+class FakeWorldline : public WorldLineTimPaymentService {
+public:
+    explicit FakeWorldline(Script s) : script(std::move(s)) {}
+    QCoro::Task<void> startPayment(double amount) override {
+        script.start(QStringLiteral("worldline"), amount);
+        co_return;
+    }
+    QCoro::Task<void> cancel() override {
+        script.cancel(QStringLiteral("worldline"));
+        co_return;
+    }
+    void killProcessor() override {}
+    Script script;
+};
+class FakeIngenico : public IngenicoPaymentService {
+public:
+    explicit FakeIngenico(Script s) : script(std::move(s)) {}
+    QCoro::Task<void> startPayment() override {
+        script.start(QStringLiteral("ingenico"), GVariables::basketProvider().getTotalPrice());
+        co_return;
+    }
+    Script script;
+};
+
+// The progress dialog as the payment state drives it: it sits on the stack until the sale
+// has ended; told so, its cancel button is pressed once the sale runs.
+class ProgressDialogs : public DialogService {
+public:
+    explicit ProgressDialogs(QStringList* events) : m_events(events) {}
+    QCoro::Task<std::optional<bool>> getPaymentProgressDialog(std::function<void()> onCancel) override {
+        *m_events << QStringLiteral("progress dialog");
+        RouteSpec spec;
+        spec.source = QUrl(QStringLiteral("qrc:/test/PaymentProgressDialog.qml"));
+        spec.kind = RouteKind::Dialog;
+        RouteHandle* route = GVariables::navigator().open(spec);
+        if (closeAtOnce) {
+            route->close();
+            co_return std::nullopt;
+        }
+        PaymentProvider& payment = GVariables::paymentProvider();
+        if (pressCancel) QTimer::singleShot(5, [onCancel] { onCancel(); });
+        while (payment.status() != TransactionStatus::Paid && payment.status() != TransactionStatus::Failed)
+            co_await qCoro(&payment, &PaymentProvider::changed);
+        const bool paid = payment.status() == TransactionStatus::Paid;
+        route->close(paid);
+        co_return paid;
+    }
+    bool pressCancel = false;
+    bool closeAtOnce = false;
+
+private:
+    QStringList* m_events;
+};
+
+struct SendWorld : TicketFixture {
+    Script script;
+    ProgressDialogs* dialogs = nullptr;
+
+    SendWorld() {
+        script.events = &events;
+        storeLogin();
+        auto d = std::make_unique<ProgressDialogs>(&events);
+        dialogs = d.get();
+        GVariables::install<DialogService>(std::move(d));
+    }
+    void installClients() {
+        GVariables::install<CCVPaymentService>(std::make_unique<FakeCcv>(script));
+        GVariables::install<DojoPaymentService>(std::make_unique<FakeDojo>(script));
+        GVariables::install<WorldLineTimPaymentService>(std::make_unique<FakeWorldline>(script));
+        GVariables::install<IngenicoPaymentService>(std::make_unique<FakeIngenico>(script));
+    }
+    TerminalService& terminal() {
+        TerminalService& t = GVariables::terminalService();
+        t.orderUpdatePause = std::chrono::milliseconds(1);
+        return t;
+    }
+    QStringList fields() const {
+        QStringList out;
+        for (const QString& e : events)
+            if (e.startsWith(QLatin1String("document "))) out << e.mid(9);
+        return out;
+    }
+    bool saw(const QString& event) const { return events.contains(event); }
+};
+
+const QString kKitchen = QStringLiteral(
+    "Payment was successfully received but the kitchen could not be contacted. Please apply to the cashier with your receipt "
+    "(Ticket Number %1)");
+
+}  // namespace
+
+// The basket send: ticket refresh, the card sale under its progress dialog, then the ticket.
+class BasketSendTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cashOrNoPaymentTypeWritesTheTicketAtOnce_data() {
+        QTest::addColumn<bool>("cash");
+        QTest::newRow("cash") << true;
+        QTest::newRow("none selected") << false;
+    }
+    void cashOrNoPaymentTypeWritesTheTicketAtOnce() {
+        QFETCH(bool, cash);
+        SendWorld f;
+        f.installClients();
+        f.choosePayment(cash ? std::optional<PaymentTypeEnum>(PaymentTypeEnum::cash) : std::nullopt);
+        f.addLine(TicketFixture::cola(), 2);
+        f.openLoading();
+
+        const SyncBasketStatusModel status = waitForTask(f.terminal().syncBasket());
+
+        QCOMPARE(status.result, std::optional<bool>(true));
+        QVERIFY(status.ticketNumber && !status.ticketNumber->isEmpty());
+        QCOMPARE(f.server.documents.first(), QStringLiteral("mutation {postTicketRefreshMessage(id:0)}"));
+        QCOMPARE(f.fields().mid(0, 2), (QStringList{"postTicketRefreshMessage", "registerTerminal"}));
+        QVERIFY(!f.saw(QStringLiteral("progress dialog")));
+        QVERIFY(!f.fields().contains(QStringLiteral("payTerminalTicket")));
+        QVERIFY(GVariables::settingProvider().isOnPayment());
+        QVERIFY(GVariables::settingProvider().terminalConnection());
+        QCOMPARE(f.log->eventsWithStage(QStringLiteral("Post Ticket Refresh")).size(), 1);
+        // The token was reloaded before the refresh.
+        QCOMPARE(f.server.requests().first().path, QStringLiteral("/Token"));
+    }
+
+    void aPaidCardSaleWritesAndPaysTheTicket_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("client");
+        QTest::newRow("ccv") << int(PaymentTypeEnum::ccv) << QStringLiteral("ccv");
+        QTest::newRow("dojo") << int(PaymentTypeEnum::dojo) << QStringLiteral("dojo");
+        QTest::newRow("worldline") << int(PaymentTypeEnum::worldlineTim) << QStringLiteral("worldline");
+        QTest::newRow("ingenico") << int(PaymentTypeEnum::ingenico) << QStringLiteral("ingenico");
+    }
+    void aPaidCardSaleWritesAndPaysTheTicket() {
+        QFETCH(int, kind);
+        QFETCH(QString, client);
+        SendWorld f;
+        f.installClients();
+        f.choosePayment(PaymentTypeEnum(kind));
+        f.addLine(TicketFixture::cola(), 3);
+        f.openLoading();
+
+        const SyncBasketStatusModel status = waitForTask(f.terminal().syncBasket());
+
+        QCOMPARE(status.result, std::optional<bool>(true));
+        QVERIFY(status.ticketNumber.has_value());
+        // The sale starts for the basket total, then the dialog opens; the ticket only after it.
+        const qsizetype started = f.events.indexOf(client + QStringLiteral(" start 6"));
+        QVERIFY2(started >= 0, qPrintable(f.events.join(QLatin1Char('|'))));
+        QVERIFY(started < f.events.indexOf(QStringLiteral("progress dialog")));
+        QVERIFY(f.events.indexOf(QStringLiteral("progress dialog")) < f.events.indexOf(QStringLiteral("document registerTerminal")));
+        QCOMPARE(f.documentsWith(QStringLiteral("payTerminalTicket")).size(), 1);
+        QCOMPARE(f.fields().last(), QStringLiteral("closeTerminalTicket"));
+    }
+
+    void aDeclinedOrCancelledSaleWritesNoTicket_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QString>("cancelled");  // the client whose cancel ran, or empty
+        QTest::newRow("ccv declined") << int(PaymentTypeEnum::ccv) << false << QString();
+        QTest::newRow("dojo declined") << int(PaymentTypeEnum::dojo) << false << QString();
+        QTest::newRow("ccv cancelled") << int(PaymentTypeEnum::ccv) << true << QStringLiteral("ccv cancel");
+        QTest::newRow("dojo cancelled") << int(PaymentTypeEnum::dojo) << true << QStringLiteral("dojo cancel");
+        QTest::newRow("worldline cancelled") << int(PaymentTypeEnum::worldlineTim) << true << QStringLiteral("worldline cancel");
+    }
+    void aDeclinedOrCancelledSaleWritesNoTicket() {
+        QFETCH(int, kind);
+        QFETCH(bool, cancel);
+        QFETCH(QString, cancelled);
+        SendWorld f;
+        f.script.outcome = TransactionStatus::Failed;
+        f.script.outcomeOnCancelOnly = cancel;
+        f.installClients();
+        f.dialogs->pressCancel = cancel;
+        f.choosePayment(PaymentTypeEnum(kind));
+        f.addLine(TicketFixture::cola(), 1);
+        f.openLoading();
+
+        const SyncBasketStatusModel status = waitForTask(f.terminal().syncBasket());
+
+        QCOMPARE(status.result, std::optional<bool>(false));
+        QVERIFY(!status.ticketNumber);
+        QCOMPARE(f.fields(), QStringList{"postTicketRefreshMessage"});
+        if (!cancelled.isEmpty()) QVERIFY(f.saw(cancelled));
+        // The progress dialog closed; the loading dialog is left for the caller.
+        QCOMPARE(GVariables::navigator().depth(), 2);
+    }
+
+    void theIngenicoCancelLeavesTheSaleToTheTerminal() {
+        SendWorld f;
+        f.installClients();
+        f.dialogs->pressCancel = true;
+        f.choosePayment(PaymentTypeEnum::ingenico);
+        f.addLine(TicketFixture::cola(), 1);
+        f.openLoading();
+
+        const SyncBasketStatusModel status = waitForTask(f.terminal().syncBasket());
+
+        // The terminal still completed the sale, so the order reaches the kitchen.
+        QCOMPARE(status.result, std::optional<bool>(true));
+        for (const QString& e : f.events) QVERIFY2(!e.endsWith(QLatin1String(" cancel")), qPrintable(e));
+    }
+
+    void aDialogThatClosesBeforeTheSaleEndedIsNotAPaidOrder() {
+        SendWorld f;
+        f.script.outcomeOnCancelOnly = true;
+        f.installClients();
+        f.dialogs->closeAtOnce = true;
+        f.choosePayment(PaymentTypeEnum::dojo);
+        f.addLine(TicketFixture::cola(), 1);
+        f.openLoading();
+
+        const SyncBasketStatusModel status = waitForTask(f.terminal().syncBasket());
+
+        QCOMPARE(status.result, std::optional<bool>(false));
+        QVERIFY(!f.fields().contains(QStringLiteral("registerTerminal")));
+    }
+
+    void aCcvStartFailureEndsTheSendWithoutDialog() {
+        SendWorld f;
+        f.script.startFailure = QStringLiteral("There is not any device near here or the device is busy");
+        f.installClients();
+        f.choosePayment(PaymentTypeEnum::ccv);
+        f.addLine(TicketFixture::cola(), 1);
+        f.openLoading();
+
+        QCOMPARE(failureOf(f.terminal().syncBasket()), f.script.startFailure);
+        QVERIFY(!f.saw(QStringLiteral("progress dialog")));
+        QCOMPARE(GVariables::paymentProvider().status(), int(TransactionStatus::WaitingForCard));
+        QCOMPARE(f.log->eventsWithStage(QStringLiteral("Sync Basket")).first().error, std::optional<QString>(f.script.startFailure));
+    }
+
+    void aMissingConnectionOrSilentTerminalClosesTheLoadingDialog_data() {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("no stored connection") << false << QStringLiteral("Terminal Information Not Found");
+        QTest::newRow("refresh answers no data") << true << QStringLiteral("Terminal Is Not Responding");
+    }
+    void aMissingConnectionOrSilentTerminalClosesTheLoadingDialog() {
+        QFETCH(bool, stored);
+        QFETCH(QString, failure);
+        SendWorld f;
+        if (!stored) f.secure->records.remove(QStringLiteral("terminalModel"));
+        f.server.setFieldAnswer(QStringLiteral("postTicketRefreshMessage"), Json{{"data", nullptr}});
+        f.installClients();
+        f.choosePayment(PaymentTypeEnum::dojo);
+        f.addLine(TicketFixture::cola(), 1);
+        f.openLoading();
+
+        QCOMPARE(failureOf(f.terminal().syncBasket()), failure);
+
+        QCOMPARE(GVariables::navigator().depth(), 1);
+        QCOMPARE(GVariables::settingProvider().terminalConnection(), !stored);
+        QVERIFY(!GVariables::settingProvider().isOnPayment());
+        QVERIFY(!f.saw(QStringLiteral("progress dialog")));
+        QVERIFY(f.log->eventsWithStage(QStringLiteral("Sync Basket")).isEmpty());
+        if (!stored) QVERIFY(f.server.requests().isEmpty());
+    }
+
+    void aFailedTokenReloadFailsTheSendAndResetsThePaymentState() {
+        SendWorld f;
+        f.server.setFault(QStringLiteral("/Token"), MessageServerDouble::Fault::Error);
+        f.installClients();
+        f.choosePayment(PaymentTypeEnum::dojo);
+        TransactionStatus old;
+        old.status = TransactionStatus::Failed;
+        GVariables::paymentProvider().setTransactionStatus(old);
+        f.openLoading();
+
+        QCOMPARE(failureOf(f.terminal().syncBasket()), QStringLiteral("The server was told to fail"));
+        QCOMPARE(GVariables::paymentProvider().status(), int(TransactionStatus::WaitingForCard));
+        QCOMPARE(f.log->eventsWithStage(QStringLiteral("Sync Basket")).size(), 1);
+        QVERIFY(f.server.documents.isEmpty());
+    }
+
+    // A paid card sale whose ticket could not be written: the customer is told the payment was
+    // received and gets the error receipt; the whole order is logged for the staff; a stalled
+    // message server ends by its request time-out.
+    void aPaidSaleWhoseTicketFailsIsReportedAndLogged_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("stall");
+        QTest::addColumn<QString>("number");
+        QTest::newRow("close stalls") << QStringLiteral("closeTerminalTicket") << true << QStringLiteral("1004");
+        QTest::newRow("registration stalls") << QStringLiteral("registerTerminal") << true << QStringLiteral("***");
+        QTest::newRow("close refused") << QStringLiteral("closeTerminalTicket") << false << QStringLiteral("1004");
+    }
+    void aPaidSaleWhoseTicketFailsIsReportedAndLogged() {
+        QFETCH(QString, field);
+        QFETCH(bool, stall);
+        QFETCH(QString, number);
+        SendWorld f;
+        f.installClients();
+        if (stall)
+            f.server.setFieldFault(field, MessageServerDouble::Fault::Stall);
+        else
+            f.server.setFieldAnswer(field, Json{{"errors", Json::array({Json{{"message", "Ticket is locked"}}})}});
+        GVariables::apiService().defaultTimeOut = std::chrono::milliseconds(300);
+        f.choosePayment(PaymentTypeEnum::worldlineTim);
+        f.addLine(TicketFixture::burger(), 1);
+        f.openLoading();
+
+        QCOMPARE(failureOf(f.terminal().syncBasket()), kKitchen.arg(number));
+
+        QTRY_COMPARE(f.printer.jobs().size(), 1);  // the error receipt, once
+        QVERIFY(f.printedJob(0).join(QLatin1Char('\n')).contains(number));
+        const QList<LogModel> lost = f.log->eventsWithStage(QStringLiteral("Paid Order Not Sent"));
+        QCOMPARE(lost.size(), 1);
+        QVERIFY(lost.first().error.has_value());
+        const Json order = *lost.first().request;
+        QVERIFY(order["paymentType"] == Json("Worldline"));
+        QVERIFY(order["total"] == Json(9.5));
+        QVERIFY(order["lines"][0]["product"] == Json("Burger"));
+        QVERIFY(order["lines"][0]["portion"] == Json("Large"));
+        QVERIFY(order["lines"][0]["orderTags"][0]["tag"] == Json("Mayo"));
+        QVERIFY(order["lines"][0]["orderTags"][0]["quantity"] == Json(2));
+        QVERIFY(lost.first().description.contains(QLatin1String("1 x Burger (Large; Mayo x2)")));
+        QCOMPARE(GVariables::paymentProvider().status(), int(TransactionStatus::WaitingForCard));
+    }
+
+    void theTestTicketOpensAndClosesOrSkipsTheCloseWithoutId() {
+        SendWorld f;
+        QVERIFY(waitForTask(f.terminal().checkTerminalSettings(f.login())));
+        QCOMPARE(f.fields(), (QStringList{"registerTerminal", "createTerminalTicket", "closeTerminalTicket"}));
+
+        f.server.setFieldAnswer(QStringLiteral("registerTerminal"), Json{{"data", Json{{"registerTerminal", nullptr}}}});
+        f.events.clear();
+        QVERIFY(waitForTask(f.terminal().checkTerminalSettings(f.login())));
+        QCOMPARE(f.fields(), (QStringList{"registerTerminal", "createTerminalTicket"}));
+
+        f.server.setFieldAnswer(QStringLiteral("registerTerminal"),
+                                Json{{"errors", Json::array({Json{{"message", "x"}, {"innerException", {{"Message", "User unknown"}}}}})}}, 500);
+        QCOMPARE(failureOf(f.terminal().checkTerminalSettings(f.login())), QStringLiteral("User unknown"));
+    }
+
+    void aRefreshThatCannotBeSentClearsTheFlagAndIsLogged() {
+        SendWorld f;
+        f.server.setFieldFault(QStringLiteral("postTicketRefreshMessage"), MessageServerDouble::Fault::Drop);
+        QVERIFY(!waitForTask(f.terminal().postTicketRefresh(f.login())));
+        QVERIFY(!GVariables::settingProvider().terminalConnection());
+        const QList<LogModel> failed = f.log->eventsWithStage(QStringLiteral("Post Ticket Refresh Error"));
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed.first().request, std::optional<Json>(Json{{"query", "mutation {postTicketRefreshMessage(id:0)}"}}));
+    }
+};
+
+KIOSK_TEST(BasketSendTest)
+#include "tst_basketsend.moc"
