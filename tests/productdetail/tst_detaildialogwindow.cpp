@@ -218,7 +218,10 @@ private:
     }
     QQuickItem* item(const QString& name) { return findVisible(m_window->contentItem(), name); }
     void tapAt(QQuickItem* target) {
+        // Let the last change be laid out and drawn before the next touch, as a finger would.
+        QTest::qWait(50);
         reveal(target);
+        QTest::qWait(20);
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
     }
