@@ -90,6 +90,9 @@ public:
     QCoro::Task<void> showCcvConnectionError(QString message);
     QCoro::Task<void> showMaxValueRequirementDialog(QList<TagRequirement> maxRequirements);
     QCoro::Task<void> showMinValueRequirementDialog(QList<TagRequirement> minRequirements);
+    // The product-detail dialog (a menu product, or a basket line to replace when isEdit);
+    // completes once it is shown, without waiting for it to close.
+    virtual QCoro::Task<void> getProductDetail(ProductModel product, bool isEdit = false);
     // The synchronisation progress; follows the settings state until the synchronisation closes it.
     QCoro::Task<void> showLoadingDialogWithHint();
     // The idle countdown's session-ending dialog with its 10-second ring.

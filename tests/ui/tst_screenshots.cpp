@@ -8,7 +8,9 @@
 #include "ui/DialogService.h"
 #include "ui/GetToast.h"
 #include "ui/KioskScreens.h"
+#include "models/ProductModel.h"
 #include "ui/PinScreen.h"
+#include "ui/ProductDetailDialogModel.h"
 #include "state/PaymentProvider.h"
 #include "state/SettingProvider.h"
 
@@ -19,6 +21,60 @@
 #include <QTest>
 #include <functional>
 #include <vector>
+
+namespace {
+
+// The product of the product-detail pictures: two portions, a required radio group of
+// tiles and a group of picture cards.
+ProductModel detailFixture() {
+    const QString assets = QStringLiteral(KIOSK_TEST_FIXTURES "/../../../assets/images/");
+    const auto tag = [&](qint64 id, qint64 groupId, const char* name, double price, qint64 maxQuantity) {
+        Tags t;
+        t.id = id;
+        t.tagGroupId = groupId;
+        t.displayName = QString::fromUtf8(name);
+        t.price = price;
+        t.maxQuantity = maxQuantity;
+        t.displayPicture = assets + QStringLiteral("red-background-image.png");
+        t.count = 0;
+        return t;
+    };
+    const auto group = [](qint64 id, const char* name, qint64 min, qint64 max, bool pictures, QList<Tags> tags) {
+        TagGroup g;
+        g.id = id;
+        g.displayName = QString::fromUtf8(name);
+        g.min = min;
+        g.max = max;
+        g.tagPictures = pictures;
+        g.tags = std::move(tags);
+        OrderTagModel link;
+        link.tagGroupId = id;
+        link.tagGroup = std::move(g);
+        return link;
+    };
+    const auto portion = [](qint64 id, const char* name, double price) {
+        PortionModel p;
+        p.id = id;
+        p.displayName = QString::fromUtf8(name);
+        p.price = price;
+        return p;
+    };
+    ProductModel p;
+    p.id = 1;
+    p.displayName = QStringLiteral("Classic Burger");
+    p.desc = QStringLiteral("<p>Beef patty, cheddar, pickles and our |#|house|#| sauce.#{}</p>");
+    p.savedPath = assets + QStringLiteral("logo.jpg");
+    p.allergens = {QStringLiteral("4"), QStringLiteral("6"), QStringLiteral("2")};
+    p.portions = {portion(11, "Normal", 8.5), portion(12, "Large", 10.0), portion(13, "Kids", 0.0)};
+    p.orderTags = {group(10, "Sauce", 1, 1, false,
+                         {tag(101, 10, "Ketchup", 0, 1), tag(102, 10, "Mayonnaise", 0, 1), tag(103, 10, "Barbecue", 0.5, 1)}),
+                   group(20, "Extras", 0, 3, true,
+                         {tag(201, 20, "Bacon", 1.5, 2), tag(202, 20, "Cheese", 1.0, 1), tag(203, 20, "Egg", 1.2, 3)}),
+                   group(30, "Drink", 0, 0, false, {tag(301, 30, "Cola", 2.0, 4), tag(302, 30, "Water", 1.5, 4)})};
+    return p;
+}
+
+}  // namespace
 
 // The screenshot helper: renders every dialog and the common controls offscreen with
 // sample data, portrait 1080x1920 and landscape 1920x1080. With KIOSK_SCREENSHOTS set to
@@ -122,6 +178,21 @@ private Q_SLOTS:
         shoot(QStringLiteral("min-requirement"), settle);
         open.push_back(dialogs.showMaxValueRequirementDialog({{QStringLiteral("Extra toppings"), 3}}));
         shoot(QStringLiteral("max-requirement"), settle);
+        // The dialog's form follows the settings state's orientation, as the root view reports it.
+        SettingProvider& shape = GVariables::settingProvider();
+        shape.orientationNotifyDelayMs = 0;
+        shape.setOrientation(width > height ? SettingProvider::Orientation::Landscape
+                                            : SettingProvider::Orientation::Portrait);
+        open.push_back(dialogs.getProductDetail(detailFixture()));
+        if (auto* detail = qobject_cast<ProductDetailDialogModel*>(
+                nav.top()->properties().value(QStringLiteral("detail")).value<QObject*>())) {
+            detail->setTagTicked(0, 1, true);
+            detail->tagPlus(1, 0);
+            detail->tagPlus(1, 0);
+            detail->chooseTagCount(2, 0, 2);
+            detail->increaseQuantity();
+        }
+        shoot(QStringLiteral("product-detail"), 600);
 
         open.push_back(dialogs.showPinScreenDialog());
         if (auto* pad = qobject_cast<PinScreen*>(nav.top()->properties().value(QStringLiteral("pad")).value<QObject*>()))

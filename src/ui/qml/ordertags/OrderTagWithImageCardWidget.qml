@@ -1,0 +1,108 @@
+import QtQuick
+import Kiosk
+import "../controls"
+import "../productdetail"
+
+// A picture card: the square picture beside the name, "+ price" and the controls (one
+// add/remove button for a single tag, else minus, the count and plus). Green border
+// while the tag is chosen.
+Rectangle {
+    id: card
+    property var detail
+    property int group: 0
+    property int tagIndex: 0
+    property real availableWidth: 400
+    readonly property var t: { detail.revision; return detail.tag(group, tagIndex) }
+    readonly property real side: availableWidth * 0.45 * detail.cardPictureFactor
+    objectName: "tagCard" + group + "_" + tagIndex
+    width: availableWidth * 0.45 + 2 * border.width
+    height: side + 2 * border.width
+    radius: 6
+    border.width: 2
+    border.color: t.ticked ? GColors.borderGreen : GColors.borderGrey
+    color: "white"
+
+    Row {
+        x: card.border.width
+        y: card.border.width
+        Item {
+            width: card.side
+            height: card.side
+            clip: true
+            Image {
+                objectName: "tagPicture"
+                anchors.fill: parent
+                visible: card.t.hasPicture
+                source: card.t.hasPicture ? card.t.pictureUrl : ""
+                fillMode: Image.PreserveAspectCrop
+            }
+        }
+        Item {
+            width: card.availableWidth * 0.45 - card.side
+            height: card.side
+            Column {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.margins: 6
+                spacing: 2
+                Text {
+                    objectName: "tagCardName"
+                    width: parent.width
+                    text: card.t.cardName
+                    font.pixelSize: 16
+                    elide: Text.ElideRight
+                }
+                Text {
+                    objectName: "tagCardPrice"
+                    visible: text !== ""
+                    text: card.t.priceText
+                    font.pixelSize: 14
+                    color: card.t.ticked ? "#43a047" : "#9e9e9e"
+                }
+            }
+            CustomButton {
+                objectName: "tagCardButton"
+                visible: card.t.singleButton
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.margins: 6
+                buttonWidth: card.detail.tagButtonWidth
+                buttonHeight: card.detail.tagButtonHeight
+                text: card.t.buttonText
+                backgroundColor: card.t.ticked ? "#43a047" : "#e0e0e0"
+                foregroundColor: card.t.ticked ? "white" : "#333333"
+                onPressed: card.detail.changeTagStatus(card.group, card.tagIndex)
+            }
+            Row {
+                visible: !card.t.singleButton
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.margins: 6
+                spacing: 6
+                CircleIconButton {
+                    objectName: "tagMinus"
+                    anchors.verticalCenter: parent.verticalCenter
+                    size: card.detail.tagIconSize
+                    glyph: "minus"
+                    filled: false
+                    onPressed: card.detail.tagMinus(card.group, card.tagIndex)
+                }
+                Text {
+                    objectName: "tagCount"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: card.t.countText
+                    font.pixelSize: 16
+                }
+                CircleIconButton {
+                    objectName: "tagPlus"
+                    anchors.verticalCenter: parent.verticalCenter
+                    size: card.detail.tagIconSize
+                    glyph: "plus"
+                    filled: false
+                    onPressed: card.detail.tagPlus(card.group, card.tagIndex)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,28 @@
+import QtQuick
+import Kiosk
+
+// A group's name in red (semi-bold for a required group) and, six blanks on, its min/max
+// text in grey.
+Row {
+    id: subtitle
+    property string name
+    property string minMax
+    property bool bold: false
+    spacing: 0
+
+    Text {
+        objectName: "groupName"
+        text: subtitle.name
+        font.pixelSize: 22
+        font.weight: subtitle.bold ? Font.DemiBold : Font.Normal
+        color: "#e53935"
+    }
+    Text {
+        objectName: "groupMinMax"
+        visible: subtitle.minMax !== ""
+        anchors.baseline: parent.children[0].baseline
+        text: "      " + subtitle.minMax
+        font.pixelSize: 18
+        color: "#9e9e9e"
+    }
+}

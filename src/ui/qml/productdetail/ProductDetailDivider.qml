@@ -1,0 +1,6 @@
+import QtQuick
+
+Rectangle {
+    height: 1
+    color: "#e1e1e1"
+}
