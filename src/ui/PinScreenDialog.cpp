@@ -11,12 +11,12 @@
 // settings screen, or, when the pad may close the application, asks whether to.
 QCoro::Task<void> DialogService::showPinScreenDialog(bool canExit) {
     auto* pad = new PinScreen(canExit);
-    RouteSpec spec;
-    spec.source = KioskScreens::qml(QStringLiteral("dialogs/PinScreenDialog.qml"));
-    spec.kind = RouteKind::Dialog;
-    spec.dismissible = true;
-    spec.properties = {{QStringLiteral("pad"), QVariant::fromValue<QObject*>(pad)}};
-    RouteHandle* route = openRoute(std::move(spec));
+    RouteSpec routeSpec;
+    routeSpec.source = KioskScreens::qml(QStringLiteral("dialogs/PinScreenDialog.qml"));
+    routeSpec.kind = RouteKind::Dialog;
+    routeSpec.dismissible = true;
+    routeSpec.properties = {{QStringLiteral("pad"), QVariant::fromValue<QObject*>(pad)}};
+    RouteHandle* route = openRoute(std::move(routeSpec));
     pad->setParent(route);
     // Queued: the key press that ran the check finishes before its dialog goes.
     QObject::connect(

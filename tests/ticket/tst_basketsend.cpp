@@ -104,10 +104,10 @@ public:
     explicit ProgressDialogs(QStringList* events) : m_events(events) {}
     QCoro::Task<std::optional<bool>> getPaymentProgressDialog(std::function<void()> onCancel) override {
         *m_events << QStringLiteral("progress dialog");
-        RouteSpec spec;
-        spec.source = QUrl(QStringLiteral("qrc:/test/PaymentProgressDialog.qml"));
-        spec.kind = RouteKind::Dialog;
-        RouteHandle* route = GVariables::navigator().open(spec);
+        RouteSpec routeSpec;
+        routeSpec.source = QUrl(QStringLiteral("qrc:/test/PaymentProgressDialog.qml"));
+        routeSpec.kind = RouteKind::Dialog;
+        RouteHandle* route = GVariables::navigator().open(routeSpec);
         if (closeAtOnce) {
             route->close();
             co_return std::nullopt;
