@@ -1,3 +1,4 @@
+#include "backend/ReplyDeadline.h"
 #include "backend/ApiService.h"
 
 #include "app/GVariables.h"
@@ -122,18 +123,8 @@ QCoro::Task<HttpAnswer> ApiService::chooseMethod(const RequestModel& model, std:
         case RequestMethod::Put: reply.reset(client.put(request, body)); break;
         case RequestMethod::Delete: reply.reset(client.sendCustomRequest(request, "DELETE", body)); break;
         }
-        bool timedOut = false;
-        QTimer timer;
-        timer.setSingleShot(true);
-        QPointer<QNetworkReply> guarded(reply.get());
-        QObject::connect(&timer, &QTimer::timeout, &timer, [&timedOut, guarded] {
-            timedOut = true;
-            if (guarded) guarded->abort();
-        });
-        timer.start(timeOut);
-        co_await qCoro(reply.get()).waitForFinished();
-        timer.stop();
-        if (timedOut)
+        const bool finished = co_await finishedWithin(reply.get(), timeOut);
+        if (!finished)
             throw RequestTimeout(QStringLiteral("TimeoutException: no answer from %1 within %2 s")
                                .arg(request.url().toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo))
                                .arg(timeOut.count() / 1000.0));

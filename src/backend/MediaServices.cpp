@@ -1,3 +1,4 @@
+#include "backend/ReplyDeadline.h"
 #include "backend/MediaServices.h"
 
 #include "app/GVariables.h"
@@ -77,18 +78,8 @@ QCoro::Task<std::optional<bool>> MediaServices::downloadMedia(QString kind, QStr
                 showDownloadProgress(total, kind);
             }
         });
-        bool timedOut = false;
-        QTimer timer;
-        timer.setSingleShot(true);
-        QPointer<QNetworkReply> guarded(reply.get());
-        QObject::connect(&timer, &QTimer::timeout, &timer, [&timedOut, guarded] {
-            timedOut = true;
-            if (guarded) guarded->abort();
-        });
-        timer.start(downloadTimeOut);
-        co_await qCoro(reply.get()).waitForFinished();
-        timer.stop();
-        if (timedOut) throw AppError(QStringLiteral("TimeoutException: no picture from %1 within %2 s").arg(url).arg(downloadTimeOut.count() / 1000.0));
+        const bool finished = co_await finishedWithin(reply.get(), downloadTimeOut);
+        if (!finished) throw AppError(QStringLiteral("TimeoutException: no picture from %1 within %2 s").arg(url).arg(downloadTimeOut.count() / 1000.0));
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!status.isValid()) throw AppError(QStringLiteral("%1: %2").arg(url, reply->errorString()));
         if (status.toInt() >= 500) throw AppError(QStringLiteral("The media store answered %1 for %2").arg(status.toInt()).arg(url));

@@ -1,3 +1,4 @@
+#include "backend/ReplyDeadline.h"
 #include "payment/dojo/DojoTerminalClient.h"
 
 #include "app/GVariables.h"
@@ -122,18 +123,8 @@ QCoro::Task<DojoTerminalClient::Reply> DojoTerminalClient::send(QByteArray metho
     else
         reply.reset(client.sendCustomRequest(request, method, body));
 
-    bool timedOut = false;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QPointer<QNetworkReply> guarded(reply.get());
-    QObject::connect(&timer, &QTimer::timeout, &timer, [&timedOut, guarded] {
-        timedOut = true;
-        if (guarded) guarded->abort();
-    });
-    timer.start(requestTimeOut);
-    co_await qCoro(reply.get()).waitForFinished();
-    timer.stop();
-    if (timedOut)
+    const bool finished = co_await finishedWithin(reply.get(), requestTimeOut);
+    if (!finished)
         throw AppError(QStringLiteral("TimeoutException: the Dojo terminal service did not answer within %1 s")
                            .arg(requestTimeOut.count() / 1000.0));
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
