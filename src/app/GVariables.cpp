@@ -40,8 +40,8 @@
 #include "ui/DialogService.h"
 #include "ui/GetToast.h"
 #include "ui/MediaPaths.h"
-#include "util/Calculations.h"
-#include "util/Converter.h"
+#include "app/Calculations.h"
+#include "app/Converter.h"
 
 #include <vector>
 

@@ -5,7 +5,7 @@
 #include "ui/DialogService.h"
 #include "app/NewCustomer.h"
 #include "state/SettingProvider.h"
-#include "util/Detached.h"
+#include "app/Detached.h"
 
 #include <QPointer>
 

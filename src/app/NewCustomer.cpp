@@ -1,7 +1,7 @@
 #include "app/NewCustomer.h"
 
 #include "app/GVariables.h"
-#include "util/Calculations.h"
+#include "app/Calculations.h"
 
 namespace {
 NewCustomer::Preparer& preparer() {

@@ -10,7 +10,7 @@
 #include "state/SettingProvider.h"
 #include "state/SignalStatusProvider.h"
 #include "ui/DialogService.h"
-#include "util/Detached.h"
+#include "app/Detached.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -8,7 +8,7 @@
 #include "platform/ProcessLauncher.h"
 #include "ui/DialogService.h"
 #include "util/AppError.h"
-#include "util/Detached.h"
+#include "app/Detached.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "app/MyHttpOverrides.h"
 #include "state/SettingProvider.h"
 #include "util/AppError.h"
-#include "util/Converter.h"
+#include "app/Converter.h"
 
 #include <QDir>
 #include <QNetworkAccessManager>

@@ -7,7 +7,7 @@
 #include "backend/Mutations.h"
 #include "db/DatabaseHelper.h"
 #include "util/AppError.h"
-#include "util/Detached.h"
+#include "app/Detached.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "state/SettingProvider.h"
 #include "ui/DialogService.h"
 #include "util/AppError.h"
-#include "util/Converter.h"
-#include "util/Detached.h"
+#include "app/Converter.h"
+#include "app/Detached.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "app/LogService.h"
 #include "models/RecordRead.h"
 #include "util/AppError.h"
-#include "util/Detached.h"
+#include "app/Detached.h"
 
 namespace {
 

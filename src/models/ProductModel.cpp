@@ -20,7 +20,8 @@ QString fixed2(double value) {
     std::snprintf(buffer, sizeof buffer, "%.40f", std::fabs(value));
     const std::string exact(buffer);
     const std::size_t point = exact.find('.');
-    std::string digits = exact.substr(0, point) + exact.substr(point + 1, 2);
+    std::string digits(exact, 0, point);
+    digits.append(exact, point + 1, 2);
     const std::string rest = exact.substr(point + 3);
     const bool aboveHalf = rest[0] > '5' || (rest[0] == '5' && rest.find_first_not_of('0', 1) != std::string::npos);
     const bool tie = rest[0] == '5' && !aboveHalf;
@@ -28,11 +29,18 @@ QString fixed2(double value) {
     if (aboveHalf || (tie && !negative)) {
         int i = int(digits.size()) - 1;
         while (i >= 0 && digits[std::size_t(i)] == '9') digits[std::size_t(i--)] = '0';
-        if (i < 0) digits.insert(digits.begin(), '1');
+        if (i < 0) digits = std::string(1, '1').append(digits);
         else ++digits[std::size_t(i)];
     }
     const bool zero = digits.find_first_not_of('0') == std::string::npos;
-    std::string text = (negative && !zero ? "-" : "") + digits.substr(0, digits.size() - 2) + "." + digits.substr(digits.size() - 2);
+    // Appended piece by piece: prepending to a temporary makes GCC's -O3 string code report a
+    // false memcpy overlap.
+    std::string text;
+    text.reserve(digits.size() + 2);
+    if (negative && !zero) text.push_back('-');
+    text.append(digits, 0, digits.size() - 2);
+    text.push_back('.');
+    text.append(digits, digits.size() - 2, 2);
     return QString::fromStdString(text);
 }
 

@@ -9,7 +9,7 @@
 #include "state/PaymentProvider.h"
 #include "state/SettingProvider.h"
 #include "ui/MediaPaths.h"
-#include "util/Calculations.h"
+#include "app/Calculations.h"
 
 #include <QTimer>
 

@@ -4,7 +4,7 @@
 #include "app/LogService.h"
 #include "state/LanguageProvider.h"
 #include "state/PaymentProvider.h"
-#include "util/Detached.h"
+#include "app/Detached.h"
 
 namespace TerminalOutcome {
 

@@ -11,9 +11,9 @@ const QString kNoNumber = QStringLiteral("***");
 
 // The listing rows: quantity 2 | name 8 | price 2.
 QList<EscPosColumn> listingRow(const QString& left, const EscPosColumn& middle, const QString& right) {
-    EscPosColumn centre = middle;
-    centre.width = 8;
-    return {EscPosColumn::text(2, left), centre, EscPosColumn::text(2, right)};
+    QList<EscPosColumn> row{EscPosColumn::text(2, left), middle, EscPosColumn::text(2, right)};
+    row[1].width = 8;
+    return row;
 }
 
 QString present(const std::optional<QString>& text) { return text.value_or(QString()); }

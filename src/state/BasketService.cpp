@@ -9,8 +9,8 @@
 #include "state/SettingProvider.h"
 #include "ui/DialogService.h"
 #include "util/AppError.h"
-#include "util/Converter.h"
-#include "util/Detached.h"
+#include "app/Converter.h"
+#include "app/Detached.h"
 
 #include <exception>
 #include <functional>

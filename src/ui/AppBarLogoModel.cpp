@@ -5,7 +5,7 @@
 #include "models/Ads.h"
 #include "state/SettingProvider.h"
 #include "ui/MediaPaths.h"
-#include "util/Detached.h"
+#include "app/Detached.h"
 
 #include <QFileInfo>
 #include <QPointer>

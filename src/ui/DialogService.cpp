@@ -12,7 +12,7 @@
 #include "ui/KioskScreens.h"
 #include "ui/ScreenMetrics.h"
 #include "ui/SyncProgressModel.h"
-#include "util/Detached.h"
+#include "app/Detached.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -5,7 +5,7 @@
 #include "ui/DialogService.h"
 #include "ui/KioskScreens.h"
 #include "ui/PinScreen.h"
-#include "util/Detached.h"
+#include "app/Detached.h"
 
 // The staff PIN dialog. A tap outside closes it; a correct PIN closes it and then opens the
 // settings screen, or, when the pad may close the application, asks whether to.

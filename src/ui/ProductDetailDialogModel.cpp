@@ -13,8 +13,8 @@
 #include "ui/MenuViewModel.h"
 #include "ui/ScreenMetrics.h"
 #include "ui/ScrollController.h"
-#include "util/Converter.h"
-#include "util/Detached.h"
+#include "app/Converter.h"
+#include "app/Detached.h"
 
 #include <QFileInfo>
 #include <QImageReader>

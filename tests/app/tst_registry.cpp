@@ -6,7 +6,7 @@
 #include "app/LogService.h"
 #include "app/NavigationService.h"
 #include "state/SettingProvider.h"
-#include "util/Detached.h"
+#include "app/Detached.h"
 #include "util/AppError.h"
 
 #include <QTest>

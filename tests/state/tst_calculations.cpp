@@ -11,7 +11,7 @@
 #include "state/SettingProvider.h"
 #include "ui/ScreenMetrics.h"
 #include "util/AppError.h"
-#include "util/Calculations.h"
+#include "app/Calculations.h"
 
 #include <QFile>
 #include <QImage>

@@ -7,7 +7,7 @@
 #include "state/LanguageProvider.h"
 #include "state/SettingProvider.h"
 #include "util/AppError.h"
-#include "util/Converter.h"
+#include "app/Converter.h"
 
 #include <QDateTime>
 #include <QStandardPaths>

@@ -22,7 +22,7 @@
 #include "state/BasketProvider.h"
 #include "state/SettingProvider.h"
 #include "util/AppError.h"
-#include "util/Converter.h"
+#include "app/Converter.h"
 #include "util/WaitForTask.h"
 
 #include <QFileInfo>

@@ -10,7 +10,7 @@
 #include "models/ProductModel.h"
 #include "state/BasketProvider.h"
 #include "state/PaymentProvider.h"
-#include "util/Calculations.h"
+#include "app/Calculations.h"
 #include "state/SettingProvider.h"
 #include "ui/SyncProgressModel.h"
 

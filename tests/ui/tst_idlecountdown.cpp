@@ -11,7 +11,7 @@
 #include "models/ProductModel.h"
 #include "state/BasketProvider.h"
 #include "state/SettingProvider.h"
-#include "util/Calculations.h"
+#include "app/Calculations.h"
 
 #include <QStandardPaths>
 #include <QTest>

@@ -10,7 +10,7 @@
 #include "payment/ccv/CcvPaymentStateSink.h"
 #include "payment/ccv/CcvProgressSink.h"
 #include "util/AppError.h"
-#include "util/Detached.h"
+#include "app/Detached.h"
 
 #include <QHostInfo>
 #include <QPointer>

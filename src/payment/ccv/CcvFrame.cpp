@@ -3,7 +3,7 @@
 #include "app/GVariables.h"
 #include "app/LogService.h"
 #include "util/AppError.h"
-#include "util/Detached.h"
+#include "app/Detached.h"
 
 #include <QtEndian>
 

@@ -16,7 +16,7 @@
 #include "ui/DialogService.h"
 #include "ui/KioskScreens.h"
 #include "util/AppError.h"
-#include "util/Detached.h"
+#include "app/Detached.h"
 
 #include <QTcpSocket>
 #include <QTimer>

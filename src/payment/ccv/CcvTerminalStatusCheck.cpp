@@ -5,7 +5,7 @@
 #include "payment/ccv/CcvTerminalClient.h"
 #include "state/SettingProvider.h"
 #include "ui/DialogService.h"
-#include "util/Detached.h"
+#include "app/Detached.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "models/PaymentTypes.h"
 #include "models/ProductModel.h"
 #include "state/BasketProvider.h"
-#include "util/Converter.h"
+#include "app/Converter.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "util/Converter.h"
+#include "app/Converter.h"
 
 #include "app/GVariables.h"
 #include "app/KioskConfig.h"

@@ -1,4 +1,4 @@
-#include "util/Calculations.h"
+#include "app/Calculations.h"
 
 #include "app/GVariables.h"
 #include "app/LogService.h"

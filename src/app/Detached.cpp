@@ -1,4 +1,4 @@
-#include "util/Detached.h"
+#include "app/Detached.h"
 
 #include "app/GVariables.h"
 #include "app/LogService.h"
