@@ -7,6 +7,7 @@
 #include "ui/CustomTextStyles.h"
 #include "ui/GColors.h"
 #include "ui/GetToast.h"
+#include "ui/MainScreenTypes.h"
 #include "ui/MediaPaths.h"
 #include "ui/ScreenMetrics.h"
 
@@ -43,6 +44,8 @@ void KioskScreens::registerTypes(RootView* root) {
         static GColors* colors = new GColors;
         return colors;
     });
+
+    registerMainScreenTypes();
 }
 
 QUrl KioskScreens::qml(const QString& relativePath) {
@@ -68,5 +71,11 @@ RouteSpec KioskScreens::homeAdsView(const QList<Ads>& ads) {
         pictures.append(QVariantMap{{QStringLiteral("id"), ad.id ? QVariant(*ad.id) : QVariant()},
                                     {QStringLiteral("savedPath"), ad.savedPath.value_or(QString())}});
     routeSpec.properties.insert(QStringLiteral("ads"), pictures);
+    return routeSpec;
+}
+
+RouteSpec KioskScreens::mainScreen() {
+    RouteSpec routeSpec;
+    routeSpec.source = qml(QStringLiteral("pages/MainScreen.qml"));
     return routeSpec;
 }

@@ -20,4 +20,7 @@ public:
     static RouteSpec attractScreen();
     // The attract screen showing these advertisements (property "ads": their saved pictures).
     static RouteSpec homeAdsView(const QList<Ads>& ads);
+
+    // The ordering page: the menu with its bars and the basket button.
+    static RouteSpec mainScreen();
 };

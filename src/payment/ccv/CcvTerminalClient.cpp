@@ -68,11 +68,7 @@ struct Resume {
 CcvTerminalClient::CcvTerminalClient(QObject* parent) : QObject(parent), m_channel(new CcvDeviceChannel(this)) {
     m_channel->setTerminalAddress([] { return CcvTerminalAddress::hostOf(GVariables::settingProvider().paymentType()); });
     m_channel->setRecovery([this](const QString& requestId) { detached(recovery(requestId), QStringLiteral("CVV Recovery")); });
-    mainScreenRoute = [] {
-        RouteSpec page;
-        page.source = KioskScreens::qml(QStringLiteral("pages/MainScreen.qml"));
-        return page;
-    };
+    mainScreenRoute = [] { return KioskScreens::mainScreen(); };
 }
 
 CcvTerminalClient::~CcvTerminalClient() {

@@ -1,0 +1,51 @@
+import QtQuick
+
+// A landscape product tile: the text block at its natural height at the bottom, the picture
+// in whatever height is left, inside a light grey border.
+Rectangle {
+    id: tile
+    property string name
+    property string priceText
+    property url picture
+    property url placeholder
+    property var theme
+    signal tapped()
+
+    color: theme.productBackgroundColor
+    border.color: "#e0e0e0"
+    border.width: 1.5
+    radius: 4
+    clip: true
+
+    MenuPicture {
+        anchors.top: parent.top
+        anchors.bottom: text.top
+        anchors.margins: tile.border.width
+        width: parent.width - 2 * tile.border.width
+        x: tile.border.width
+        source: tile.picture
+        placeholder: tile.placeholder
+    }
+    ProductText {
+        id: text
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 8
+        x: 6
+        width: parent.width - 12
+        name: tile.name
+        priceText: tile.priceText
+        theme: tile.theme
+    }
+    Rectangle {
+        anchors.fill: parent
+        color: "black"
+        opacity: area.pressed ? 0.1 : 0
+    }
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        onClicked: tile.tapped()
+        // Quick taps count one by one: the second of two is no double click here.
+        onDoubleClicked: tile.tapped()
+    }
+}
