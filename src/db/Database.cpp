@@ -178,12 +178,14 @@ qint64 Database::insertChecked(const DbTable& table, const ColumnValues& values)
                             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3);")
                                   .arg(quoted(table.actualTableName()), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     qint64 id = 0;
+    ++m_changes;
     run(sql, params, &id);
     return id;
 }
 
 void Database::deleteAll(const DbTable& table) {
     ensureReady();
+    ++m_changes;
     run(QStringLiteral("DELETE FROM %1;").arg(quoted(table.actualTableName())));
 }
 
@@ -203,5 +205,6 @@ void Database::commitTransaction() {
 void Database::rollbackTransaction() {
     if (!m_inTransaction) return;
     m_inTransaction = false;
+    ++m_changes;
     run(QStringLiteral("ROLLBACK;"));
 }

@@ -3,6 +3,7 @@
 #include "app/GVariables.h"
 #include "app/LogService.h"
 #include "app/RouteHandle.h"
+#include "db/Database.h"
 #include "db/DatabaseHelper.h"
 #include "models/ProductModel.h"
 #include "state/BasketService.h"
@@ -31,6 +32,18 @@ QList<Record> groupOf(const std::unordered_map<std::optional<qint64>, QList<Reco
     return found == groups.end() ? QList<Record>() : found->second;
 }
 
+// The menu of the last complete read with the version of the cache it was read from. Reading
+// 2,400 products with their portions and tag groups takes hundreds of milliseconds, and the
+// layouts read on every rebuild; the rows only change when the cache is written.
+struct MenuSnapshot {
+    std::optional<std::pair<QString, quint64>> version;
+    QList<CategoryModel> categories;
+};
+MenuSnapshot& lastMenu() {
+    static MenuSnapshot snapshot;
+    return snapshot;
+}
+
 QCoro::Task<void> logFillFailure(QString error) {
     LogModel event;
     event.stage = QStringLiteral("Fill Categories");
@@ -56,13 +69,20 @@ void MenuViewModel::joinMenu(QList<CategoryModel>& categories, const QList<Porti
 
 QCoro::Task<QList<CategoryModel>> MenuViewModel::fillCategories() {
     DatabaseHelper& db = GVariables::dbHelper();
+    MenuSnapshot& last = lastMenu();
     std::exception_ptr failure;
     QList<CategoryModel> categories;
     try {
+        const Database* cache = co_await db.getDatabase();
+        const std::pair<QString, quint64> version{cache->connectionName(), cache->changeCount()};
+        // The rows are what they were at the last read: that menu is still the cache's.
+        // A copy: the task's result would otherwise be moved out of the snapshot.
+        if (last.version == version) co_return QList<CategoryModel>(last.categories);
         categories = co_await db.getCategoriesFromDb();
         const QList<PortionModel> portions = co_await db.getProductPortionsFromDb();
         const QList<OrderTagModel> orderTags = co_await db.getOrderTagsFromDb();
         joinMenu(categories, portions, orderTags);
+        last = {version, categories};
     } catch (...) {
         failure = std::current_exception();
     }

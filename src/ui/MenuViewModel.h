@@ -19,7 +19,8 @@ public:
     using QObject::QObject;
 
     // The whole menu: every category's products with their portions and order-tag links, all
-    // in table order. A failure is logged under "Fill Categories" and passed on.
+    // in table order. The tables are read again only when the cache was written since the last
+    // complete read. A failure is logged under "Fill Categories" and passed on.
     QCoro::Task<QList<CategoryModel>> fillCategories();
     // The join of fillCategories on lists already read: a product takes the portions and links
     // whose product id equals its own, replacing what it carried.

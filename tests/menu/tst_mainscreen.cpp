@@ -70,8 +70,8 @@ private Q_SLOTS:
         QCOMPARE(rig.text("productTile3", "productName"), QStringLiteral("Veggie wrap"));
         QCOMPARE(rig.text("productTile3", "productPrice"), QStringLiteral("0.00"));
         // No saved pictures: every card shows the placeholder.
-        QVERIFY(MainScreenRig::findVisible(rig.item(QStringLiteral("categoryCard0")), QStringLiteral("placeholderPicture")));
-        QVERIFY(MainScreenRig::findVisible(rig.item(QStringLiteral("productTile0")), QStringLiteral("placeholderPicture")));
+        QVERIFY(rig.showsPlaceholder(QStringLiteral("categoryCard0")));
+        QVERIFY(rig.showsPlaceholder(QStringLiteral("productTile0")));
 
         // A category tap shows that category's products at once, then reads the menu again.
         MenuLayoutModel* menu = rig.menu();
@@ -102,9 +102,11 @@ private Q_SLOTS:
                               broken);
         QVERIFY(rig.open(1080, 1920));
         QTRY_VERIFY(rig.item(QStringLiteral("productTile1")));
-        QVERIFY(MainScreenRig::findVisible(rig.item(QStringLiteral("productTile0")), QStringLiteral("savedPicture")));
-        QTRY_VERIFY(MainScreenRig::findVisible(rig.item(QStringLiteral("productTile1")), QStringLiteral("placeholderPicture")));
-        QTRY_VERIFY(MainScreenRig::findVisible(rig.item(QStringLiteral("categoryCard0")), QStringLiteral("placeholderPicture")));
+        QTRY_VERIFY(rig.showsPlaceholder(QStringLiteral("productTile1")));
+        QTRY_VERIFY(rig.showsPlaceholder(QStringLiteral("categoryCard0")));
+        QVERIFY(!rig.showsPlaceholder(QStringLiteral("productTile0")));
+        QQuickItem* saved = MainScreenRig::findVisible(rig.item(QStringLiteral("productTile0")), QStringLiteral("cardPicture"));
+        QTRY_COMPARE(saved->childItems().first()->property("status").toInt(), 1);  // Image.Ready
     }
 
     void aTurnBuildsTheOtherLayoutAtTheFirstCategory() {

@@ -40,6 +40,15 @@ OrderTagModel link(qint64 id, std::optional<qint64> productId) {
     return l;
 }
 
+QString failureOf(QCoro::Task<void> task) {
+    try {
+        waitForTask(std::move(task));
+    } catch (const std::exception& e) {
+        return AppError::textOf(e);
+    }
+    return {};
+}
+
 // A basket service whose add always fails, as the real one does after logging.
 class RefusingBasketService : public BasketService {
 public:
@@ -78,6 +87,39 @@ private Q_SLOTS:
         QVERIFY(burgers.at(0).orderTags.isEmpty());
         QCOMPARE(ids(menu.at(1).products->first().portions), QList<qint64>{211});
         QVERIFY(menu.at(2).products->isEmpty());
+    }
+
+    void theTablesAreReadAgainOnlyAfterTheCacheWasWritten() {
+        RegistryGuard guard;
+        MenuCacheFixture cache;
+        cache.standardMenu();
+        QStringList selects;
+        cache.db().setStatementObserver([&](const QString& sql) {
+            if (sql.startsWith(QLatin1String("SELECT"))) selects << sql;
+        });
+        const QList<CategoryModel> first = waitForTask(MenuViewModel().fillCategories());
+        QCOMPARE(selects.size(), 3);
+        QCOMPARE(waitForTask(MenuViewModel().fillCategories()), first);
+        QCOMPARE(selects.size(), 3);
+
+        cache.addPortion(112, 11, 9.5, QStringLiteral("Large"));
+        const QList<CategoryModel> second = waitForTask(MenuViewModel().fillCategories());
+        QCOMPARE(selects.size(), 6);
+        QCOMPARE(ids(second.first().products->first().portions), (QList<qint64>{111, 112}));
+
+        // A refill that is rolled back leaves the rows as they were, but they are read again.
+        const auto refill = [&]() -> QCoro::Task<void> {
+            cache.db().deleteAll(cache.db().categoriesTable());
+            (void)waitForTask(MenuViewModel().fillCategories());  // sees the emptied table
+            throw AppError(QStringLiteral("The download broke off"));
+            co_return;
+        };
+        QVERIFY(!failureOf(GVariables::dbHelper().inTransaction(refill)).isEmpty());
+        QCOMPARE(waitForTask(MenuViewModel().fillCategories()), second);
+
+        // Another cache file is another cache.
+        MenuCacheFixture other;
+        QVERIFY(waitForTask(MenuViewModel().fillCategories()).isEmpty());
     }
 
     void theJoinReplacesWhatAProductCarriedAndPassesOverMissingLists() {

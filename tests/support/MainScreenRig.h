@@ -60,6 +60,11 @@ struct MainScreenRig {
         QQuickItem* found = findVisible(item(parentName), QLatin1String(childName));
         return found ? found->property("text").toString() : QString();
     }
+    // Whether the card shows the placeholder in place of a saved picture.
+    bool showsPlaceholder(const QString& card) const {
+        QQuickItem* picture = findVisible(item(card), QStringLiteral("cardPicture"));
+        return picture && picture->property("showsPlaceholder").toBool();
+    }
     // The model of the menu area on screen (the other layout's is gone).
     MenuLayoutModel* menu() const { return menuUnder(window->contentItem()); }
     static MenuLayoutModel* menuUnder(QQuickItem* root) {

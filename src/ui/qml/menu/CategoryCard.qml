@@ -6,35 +6,33 @@ Item {
     id: card
     property string name
     property url picture
-    property url placeholder
     property int position
-    property var theme
-    property real nameStripHeight: 50
+    property QtObject style
     signal tapped(int position)
 
     Rectangle {
         anchors.fill: parent
-        color: card.theme.categoryBackgroundColor
+        color: card.style.categoryBackground
     }
     MenuPicture {
         anchors.fill: parent
         source: card.picture
-        placeholder: card.placeholder
+        placeholder: card.style.placeholder
         cover: true
         placeholderScaledDown: true
     }
     Rectangle {
         anchors.bottom: parent.bottom
         width: parent.width
-        height: card.nameStripHeight
-        color: card.theme.categoryBackgroundColor
+        height: card.style.categoryNameStripHeight
+        color: card.style.categoryBackground
         Text {
             objectName: "categoryName"
             anchors.fill: parent
             anchors.margins: 4
             text: card.name
-            color: card.theme.categoryTextColor
-            font.pixelSize: card.theme.categoryFontSize
+            color: card.style.categoryText
+            font.pixelSize: card.style.categoryFontSize
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
@@ -42,8 +40,8 @@ Item {
     }
     Rectangle {
         anchors.fill: parent
-        color: "black"
-        opacity: area.pressed ? 0.15 : 0
+        visible: area.pressed
+        color: "#26000000"
     }
     MouseArea {
         id: area

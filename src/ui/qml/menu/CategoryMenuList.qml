@@ -5,28 +5,22 @@ ListView {
     id: list
     objectName: "categoryList"
     property var menu
+    property QtObject style
     clip: true
     spacing: 8
     boundsBehavior: Flickable.StopAtBounds
+    cacheBuffer: 0  // only the cards in view are made when the page opens
     model: menu.categories
 
-    delegate: Item {
-        id: slot
+    delegate: CategoryCard {
         required property int index
-        required property string name
-        required property url picture
+        required name
+        required picture
+        objectName: "categoryCard" + index
         width: list.width
-        height: list.menu.metrics.categoryCardHeight
-        CategoryCard {
-            objectName: "categoryCard" + slot.index
-            anchors.fill: parent
-            position: slot.index
-            name: slot.name
-            picture: slot.picture
-            placeholder: list.menu.placeholder
-            theme: list.menu.theme
-            nameStripHeight: list.menu.metrics.categoryNameStripHeight
-            onTapped: (position) => list.menu.selectCategory(position)
-        }
+        height: list.style.categoryCardHeight
+        position: index
+        style: list.style
+        onTapped: (position) => list.menu.selectCategory(position)
     }
 }

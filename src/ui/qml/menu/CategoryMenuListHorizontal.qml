@@ -6,14 +6,14 @@ import "../controls"
 Item {
     id: strip
     property var menu
-    readonly property var metrics: menu.metrics
+    property QtObject style
     readonly property alias list: list
 
     // The cards are all alike, so the list's length is known before every card was laid out.
-    readonly property real listLength: list.count * (metrics.categoryCardWidth + list.spacing) - list.spacing
+    readonly property real listLength: list.count * (style.categoryCardWidth + list.spacing) - list.spacing
 
     function scrollBy(direction) {
-        slide.to = metrics.stripScrollTarget(list.contentX - list.originX, direction, listLength - list.width) + list.originX
+        slide.to = style.stripScrollTarget(list.contentX - list.originX, direction, listLength - list.width) + list.originX
         slide.restart()
     }
 
@@ -37,7 +37,7 @@ Item {
         height: parent.height
         orientation: ListView.Horizontal
         clip: true
-        spacing: strip.metrics.categoryStripSpacing
+        spacing: strip.style.categoryStripSpacing
         boundsBehavior: Flickable.StopAtBounds
         model: strip.menu.categories
 
@@ -46,19 +46,17 @@ Item {
             required property int index
             required property string name
             required property url picture
-            width: strip.metrics.categoryCardWidth
+            width: strip.style.categoryCardWidth
             height: list.height
             CategoryCard {
                 objectName: "categoryCard" + slot.index
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width
-                height: strip.metrics.stripCardHeight
+                height: strip.style.stripCardHeight
                 position: slot.index
                 name: slot.name
                 picture: slot.picture
-                placeholder: strip.menu.placeholder
-                theme: strip.menu.theme
-                nameStripHeight: strip.metrics.categoryNameStripHeight
+                style: strip.style
                 onTapped: (position) => strip.menu.selectCategory(position)
             }
         }
@@ -66,7 +64,7 @@ Item {
             id: slide
             target: list
             property: "contentX"
-            duration: strip.metrics.stripScrollMs
+            duration: strip.style.stripScrollMs
             easing.type: Easing.OutCubic
         }
     }

@@ -6,9 +6,14 @@ import QtQuick.Controls
 Rectangle {
     id: frame
     property var menu
+    readonly property alias style: style
     default property alias content: body.data
-    color: menu.theme.backgroundColor
+    color: style.background
 
+    MenuStyle {
+        id: style
+        menu: frame.menu
+    }
     BusyIndicator {
         objectName: "menuLoading"
         anchors.centerIn: parent

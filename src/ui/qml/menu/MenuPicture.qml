@@ -2,38 +2,34 @@ import QtQuick
 
 // A card's picture: the saved file, or the placeholder when there is none or it fails to load.
 // The file covers the box or is fitted to its width; the placeholder is fitted to the width
-// too, or centred and only scaled down.
+// too, or centred and only scaled down. Files are decoded off the interface thread.
 Item {
     id: box
+    objectName: "cardPicture"
     property url source
     property url placeholder
     property bool cover: false
     property bool placeholderScaledDown: false
     property bool failed: false
     readonly property bool showsPlaceholder: source.toString() === "" || failed
+    readonly property bool scaledDown: showsPlaceholder && placeholderScaledDown
     clip: true
     onSourceChanged: failed = false
 
     Image {
         id: photo
-        objectName: "savedPicture"
-        visible: !box.showsPlaceholder
         anchors.centerIn: parent
-        width: parent.width
-        height: box.cover || implicitWidth <= 0 ? parent.height : parent.width * implicitHeight / implicitWidth
-        sourceSize.width: box.width > 0 ? box.width : undefined
-        source: box.showsPlaceholder ? "" : box.source
-        fillMode: box.cover ? Image.PreserveAspectCrop : Image.Stretch
-        onStatusChanged: if (status === Image.Error) box.failed = true
-    }
-    Image {
-        objectName: "placeholderPicture"
-        visible: box.showsPlaceholder
-        anchors.centerIn: parent
-        width: box.placeholderScaledDown ? Math.min(parent.width, implicitWidth) : parent.width
-        height: box.placeholderScaledDown ? Math.min(parent.height, implicitHeight)
-                                          : (implicitWidth > 0 ? parent.width * implicitHeight / implicitWidth : parent.height)
-        source: box.showsPlaceholder ? box.placeholder : ""
-        fillMode: Image.PreserveAspectFit
+        asynchronous: !box.showsPlaceholder
+        source: box.showsPlaceholder ? box.placeholder : box.source
+        // Decoded at the size it is drawn at, so each frame draws it without scaling.
+        sourceSize: box.width <= 0 ? undefined
+                    : box.scaledDown || box.cover ? Qt.size(box.width, box.height) : Qt.size(box.width, 0)
+        width: box.scaledDown ? Math.min(parent.width, implicitWidth) : parent.width
+        height: box.scaledDown ? Math.min(parent.height, implicitHeight)
+                : box.cover && !box.showsPlaceholder ? parent.height
+                : implicitWidth > 0 ? parent.width * implicitHeight / implicitWidth : parent.height
+        fillMode: box.cover && !box.showsPlaceholder ? Image.PreserveAspectCrop
+                  : box.scaledDown ? Image.PreserveAspectFit : Image.Stretch
+        onStatusChanged: if (status === Image.Error && !box.showsPlaceholder) box.failed = true
     }
 }

@@ -14,14 +14,16 @@ MenuFrame {
 
     CategoryMenuList {
         id: categories
-        width: layout.metrics.categoryColumnWidth
+        width: view.style.categoryColumnWidth
         height: parent.height
         menu: layout
+        style: view.style
     }
     ProductMenuList {
         anchors.left: categories.right
         anchors.right: parent.right
         height: parent.height
         menu: layout
+        style: view.style
     }
 }

@@ -15,13 +15,15 @@ MenuFrame {
     CategoryMenuListHorizontal {
         id: strip
         width: parent.width
-        height: layout.metrics.categoryStripHeight
+        height: view.style.categoryStripHeight
         menu: layout
+        style: view.style
     }
     ProductMenuListHorizontal {
         anchors.top: strip.bottom
         anchors.bottom: parent.bottom
         width: parent.width
         menu: layout
+        style: view.style
     }
 }

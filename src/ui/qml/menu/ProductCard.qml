@@ -2,56 +2,48 @@ import QtQuick
 
 // A portrait product tile: a raised card with the picture at the top and the text block at
 // the bottom, one tap target.
-Item {
+Rectangle {
     id: tile
     property string name
     property string priceText
     property url picture
-    property url placeholder
-    property var theme
-    property var metrics
+    property QtObject style
     signal tapped()
 
+    color: area.pressed ? Qt.darker(style.productBackground, 1.08) : style.productBackground
+
+    // The card's shadow: plain fills, cheap to draw without a graphics processor.
     Rectangle {
-        anchors.fill: parent
-        anchors.topMargin: 2
-        anchors.leftMargin: 1
-        anchors.rightMargin: -1
-        anchors.bottomMargin: -3
-        radius: 6
-        color: "#33000000"
+        x: 2
+        y: parent.height
+        width: parent.width - 1
+        height: 3
+        color: "#26000000"
     }
     Rectangle {
-        id: face
-        anchors.fill: parent
-        radius: 4
-        clip: true
-        color: tile.theme.productBackgroundColor
+        x: parent.width
+        y: 2
+        width: 2
+        height: parent.height + 1
+        color: "#1a000000"
+    }
 
-        MenuPicture {
-            anchors.top: parent.top
-            width: parent.width
-            height: Math.min(tile.metrics.productPictureHeight, parent.height)
-            source: tile.picture
-            placeholder: tile.placeholder
-        }
-        Item {
-            anchors.bottom: parent.bottom
-            width: parent.width
-            height: tile.metrics.productTextHeight
-            ProductText {
-                anchors.centerIn: parent
-                width: parent.width - 12
-                name: tile.name
-                priceText: tile.priceText
-                theme: tile.theme
-            }
-        }
-        Rectangle {
-            anchors.fill: parent
-            color: "black"
-            opacity: area.pressed ? 0.1 : 0
-        }
+    MenuPicture {
+        x: 1
+        y: 1
+        width: parent.width - 2
+        height: Math.min(tile.style.productPictureHeight, parent.height)
+        source: tile.picture
+        placeholder: tile.style.placeholder
+    }
+    ProductText {
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: (tile.style.productTextHeight - height) / 2
+        x: 6
+        width: parent.width - 12
+        name: tile.name
+        priceText: tile.priceText
+        style: tile.style
     }
     MouseArea {
         id: area

@@ -7,24 +7,22 @@ Rectangle {
     property string name
     property string priceText
     property url picture
-    property url placeholder
-    property var theme
+    property QtObject style
     signal tapped()
 
-    color: theme.productBackgroundColor
+    color: area.pressed ? Qt.darker(style.productBackground, 1.08) : style.productBackground
     border.color: "#e0e0e0"
     border.width: 1.5
-    radius: 4
-    clip: true
 
     MenuPicture {
         anchors.top: parent.top
         anchors.bottom: text.top
-        anchors.margins: tile.border.width
-        width: parent.width - 2 * tile.border.width
+        anchors.topMargin: tile.border.width
+        anchors.bottomMargin: 6
         x: tile.border.width
+        width: parent.width - 2 * tile.border.width
         source: tile.picture
-        placeholder: tile.placeholder
+        placeholder: tile.style.placeholder
     }
     ProductText {
         id: text
@@ -34,12 +32,7 @@ Rectangle {
         width: parent.width - 12
         name: tile.name
         priceText: tile.priceText
-        theme: tile.theme
-    }
-    Rectangle {
-        anchors.fill: parent
-        color: "black"
-        opacity: area.pressed ? 0.1 : 0
+        style: tile.style
     }
     MouseArea {
         id: area

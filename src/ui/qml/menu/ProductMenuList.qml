@@ -5,7 +5,7 @@ import QtQuick
 Item {
     id: area
     property var menu
-    readonly property var metrics: menu.metrics
+    property QtObject style
 
     GridView {
         id: grid
@@ -14,12 +14,13 @@ Item {
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         x: (parent.width - width) / 2
-        width: area.metrics.productColumns * cellWidth
+        width: area.style.productColumns * cellWidth
         topMargin: 10
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        cellWidth: area.metrics.productCellWidth
-        cellHeight: area.metrics.productCellHeight
+        cacheBuffer: 0  // only the cards in view are made when the page opens
+        cellWidth: area.style.productCellWidth
+        cellHeight: area.style.productCellHeight
         model: area.menu.products
 
         delegate: Item {
@@ -32,15 +33,13 @@ Item {
             height: grid.cellHeight
             ProductCard {
                 objectName: "productTile" + cell.index
-                x: area.metrics.productTileSideMargin
-                width: area.metrics.productTileWidth
-                height: area.metrics.productTileHeight
+                x: area.style.productTileSideMargin
+                width: area.style.productTileWidth
+                height: area.style.productTileHeight
                 name: cell.name
                 priceText: cell.priceText
                 picture: cell.picture
-                placeholder: area.menu.placeholder
-                theme: area.menu.theme
-                metrics: area.metrics
+                style: area.style
                 onTapped: area.menu.tapProduct(cell.index)
             }
         }

@@ -4,21 +4,21 @@ import QtQuick
 Item {
     id: area
     property var menu
-    readonly property var metrics: menu.metrics
-    readonly property real tileWidth: metrics.horizontalTileWidth(width - 2 * metrics.horizontalSpacing)
+    property QtObject style
+    readonly property real tileWidth: style.horizontalTileWidth(width - 2 * style.horizontalSpacing)
 
     GridView {
         id: grid
         objectName: "productGrid"
         visible: area.menu.showsProducts
         anchors.fill: parent
-        anchors.leftMargin: area.metrics.horizontalSpacing
-        anchors.rightMargin: 0
-        topMargin: area.metrics.horizontalSpacing
+        anchors.leftMargin: area.style.horizontalSpacing
+        topMargin: area.style.horizontalSpacing
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        cellWidth: area.tileWidth + area.metrics.horizontalSpacing
-        cellHeight: area.metrics.horizontalRowHeight + area.metrics.horizontalSpacing
+        cacheBuffer: 0  // only the cards in view are made when the page opens
+        cellWidth: area.tileWidth + area.style.horizontalSpacing
+        cellHeight: area.style.horizontalRowHeight + area.style.horizontalSpacing
         model: area.menu.products
 
         delegate: Item {
@@ -32,12 +32,11 @@ Item {
             ProductCardHorizontal {
                 objectName: "productTile" + cell.index
                 width: area.tileWidth
-                height: area.metrics.horizontalRowHeight
+                height: area.style.horizontalRowHeight
                 name: cell.name
                 priceText: cell.priceText
                 picture: cell.picture
-                placeholder: area.menu.placeholder
-                theme: area.menu.theme
+                style: area.style
                 onTapped: area.menu.tapProduct(cell.index)
             }
         }

@@ -22,8 +22,8 @@ Rectangle {
         readonly property bool landscape: width > height
         Loader {
             anchors.fill: parent
-            active: body.width > 0 && body.height > 0
-            sourceComponent: body.landscape ? landscapeBody : portraitBody
+            // One binding decides both, so no layout is built for a size that is not final.
+            sourceComponent: body.width <= 0 || body.height <= 0 ? null : body.landscape ? landscapeBody : portraitBody
         }
     }
     Component {
