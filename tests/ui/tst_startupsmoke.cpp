@@ -14,10 +14,23 @@
 
 namespace {
 
-QQuickWindow* loadRootWindow(QQmlApplicationEngine& engine) {
-    engine.load(QUrl(QStringLiteral("qrc:/src/ui/qml/Main.qml")));
-    return engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
-}
+// The real root window, not shown yet, and a smoke check watching it that records how it ends.
+struct SmokeRig {
+    RegistryGuard guard;
+    QQmlApplicationEngine engine;
+    QQuickWindow* window = nullptr;
+    StartupSmoke smoke;
+    std::optional<int> ended;
+
+    explicit SmokeRig(int holdMs = 0) {
+        engine.load(QUrl(QStringLiteral("qrc:/src/ui/qml/Main.qml")));
+        window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+        smoke.boundMs = 1500;
+        smoke.holdMs = holdMs;
+        smoke.finish = [this](int code) { ended = code; };
+        if (window) smoke.watch(window, &GVariables::navigator());
+    }
+};
 
 }  // namespace
 
@@ -42,45 +55,30 @@ private Q_SLOTS:
         QFETCH(QString, page);
         QFETCH(bool, shown);
         QFETCH(int, code);
-        RegistryGuard guard;
-        QQmlApplicationEngine engine;
-        QQuickWindow* window = loadRootWindow(engine);
-        QVERIFY(window);
-
-        StartupSmoke smoke;
-        smoke.boundMs = 1500;
-        std::optional<int> ended;
-        smoke.finish = [&ended](int c) { ended = c; };
-        smoke.watch(window, &GVariables::navigator());
+        SmokeRig rig;
+        QVERIFY(rig.window);
         RouteSpec first;
         first.source = KioskScreens::qml(page);
         GVariables::navigator().open(first);
-        if (shown) window->show();
+        if (shown) rig.window->show();
 
-        QTRY_VERIFY_WITH_TIMEOUT(ended.has_value(), 10000);
-        QCOMPARE(*ended, code);
-        QCOMPARE(smoke.shownTopPage() != nullptr, code == 0);
-        if (code == 0) QCOMPARE(smoke.shownTopPage()->objectName(), QStringLiteral("splashScreen"));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.ended.has_value(), 10000);
+        QCOMPARE(*rig.ended, code);
+        QCOMPARE(rig.smoke.shownTopPage() != nullptr, code == 0);
+        if (code == 0) QCOMPARE(rig.smoke.shownTopPage()->objectName(), QStringLiteral("splashScreen"));
     }
 
     void holdsTheRunAfterThePageIsDrawn() {
-        RegistryGuard guard;
-        QQmlApplicationEngine engine;
-        QQuickWindow* window = loadRootWindow(engine);
-        QVERIFY(window);
-        StartupSmoke smoke;
-        smoke.holdMs = 300;
-        std::optional<int> ended;
-        smoke.finish = [&ended](int c) { ended = c; };
+        SmokeRig rig(300);
+        QVERIFY(rig.window);
         bool drawn = false;
-        connect(&smoke, &StartupSmoke::firstPageDrawn, this, [&] { drawn = true; });
-        smoke.watch(window, &GVariables::navigator());
+        connect(&rig.smoke, &StartupSmoke::firstPageDrawn, this, [&] { drawn = true; });
         GVariables::navigator().open(KioskScreens::splashScreen());
-        window->show();
+        rig.window->show();
 
         QTRY_VERIFY_WITH_TIMEOUT(drawn, 10000);
-        QVERIFY(!ended);
-        QTRY_COMPARE(ended, std::optional<int>(0));
+        QVERIFY(!rig.ended);
+        QTRY_COMPARE(rig.ended, std::optional<int>(0));
     }
 
     void readsItsSwitches_data() {
