@@ -35,7 +35,8 @@ struct SettingsFixture {
         GVariables::install<DeviceInfoFunc>(std::move(number));
         SettingProvider& settings = GVariables::settingProvider();
         QObject::connect(&settings, &SettingProvider::changed, &context, [this, &settings] {
-            if (steps.isEmpty() || steps.last() != settings.currentDownload()) steps.append(settings.currentDownload());
+            const int step = settings.currentDownload();
+            if (step > 0 && (steps.isEmpty() || steps.last() != step)) steps.append(step);
         });
         GVariables::navigator().open(KioskScreens::settingsScreen(false, true));
     }

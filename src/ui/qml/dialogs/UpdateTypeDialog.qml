@@ -12,14 +12,14 @@ Item {
     property string fullUpdateText
     property string withoutMediaText
 
-    readonly property real buttonHeight: Metrics.longest(Metrics.tablet ? 0.04 : 0.03)
+    readonly property real buttonHeight: Metrics.longestSide * (Metrics.tablet ? 0.04 : 0.03)
 
     Rectangle {
         id: card
         objectName: "updateTypeCard"
         anchors.centerIn: parent
-        width: Metrics.longest(Metrics.tablet ? 0.45 : 0.30)
-        height: Metrics.shortest(Metrics.tablet ? 0.39 : 0.32)
+        width: Metrics.longestSide * (Metrics.tablet ? 0.45 : 0.30)
+        height: Metrics.shortestSide * (Metrics.tablet ? 0.39 : 0.32)
         radius: 12
         color: "white"
 

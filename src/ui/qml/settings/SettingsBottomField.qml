@@ -8,7 +8,7 @@ Column {
     id: bottom
     property var viewModel
     property bool firstSetup: false
-    readonly property real buttonWidth: Metrics.w(0.22)
+    readonly property real buttonWidth: Metrics.width * 0.22
     readonly property real gap: Math.max(0, (width - buttonWidth * 4) / 3)
     readonly property color grey: "#9e9e9e"
     spacing: 20

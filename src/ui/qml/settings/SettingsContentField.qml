@@ -6,7 +6,7 @@ import Kiosk
 Grid {
     id: content
     property var viewModel
-    readonly property real columnWidth: Metrics.w(0.4)
+    readonly property real columnWidth: Metrics.width * 0.4
     columns: 2
     columnSpacing: Math.max(0, width - columnWidth * 2)
     rowSpacing: 16
