@@ -9,6 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 class RouteHandle;
+class SettingsViewModel;
 struct ProductModel;
 struct RouteSpec;
 
@@ -105,6 +106,10 @@ public:
     // The staff PIN pad; completes when it closes (a correct PIN or a tap outside). A correct
     // PIN opens the settings screen, or with canExit asks whether to close the application.
     virtual QCoro::Task<void> showPinScreenDialog(bool canExit = false);
+    // The settings download's start: without local settings (first setup) the full update
+    // runs at once; otherwise staff choose the full update or the update without media, and a
+    // tap outside starts nothing. Nothing opens when the local settings cannot be read.
+    QCoro::Task<void> showUpdateDbType(SettingsViewModel* screen);
 
     // "{qty}" and "{groupName}" filled in.
     static QString requirementLine(QString templateText, int qty, const QString& groupName);

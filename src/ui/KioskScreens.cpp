@@ -9,6 +9,7 @@
 #include "ui/GetToast.h"
 #include "ui/MediaPaths.h"
 #include "ui/ScreenMetrics.h"
+#include "ui/SettingsViewModel.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -43,6 +44,9 @@ void KioskScreens::registerTypes(RootView* root) {
         static GColors* colors = new GColors;
         return colors;
     });
+
+    qmlRegisterType<SettingsViewModel>("Kiosk", 1, 0, "SettingsViewModel");
+    qmlRegisterUncreatableType<SettingsFormField>("Kiosk", 1, 0, "SettingsFormField", QStringLiteral("a field of the settings form"));
 }
 
 QUrl KioskScreens::qml(const QString& relativePath) {
@@ -68,5 +72,12 @@ RouteSpec KioskScreens::homeAdsView(const QList<Ads>& ads) {
         pictures.append(QVariantMap{{QStringLiteral("id"), ad.id ? QVariant(*ad.id) : QVariant()},
                                     {QStringLiteral("savedPath"), ad.savedPath.value_or(QString())}});
     routeSpec.properties.insert(QStringLiteral("ads"), pictures);
+    return routeSpec;
+}
+
+RouteSpec KioskScreens::settingsScreen(bool closable, bool firstSetup) {
+    RouteSpec routeSpec;
+    routeSpec.source = qml(QStringLiteral("pages/SettingsScreen.qml"));
+    routeSpec.properties = {{QStringLiteral("closable"), closable}, {QStringLiteral("firstSetup"), firstSetup}};
     return routeSpec;
 }

@@ -20,4 +20,8 @@ public:
     static RouteSpec attractScreen();
     // The attract screen showing these advertisements (property "ads": their saved pictures).
     static RouteSpec homeAdsView(const QList<Ads>& ads);
+
+    // The staff settings page: `closable` makes its close icon work; on `firstSetup` Close App
+    // asks for a confirmation only, otherwise for the staff PIN.
+    static RouteSpec settingsScreen(bool closable, bool firstSetup);
 };

@@ -415,7 +415,7 @@ private Q_SLOTS:
         QTest::newRow("usb, printer chosen") << true << T("usb") << true << "TM-T20" << "usb";
         QTest::newRow("usb, none chosen") << true << T("usb") << true << "" << "";
         QTest::newRow("usb, chosen without name") << true << T("usb") << false << " " << "";
-        QTest::newRow("USB in capitals is network") << true << T("USB") << true << "TM-T20" << "network";
+        QTest::newRow("USB in capitals is usb") << true << T("USB") << true << "TM-T20" << "usb";
         QTest::newRow("other type with address") << true << T("LAN") << true << "" << "network";
         QTest::newRow("empty type with address") << true << T("") << true << "" << "network";
         QTest::newRow("other type, no address") << true << T("LAN") << false << "" << "";
@@ -459,7 +459,7 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("type");
         QTest::addColumn<int>("kind");
         QTest::newRow("usb") << std::optional<QString>("usb") << int(PrinterKind::Usb);
-        QTest::newRow("Usb") << std::optional<QString>("Usb") << int(PrinterKind::Network);
+        QTest::newRow("Usb") << std::optional<QString>("Usb") << int(PrinterKind::Usb);
         QTest::newRow("network") << std::optional<QString>("network") << int(PrinterKind::Network);
         QTest::newRow("none") << std::optional<QString>() << int(PrinterKind::None);
     }
