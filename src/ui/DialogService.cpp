@@ -86,12 +86,16 @@ QCoro::Task<void> DialogService::showConfirmationDialog(QString message, std::fu
     Frame frame{.header = t.attention,
                 .message = std::move(message),
                 .buttons = {{QStringLiteral("no"), t.no, red, narrow}, {QStringLiteral("yes"), t.yes, green, narrow}}};
-    co_await showCustomDialog(std::move(frame), [onYes = std::move(onYes)](RouteHandle* route, const QString& action) {
+    // Named, not built inside the co_await: this compiler destroys such a temporary twice, which
+    // frees an action that holds anything (a shared flag, a copied text) while still in use.
+    std::function<void(RouteHandle*, const QString&)> onAction = [onYes = std::move(onYes)](RouteHandle* route,
+                                                                                           const QString& action) {
         if (action == QLatin1String("no"))
             route->close();
         else if (action == QLatin1String("yes") && onYes)
             onYes();
-    });
+    };
+    co_await showCustomDialog(std::move(frame), std::move(onAction));
 }
 
 QString DialogService::removeColons(const QString& message) {
