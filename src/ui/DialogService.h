@@ -75,12 +75,11 @@ public:
     virtual QCoro::Task<void> showOrderDoneDialog();
     // The added-to-basket confirmation; the caller closes it (returned at once).
     RouteHandle* orderDoneDialog();
-    // Deletes a basket line after a yes. An empty currentPortionId (no line, or a line without
-    // a chosen portion) brings the something-went-wrong dialog instead. When isLastLine, the
-    // page below (the basket sheet) closes too.
-    virtual QCoro::Task<void> showDeleteProductDialog(QString currentPortionId, std::function<QCoro::Task<void>()> deleteLine,
-                                                      bool isLastLine);
-    // The same for a basket line: its chosen portion, and a yes deletes it through the basket service.
+    // Deletes a basket line after a yes. Without a line to delete (no deleteLine) a yes brings
+    // the something-went-wrong dialog instead. When isLastLine, the page below (the basket
+    // sheet) closes too.
+    virtual QCoro::Task<void> showDeleteProductDialog(std::function<QCoro::Task<void>()> deleteLine, bool isLastLine);
+    // The same for a basket line, chosen portion or not: a yes deletes it through the basket service.
     QCoro::Task<void> showDeleteProductDialog(ProductModel line, bool isLastLine);
     QCoro::Task<void> showReceiptSendDialog();
     // The waiting-for-the-kitchen dialog; its opener closes it.

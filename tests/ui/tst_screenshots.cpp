@@ -162,7 +162,7 @@ private Q_SLOTS:
         shoot(QStringLiteral("order-done"), 1600);
         dialogs.orderDoneDialog();
         shoot(QStringLiteral("added-to-basket"), 1000);
-        open.push_back(dialogs.showDeleteProductDialog(QStringLiteral("7"), nullptr, false));
+        open.push_back(dialogs.showDeleteProductDialog([]() -> QCoro::Task<void> { co_return; }, false));
         shoot(QStringLiteral("delete-line"), settle);
         GVariables::paymentProvider().selectSms(true);
         open.push_back(dialogs.showReceiptSendDialog());
