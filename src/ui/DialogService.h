@@ -101,6 +101,15 @@ public:
     // after a failure (none when it was removed from the stack). onCancel is the running
     // client's cancel: the dialog neither waits for it nor shows its failures.
     virtual QCoro::Task<std::optional<bool>> getPaymentProgressDialog(std::function<void()> onCancel);
+    // The basket sheet over the current page, the basket button's action; completes when it
+    // has closed. The settings state hears of it before it opens and after it has closed.
+    QCoro::Task<void> showBasket();
+    // The choice dialogs of the ordering pages; each completes when it has closed. A failing
+    // read of what they offer opens nothing and fails.
+    QCoro::Task<void> showChangeLanguage();
+    QCoro::Task<void> showChangePaymentType();
+    QCoro::Task<void> showChangeDeliveryType();
+
     // The staff PIN pad; completes when it closes (a correct PIN or a tap outside). A correct
     // PIN opens the settings screen, or with canExit asks whether to close the application.
     virtual QCoro::Task<void> showPinScreenDialog(bool canExit = false);

@@ -70,3 +70,11 @@ RouteSpec KioskScreens::homeAdsView(const QList<Ads>& ads) {
     routeSpec.properties.insert(QStringLiteral("ads"), pictures);
     return routeSpec;
 }
+
+RouteSpec KioskScreens::basketSheet() {
+    RouteSpec routeSpec;
+    routeSpec.source = qml(QStringLiteral("basket/BasketSheet.qml"));
+    routeSpec.kind = RouteKind::BottomSheet;
+    routeSpec.dismissible = true;
+    return routeSpec;
+}

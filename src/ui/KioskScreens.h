@@ -20,4 +20,6 @@ public:
     static RouteSpec attractScreen();
     // The attract screen showing these advertisements (property "ads": their saved pictures).
     static RouteSpec homeAdsView(const QList<Ads>& ads);
+    // The basket sheet, a bottom sheet a tap above closes; its opener adds the page's model.
+    static RouteSpec basketSheet();
 };

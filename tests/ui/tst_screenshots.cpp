@@ -1,10 +1,10 @@
 #include "RegistryGuard.h"
+#include "ScreenshotWindow.h"
 #include "TestMain.h"
 #include "app/ApplicationProvider.h"
 #include "app/GVariables.h"
 #include "app/NavigationService.h"
 #include "app/RootView.h"
-#include "ui/AppBarLogoModel.h"
 #include "ui/DialogService.h"
 #include "ui/GetToast.h"
 #include "ui/KioskScreens.h"
@@ -14,8 +14,6 @@
 #include "state/PaymentProvider.h"
 #include "state/SettingProvider.h"
 
-#include <QDir>
-#include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTest>
@@ -86,18 +84,11 @@ private Q_SLOTS:
     void initTestCase() {
         ApplicationProvider::instance().registerAll();
         KioskScreens::registerTypes(&m_root);
-        // No banner in the local cache: the bar shows the placeholder.
-        AppBarLogoModel::bannerPaths = []() -> QCoro::Task<QStringList> { co_return QStringList{}; };
-        m_folder = qEnvironmentVariable("KIOSK_SCREENSHOTS");
-        if (!m_folder.isEmpty()) QDir().mkpath(m_folder);
+        ScreenshotWindow::prepare();
     }
 
     void everyDialogAndControl_data() {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<int>("height");
-        QTest::addColumn<QString>("orientation");
-        QTest::newRow("portrait") << 1080 << 1920 << QStringLiteral("portrait");
-        QTest::newRow("landscape") << 1920 << 1080 << QStringLiteral("landscape");
+        ScreenshotWindow::addOrientations();
     }
 
     void everyDialogAndControl() {
@@ -105,14 +96,8 @@ private Q_SLOTS:
         QFETCH(int, height);
         QFETCH(QString, orientation);
         RegistryGuard guard;
-        QQmlApplicationEngine engine;
-        engine.load(QUrl(QStringLiteral("qrc:/src/ui/qml/Main.qml")));
-        QCOMPARE(engine.rootObjects().size(), 1);
-        auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
-        QVERIFY(window);
-        window->resize(width, height);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        ScreenshotWindow shots(width, height, orientation);
+        QVERIFY(shots.ready());
 
         NavigationService& nav = GVariables::navigator();
         DialogService& dialogs = GVariables::dialogService();
@@ -122,15 +107,7 @@ private Q_SLOTS:
             routeSpec.source = QUrl::fromLocalFile(QStringLiteral(KIOSK_TEST_FIXTURES "/qml/") + QLatin1String(name));
             return routeSpec;
         };
-        const auto shoot = [&](const QString& name, int settleMs) {
-            QTest::qWait(settleMs);
-            const QImage image = window->grabWindow();
-            QVERIFY2(!image.isNull(), qPrintable(name));
-            QCOMPARE(image.size(), QSize(width, height));
-            if (!m_folder.isEmpty())
-                QVERIFY(image.save(m_folder + QLatin1Char('/') + name + QLatin1Char('-') + orientation + QStringLiteral(".png")));
-            while (nav.depth() > 1) nav.pop();
-        };
+        const auto shoot = [&](const QString& name, int settleMs) { shots.shoot(name, settleMs); };
         nav.open(fixture("ControlsGallery.qml"));
         shoot(QStringLiteral("controls"), 400);
         nav.open(fixture("OrderTypeFixture.qml"));
@@ -237,7 +214,6 @@ private Q_SLOTS:
 
 private:
     WindowsMain m_root;
-    QString m_folder;
 };
 
 KIOSK_TEST(ScreenshotTest)

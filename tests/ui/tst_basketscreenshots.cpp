@@ -1,0 +1,169 @@
+#include "InMemorySecureStorage.h"
+#include "RecordingLogService.h"
+#include "RegistryGuard.h"
+#include "TestMain.h"
+#include "app/ApplicationProvider.h"
+#include "app/GVariables.h"
+#include "app/NavigationService.h"
+#include "app/RootView.h"
+#include "db/Database.h"
+#include "db/DatabaseHelper.h"
+#include "models/DeviceInfoModel.h"
+#include "state/BasketProvider.h"
+#include "state/SettingProvider.h"
+#include "ui/AppBarLogoModel.h"
+#include "ui/DialogService.h"
+#include "ui/KioskScreens.h"
+#include "util/WaitForTask.h"
+
+#include <QDir>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <vector>
+
+namespace {
+
+Tags chosen(qint64 id, const char* name, double price, qint64 count) {
+    Tags t;
+    t.id = id;
+    t.displayName = QString::fromUtf8(name);
+    t.price = price;
+    t.count = count;
+    return t;
+}
+
+ProductModel basketLine(qint64 id, const char* name, std::optional<qint64> portion, double price, qint64 quantity,
+                        const QString& picture, QList<Tags> tags = {}) {
+    ProductModel p;
+    p.id = id;
+    p.displayName = QString::fromUtf8(name);
+    p.currentPortionId = portion;
+    p.price = price;
+    p.quantity = quantity;
+    p.savedPath = picture;
+    p.selectedOrderTags = std::move(tags);
+    return p;
+}
+
+PaymentTypes paymentType(const char* name, PaymentTypeEnum kind) {
+    PaymentTypes t;
+    t.name = QString::fromUtf8(name);
+    t.displayName = QString::fromUtf8(name);
+    t.paymentKind = kind;
+    return t;
+}
+
+}  // namespace
+
+// The basket sheet over a page and the language, payment-type and delivery-type dialogs
+// over it, with sample lines, languages and payment types, through the screenshot helper's
+// folder (KIOSK_SCREENSHOTS): basket, language-dialog, payment-type-dialog and
+// delivery-type-dialog, each portrait and landscape.
+class BasketScreenshotTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        ApplicationProvider::instance().registerAll();
+        KioskScreens::registerTypes(&m_root);
+        AppBarLogoModel::bannerPaths = []() -> QCoro::Task<QStringList> { co_return QStringList{}; };
+        m_folder = qEnvironmentVariable("KIOSK_SCREENSHOTS");
+        if (!m_folder.isEmpty()) QDir().mkpath(m_folder);
+    }
+
+    void basketAndItsDialogs_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QString>("orientation");
+        QTest::newRow("portrait") << 1080 << 1920 << QStringLiteral("portrait");
+        QTest::newRow("landscape") << 1920 << 1080 << QStringLiteral("landscape");
+    }
+    void basketAndItsDialogs() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(QString, orientation);
+        RegistryGuard guard;
+        GVariables::install<LogService>(std::make_unique<RecordingLogService>());
+        auto* secure = new InMemorySecureStorage;
+        GVariables::install<SecureStorage>(std::unique_ptr<InMemorySecureStorage>(secure));
+        QTemporaryDir cache;
+        auto* db = new DatabaseHelper(cache.path());
+        GVariables::install<DatabaseHelper>(std::unique_ptr<DatabaseHelper>(db));
+        Database& d = *waitForTask(db->getDatabase());
+        d.insert(d.portionsTable(), PortionsTableData{.id = 11, .displayName = QStringLiteral("Large"), .productId = 1});
+        d.insert(d.portionsTable(), PortionsTableData{.id = 21, .displayName = QStringLiteral("0.5 l"), .productId = 2});
+        const auto language = [&](qint64 id, const char* code, const char* flag) {
+            d.insert(d.customerLanguagesTable(),
+                     CustomerLanguagesTableData{.id = id, .languageId = id, .strings = QStringLiteral("{}"),
+                                                .language = QStringLiteral(R"({"id":%1,"languagecode":"%2","languageflag":"%3"})")
+                                                                .arg(id).arg(QLatin1String(code), QLatin1String(flag))});
+        };
+        language(1, "en", "en.png");
+        language(2, "tr", "tr.png");
+        language(3, "de", "de.png");
+        d.insert(d.customerLanguagesTable(), CustomerLanguagesTableData{.id = 4, .languageId = 4, .strings = QStringLiteral("{}")});
+        DeviceInfoModel device;
+        device.paymentTypes = QList<PaymentTypes>{paymentType("Cash", PaymentTypeEnum::cash), paymentType("Card", PaymentTypeEnum::dojo),
+                                                  paymentType("Contactless", PaymentTypeEnum::ingenico)};
+        waitForTask(secure->setDeviceInfoModel(device));
+
+        SettingsModel settings;
+        settings.generalSettings.currency = QStringLiteral("€");
+        settings.generalSettings.currencyPosition = 1;
+        settings.generalSettings.showVat = true;
+        settings.generalSettings.vatStatus = false;
+        SettingProvider& state = GVariables::settingProvider();
+        state.setSettingsModel(settings);
+        state.setPaymentType(device.paymentTypes->at(1));
+        state.orientationNotifyDelayMs = 0;
+        state.setOrientation(width > height ? SettingProvider::Orientation::Landscape : SettingProvider::Orientation::Portrait);
+        const QString images = QStringLiteral(KIOSK_TEST_FIXTURES "/../../../assets/images/");
+        BasketProvider& basket = GVariables::basketProvider();
+        basket.addItemToBasket(basketLine(1, "Classic Burger", 11, 10.0, 2, images + QStringLiteral("logo.jpg"),
+                                          {chosen(101, "Barbecue sauce", 0.5, 1), chosen(102, "Bacon", 1.5, 2)}));
+        basket.addItemToBasket(basketLine(2, "Cola", 21, 2.5, 3, QString()));
+        basket.addItemToBasket(basketLine(3, "Chocolate Cookie", std::nullopt, 1.8, 1, QString()));
+
+        QQmlApplicationEngine engine;
+        engine.load(QUrl(QStringLiteral("qrc:/src/ui/qml/Main.qml")));
+        QCOMPARE(engine.rootObjects().size(), 1);
+        auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+        QVERIFY(window);
+        window->resize(width, height);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        NavigationService& nav = GVariables::navigator();
+        DialogService& dialogs = GVariables::dialogService();
+        nav.open(KioskScreens::splashScreen());
+        std::vector<QCoro::Task<void>> open;
+        open.push_back(dialogs.showBasket());
+        const auto shoot = [&](const QString& name, int settleMs) {
+            QTest::qWait(settleMs);
+            const QImage image = window->grabWindow();
+            QVERIFY2(!image.isNull(), qPrintable(name));
+            QCOMPARE(image.size(), QSize(width, height));
+            if (!m_folder.isEmpty())
+                QVERIFY(image.save(m_folder + QLatin1Char('/') + name + QLatin1Char('-') + orientation + QStringLiteral(".png")));
+            while (nav.depth() > 2) nav.pop();  // back to the sheet
+        };
+        shoot(QStringLiteral("basket"), 500);
+        open.push_back(dialogs.showChangeLanguage());
+        shoot(QStringLiteral("language-dialog"), 300);
+        open.push_back(dialogs.showChangePaymentType());
+        shoot(QStringLiteral("payment-type-dialog"), 300);
+        open.push_back(dialogs.showChangeDeliveryType());
+        shoot(QStringLiteral("delivery-type-dialog"), 300);
+        while (nav.depth() > 0) nav.pop();
+        for (const QCoro::Task<void>& task : open) QVERIFY(task.isReady());
+    }
+
+private:
+    WindowsMain m_root;
+    QString m_folder;
+};
+
+KIOSK_TEST(BasketScreenshotTest)
+#include "tst_basketscreenshots.moc"
