@@ -19,6 +19,19 @@ QSizeF screenSize() {
 
 bool tabletRules() { return platformProfile() == PlatformProfile::Tablet; }
 
+// The log stage of a choice that failed.
+QString stageOf(ChoiceDialogModel::Kind kind) {
+    switch (kind) {
+    case ChoiceDialogModel::Kind::Language:
+        return QStringLiteral("Change Language");
+    case ChoiceDialogModel::Kind::PaymentType:
+        return QStringLiteral("Change Payment Type");
+    case ChoiceDialogModel::Kind::DeliveryType:
+        return QStringLiteral("Change Delivery Type");
+    }
+    return {};
+}
+
 }  // namespace
 
 ChoiceDialogModel::ChoiceDialogModel(Kind kind, QString title, std::function<QList<Choice>()> build,
@@ -51,7 +64,7 @@ QSizeF ChoiceDialogModel::buttonSize() const { return buttonSize(screenSize(), t
 
 void ChoiceDialogModel::choose(int index) {
     if (index < 0 || index >= count() || !m_choose) return;
-    detached(m_choose(index, m_route), m_title);
+    detached(m_choose(index, m_route), stageOf(m_kind));
 }
 
 void ChoiceDialogModel::close() {

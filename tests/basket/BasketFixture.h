@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BasketLines.h"
 #include "InMemorySecureStorage.h"
 #include "RecordingLogService.h"
 #include "RegistryGuard.h"
@@ -31,26 +32,8 @@
 
 namespace BasketFixture {
 
-inline Tags chosenTag(qint64 id, const char* name, double price, qint64 count) {
-    Tags t;
-    t.id = id;
-    t.displayName = QString::fromUtf8(name);
-    t.price = price;
-    t.count = count;
-    return t;
-}
-
-inline ProductModel line(qint64 productId, std::optional<qint64> portionId, double price, std::optional<qint64> quantity,
-                         const char* name = "Burger", QList<Tags> tags = {}) {
-    ProductModel p;
-    p.id = productId;
-    p.displayName = QString::fromUtf8(name);
-    p.currentPortionId = portionId;
-    p.price = price;
-    p.quantity = quantity;
-    p.selectedOrderTags = std::move(tags);
-    return p;
-}
+using BasketLines::chosenTag;
+using BasketLines::line;
 
 inline QList<qint64> quantities() {
     QList<qint64> list;

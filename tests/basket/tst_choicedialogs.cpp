@@ -160,6 +160,7 @@ private Q_SLOTS:
         QVERIFY(!dialog.isReady());
         QCOMPARE(f.topSource(), QStringLiteral("ChoiceDialog.qml"));
         QCOMPARE(GVariables::languageProvider().locale(), QStringLiteral("en"));
+        QCOMPARE(f.log->eventsWithStage(QStringLiteral("Change Language")).size(), 1);  // logged, nothing shown
         GVariables::navigator().pop();
         QVERIFY(dialog.isReady());
     }
