@@ -1,6 +1,8 @@
+#include "BasketLines.h"
 #include "InMemorySecureStorage.h"
 #include "RecordingLogService.h"
 #include "RegistryGuard.h"
+#include "ScreenshotWindow.h"
 #include "TestMain.h"
 #include "app/ApplicationProvider.h"
 #include "app/GVariables.h"
@@ -11,42 +13,15 @@
 #include "models/DeviceInfoModel.h"
 #include "state/BasketProvider.h"
 #include "state/SettingProvider.h"
-#include "ui/AppBarLogoModel.h"
 #include "ui/DialogService.h"
 #include "ui/KioskScreens.h"
 #include "util/WaitForTask.h"
 
-#include <QDir>
-#include <QImage>
-#include <QQmlApplicationEngine>
-#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
 #include <vector>
 
 namespace {
-
-Tags chosen(qint64 id, const char* name, double price, qint64 count) {
-    Tags t;
-    t.id = id;
-    t.displayName = QString::fromUtf8(name);
-    t.price = price;
-    t.count = count;
-    return t;
-}
-
-ProductModel basketLine(qint64 id, const char* name, std::optional<qint64> portion, double price, qint64 quantity,
-                        const QString& picture, QList<Tags> tags = {}) {
-    ProductModel p;
-    p.id = id;
-    p.displayName = QString::fromUtf8(name);
-    p.currentPortionId = portion;
-    p.price = price;
-    p.quantity = quantity;
-    p.savedPath = picture;
-    p.selectedOrderTags = std::move(tags);
-    return p;
-}
 
 PaymentTypes paymentType(const char* name, PaymentTypeEnum kind) {
     PaymentTypes t;
@@ -68,17 +43,11 @@ private Q_SLOTS:
     void initTestCase() {
         ApplicationProvider::instance().registerAll();
         KioskScreens::registerTypes(&m_root);
-        AppBarLogoModel::bannerPaths = []() -> QCoro::Task<QStringList> { co_return QStringList{}; };
-        m_folder = qEnvironmentVariable("KIOSK_SCREENSHOTS");
-        if (!m_folder.isEmpty()) QDir().mkpath(m_folder);
+        ScreenshotWindow::prepare();
     }
 
     void basketAndItsDialogs_data() {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<int>("height");
-        QTest::addColumn<QString>("orientation");
-        QTest::newRow("portrait") << 1080 << 1920 << QStringLiteral("portrait");
-        QTest::newRow("landscape") << 1920 << 1080 << QStringLiteral("landscape");
+        ScreenshotWindow::addOrientations();
     }
     void basketAndItsDialogs() {
         QFETCH(int, width);
@@ -121,34 +90,24 @@ private Q_SLOTS:
         state.setOrientation(width > height ? SettingProvider::Orientation::Landscape : SettingProvider::Orientation::Portrait);
         const QString images = QStringLiteral(KIOSK_TEST_FIXTURES "/../../../assets/images/");
         BasketProvider& basket = GVariables::basketProvider();
-        basket.addItemToBasket(basketLine(1, "Classic Burger", 11, 10.0, 2, images + QStringLiteral("logo.jpg"),
-                                          {chosen(101, "Barbecue sauce", 0.5, 1), chosen(102, "Bacon", 1.5, 2)}));
-        basket.addItemToBasket(basketLine(2, "Cola", 21, 2.5, 3, QString()));
-        basket.addItemToBasket(basketLine(3, "Chocolate Cookie", std::nullopt, 1.8, 1, QString()));
+        using BasketLines::chosenTag;
+        using BasketLines::line;
+        basket.addItemToBasket(line(1, 11, 10.0, 2, "Classic Burger",
+                                    {chosenTag(101, "Barbecue sauce", 0.5, 1), chosenTag(102, "Bacon", 1.5, 2)},
+                                    images + QStringLiteral("logo.jpg")));
+        basket.addItemToBasket(line(2, 21, 2.5, 3, "Cola"));
+        basket.addItemToBasket(line(3, std::nullopt, 1.8, 1, "Chocolate Cookie"));
 
-        QQmlApplicationEngine engine;
-        engine.load(QUrl(QStringLiteral("qrc:/src/ui/qml/Main.qml")));
-        QCOMPARE(engine.rootObjects().size(), 1);
-        auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
-        QVERIFY(window);
-        window->resize(width, height);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        ScreenshotWindow shots(width, height, orientation);
+        QVERIFY(shots.ready());
 
         NavigationService& nav = GVariables::navigator();
         DialogService& dialogs = GVariables::dialogService();
         nav.open(KioskScreens::splashScreen());
         std::vector<QCoro::Task<void>> open;
         open.push_back(dialogs.showBasket());
-        const auto shoot = [&](const QString& name, int settleMs) {
-            QTest::qWait(settleMs);
-            const QImage image = window->grabWindow();
-            QVERIFY2(!image.isNull(), qPrintable(name));
-            QCOMPARE(image.size(), QSize(width, height));
-            if (!m_folder.isEmpty())
-                QVERIFY(image.save(m_folder + QLatin1Char('/') + name + QLatin1Char('-') + orientation + QStringLiteral(".png")));
-            while (nav.depth() > 2) nav.pop();  // back to the sheet
-        };
+        // Each dialog over the sheet, which stays.
+        const auto shoot = [&](const QString& name, int settleMs) { shots.shoot(name, settleMs, 2); };
         shoot(QStringLiteral("basket"), 500);
         open.push_back(dialogs.showChangeLanguage());
         shoot(QStringLiteral("language-dialog"), 300);
@@ -162,7 +121,6 @@ private Q_SLOTS:
 
 private:
     WindowsMain m_root;
-    QString m_folder;
 };
 
 KIOSK_TEST(BasketScreenshotTest)
