@@ -1,5 +1,6 @@
 #include "BasketFixture.h"
 #include "CcvTerminalSimulator.h"
+#include "CustomerLanguageRows.h"
 #include "TestMain.h"
 #include "app/SecureStorage.h"
 #include "models/DeviceInfoModel.h"
@@ -15,16 +16,6 @@ using namespace BasketFixture;
 Q_DECLARE_METATYPE(ChoiceDialogModel::Kind)
 
 namespace {
-
-// A customer language row: its code and flag (none for a row without a language record)
-// and its "dine in" and "take away" texts.
-void addLanguage(Database& d, qint64 id, const char* code, const char* dineIn, const char* takeAway) {
-    CustomerLanguagesTableData row{.id = id, .languageId = id};
-    row.strings = QStringLiteral(R"({"dineIn":"%1","takeAway":"%2"})").arg(QString::fromUtf8(dineIn), QString::fromUtf8(takeAway));
-    if (code)
-        row.language = QStringLiteral(R"({"id":%1,"languagecode":"%2","languageflag":"%2.png"})").arg(id).arg(QLatin1String(code));
-    d.insert(d.customerLanguagesTable(), row);
-}
 
 PaymentTypes paymentType(const QString& name, std::optional<PaymentTypeEnum> kind = PaymentTypeEnum::cash) {
     PaymentTypes t;
@@ -62,10 +53,7 @@ private Q_SLOTS:
 
     void theLanguageDialogOffersTheCustomerLanguages() {
         BasketWindow f;
-        Database& d = f.database();
-        addLanguage(d, 1, "en", "Dine In", "Take Away");
-        addLanguage(d, 2, "tr", "Restoranda", "Paket");
-        addLanguage(d, 3, nullptr, "Hier", "Mit");
+        storeCustomerLanguages({{1, "en", "Dine In", "Take Away"}, {2, "tr", "Restoranda", "Paket"}, {3, nullptr, "Hier", "Mit"}});
         f.show(1920, 1080);
         auto dialog = GVariables::dialogService().showChangeLanguage();
         ChoiceDialogModel* model = openDialog();
@@ -131,9 +119,7 @@ private Q_SLOTS:
         QFETCH(QString, before);
         QFETCH(QString, after);
         BasketWindow f;
-        Database& d = f.database();
-        addLanguage(d, 1, "en", "Dine In", "Take Away");
-        addLanguage(d, 2, "tr", "Restoranda", "Paket");
+        storeCustomerLanguages({{1, "en", "Dine In", "Take Away"}, {2, "tr", "Restoranda", "Paket"}});
         GVariables::basketProvider().addItemToBasket(line(1, 11, 5.0, 1));
         GVariables::settingProvider().setDeliveryType(before);
         f.show(1080, 1920);
@@ -149,10 +135,15 @@ private Q_SLOTS:
 
     void aFailingLanguageSwitchLeavesTheDialogOpen() {
         BasketWindow f;
-        Database& d = f.database();
-        addLanguage(d, 1, "en", "Dine In", "Take Away");
-        d.insert(d.customerLanguagesTable(), CustomerLanguagesTableData{.id = 2, .languageId = 2, .strings = QStringLiteral("[1, 2]"),
-                                                                        .language = QStringLiteral(R"({"id":2,"languagecode":"xx"})")});
+        storeCustomerLanguages({{1, "en", "Dine In", "Take Away"}});
+        // A text set that is not an object: the switch to it fails.
+        LanguageModel broken;
+        CustomerLanguages xx;
+        xx.id = 2;
+        xx.strings = Json("[1, 2]");
+        xx.language = Language{.id = 2, .languagecode = QStringLiteral("xx")};
+        broken.customerLanguages = QList<CustomerLanguages>{xx};
+        waitForTask(GVariables::dbHelper().updateLanguages(broken));
         f.show(1080, 1920);
         auto dialog = GVariables::dialogService().showChangeLanguage();
         openDialog()->choose(1);

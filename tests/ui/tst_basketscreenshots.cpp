@@ -1,4 +1,5 @@
 #include "BasketLines.h"
+#include "CustomerLanguageRows.h"
 #include "InMemorySecureStorage.h"
 #include "RecordingLogService.h"
 #include "RegistryGuard.h"
@@ -63,16 +64,8 @@ private Q_SLOTS:
         Database& d = *waitForTask(db->getDatabase());
         d.insert(d.portionsTable(), PortionsTableData{.id = 11, .displayName = QStringLiteral("Large"), .productId = 1});
         d.insert(d.portionsTable(), PortionsTableData{.id = 21, .displayName = QStringLiteral("0.5 l"), .productId = 2});
-        const auto language = [&](qint64 id, const char* code, const char* flag) {
-            d.insert(d.customerLanguagesTable(),
-                     CustomerLanguagesTableData{.id = id, .languageId = id, .strings = QStringLiteral("{}"),
-                                                .language = QStringLiteral(R"({"id":%1,"languagecode":"%2","languageflag":"%3"})")
-                                                                .arg(id).arg(QLatin1String(code), QLatin1String(flag))});
-        };
-        language(1, "en", "en.png");
-        language(2, "tr", "tr.png");
-        language(3, "de", "de.png");
-        d.insert(d.customerLanguagesTable(), CustomerLanguagesTableData{.id = 4, .languageId = 4, .strings = QStringLiteral("{}")});
+        storeCustomerLanguages({{1, "en", "Dine In", "Take Away"}, {2, "tr", "Restoranda", "Paket"},
+                                {3, "de", "Hier essen", "Mitnehmen"}, {4, nullptr, "", ""}});
         DeviceInfoModel device;
         device.paymentTypes = QList<PaymentTypes>{paymentType("Cash", PaymentTypeEnum::cash), paymentType("Card", PaymentTypeEnum::dojo),
                                                   paymentType("Contactless", PaymentTypeEnum::ingenico)};
