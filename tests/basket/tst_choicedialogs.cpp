@@ -106,7 +106,7 @@ private Q_SLOTS:
         QTRY_VERIFY(dialog.isReady());
     }
 
-    // Mend: the customer's dine-in or take-away choice survives a change of language, in the
+    // The customer's dine-in or take-away choice survives a change of language, in the
     // words of the new language; a delivery type of another kind stays as it was.
     void theDeliveryTypeIsKeptAcrossALanguageChange_data() {
         QTest::addColumn<QString>("before");
