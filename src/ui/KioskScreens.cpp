@@ -81,3 +81,11 @@ RouteSpec KioskScreens::settingsScreen(bool closable, bool firstSetup) {
     routeSpec.properties = {{QStringLiteral("closable"), closable}, {QStringLiteral("firstSetup"), firstSetup}};
     return routeSpec;
 }
+
+RouteSpec KioskScreens::basketSheet() {
+    RouteSpec routeSpec;
+    routeSpec.source = qml(QStringLiteral("basket/BasketSheet.qml"));
+    routeSpec.kind = RouteKind::BottomSheet;
+    routeSpec.dismissible = true;
+    return routeSpec;
+}

@@ -24,4 +24,6 @@ public:
     // The staff settings page: `closable` makes its close icon work; on `firstSetup` Close App
     // asks for a confirmation only, otherwise for the staff PIN.
     static RouteSpec settingsScreen(bool closable, bool firstSetup);
+    // The basket sheet, a bottom sheet a tap above closes; its opener adds the page's model.
+    static RouteSpec basketSheet();
 };

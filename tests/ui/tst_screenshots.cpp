@@ -3,6 +3,7 @@
 #include "RegistryGuard.h"
 #include "ScratchFolders.h"
 #include "app/SPService.h"
+#include "ScreenshotWindow.h"
 #include "TestMain.h"
 #include "app/ApplicationProvider.h"
 #include "app/GVariables.h"
@@ -98,18 +99,11 @@ private Q_SLOTS:
     void initTestCase() {
         ApplicationProvider::instance().registerAll();
         KioskScreens::registerTypes(&m_root);
-        // No banner in the local cache: the bar shows the placeholder.
-        AppBarLogoModel::bannerPaths = []() -> QCoro::Task<QStringList> { co_return QStringList{}; };
-        m_folder = qEnvironmentVariable("KIOSK_SCREENSHOTS");
-        if (!m_folder.isEmpty()) QDir().mkpath(m_folder);
+        ScreenshotWindow::prepare();
     }
 
     void everyDialogAndControl_data() {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<int>("height");
-        QTest::addColumn<QString>("orientation");
-        QTest::newRow("portrait") << 1080 << 1920 << QStringLiteral("portrait");
-        QTest::newRow("landscape") << 1920 << 1080 << QStringLiteral("landscape");
+        ScreenshotWindow::addOrientations();
     }
 
     void everyDialogAndControl() {
@@ -124,14 +118,9 @@ private Q_SLOTS:
         QTemporaryDir cache;
         GVariables::install<DatabaseHelper>(std::make_unique<DatabaseHelper>(cache.path()));
         waitForTask(GVariables::spService().init());
-        QQmlApplicationEngine engine;
-        engine.load(QUrl(QStringLiteral("qrc:/src/ui/qml/Main.qml")));
-        QCOMPARE(engine.rootObjects().size(), 1);
-        auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
-        QVERIFY(window);
-        window->resize(width, height);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        ScreenshotWindow shots(width, height, orientation);
+        QVERIFY(shots.ready());
+        QQuickWindow* window = shots.window();
 
         NavigationService& nav = GVariables::navigator();
         DialogService& dialogs = GVariables::dialogService();
@@ -141,15 +130,7 @@ private Q_SLOTS:
             routeSpec.source = QUrl::fromLocalFile(QStringLiteral(KIOSK_TEST_FIXTURES "/qml/") + QLatin1String(name));
             return routeSpec;
         };
-        const auto shoot = [&](const QString& name, int settleMs) {
-            QTest::qWait(settleMs);
-            const QImage image = window->grabWindow();
-            QVERIFY2(!image.isNull(), qPrintable(name));
-            QCOMPARE(image.size(), QSize(width, height));
-            if (!m_folder.isEmpty())
-                QVERIFY(image.save(m_folder + QLatin1Char('/') + name + QLatin1Char('-') + orientation + QStringLiteral(".png")));
-            while (nav.depth() > 1) nav.pop();
-        };
+        const auto shoot = [&](const QString& name, int settleMs) { shots.shoot(name, settleMs); };
         nav.open(fixture("ControlsGallery.qml"));
         shoot(QStringLiteral("controls"), 400);
         nav.open(fixture("OrderTypeFixture.qml"));
@@ -181,7 +162,7 @@ private Q_SLOTS:
         shoot(QStringLiteral("order-done"), 1600);
         dialogs.orderDoneDialog();
         shoot(QStringLiteral("added-to-basket"), 1000);
-        open.push_back(dialogs.showDeleteProductDialog(QStringLiteral("7"), nullptr, false));
+        open.push_back(dialogs.showDeleteProductDialog([]() -> QCoro::Task<void> { co_return; }, false));
         shoot(QStringLiteral("delete-line"), settle);
         GVariables::paymentProvider().selectSms(true);
         open.push_back(dialogs.showReceiptSendDialog());
@@ -309,7 +290,6 @@ private Q_SLOTS:
 
 private:
     WindowsMain m_root;
-    QString m_folder;
 };
 
 KIOSK_TEST(ScreenshotTest)
