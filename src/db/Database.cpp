@@ -125,10 +125,13 @@ std::vector<ResultRow> Database::run(const QString& sql, const QVariantList& par
     }
     std::vector<ResultRow> rows;
     if (query.isSelect()) {
+        // The names once per statement: a record per row would copy every name and value again.
+        const QSqlRecord fields = query.record();
+        QStringList names;
+        for (int i = 0; i < fields.count(); ++i) names << fields.fieldName(i);
         while (query.next()) {
-            const QSqlRecord record = query.record();
             ResultRow row;
-            for (int i = 0; i < record.count(); ++i) row.insert(record.fieldName(i), record.value(i));
+            for (int i = 0; i < names.size(); ++i) row.insert(names.at(i), query.value(i));
             rows.push_back(std::move(row));
         }
         if (query.lastError().isValid())

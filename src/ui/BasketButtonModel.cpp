@@ -3,9 +3,7 @@
 #include "app/Detached.h"
 #include "app/GVariables.h"
 #include "state/BasketProvider.h"
-#include "state/SettingProvider.h"
-
-std::function<QCoro::Task<void>()> BasketButtonModel::basketSheet;
+#include "ui/DialogService.h"
 
 BasketButtonModel::BasketButtonModel(QObject* parent) : QObject(parent) {
     connect(&GVariables::basketProvider(), &BasketProvider::changed, this, &BasketButtonModel::changed);
@@ -13,12 +11,5 @@ BasketButtonModel::BasketButtonModel(QObject* parent) : QObject(parent) {
 
 int BasketButtonModel::count() const { return GVariables::basketProvider().count(); }
 
-void BasketButtonModel::open() { detached(openSheet(), QStringLiteral("Basket Sheet")); }
-
-QCoro::Task<void> BasketButtonModel::openSheet() {
-    if (!basketSheet) co_return;
-    std::function<QCoro::Task<void>()> sheet = basketSheet;
-    GVariables::settingProvider().setInBasket(true);
-    co_await sheet();
-    GVariables::settingProvider().setInBasket(false);
-}
+// The sheet tells the settings state that the basket is in use while it is open.
+void BasketButtonModel::open() { detached(GVariables::dialogService().showBasket(), QStringLiteral("Basket Sheet")); }

@@ -4,8 +4,7 @@
 #include "app/GVariables.h"
 #include "app/NavigationService.h"
 #include "app/NewCustomer.h"
-
-std::function<QCoro::Task<void>()> BottomNavigationBarModel::languageDialog;
+#include "ui/DialogService.h"
 
 BottomNavigationBarModel::BottomNavigationBarModel(QObject* parent) : QObject(parent) {
     connect(&GVariables::navigator(), &NavigationService::depthChanged, this, &BottomNavigationBarModel::changed);
@@ -18,5 +17,5 @@ void BottomNavigationBarModel::back() { GVariables::navigator().pop(); }
 void BottomNavigationBarModel::home() { detached(NewCustomer::prepare(false), QStringLiteral("Prepare For New Customer")); }
 
 void BottomNavigationBarModel::changeLanguage() {
-    if (languageDialog) detached(languageDialog(), QStringLiteral("Change Language"));
+    detached(GVariables::dialogService().showChangeLanguage(), QStringLiteral("Change Language"));
 }

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <functional>
-#include <qcoro/qcorotask.h>
 
 // The bottom bar of the ordering pages: the back arrow while the page stack can pop, home
 // (the kiosk ready for the next customer) and the customer language choice.
@@ -17,9 +15,6 @@ public:
     Q_INVOKABLE void back();
     Q_INVOKABLE void home();
     Q_INVOKABLE void changeLanguage();
-
-    // Opens the language dialog and completes when it has closed; none until the dialog exists.
-    static std::function<QCoro::Task<void>()> languageDialog;
 
 Q_SIGNALS:
     void changed();

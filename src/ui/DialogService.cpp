@@ -86,12 +86,16 @@ QCoro::Task<void> DialogService::showConfirmationDialog(QString message, std::fu
     Frame frame{.header = t.attention,
                 .message = std::move(message),
                 .buttons = {{QStringLiteral("no"), t.no, red, narrow}, {QStringLiteral("yes"), t.yes, green, narrow}}};
-    co_await showCustomDialog(std::move(frame), [onYes = std::move(onYes)](RouteHandle* route, const QString& action) {
+    // Named, not built inside the co_await: this compiler destroys such a temporary twice, which
+    // frees an action that holds anything (a shared flag, a copied text) while still in use.
+    std::function<void(RouteHandle*, const QString&)> onAction = [onYes = std::move(onYes)](RouteHandle* route,
+                                                                                           const QString& action) {
         if (action == QLatin1String("no"))
             route->close();
         else if (action == QLatin1String("yes") && onYes)
             onYes();
-    });
+    };
+    co_await showCustomDialog(std::move(frame), std::move(onAction));
 }
 
 QString DialogService::removeColons(const QString& message) {
@@ -179,8 +183,7 @@ RouteHandle* DialogService::orderDoneDialog() {
                                  false));
 }
 
-QCoro::Task<void> DialogService::showDeleteProductDialog(QString currentPortionId,
-                                                         std::function<QCoro::Task<void>()> deleteLine, bool isLastLine) {
+QCoro::Task<void> DialogService::showDeleteProductDialog(std::function<QCoro::Task<void>()> deleteLine, bool isLastLine) {
     const CurrentLanguageModel& t = texts();
     RouteHandle* route = openRoute(dialogRoute(QStringLiteral("dialogs/AlertDialog.qml"),
                                                {{QStringLiteral("title"), t.productWillBeDeleted},
@@ -188,8 +191,8 @@ QCoro::Task<void> DialogService::showDeleteProductDialog(QString currentPortionI
                                                 {QStringLiteral("noText"), t.no},
                                                 {QStringLiteral("yesText"), t.yes}},
                                                true));
-    auto onYes = [this, route, currentPortionId, deleteLine, isLastLine]() -> QCoro::Task<void> {
-        if (currentPortionId.isEmpty() || !deleteLine) {
+    auto onYes = [this, route, deleteLine, isLastLine]() -> QCoro::Task<void> {
+        if (!deleteLine) {
             co_await showSomethinWrong();
             GVariables::settingProvider().setInAdOrHome(false);
             co_return;
@@ -209,9 +212,9 @@ QCoro::Task<void> DialogService::showDeleteProductDialog(QString currentPortionI
 }
 
 QCoro::Task<void> DialogService::showDeleteProductDialog(ProductModel line, bool isLastLine) {
-    const QString portion = line.currentPortionId ? QString::number(*line.currentPortionId) : QString();
+    // The line itself identifies what goes: a product without portions has no chosen portion.
     auto deleteLine = [line]() { return GVariables::basketService().deleteProductFromBasket(line); };
-    co_await showDeleteProductDialog(portion, deleteLine, isLastLine);
+    co_await showDeleteProductDialog(deleteLine, isLastLine);
 }
 
 QCoro::Task<void> DialogService::showReceiptSendDialog() {

@@ -277,10 +277,8 @@ private Q_SLOTS:
         QVERIFY(confirm.isReady());
         QVERIFY(rig.tap(QStringLiteral("homeButton")));
         QTRY_COMPARE(prepared, QList<bool>{false});
-        // The language dialog does not exist yet: the icon opens nothing.
         QVERIFY(rig.tap(QStringLiteral("languageButton")));
-        QTest::qWait(50);
-        QCOMPARE(GVariables::navigator().depth(), 1);
+        QTRY_COMPARE(rig.topRoute(), QStringLiteral("ChoiceDialog.qml"));
     }
 
     void theBadgeCountsLines() {
@@ -298,12 +296,31 @@ private Q_SLOTS:
         GVariables::basketProvider().addItemToBasket(burger);
         GVariables::basketProvider().addItemToBasket(cola);
         QTRY_COMPARE(rig.text("basketButton", "basketBadgeCount"), QStringLiteral("2"));
-        // The sheet is not built yet: a tap opens nothing.
-        QVERIFY(rig.tap(QStringLiteral("basketButton")));
-        QTest::qWait(50);
-        QCOMPARE(GVariables::navigator().depth(), 1);
         GVariables::basketProvider().clearBasket();
         QTRY_VERIFY(!rig.item(QStringLiteral("basketButton")));
+    }
+
+    void theBasketButtonOpensTheSheetWithTheBarsOfTheOrderingPages() {
+        RegistryGuard guard;
+        MainScreenRig rig;
+        rig.cache.standardMenu();
+        GVariables::settingProvider().updateTerminalConnection(false);
+        QVERIFY(rig.open(1080, 1920));
+        QTRY_VERIFY(rig.tap(QStringLiteral("productTile0")));
+        QTRY_COMPARE(GVariables::navigator().depth(), 1);  // the confirmation has closed
+        QVERIFY(rig.tap(QStringLiteral("basketButton")));
+        QTRY_COMPARE(rig.topRoute(), QStringLiteral("BasketSheet.qml"));
+        QQuickItem* sheet = rig.item(QStringLiteral("basketSheet"));
+        QVERIFY(sheet);
+        // The sheet's own bar and tag: the bar can go back to the menu.
+        QTRY_VERIFY(MainScreenRig::findVisible(sheet, QStringLiteral("terminalOfflineTag")));
+        QQuickItem* back = MainScreenRig::findVisible(sheet, QStringLiteral("backButton"));
+        QVERIFY(back);
+        QTest::qWait(300);  // the sheet has risen
+        const QPointF centre = back->mapToScene(QPointF(back->width() / 2, back->height() / 2));
+        QTest::mouseClick(rig.window, Qt::LeftButton, {}, centre.toPoint());
+        QTRY_COMPARE(rig.topRoute(), QStringLiteral("MainScreen.qml"));
+        QVERIFY(rig.item(QStringLiteral("basketButton")));
     }
 
     void theOfflineTagFollowsTheTicketRefresh() {

@@ -5,6 +5,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+#include <QStringEncoder>
 #include <QXmlStreamReader>
 #include <QtEndian>
 
@@ -42,12 +43,13 @@ struct Parsed {
     QHash<QString, QString> rootAttributes;
     QHash<QString, QString> firstAttributes;  // "Element/Attribute" of the first such element
     QHash<QString, QString> texts;            // text of the first element of each name
+    QList<QHash<QString, QString>> outputs;   // attributes of every Output element
 };
 
 Parsed parse(const QString& text) {
     Parsed p;
-    // The terminal is lenient about blanks before the declaration.
-    QXmlStreamReader reader(text.trimmed());
+    // A conforming parser: nothing may come before the declaration.
+    QXmlStreamReader reader(text);
     QString current;
     while (!reader.atEnd()) {
         reader.readNext();
@@ -60,6 +62,11 @@ Parsed parse(const QString& text) {
             for (const auto& a : reader.attributes()) {
                 const QString key = current + QLatin1Char('/') + a.name().toString();
                 if (!p.firstAttributes.contains(key)) p.firstAttributes.insert(key, a.value().toString());
+            }
+            if (current == QLatin1String("Output")) {
+                QHash<QString, QString> attributes;
+                for (const auto& a : reader.attributes()) attributes.insert(a.name().toString(), a.value().toString());
+                p.outputs.append(attributes);
             }
         } else if (reader.isCharacters() && !reader.isWhitespace() && !current.isEmpty()) {
             if (!p.texts.contains(current)) p.texts.insert(current, reader.text().toString());
@@ -298,22 +305,40 @@ void CcvTerminalSimulator::closeDeviceConnection() {
 }
 
 QString CcvTerminalSimulator::deviceRequest(const QString& requestId, const DeviceOutput& output) {
-    QString lines;
-    for (const QString& line : output.lines) lines += QStringLiteral("    <TextLine Width=\"20\" Height=\"1\">%1</TextLine>\n").arg(esc(line));
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                          "<DeviceRequest xmlns=\"%1\" RequestType=\"Output\" ApplicationSender=\"CCV\" WorkstationID=\"VelmoPOS\" RequestID=\"%2\">\n"
-                          "  <Output OutDeviceTarget=\"%3\">\n"
-                          "%4"
-                          "  </Output>\n"
-                          "</DeviceRequest>\n")
-        .arg(ns, esc(requestId), esc(output.target), lines);
+    return deviceRequest(requestId, QList<DeviceOutput>{output});
 }
 
-QByteArray CcvTerminalSimulator::frame(const QString& document) {
-    const QByteArray payload = document.toUtf8();
+QString CcvTerminalSimulator::deviceRequest(const QString& requestId, const QList<DeviceOutput>& outputs, const QString& encoding,
+                                            const QString& workstationId) {
+    QString body;
+    for (const DeviceOutput& output : outputs) {
+        body += QStringLiteral("  <Output OutDeviceTarget=\"%1\">\n").arg(esc(output.target));
+        for (const QString& line : output.lines) body += QStringLiteral("    <TextLine Width=\"20\" Height=\"1\">%1</TextLine>\n").arg(esc(line));
+        body += QStringLiteral("  </Output>\n");
+    }
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n"
+                          "<DeviceRequest xmlns=\"%2\" RequestType=\"Output\" ApplicationSender=\"CCV\" WorkstationID=\"%3\" RequestID=\"%4\">\n"
+                          "%5"
+                          "</DeviceRequest>\n")
+        .arg(esc(encoding), ns, esc(workstationId), esc(requestId), body);
+}
+
+namespace {
+QByteArray framed(const QByteArray& payload) {
     QByteArray prefix(4, '\0');
     qToBigEndian<qint32>(static_cast<qint32>(payload.size()), prefix.data());
     return prefix + payload;
+}
+}  // namespace
+
+QByteArray CcvTerminalSimulator::frame(const QString& document) { return framed(document.toUtf8()); }
+
+QByteArray CcvTerminalSimulator::frame(const QString& document, const char* encoding) {
+    QStringEncoder encoder(encoding);
+    Q_ASSERT(encoder.isValid());
+    const QByteArray payload = encoder(document);
+    Q_ASSERT(!encoder.hasError());
+    return framed(payload);
 }
 
 void CcvTerminalSimulator::sendDeviceBytes(const QByteArray& bytes) {
@@ -384,11 +409,15 @@ void CcvTerminalSimulator::onDeviceData() {
         a.frame = f;
         a.text = QString::fromUtf8(f.mid(4));
         const Parsed p = parse(a.text);
+        a.wellFormed = p.ok;
+        a.workstationId = p.rootAttributes.value(QStringLiteral("WorkstationID"));
         a.requestId = p.rootAttributes.value(QStringLiteral("RequestID"));
         a.requestType = p.rootAttributes.value(QStringLiteral("RequestType"));
         a.overallResult = p.rootAttributes.value(QStringLiteral("OverallResult"));
         a.outDeviceTarget = p.firstAttributes.value(QStringLiteral("Output/OutDeviceTarget"));
         a.outResult = p.firstAttributes.value(QStringLiteral("Output/OutResult"));
+        for (const auto& output : p.outputs)
+            a.outputs.append({output.value(QStringLiteral("OutDeviceTarget")), output.value(QStringLiteral("OutResult"))});
         m_deviceAnswers.append(a);
         if (m_awaitingAnswers > 0) {
             --m_awaitingAnswers;

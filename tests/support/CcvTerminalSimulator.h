@@ -5,6 +5,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QStringList>
 #include <functional>
@@ -40,15 +41,18 @@ public:
     // How the terminal treats a request type.
     enum class Behaviour { Answer, Silent, Drop, BadBody };
 
-    // One device response of the kiosk.
+    // One device response of the kiosk, read by a strict XML parser.
     struct DeviceAnswer {
         QByteArray frame;
         QString text;
+        bool wellFormed = false;
+        QString workstationId;
         QString requestId;
         QString requestType;
         QString overallResult;
-        QString outDeviceTarget;
+        QString outDeviceTarget;  // of the first Output
         QString outResult;
+        QList<QPair<QString, QString>> outputs;  // target and result of every Output, in order
     };
 
     // One device request to send.
@@ -113,7 +117,13 @@ public:
     void closeDeviceConnection();
 
     static QString deviceRequest(const QString& requestId, const DeviceOutput& output);
+    // A request to several devices at once, one Output each; the declaration names the encoding.
+    static QString deviceRequest(const QString& requestId, const QList<DeviceOutput>& outputs,
+                                 const QString& encoding = QStringLiteral("utf-8"),
+                                 const QString& workstationId = QStringLiteral("VelmoPOS"));
     static QByteArray frame(const QString& document);
+    // The document's payload in the named encoding (ISO-8859-1, UTF-16LE, ...).
+    static QByteArray frame(const QString& document, const char* encoding);
     void sendDeviceBytes(const QByteArray& bytes);
     // Writes the frame in chunks of the given sizes (the rest in a last chunk); after each but
     // the last it waits until delivered() holds, or briefly when none is given.

@@ -1,75 +1,77 @@
 #include "MainScreenRig.h"
+#include "MenuCacheFixture.h"
+#include "RecordingLogService.h"
 #include "RegistryGuard.h"
+#include "ScreenshotWindow.h"
 #include "TestMain.h"
 #include "app/ApplicationProvider.h"
+#include "app/GVariables.h"
+#include "app/NavigationService.h"
+#include "app/RootView.h"
 #include "models/SettingsModel.h"
 #include "state/BasketProvider.h"
+#include "state/SettingProvider.h"
+#include "ui/DialogService.h"
+#include "ui/KioskScreens.h"
 
-#include <QDir>
-#include <QImage>
 #include <QTest>
+#include <vector>
 
-// Pictures of the main screen for review, portrait 1080x1920 and landscape 1920x1080: the
-// menu with saved pictures and a basket line, with placeholders only, and with the
-// terminal-offline tag (which the landscape layout never shows). With KIOSK_SCREENSHOTS set
-// to a folder it writes main-screen-<variant>-<orientation>.png there.
+// The main screen through the screenshot helper's folder (KIOSK_SCREENSHOTS), portrait and
+// landscape: main-screen-pictures (saved pictures, a theme and a basket line),
+// main-screen-placeholders, main-screen-offline (the terminal-offline tag, which the landscape
+// layout never shows) and main-screen-basket (the basket sheet with the ordering pages' bars).
 class MainScreenshotTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() {
         ApplicationProvider::instance().registerAll();
         KioskScreens::registerTypes(&m_root);
-        m_folder = qEnvironmentVariable("KIOSK_SCREENSHOTS");
-        if (!m_folder.isEmpty()) QDir().mkpath(m_folder);
+        ScreenshotWindow::prepare();
     }
 
-    void mainScreen_data() {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<int>("height");
-        QTest::addColumn<QString>("orientation");
-        QTest::addColumn<QString>("variant");
-        for (const char* variant : {"pictures", "placeholders", "offline"}) {
-            QTest::addRow("portrait %s", variant) << 1080 << 1920 << "portrait" << variant;
-            QTest::addRow("landscape %s", variant) << 1920 << 1080 << "landscape" << variant;
-        }
-    }
+    void mainScreen_data() { ScreenshotWindow::addOrientations(); }
     void mainScreen() {
         QFETCH(int, width);
         QFETCH(int, height);
         QFETCH(QString, orientation);
-        QFETCH(QString, variant);
-        RegistryGuard guard;
-        MainScreenRig rig;
-        QVERIFY(rig.window);
-        rig.cache.standardMenu(variant == QLatin1String("pictures"));
-        if (variant == QLatin1String("pictures")) {
-            SettingsModel settings;
-            KioskTheme theme;
-            theme.backgroundColor = QStringLiteral("f6f1ea");
-            theme.categoryTextColor = QStringLiteral("ffffff");
-            theme.transparency = 60;
-            theme.categoryRowCount = 3;
-            settings.kioskThemeSettings.kioskTheme = theme;
-            GVariables::settingProvider().setSettingsModel(settings);
-            ProductModel line = MenuCacheFixture::product(11, QStringLiteral("Cheeseburger"));
-            line.quantity = 2;
-            line.currentPortionId = 111;
-            line.price = 8.5;
-            GVariables::basketProvider().addItemToBasket(line);
+        for (const char* variant : {"pictures", "placeholders", "offline", "basket"}) {
+            RegistryGuard guard;
+            GVariables::install<LogService>(std::make_unique<RecordingLogService>());
+            MenuCacheFixture cache;
+            const bool pictures = QLatin1String(variant) != QLatin1String("placeholders");
+            cache.standardMenu(pictures);
+            if (pictures) {
+                SettingsModel settings;
+                KioskTheme theme;
+                theme.backgroundColor = QStringLiteral("f6f1ea");
+                theme.transparency = 60;
+                settings.kioskThemeSettings.kioskTheme = theme;
+                GVariables::settingProvider().setSettingsModel(settings);
+                ProductModel line = MenuCacheFixture::product(11, QStringLiteral("Cheeseburger"));
+                line.quantity = 2;
+                line.currentPortionId = 111;
+                line.price = 8.5;
+                GVariables::basketProvider().addItemToBasket(line);
+            }
+            if (QLatin1String(variant) == QLatin1String("offline")) GVariables::settingProvider().updateTerminalConnection(false);
+
+            ScreenshotWindow shots(width, height, orientation);
+            QVERIFY(shots.ready());
+            SettingProvider& settings = GVariables::settingProvider();
+            settings.orientationNotifyDelayMs = 0;
+            settings.setOrientation(width > height ? SettingProvider::Orientation::Landscape : SettingProvider::Orientation::Portrait);
+            GVariables::navigator().openAndRemoveOthers(KioskScreens::mainScreen());
+            QTRY_VERIFY(MainScreenRig::findVisible(shots.window()->contentItem(), QStringLiteral("productTile0")));
+            std::vector<QCoro::Task<void>> open;
+            if (QLatin1String(variant) == QLatin1String("basket")) open.push_back(GVariables::dialogService().showBasket());
+            shots.shoot(QStringLiteral("main-screen-") + QLatin1String(variant), 400);
+            for (const auto& task : open) QVERIFY(task.isReady());
         }
-        if (variant == QLatin1String("offline")) GVariables::settingProvider().updateTerminalConnection(false);
-        QVERIFY(rig.open(width, height));
-        QTRY_VERIFY(rig.item(QStringLiteral("productTile0")));
-        QTest::qWait(300);
-        const QImage image = rig.window->grabWindow();
-        QCOMPARE(image.size(), QSize(width, height));
-        if (!m_folder.isEmpty())
-            QVERIFY(image.save(QStringLiteral("%1/main-screen-%2-%3.png").arg(m_folder, variant, orientation)));
     }
 
 private:
     WindowsMain m_root;
-    QString m_folder;
 };
 
 KIOSK_TEST(MainScreenshotTest)

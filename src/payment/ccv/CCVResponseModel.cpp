@@ -1,10 +1,8 @@
 #include "payment/ccv/CCVResponseModel.h"
 
+#include "payment/ccv/CcvMessageText.h"
 #include "payment/ccv/CcvRecordJson.h"
 #include "platform/XmlToJson.h"
-#include "util/AppError.h"
-
-#include <QStringDecoder>
 
 using namespace CcvRecordJson;
 
@@ -26,12 +24,7 @@ Json CCVResponseModel::toJson() const {
     return out;
 }
 
-QString CCVResponseModel::decodePayload(const QByteArray& payload) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder(payload);
-    if (decoder.hasError()) throw AppError(QStringLiteral("The terminal's message is not valid UTF-8"));
-    return text;
-}
+QString CCVResponseModel::decodePayload(const QByteArray& payload) { return CcvMessageText::decode(payload); }
 
 CCVResponseModel CCVResponseModel::fromPayload(const QByteArray& payload) { return fromXml(decodePayload(payload)); }
 

@@ -39,6 +39,7 @@ public:
     QCoro::Task<void> printLastTicket() override;
     QCoro::Task<void> printLastTicketBeforePayment() override;
     QCoro::Task<void> checkCCVTerminalStatus(std::optional<PaymentTypes> lastPaymentType) override;
+    QCoro::Task<void> checkCCVTerminalStatus(PaymentTypes lastPaymentType, QPointer<RouteHandle> paymentTypeDialog) override;
     using CCVPaymentService::checkCCVTerminalStatus;
 
     // Time-outs and limits; tests shorten them.
@@ -105,7 +106,8 @@ private:
     void resetUnknownTransaction() { m_unknownTransaction.reset(); }
 
     QCoro::Task<void> getStatus(Callbacks callbacks);
-    void onStatusMessage(QString text, bool fromPaymentTypeDialog);
+    QCoro::Task<void> runStatusCheck(bool fromPaymentTypeDialog, QPointer<RouteHandle> paymentTypeDialog);
+    void onStatusMessage(QString text, QPointer<RouteHandle> paymentTypeDialog);
     QCoro::Task<void> onStatusAnswer(ccv::ServiceResponse answer, bool fromPaymentTypeDialog);
 
     // The full-screen loading dialog of a reprint: opened and closed by its own handle.
