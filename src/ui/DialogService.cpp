@@ -105,6 +105,11 @@ QString DialogService::removeColons(const QString& message) {
 }
 
 QCoro::Task<void> DialogService::showErrorDialog(QString message, ErrorOptions options) {
+    RouteHandle* route = openErrorDialog(std::move(message), std::move(options));
+    co_await route->closed();
+}
+
+RouteHandle* DialogService::openErrorDialog(QString message, ErrorOptions options) {
     GVariables::settingProvider().setInAdOrHome(true);
     const CurrentLanguageModel& t = texts();
     Frame frame{.header = t.error,
@@ -112,8 +117,8 @@ QCoro::Task<void> DialogService::showErrorDialog(QString message, ErrorOptions o
                 .title = options.title,
                 .barrierDismissible = options.enableActions};
     if (options.enableActions) frame.buttons = {{QStringLiteral("ok"), t.okText, red, wide}};
-    // Without actions there is no button: only the caller's pop closes it.
-    co_await showCustomDialog(std::move(frame), [enabled = options.enableActions](RouteHandle* route, const QString& action) {
+    // Without actions there is no button: only the opener closes it.
+    return openFrame(std::move(frame), [enabled = options.enableActions](RouteHandle* route, const QString& action) {
         if (enabled && action == QLatin1String("ok")) route->close();
     });
 }
@@ -151,11 +156,11 @@ QCoro::Task<void> DialogService::showSaveSuccesDialog() {
     co_await showCustomDialog(std::move(frame), closeOnOk);
 }
 
-void DialogService::showOnlySupportTabletDialog() {
+RouteHandle* DialogService::showOnlySupportTabletDialog() {
     const double inches = screenDiagonalInches ? screenDiagonalInches() : measuredDiagonalInches();
-    if (inches >= 7) return;  // false for not-a-number too: an unmeasured screen is blocked
-    openRoute(dialogRoute(QStringLiteral("dialogs/TabletSizeDialog.qml"),
-                          {{QStringLiteral("message"), texts().plometWork}}, false));
+    if (inches >= 7) return nullptr;  // false for not-a-number too: an unmeasured screen is blocked
+    return openRoute(dialogRoute(QStringLiteral("dialogs/TabletSizeDialog.qml"),
+                                 {{QStringLiteral("message"), texts().plometWork}}, false));
 }
 
 QCoro::Task<void> DialogService::showOrderDoneDialog() {
