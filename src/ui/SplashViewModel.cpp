@@ -63,8 +63,11 @@ QCoro::Task<void> warmMenu() {
 }  // namespace
 
 void SplashViewModel::start() {
-    detached(prepareFirstPage(), QStringLiteral("Splash Screen"));
-    detached(startConnectionCheck(), QStringLiteral("Terminal Connection Check"));
+    // After the page is built: the first sequence may replace it before it waits for anything.
+    QTimer::singleShot(0, &GVariables::navigator(), [] {
+        detached(prepareFirstPage(), QStringLiteral("Splash Screen"));
+        detached(startConnectionCheck(), QStringLiteral("Terminal Connection Check"));
+    });
 }
 
 QCoro::Task<void> SplashViewModel::prepareFirstPage() {

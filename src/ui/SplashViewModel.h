@@ -18,7 +18,8 @@ class SplashViewModel : public QObject {
 public:
     using QObject::QObject;
 
-    // Starts the first sequence, then the second; waits for neither.
+    // Starts the first sequence, then the second, once the current event is done; waits for
+    // neither.
     Q_INVOKABLE void start();
 
     // The first sequence: on the tablet rules the size check tabletCheckDelayMs later, the update

@@ -8,6 +8,7 @@ Rectangle {
     objectName: "homeAdsView"
     property var routeHandle
     property var ads: []    // [{ id, savedPath, picture }]
+    property int autoPlayMs: 4000
     color: "white"
 
     HomeAdsViewModel {
@@ -90,7 +91,7 @@ Rectangle {
         }
         Timer {
             objectName: "adsAutoPlay"
-            interval: 4000
+            interval: page.autoPlayMs
             repeat: true
             running: carousel.count > 1 && !tapper.pressed && !carousel.dragging && !carousel.flicking
             onTriggered: {
