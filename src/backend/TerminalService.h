@@ -42,7 +42,9 @@ public:
 
     // The payment hand-off: the sale of the selected payment kind under the progress dialog,
     // then, once paid (or at once for cash and without a payment type), the ticket step.
-    // False when the sale was not paid.
+    // True when the ticket was closed, false when the sale was not paid. A paid sale whose
+    // ticket fails, and a sale whose outcome the terminal never confirmed, fail after the
+    // whole order was logged and the error receipt printed.
     QCoro::Task<std::optional<bool>> _syncBasketWithPayment(TicketSend& send);
 
     // The ticket step of one send: true when the ticket was closed, otherwise it fails.

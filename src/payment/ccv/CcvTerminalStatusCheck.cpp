@@ -15,6 +15,8 @@ const QString reprintTicket = QStringLiteral("ReprintTicket");
 
 QCoro::Task<void> CcvTerminalClient::checkCCVTerminalStatus(std::optional<PaymentTypes> lastPaymentType) {
     const bool fromPaymentTypeDialog = lastPaymentType.has_value();
+    // A new order begins: the last sale is long over, and this exchange is none of its own.
+    if (!m_outcome.running()) m_outcome.forget();
     Callbacks callbacks;
     callbacks.message = [this, fromPaymentTypeDialog](const QString& text) { onStatusMessage(text, fromPaymentTypeDialog); };
     callbacks.serviceResponse = [this, fromPaymentTypeDialog](ccv::ServiceResponse answer) {
