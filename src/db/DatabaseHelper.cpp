@@ -151,6 +151,8 @@ QCoro::Task<void> DatabaseHelper::deleteTables() {
         LogAs::Description);
 }
 
+bool DatabaseHelper::transactionRunning() const { return m_database && m_database->inTransaction(); }
+
 QCoro::Task<void> DatabaseHelper::inTransaction(std::function<QCoro::Task<void>()> writes) {
     Database& db = database();
     db.beginTransaction();
