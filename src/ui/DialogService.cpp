@@ -105,6 +105,11 @@ QString DialogService::removeColons(const QString& message) {
 }
 
 QCoro::Task<void> DialogService::showErrorDialog(QString message, ErrorOptions options) {
+    RouteHandle* route = openErrorDialog(std::move(message), std::move(options));
+    co_await route->closed();
+}
+
+RouteHandle* DialogService::openErrorDialog(QString message, ErrorOptions options) {
     GVariables::settingProvider().setInAdOrHome(true);
     const CurrentLanguageModel& t = texts();
     Frame frame{.header = t.error,
@@ -112,8 +117,8 @@ QCoro::Task<void> DialogService::showErrorDialog(QString message, ErrorOptions o
                 .title = options.title,
                 .barrierDismissible = options.enableActions};
     if (options.enableActions) frame.buttons = {{QStringLiteral("ok"), t.okText, red, wide}};
-    // Without actions there is no button: only the caller's pop closes it.
-    co_await showCustomDialog(std::move(frame), [enabled = options.enableActions](RouteHandle* route, const QString& action) {
+    // Without actions there is no button: only its opener closes it.
+    return openFrame(std::move(frame), [enabled = options.enableActions](RouteHandle* route, const QString& action) {
         if (enabled && action == QLatin1String("ok")) route->close();
     });
 }
@@ -330,7 +335,7 @@ QCoro::Task<void> DialogService::showSecondsRemaningDialog() {
                               });
 }
 
-QCoro::Task<std::optional<bool>> DialogService::getPaymentProgressDialog(std::function<void()> onCancel) {
+RouteHandle* DialogService::openPaymentProgress(std::function<void()> onCancel) {
     auto* progress = new PaymentProgressModel(std::move(onCancel));
     progress->paidCloseMs = paymentPaidCloseMs;
     progress->failedCloseMs = paymentFailedCloseMs;
@@ -341,7 +346,23 @@ QCoro::Task<std::optional<bool>> DialogService::getPaymentProgressDialog(std::fu
     progress->setParent(route);
     progress->attach(route);
     QObject::connect(&GVariables::paymentProvider(), &PaymentProvider::changed, progress, &PaymentProgressModel::refresh);
+    return route;
+}
+
+QCoro::Task<std::optional<bool>> DialogService::getPaymentProgressDialog(std::function<void()> onCancel) {
+    RouteHandle* route = openPaymentProgress(std::move(onCancel));
     const QVariant result = co_await route->closed();
     if (!result.isValid()) co_return std::nullopt;
     co_return result.toBool();
+}
+
+QCoro::Task<TransactionStatus> DialogService::showPaymentProgress(std::function<void()> onCancel) {
+    RouteHandle* route = openPaymentProgress(std::move(onCancel));
+    // Taken as the route closes, before anything else can report to the payment state.
+    auto outcome = std::make_shared<TransactionStatus>();
+    QObject::connect(route, &RouteHandle::finished, route, [route, outcome] {
+        if (auto* progress = route->findChild<PaymentProgressModel*>()) *outcome = progress->outcome();
+    });
+    co_await route->closed();
+    co_return *outcome;
 }
