@@ -35,7 +35,8 @@ void DemoCardTerminal::onPayment(int connection) {
     const std::optional<double> amount = amountOf(m_bridge.connections().at(connection));
     const bool approved = amount && std::isfinite(*amount) && *amount > 0 && approves(*amount);
     QTimer::singleShot(answerDelayMs, this, [this, connection, amount, approved] {
-        m_bridge.send(approved ? QByteArrayLiteral("999*") : QByteArrayLiteral("666*declined"), connection);
-        Q_EMIT saleAnswered(amount.value_or(0.0), approved);
+        // A kiosk that has gone by then hears nothing, and nothing was sold.
+        if (m_bridge.send(approved ? QByteArrayLiteral("999*") : QByteArrayLiteral("666*declined"), connection))
+            Q_EMIT saleAnswered(amount.value_or(0.0), approved);
     });
 }

@@ -23,6 +23,7 @@ public:
     int answerDelayMs = 2500;
 
 Q_SIGNALS:
+    // The answer went out on the sale's connection.
     void saleAnswered(double amount, bool approved);
 
 private:

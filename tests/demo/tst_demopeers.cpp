@@ -12,7 +12,9 @@
 #include "app/NavigationService.h"
 #include "app/SPService.h"
 #include "app/SecureStorage.h"
+#include "backend/EndOfDayService.h"
 #include "backend/MediaServices.h"
+#include "backend/TerminalService.h"
 #include "db/DatabaseHelper.h"
 #include "models/CurrentLanguageModel.h"
 #include "printing/PrinterService.h"
@@ -179,6 +181,13 @@ private Q_SLOTS:
         // The connection test left one empty ticket at the point of sale.
         QCOMPARE(kiosk.peers.messageServer.terminals.size(), 1);
         QCOMPARE(kiosk.peers.messageServer.terminals.first().closedTickets.size(), 1);
+
+        // What an order start and the message-server check ask: the work period is open and the
+        // stored connection answers.
+        EndOfDayService workPeriod;
+        const std::optional<WorkPeriodsModel> period = waitForTask(workPeriod.getEndOfDayInfo());
+        QVERIFY(period && period->startDate && period->startDate == period->endDate);
+        QCOMPARE(waitForTask(GVariables::terminalService().messageServerAdrressControl()), std::optional<Json>(true));
 
         // A receipt printed with that device record lands in the receipts folder as text.
         ProductModel cola;
