@@ -9,6 +9,7 @@
 TerminalSocket::TerminalSocket(QObject* parent) : QObject(parent) {
     QObject::connect(&m_socket, &QTcpSocket::readyRead, this, &TerminalSocket::onReadyRead);
     QObject::connect(&m_socket, &QTcpSocket::errorOccurred, this, &TerminalSocket::onError);
+    QObject::connect(&m_socket, &QTcpSocket::disconnected, this, &TerminalSocket::onDisconnected);
 }
 
 TerminalSocket::~TerminalSocket() { abort(); }
@@ -92,4 +93,11 @@ void TerminalSocket::onError(QAbstractSocket::SocketError error) {
     // The peer ending the connection is no error; neither is anything after our own close.
     if (!m_reporting || error == QAbstractSocket::RemoteHostClosedError) return;
     Q_EMIT connectionError(m_socket.errorString());
+}
+
+void TerminalSocket::onDisconnected() {
+    if (!m_reporting) return;
+    m_reporting = false;
+    if (m_socket.bytesAvailable() > 0) onReadyRead();
+    Q_EMIT peerClosed();
 }

@@ -117,7 +117,7 @@ RouteHandle* DialogService::openErrorDialog(QString message, ErrorOptions option
                 .title = options.title,
                 .barrierDismissible = options.enableActions};
     if (options.enableActions) frame.buttons = {{QStringLiteral("ok"), t.okText, red, wide}};
-    // Without actions there is no button: only the opener closes it.
+    // Without actions there is no button: only its opener closes it.
     return openFrame(std::move(frame), [enabled = options.enableActions](RouteHandle* route, const QString& action) {
         if (enabled && action == QLatin1String("ok")) route->close();
     });
@@ -335,7 +335,7 @@ QCoro::Task<void> DialogService::showSecondsRemaningDialog() {
                               });
 }
 
-QCoro::Task<std::optional<bool>> DialogService::getPaymentProgressDialog(std::function<void()> onCancel) {
+RouteHandle* DialogService::openPaymentProgress(std::function<void()> onCancel) {
     auto* progress = new PaymentProgressModel(std::move(onCancel));
     progress->paidCloseMs = paymentPaidCloseMs;
     progress->failedCloseMs = paymentFailedCloseMs;
@@ -346,7 +346,23 @@ QCoro::Task<std::optional<bool>> DialogService::getPaymentProgressDialog(std::fu
     progress->setParent(route);
     progress->attach(route);
     QObject::connect(&GVariables::paymentProvider(), &PaymentProvider::changed, progress, &PaymentProgressModel::refresh);
+    return route;
+}
+
+QCoro::Task<std::optional<bool>> DialogService::getPaymentProgressDialog(std::function<void()> onCancel) {
+    RouteHandle* route = openPaymentProgress(std::move(onCancel));
     const QVariant result = co_await route->closed();
     if (!result.isValid()) co_return std::nullopt;
     co_return result.toBool();
+}
+
+QCoro::Task<TransactionStatus> DialogService::showPaymentProgress(std::function<void()> onCancel) {
+    RouteHandle* route = openPaymentProgress(std::move(onCancel));
+    // Taken as the route closes, before anything else can report to the payment state.
+    auto outcome = std::make_shared<TransactionStatus>();
+    QObject::connect(route, &RouteHandle::finished, route, [route, outcome] {
+        if (auto* progress = route->findChild<PaymentProgressModel*>()) *outcome = progress->outcome();
+    });
+    co_await route->closed();
+    co_return *outcome;
 }

@@ -14,6 +14,7 @@ struct DeliveryTypesModel;
 struct PaymentTypes;
 struct ProductModel;
 struct RouteSpec;
+struct TransactionStatus;
 
 // The kiosk's modal dialogs. Each is a route on the page stack; each method completes
 // when its route has closed (unless it says otherwise). The QML dialogs only lay out what
@@ -67,7 +68,8 @@ public:
     // caller's pop closes it.
     virtual QCoro::Task<void> showErrorDialog(QString message, ErrorOptions options);
     QCoro::Task<void> showErrorDialog(QString message) { return showErrorDialog(std::move(message), ErrorOptions{}); }
-    // The same dialog, returned at once: its opener closes it by its route.
+    // The same dialog, returned open: its opener closes it by this handle and so never closes
+    // a dialog that another flow opened over it.
     RouteHandle* openErrorDialog(QString message, ErrorOptions options);
     // Drops everything up to the first colon and the later colons themselves.
     static QString removeColons(const QString& message);
@@ -134,6 +136,9 @@ public:
     QCoro::Task<std::optional<bool>> showBottomSheetSelectOrderPaymentType(std::optional<QString> deliveryType,
                                                                            QList<PaymentTypes> paymentTypes);
 
+    // The same dialog for the payment hand-off: completes, when it closes, with the sale as the
+    // dialog had it then (a paid report, once shown, stays the outcome).
+    virtual QCoro::Task<TransactionStatus> showPaymentProgress(std::function<void()> onCancel);
     // The staff PIN pad; completes when it closes (a correct PIN or a tap outside). A correct
     // PIN opens the settings screen, or with canExit asks whether to close the application.
     virtual QCoro::Task<void> showPinScreenDialog(bool canExit = false);
@@ -157,5 +162,7 @@ public:
 
 private:
     QCoro::Task<void> requirementDialog(QList<TagRequirement> requirements, const QString& templateText);
+    // Opens the payment progress dialog; its model is a child of the returned route.
+    RouteHandle* openPaymentProgress(std::function<void()> onCancel);
     static RouteHandle* openRoute(RouteSpec routeSpec);
 };

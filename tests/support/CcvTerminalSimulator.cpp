@@ -166,6 +166,10 @@ void CcvTerminalSimulator::respond(QTcpSocket* socket, const Request& request) {
     case Behaviour::BadBody:
         writeChunked(socket, frame(QStringLiteral("this is not xml <")), true);
         return;
+    case Behaviour::AnswerLost:
+        run(request, resultFor(request));
+        socket->disconnectFromHost();
+        return;
     case Behaviour::Answer:
         break;
     }
@@ -192,6 +196,15 @@ bool CcvTerminalSimulator::answerHeld(const QString& requestType, const QString&
     return false;
 }
 
+bool CcvTerminalSimulator::runHeld(const QString& requestType, const QString& overallResult) {
+    for (const Held& held : m_held) {
+        if (held.request.requestType != requestType || !held.socket) continue;
+        run(held.request, overallResult);
+        return true;
+    }
+    return false;
+}
+
 int CcvTerminalSimulator::heldRequests(const QString& requestType) const {
     int count = 0;
     for (const Held& held : m_held)
@@ -212,9 +225,15 @@ void CcvTerminalSimulator::answer(QTcpSocket* socket, const Request& request, co
     QString subStatus = m_subStatus;
     if (request.root == QLatin1String("ServiceRequest") && !m_queuedSubStatuses.isEmpty()) subStatus = m_queuedSubStatuses.takeFirst();
     const QString text = m_rawAnswers.contains(request.requestType) ? m_rawAnswers.value(request.requestType) : answerFor(request, result, subStatus);
-    if (request.requestType == QLatin1String("CardPayment") && result != QLatin1String("PrintLastTicket")) m_lastTransaction = request.requestId;
+    run(request, result);
     // The terminal ends every request connection after its answer.
     writeChunked(socket, frame(text), true);
+}
+
+void CcvTerminalSimulator::run(const Request& request, const QString& result) {
+    if (request.requestType != QLatin1String("CardPayment") || result == QLatin1String("PrintLastTicket")) return;
+    m_lastTransaction = request.requestId;
+    m_ran.insert(request.requestId, Ran{result, request.amount});
 }
 
 void CcvTerminalSimulator::writeChunked(QTcpSocket* socket, const QByteArray& bytes, bool thenClose) {
@@ -260,20 +279,31 @@ QString CcvTerminalSimulator::answerFor(const Request& r, const QString& result,
     }
     QString body;
     const QString header = QStringLiteral("  <OriginalHeader WorkstationID=\"VelmoPOS\" RequestID=\"%1\" RequestType=\"CardPayment\" OverallResult=\"%2\"/>\n");
-    if (r.requestType == QLatin1String("CardPayment") && result == QLatin1String("Success")) {
-        body = QStringLiteral("  <Terminal TerminalID=\"29001234\" STAN=\"118\"/>\n"
+    const auto paidPart = [](const QString& amount) {
+        return QStringLiteral("  <Terminal TerminalID=\"29001234\" STAN=\"118\"/>\n"
                               "  <Tender LanguageCode=\"nl\">\n"
                               "    <TotalAmount Currency=\"EUR\">%1</TotalAmount>\n"
                               "    <Authorisation TimeStamp=\"2024-03-05T14:07:09\" ApprovalCode=\"A1B2C3\" MaskedCardNumber=\"6703xxxxxxxxx1234\""
                               " AcquirerBatch=\"17\" CardCircuit=\"MAESTRO\" ReceiptCopies=\"1\"/>\n"
                               "  </Tender>\n")
-                   .arg(esc(r.amount));
+            .arg(esc(amount));
+    };
+    if (r.requestType == QLatin1String("CardPayment") && result == QLatin1String("Success")) {
+        body = paidPart(r.amount);
     } else if (r.requestType == QLatin1String("CardPayment") && result == QLatin1String("PrintLastTicket")) {
         // The earlier transaction whose ticket is still due.
         body = header.arg(esc(m_lastTransaction), QStringLiteral("Success"));
     } else if (r.requestType == QLatin1String("RepeatLastMessage") || r.requestType == QLatin1String("TicketReprint")) {
         const bool last = r.requestId == QLatin1String("325");
-        body = header.arg(esc(last ? m_lastTransaction : r.requestId), esc(m_originalResult));
+        const QString repeated = last ? m_lastTransaction : r.requestId;
+        const auto ran = m_ran.constFind(repeated);
+        if (ran == m_ran.cend()) {
+            body = header.arg(esc(repeated), esc(m_originalResult));
+        } else {
+            // The terminal repeats the answer it gave: its outcome, and what was paid.
+            body = header.arg(esc(repeated), esc(ran->result));
+            if (ran->result == QLatin1String("Success")) body += paidPart(ran->amount);
+        }
     }
     return head + QStringLiteral("<CardServiceResponse RequestType=\"%1\" WorkstationID=\"VelmoPOS\" RequestID=\"%2\" OverallResult=\"%3\" xmlns=\"%4\">\n")
                       .arg(esc(r.requestType), esc(r.requestId), esc(result), ns) +

@@ -22,6 +22,8 @@ QCoro::Task<void> CcvTerminalClient::checkCCVTerminalStatus(PaymentTypes, QPoint
 }
 
 QCoro::Task<void> CcvTerminalClient::runStatusCheck(bool fromPaymentTypeDialog, QPointer<RouteHandle> paymentTypeDialog) {
+    // A new order begins: the last sale is long over, and this exchange is none of its own.
+    if (!m_outcome.running()) m_outcome.forget();
     Callbacks callbacks;
     callbacks.message = [this, paymentTypeDialog](const QString& text) { onStatusMessage(text, paymentTypeDialog); };
     callbacks.serviceResponse = [this, fromPaymentTypeDialog](ccv::ServiceResponse answer) {
