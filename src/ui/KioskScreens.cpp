@@ -15,6 +15,7 @@
 #include "ui/SplashViewModel.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlEngine>
 
 namespace {
@@ -29,10 +30,20 @@ void registerOwned(const char* name, std::function<T*()> lookup) {
     });
 }
 
+// The root view the screens call: the one registered last, so every window of the run (a
+// test opens several) reaches the root view alive at its time.
+QPointer<RootView>& registeredRoot() {
+    static QPointer<RootView> root;
+    return root;
+}
+
 }  // namespace
 
 void KioskScreens::registerTypes(RootView* root) {
-    if (root) qmlRegisterSingletonInstance<RootView>("Kiosk", 1, 0, "RootView", root);
+    if (root) {
+        registeredRoot() = root;
+        registerOwned<RootView>("RootView", [] { return registeredRoot().data(); });
+    }
     // Every text of the interface is set in Inter unless a style says otherwise.
     QFont font = QGuiApplication::font();
     font.setFamily(CustomTextStyles::family());

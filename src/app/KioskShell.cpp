@@ -1,0 +1,63 @@
+#include "app/KioskShell.h"
+
+#include "app/AppLocalizations.h"
+#include "app/ApplicationProvider.h"
+#include "app/GVariables.h"
+#include "app/MyHttpOverrides.h"
+#include "app/NavigationService.h"
+#include "app/RootView.h"
+#include "app/SPService.h"
+#include "app/StartupSmoke.h"
+#include "platform/KioskWindow.h"
+#include "platform/PressObserver.h"
+#include "ui/KioskScreens.h"
+#include "util/AppError.h"
+#include "util/WaitForTask.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTimer>
+
+KioskShell::KioskShell(RootView& root) : m_root(root) {}
+
+KioskShell::~KioskShell() {
+    // The screens go before the presses they report and the root view they call.
+    m_engine.reset();
+}
+
+bool KioskShell::open(QString* error, StartupSmoke* smoke) {
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    MyHttpOverrides::install(m_engine.get());
+
+    try {
+        waitForTask(GVariables::spService().init());
+        const QLocale locale = AppLocalizations::isSupported(QLocale::system()) ? QLocale::system() : AppLocalizations::locales().constFirst();
+        AppLocalizations(locale).load();
+    } catch (const std::exception& e) {
+        if (error) *error = QStringLiteral("The kiosk cannot start: %1").arg(AppError::textOf(e));
+        return false;
+    }
+
+    ApplicationProvider::instance().registerAll();
+    KioskScreens::registerTypes(&m_root);
+
+    m_engine->load(QUrl(QStringLiteral("qrc:/src/ui/qml/Main.qml")));
+    m_window = m_engine->rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst());
+    if (!m_window) {
+        if (error) *error = QStringLiteral("The kiosk window could not be created");
+        return false;
+    }
+    if (smoke) smoke->watch(m_window, &GVariables::navigator());
+    QQuickWindow* window = m_window;
+    QTimer::singleShot(0, window, [window] { KioskWindow::setUp(window); });
+
+    m_presses = std::make_unique<PressObserver>();
+    m_presses->watch(m_window);
+    QObject::connect(m_presses.get(), &PressObserver::pressed, &m_root, &RootView::onPress);
+    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, &m_root, &RootView::onLifecycleChanged);
+
+    GVariables::navigator().open(KioskScreens::startUpScreen());
+    m_root.start();
+    return true;
+}
