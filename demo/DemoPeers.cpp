@@ -35,6 +35,7 @@ DemoPeers::DemoPeers(QString receiptsFolder, QObject* parent)
     messageServer.globalSettings = {{QStringLiteral("UserName"), DemoRestaurant::accountEmail}};
     int productId = 1;
     for (const QString& name : DemoRestaurant::productNames()) messageServer.products.insert(name, QString::number(productId++));
+    messageServer.tagPrices = DemoRestaurant::optionPrices();
     // An open work period: it started and "ends" at the same moment until the day is closed.
     const std::string opened = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 06:00")).toStdString();
     messageServer.workPeriods =
@@ -118,15 +119,12 @@ void DemoPeers::reportNewTickets() {
     for (const MessageServerDouble::Terminal& terminal : messageServer.terminals) closed += terminal.closedTickets;
     for (qsizetype i = m_closedTickets; i < closed.size(); ++i) {
         const MessageServerDouble::Ticket& ticket = closed.at(i);
-        double total = 0;
         QStringList lines;
-        for (const MessageServerDouble::Order& order : ticket.orders) {
-            total += order.price * order.quantity;
+        for (const MessageServerDouble::Order& order : ticket.orders)
             lines << QStringLiteral("%1 x %2 (%3)").arg(order.quantity).arg(order.productName, order.portion);
-        }
         Q_EMIT report(ticket.orders.isEmpty() ? QStringLiteral("point of sale: ticket %1 closed without orders (a connection test)").arg(ticket.number)
                                               : QStringLiteral("point of sale: ticket %1 closed, %2, total %3")
-                                                    .arg(ticket.number, lines.join(QStringLiteral(", ")), amount(total)));
+                                                    .arg(ticket.number, lines.join(QStringLiteral(", ")), amount(messageServer.totalOf(ticket))));
     }
     m_closedTickets = int(closed.size());
 }

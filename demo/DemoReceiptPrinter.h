@@ -16,6 +16,8 @@ public:
     bool listen() { return m_printer.listen(); }
     quint16 port() const { return m_printer.port(); }
     QString folder() const { return m_folder; }
+    // Every job's bytes as they came, in order.
+    const QList<QByteArray>& jobs() const { return m_printer.jobs(); }
 
     // The paper of a job: ESC/POS bytes (UTF-8 text when they are valid UTF-8, else Latin-1)
     // as lines of at most 48 characters; the cut shows as a dashed line ending in "8<".

@@ -5,6 +5,8 @@
 #include "DemoTexts.h"
 #include "models/PaymentTypeEnum.h"
 
+#include <QHash>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -142,8 +144,13 @@ std::string allergenText(const std::vector<int>& allergens) {
 
 std::string picturePath(const char* folder, qint64 id) { return std::string(folder) + "/" + std::to_string(id) + ".png"; }
 
-void addMedia(CloudDouble& cloud, const std::string& path, QByteArray bytes) {
-    cloud.mediaFiles.insert(QString::fromStdString(path), std::move(bytes));
+// Drawing the pictures takes a while: each is drawn once in a run, and every fill shares it.
+void addMedia(CloudDouble& cloud, const std::string& path, const std::function<QByteArray()>& draw) {
+    static QHash<QString, QByteArray> drawn;
+    const QString key = QString::fromStdString(path);
+    auto it = drawn.find(key);
+    if (it == drawn.end()) it = drawn.insert(key, draw());
+    cloud.mediaFiles.insert(key, *it);
 }
 
 Json paymentType(const QString& name, PaymentTypeEnum kind, qint64 velmoId, qint64 accountId) {
@@ -163,6 +170,13 @@ QStringList productNames() {
     return names;
 }
 
+QMap<QString, QMap<QString, double>> optionPrices() {
+    QMap<QString, QMap<QString, double>> prices;
+    for (const OptionGroup& group : optionGroups())
+        for (const Option& option : group.options) prices[QString::fromUtf8(group.name)].insert(QString::fromUtf8(option.name), option.price);
+    return prices;
+}
+
 void fill(CloudDouble& cloud) {
     const qint64 account = cloud.accountId;
     cloud.mediaFiles.clear();
@@ -175,8 +189,8 @@ void fill(CloudDouble& cloud) {
                                      {"bannerHeight", nullptr}, {"id", 1}, {"masterUserId", account}, {"transparency", 35},
                                      {"navigationPosition", 0}, {"navigationHeight", 80}, {"sliderBackgroundColor", "FFFFFF"},
                                      {"sliderProductRowCount", 2}, {"sliderTextColor", "2B2B2B"}, {"textColor", "2B2B2B"}, {"titleHeight", 60}}});
-    addMedia(cloud, "brand/logo.png", DemoPictures::logo(restaurantName, colourOf("E76F51")));
-    addMedia(cloud, "theme/background.png", DemoPictures::background(QSize(1280, 1280), colourOf("F6F1EB")));
+    addMedia(cloud, "brand/logo.png", [] { return DemoPictures::logo(restaurantName, colourOf("E76F51")); });
+    addMedia(cloud, "theme/background.png", [] { return DemoPictures::background(QSize(1280, 1280), colourOf("F6F1EB")); });
 
     // Option groups, linked to every product that offers them.
     cloud.tagGroupMaps = Json::array();
@@ -187,7 +201,7 @@ void fill(CloudDouble& cloud) {
         for (const Option& option : group.options) {
             const qint64 id = group.id * 100 + order;
             const std::string picture = group.pictures ? picturePath("options", id) : std::string();
-            if (group.pictures) addMedia(cloud, picture, DemoPictures::swatch(colourOf(option.colour)));
+            if (group.pictures) addMedia(cloud, picture, [&option] { return DemoPictures::swatch(colourOf(option.colour)); });
             tags.push_back(Json{{"id", id}, {"displayName", option.name}, {"color", option.colour}, {"createdAt", created},
                                 {"description", nullptr}, {"displayPicture", group.pictures ? Json(picture) : Json(nullptr)},
                                 {"maxQuantity", group.maxQuantity}, {"price", option.price}, {"rate", nullptr}, {"velmoId", 30000 + id},
@@ -205,12 +219,12 @@ void fill(CloudDouble& cloud) {
     qint64 categoryOrder = 1;
     for (const Category& category : categories()) {
         const std::string categoryPicture = picturePath("categories", category.id);
-        addMedia(cloud, categoryPicture, DemoPictures::food(category.food, colourOf(category.colour), quint32(category.id)));
+        addMedia(cloud, categoryPicture, [&category] { return DemoPictures::food(category.food, colourOf(category.colour), quint32(category.id)); });
         Json products = Json::array();
         qint64 productOrder = 1;
         for (const Product& product : category.products) {
             const std::string picture = picturePath("products", product.id);
-            addMedia(cloud, picture, DemoPictures::food(product.food, colourOf(product.colour), quint32(product.id)));
+            addMedia(cloud, picture, [&product] { return DemoPictures::food(product.food, colourOf(product.colour), quint32(product.id)); });
             products.push_back(Json{{"velmoName", product.name}, {"displayName", product.name}, {"categoryId", category.id},
                                     {"id", product.id}, {"displayPicture", picture},
                                     {"desc", std::string("<p>") + product.description + "</p>"}, {"updatedAt", updated},
@@ -285,7 +299,9 @@ void fill(CloudDouble& cloud) {
     };
     cloud.ads = Json::array();
     for (const Advert& ad : adverts) {
-        addMedia(cloud, ad.file, DemoPictures::advert(ad.food, colourOf(ad.ground), QString::fromUtf8(ad.headline), QString::fromUtf8(ad.line), ad.size));
+        addMedia(cloud, ad.file, [&ad] {
+            return DemoPictures::advert(ad.food, colourOf(ad.ground), QString::fromUtf8(ad.headline), QString::fromUtf8(ad.line), ad.size);
+        });
         cloud.ads.push_back(Json{{"createdAt", created}, {"filename", ad.file}, {"id", ad.id}, {"kioskTablet", 0},
                                  {"masterUserId", account}, {"section", ad.section}});
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -21,5 +22,7 @@ inline const QString cardPaymentType = QStringLiteral("Card");
 void fill(CloudDouble& cloud);
 // The point-of-sale names of every product, as the point of sale knows them.
 QStringList productNames();
+// The options' prices as the point of sale has them: option group -> option -> price.
+QMap<QString, QMap<QString, double>> optionPrices();
 
 }  // namespace DemoRestaurant

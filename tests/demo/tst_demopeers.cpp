@@ -7,6 +7,7 @@
 #include "RecordingLogService.h"
 #include "RegistryGuard.h"
 #include "ScratchFolders.h"
+#include "SettingsInEnvironment.h"
 #include "TestMain.h"
 #include "app/KioskConfig.h"
 #include "app/NavigationService.h"
@@ -36,21 +37,6 @@
 #include <QTest>
 
 namespace {
-
-// The peers' settings in this process's environment for as long as it lives, as the demo
-// script puts them into the kiosk's.
-struct SettingsInEnvironment {
-    QStringList names;
-    explicit SettingsInEnvironment(const QList<QPair<QString, QString>>& settings) {
-        for (const auto& [key, value] : settings) {
-            names << KioskConfig::environmentName(key);
-            qputenv(names.last().toLatin1().constData(), value.toUtf8());
-        }
-    }
-    ~SettingsInEnvironment() {
-        for (const QString& name : names) qunsetenv(name.toLatin1().constData());
-    }
-};
 
 // A kiosk's registry with nothing set up yet, in scratch folders, pointed at the peers.
 struct FreshKiosk {

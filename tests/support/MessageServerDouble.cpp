@@ -267,16 +267,30 @@ MessageServerDouble::Terminal* MessageServerDouble::terminalOf(const Json& argum
     return it == terminals.end() ? nullptr : &*it;
 }
 
+double MessageServerDouble::totalOf(const Ticket& ticket) const {
+    double total = 0;
+    for (const Order& o : ticket.orders) {
+        double unit = o.price;
+        for (const Json& tag : o.tags) {
+            if (!tag.is_object()) continue;
+            const QString group = QString::fromStdString(tag.value("tagName", std::string()));
+            const QString name = QString::fromStdString(tag.value("tag", std::string()));
+            unit += tagPrices.value(group).value(name) * tag.value("quantity", 1.0);
+        }
+        total += unit * o.quantity;
+    }
+    return total;
+}
+
 Json MessageServerDouble::ticketAnswer(const Ticket& ticket) const {
     Json orders = Json::array();
-    double total = 0;
+    const double total = totalOf(ticket);
     for (const Order& o : ticket.orders) {
         orders.push_back(Json{{"uid", o.uid.toStdString()},
                               {"quantity", o.quantity},
                               {"states", Json::array({Json{{"stateName", "Status"}, {"state", "New"}}})},
                               {"portion", o.portion.toStdString()},
                               {"tags", o.tags}});
-        total += o.price * o.quantity;
     }
     double paid = 0;
     for (const Json& p : ticket.payments) paid += p.value("amount", 0.0);

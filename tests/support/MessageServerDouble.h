@@ -66,6 +66,8 @@ public:
     QStringList issuedTokens;
     QMap<QString, Terminal> terminals;   // by terminal id
     QMap<QString, QString> products;     // name -> id
+    // The price of an order tag as the point of sale has it: group name -> tag name -> price.
+    QMap<QString, QMap<QString, double>> tagPrices;
     QMap<QString, QString> globalSettings{{QStringLiteral("UserName"), QStringLiteral("owner@example.test")}};
     Json workPeriods = Json::array();
     int cacheResets = 0;
@@ -82,6 +84,9 @@ public:
     // How often an open hub socket gets a keep-alive frame; 0 stops them (silence).
     int keepAliveIntervalMs = 1000;
     int openHubConnections() const;
+    // What the ticket's orders come to: each order's price and its tags' prices (each times its
+    // quantity), times the order's quantity.
+    double totalOf(const Ticket& ticket) const;
     int hubConnectionsOpened = 0;
     int startRequests = 0;
     QStringList hubMessagesReceived;
