@@ -1,0 +1,158 @@
+#pragma once
+
+#include "CcvTerminalSimulator.h"
+#include "DemoPeers.h"
+#include "DojoTerminalServiceDouble.h"
+#include "EscPosDecoder.h"
+#include "GraphqlDocumentReader.h"
+#include "KioskRig.h"
+#include "SettingsInEnvironment.h"
+#include "TimGatewayDouble.h"
+#include "app/GVariables.h"
+#include "app/IdleCountdown.h"
+#include "app/NavigationService.h"
+#include "backend/TerminalService.h"
+#include "models/PaymentTypeEnum.h"
+#include "payment/ccv/CcvDeviceChannel.h"
+#include "payment/ccv/CcvTerminalClient.h"
+#include "payment/dojo/DojoTerminalClient.h"
+#include "ui/DialogService.h"
+#include "ui/MenuLayoutModel.h"
+#include "ui/MenuViewModel.h"
+#include "ui/ProductDetailDialogModel.h"
+#include "util/WaitForTask.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <optional>
+
+// One kiosk's world from its first start: the demo restaurant's peers (the cloud account with
+// its media, the message server with its hub and an open work period, the log collector, the
+// card bridge and the network receipt printer), plus a CCV terminal, the Dojo terminal service
+// and the Worldline TIM gateway, each offered to the kiosk as a payment type of its own; then
+// the kiosk itself, started from nothing. Every wait the kiosk makes is shortened.
+struct E2eWorld {
+    // The payment types by the label of their tiles.
+    static inline const QString cash = QStringLiteral("Cash");
+    static inline const QString ingenico = QStringLiteral("Card");
+    static inline const QString ccvCard = QStringLiteral("CCV Card");
+    static inline const QString dojoCard = QStringLiteral("Dojo Card");
+    static inline const QString worldlineCard = QStringLiteral("Worldline Card");
+    static inline const QString dojoTerminal = QStringLiteral("DJ-1");
+
+    QTemporaryDir receiptFolder;
+    DemoPeers peers{receiptFolder.path()};
+    CcvTerminalSimulator ccv;
+    DojoTerminalServiceDouble dojo;
+    TimGatewayDouble gateway;
+    std::optional<SettingsInEnvironment> settings;
+    QStringList opened;  // every route opened, by its file's base name
+    QObject context;
+    // Last, so it goes first: the kiosk ends before its peers.
+    KioskRig kiosk;
+
+    E2eWorld() {
+        QString error;
+        if (!peers.start(&error) || !ccv.listen() || !dojo.listen() || !gateway.listen()) qFatal("the peers cannot listen: %s", qPrintable(error));
+        peers.cardTerminal.answerDelayMs = 50;
+        dojo.addTerminal({.tid = dojoTerminal, .currency = QStringLiteral("EUR")});
+        gateway.saleReply = QByteArrayLiteral("status;success");
+        offer(ccvCard, PaymentTypeEnum::ccv,
+              {{"TerminalIP", "127.0.0.1"}, {"TerminalPORT", QString::number(ccv.port()).toStdString()}});
+        offer(dojoCard, PaymentTypeEnum::dojo,
+              {{"Address", dojo.address().toStdString()}, {"Token", dojo.accessKey.toStdString()}, {"TerminalID", dojoTerminal.toStdString()}});
+        offer(worldlineCard, PaymentTypeEnum::worldlineTim, CloudDouble::Json::object());
+
+        settings.emplace(peers.kioskSettings());
+        // The gateway program the kiosk starts at the first sale stands in for the real one,
+        // which listens already.
+        settings->add({{QStringLiteral("worldlineTim/host"), gateway.host()},
+                       {QStringLiteral("worldlineTim/port"), QString::number(gateway.port())},
+                       {QStringLiteral("worldlineTim/gatewayProgram"), QStandardPaths::findExecutable(QStringLiteral("true"))}});
+    }
+
+    // The kiosk started at its first setup; false (kiosk.why()) when it did not get there.
+    bool start(int width = 1080, int height = 1920) {
+        if (!kiosk.open(width, height)) return false;
+        shortenWaits();
+        NavigationService& nav = GVariables::navigator();
+        QObject::connect(&nav, &NavigationService::depthChanged, &context, [this, &nav, depth = 0]() mutable {
+            if (nav.depth() > depth) opened << KioskRig::topPage();
+            depth = nav.depth();
+        });
+        return true;
+    }
+
+    // The dialogs close soon after they have been seen, the ticket is written without pauses,
+    // the terminals answer at once, and the CCV device channel listens on a free loopback port.
+    void shortenWaits() {
+        DialogService& dialogs = GVariables::dialogService();
+        dialogs.paymentPaidCloseMs = 50;
+        dialogs.paymentFailedCloseMs = 100;
+        dialogs.orderDoneMs = 100;
+        GVariables::terminalService().orderUpdatePause = std::chrono::milliseconds(1);
+        auto& ccvClient = static_cast<CcvTerminalClient&>(GVariables::ccvPaymentService());
+        ccvClient.reprintWait = std::chrono::milliseconds(20);
+        ccvClient.deviceChannel().setListenAddress(QHostAddress(QHostAddress::LocalHost));
+        ccvClient.deviceChannel().setPort(0);
+        if (waitForTask(ccvClient.deviceChannel().createServer())) ccv.setKioskDevicePort(ccvClient.deviceChannel().serverPort());
+        ccv.setDisplaySequenceBeforeCardAnswer(true);
+    }
+    // Waits made by screens the kiosk has built: the menu's and the detail dialog's
+    // added-to-basket confirmation, the Dojo client's polls (built for the chosen type).
+    void shortenScreenWaits() {
+        if (QQuickWindow* window = kiosk.window()) shortenMenuWaits(window->contentItem());
+        if (RouteHandle* top = KioskRig::topRoute())
+            if (auto* detail = top->findChild<ProductDetailDialogModel*>()) detail->confirmationMs = 50;
+    }
+    void shortenDojoPolls() { static_cast<DojoTerminalClient&>(GVariables::dojoPaymentService()).pollInterval = std::chrono::milliseconds(20); }
+
+    // The closed tickets with orders (the connection test's empty ticket left out).
+    QList<MessageServerDouble::Ticket> closedOrders() const {
+        QList<MessageServerDouble::Ticket> tickets;
+        for (const MessageServerDouble::Terminal& terminal : peers.messageServer.terminals)
+            for (const MessageServerDouble::Ticket& ticket : terminal.closedTickets)
+                if (!ticket.orders.isEmpty()) tickets << ticket;
+        return tickets;
+    }
+    // The root fields of the GraphQL documents the message server received, from the first on.
+    QStringList documentFields(qsizetype from = 0) const {
+        QStringList fields;
+        for (qsizetype i = from; i < peers.messageServer.documents.size(); ++i)
+            fields << GraphqlDocumentReader::read(peers.messageServer.documents.at(i)).field;
+        return fields;
+    }
+    // Every print job as the paper shows it (the decoder's lines joined).
+    QStringList receipts() const {
+        QStringList papers;
+        for (const QByteArray& job : peers.printer.jobs()) papers << EscPosDecoder::decode(job, EscPosDecoder::Text::Latin1).join(QLatin1Char('\n'));
+        return papers;
+    }
+    // The log collector's events of that stage, as JSON.
+    QList<MessageServerDouble::Json> loggedEvents(const QString& stage) const {
+        QList<MessageServerDouble::Json> events;
+        for (const QByteArray& body : peers.logCollector.eventsWithStage(stage)) events << MessageServerDouble::Json::parse(body.toStdString());
+        return events;
+    }
+
+private:
+    static void shortenMenuWaits(QQuickItem* item) {
+        for (MenuLayoutModel* menu : item->findChildren<MenuLayoutModel*>(Qt::FindDirectChildrenOnly)) menu->viewModel().confirmationMs = 50;
+        const QList<QQuickItem*> children = item->childItems();
+        for (QQuickItem* child : children) shortenMenuWaits(child);
+    }
+    void offer(const QString& label, PaymentTypeEnum kind, const CloudDouble::Json& customData) {
+        CloudDouble::Json& types = peers.cloud.paymentTypes;
+        const qint64 velmoId = qint64(types.size()) + 1;
+        CloudDouble::Json type = types.front();
+        type["name"] = label.toStdString();
+        type["displayName"] = label.toStdString();
+        type["typeId"] = PaymentTypeEnums::typeIdOf(kind);
+        type["velmoId"] = std::to_string(velmoId);
+        type["paymentType"] = velmoId;
+        type["customData"] = customData;
+        types.push_back(type);
+    }
+};

@@ -1,0 +1,320 @@
+#include "E2eWorld.h"
+#include "TestMain.h"
+#include "state/BasketProvider.h"
+#include "state/PaymentProvider.h"
+#include "state/SettingProvider.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+enum class Kind { Cash, Ccv, Dojo, Ingenico, Worldline };
+// How the customer's session ends.
+enum class Ending {
+    Paid,          // Pay: the ticket closed, the receipt, the order-done dialog
+    Idle,          // no tap any more: the session-ending dialog, then the next customer
+    CloseRefused,  // Pay, the card charged, the point of sale refuses to close the ticket
+};
+
+QString labelOf(Kind kind) {
+    switch (kind) {
+    case Kind::Cash: return E2eWorld::cash;
+    case Kind::Ccv: return E2eWorld::ccvCard;
+    case Kind::Dojo: return E2eWorld::dojoCard;
+    case Kind::Ingenico: return E2eWorld::ingenico;
+    case Kind::Worldline: return E2eWorld::worldlineCard;
+    }
+    return {};
+}
+
+// A step of the rig that does not come about ends the case with its reason.
+#define STEP(step)                         \
+    do {                                   \
+        if (!(step)) QFAIL(w.kiosk.why()); \
+    } while (false)
+
+const QString burger = QStringLiteral("Classic Burger");
+const QString rings = QStringLiteral("Onion Rings");
+const QString water = QStringLiteral("Sparkling Water");
+const double total = 21.6;
+
+// The customer's basket: a Classic Burger as a meal (12.40), cooked medium, with bacon (1.20)
+// and mayonnaise, through the detail dialog; onion rings (4.00) and a sparkling water added at
+// once; then in the basket the rings raised twice and lowered once, and the water deleted.
+void fillTheBasket(E2eWorld& w) {
+    KioskRig& k = w.kiosk;
+    w.shortenScreenWaits();
+    STEP(k.chooseCategory(QStringLiteral("Burgers")));
+    STEP(k.tapProduct(burger));
+    STEP(k.waitFor(QStringLiteral("productDetailDialog")));
+    w.shortenScreenWaits();
+    STEP(k.tapShowing(QStringLiteral("portionTile"), QStringLiteral("portionName"), QStringLiteral("Meal")));
+    STEP(k.tap(QStringLiteral("tagTile0_0")));                            // Cooked: Medium
+    STEP(k.tap(QStringLiteral("tagCard1_1"), QStringLiteral("tagPlus")));  // Extras: Bacon
+    STEP(k.tap(QStringLiteral("tagTile2_1")));                            // Sauce: Mayonnaise
+    STEP(k.tap(QStringLiteral("productDetailAdd")));
+    STEP(k.waitForPage(QStringLiteral("MainScreen")));
+
+    STEP(k.chooseCategory(QStringLiteral("Sides")));
+    STEP(k.tapProduct(rings));
+    STEP(k.waitUntil([] { return GVariables::basketProvider().basket().size() == 2; }, QStringLiteral("the rings in the basket")));
+    STEP(k.waitForPage(QStringLiteral("MainScreen")));
+    STEP(k.chooseCategory(QStringLiteral("Drinks")));
+    STEP(k.tapProduct(water));
+    STEP(k.waitUntil([] { return GVariables::basketProvider().basket().size() == 3; }, QStringLiteral("the water in the basket")));
+    STEP(k.waitForPage(QStringLiteral("MainScreen")));
+
+    STEP(k.openBasket());
+    STEP(k.waitUntil([&k] { return k.basketLineNames() == QStringList{burger, rings, water}; }, QStringLiteral("the three lines")));
+    const QString ringsLine = QStringLiteral("basketLine%1").arg(k.basketLine(rings));
+    const auto ringsShown = [&k, ringsLine](const char* quantity) {
+        return k.waitUntil([&k, ringsLine, quantity] { return k.text(ringsLine, QStringLiteral("lineQuantity")) == QLatin1String(quantity); },
+                           QStringLiteral("%1 onion rings").arg(QLatin1String(quantity)));
+    };
+    STEP(k.tap(ringsLine, QStringLiteral("linePlus")));
+    STEP(ringsShown("2"));
+    STEP(k.tap(ringsLine, QStringLiteral("linePlus")));
+    STEP(ringsShown("3"));
+    STEP(k.tap(ringsLine, QStringLiteral("lineMinus")));
+    STEP(ringsShown("2"));
+    STEP(k.tap(QStringLiteral("basketLine%1").arg(k.basketLine(water)), QStringLiteral("lineDelete")));
+    STEP(k.tap(QStringLiteral("yesButton")));
+    STEP(k.waitUntil([&k] { return k.basketLineNames() == QStringList{burger, rings}; }, QStringLiteral("the water gone")));
+    QCOMPARE(GVariables::basketProvider().getTotalPrice(), total);
+}
+
+QString dump(const MessageServerDouble::Json& json) { return QString::fromStdString(json.dump()); }
+
+// The order as the point of sale must have it: the burger as a meal with its three options,
+// two onion rings; the kiosk, the payment type and the order type as the ticket's tags.
+void checkTheTicket(const MessageServerDouble& server, const MessageServerDouble::Ticket& ticket, const QString& paymentType) {
+    using Json = MessageServerDouble::Json;
+    QCOMPARE(ticket.orders.size(), 2);
+    const MessageServerDouble::Order& first = ticket.orders.at(0);
+    QCOMPARE(first.productName, burger);
+    QCOMPARE(first.quantity, 1.0);
+    QCOMPARE(first.price, 12.4);
+    QCOMPARE(first.portion, QStringLiteral("Meal"));
+    QCOMPARE(dump(first.tags), QStringLiteral(R"([{"tagName":"Cooked","tag":"Medium","quantity":1},{"tagName":"Extras","tag":"Bacon","quantity":1},)"
+                                              R"({"tagName":"Sauce","tag":"Mayonnaise","quantity":1}])"));
+    const MessageServerDouble::Order& second = ticket.orders.at(1);
+    QCOMPARE(second.productName, rings);
+    QCOMPARE(second.quantity, 2.0);
+    QCOMPARE(second.portion, QStringLiteral("Normal"));
+    QCOMPARE(dump(second.tags), QStringLiteral("[]"));
+    QCOMPARE(server.totalOf(ticket), total);
+    QCOMPARE(dump(ticket.tags), dump(Json::array({Json{{"tagName", "KioskName"}, {"tag", "Kiosk 1"}},
+                                                  Json{{"tagName", "PaymentType"}, {"tag", paymentType.toStdString()}},
+                                                  Json{{"tagName", "DeliveryType"}, {"tag", "Dine In"}}})));
+}
+
+// What the receipt printer was sent, as the paper shows it.
+QStringList paper(const QByteArray& job, EscPosDecoder::Text encoding) { return EscPosDecoder::decode(job, encoding); }
+
+// The lines of the order on a receipt.
+void checkTheListing(const QStringList& lines, const QString& ticketNumber) {
+    for (const QString& expected : {QStringLiteral("[C B 4x4] ") + ticketNumber, QStringLiteral("[L] 0:1X | 92:Classic Burger | 464:12.4"),
+                                    QStringLiteral("[L] 0: | 92:* Meal | 464:"), QStringLiteral("[L] 0: | 92: * Medium | 464:"),
+                                    QStringLiteral("[L] 0: | 92: * Bacon | 464:"), QStringLiteral("[L] 0: | 92: * Mayonnaise | 464:"),
+                                    QStringLiteral("[L] 0:2X | 92:Onion Rings | 464:4.0"), QStringLiteral("[L] 0: | 92:* Normal | 464:"),
+                                    QStringLiteral("[C B 2x2] Total: 21.6")})
+        QVERIFY2(lines.contains(expected), qPrintable(expected + QStringLiteral(" missing from:\n") + lines.join(QLatin1Char('\n'))));
+}
+
+// The error events the kiosk logged, but the CCV client's record of each terminal answer,
+// which it logs as an error event whatever the answer.
+QStringList errorsLogged(const E2eWorld& w) {
+    QStringList errors;
+    for (const QByteArray& body : w.peers.logCollector.events) {
+        const MessageServerDouble::Json event = MessageServerDouble::Json::parse(body.toStdString());
+        const QString stage = QString::fromStdString(event.value("Stage", std::string()));
+        if (event.contains("@x") && stage != QLatin1String("CVV Socket Response")) errors << stage;
+    }
+    return errors;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Kind)
+Q_DECLARE_METATYPE(Ending)
+
+// One customer's order from the kiosk's first start, through the real window, services,
+// database and keyring, against the demo restaurant's peers and every kind of card terminal:
+// first setup, the attract screen, the order-type and payment-type sheets, a product through
+// its detail dialog and two added at once, the basket, then how the session ends.
+class WholeOrderTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { REQUIRE_PRIVATE_KEYRING(); }
+
+    void anOrderFromFirstSetupToTheNextCustomer_data() {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<Ending>("ending");
+        QTest::newRow("cash") << Kind::Cash << Ending::Paid;
+        QTest::newRow("ccv") << Kind::Ccv << Ending::Paid;
+        QTest::newRow("dojo") << Kind::Dojo << Ending::Paid;
+        QTest::newRow("ingenico") << Kind::Ingenico << Ending::Paid;
+        QTest::newRow("worldline tim") << Kind::Worldline << Ending::Paid;
+        QTest::newRow("idle customer") << Kind::Cash << Ending::Idle;
+        QTest::newRow("close refused after a card sale") << Kind::Ccv << Ending::CloseRefused;
+    }
+    void anOrderFromFirstSetupToTheNextCustomer() {
+        QFETCH(Kind, kind);
+        QFETCH(Ending, ending);
+        E2eWorld w;
+        STEP(w.start());
+        STEP(w.kiosk.firstSetup());
+        STEP(w.kiosk.startOrder(QStringLiteral("Eat Here"), labelOf(kind)));
+        if (kind == Kind::Dojo) w.shortenDojoPolls();
+        fillTheBasket(w);
+        if (QTest::currentTestFailed()) return;
+
+        switch (ending) {
+        case Ending::Paid: paid(w, kind); break;
+        case Ending::Idle: idle(w); break;
+        case Ending::CloseRefused: closeRefused(w, kind); break;
+        }
+    }
+
+private:
+    static void paid(E2eWorld& w, Kind kind) {
+        QSignalSpy bridgeSales(&w.peers.cardTerminal, &DemoCardTerminal::saleAnswered);
+        const qsizetype before = w.peers.messageServer.documents.size();
+        STEP(w.kiosk.tap(QStringLiteral("payButton")));
+        STEP(w.kiosk.waitUntil([&w] { return w.opened.contains(QStringLiteral("OrderDoneDialog")); }, QStringLiteral("the order-done dialog")));
+        STEP(w.kiosk.waitUntil([] { return KioskRig::stack() == QStringList{QStringLiteral("HomeAdsView")}; }, QStringLiteral("the attract screen alone")));
+        QVERIFY(GVariables::basketProvider().basket().isEmpty());
+        QCOMPARE(w.opened.contains(QStringLiteral("PaymentProgressDialog")), kind != Kind::Cash);
+        QVERIFY(!GVariables::settingProvider().isOnPayment());
+
+        // The ticket, written into the point of sale in its order and paid for the card.
+        QStringList documents{QStringLiteral("postTicketRefreshMessage"), QStringLiteral("registerTerminal"), QStringLiteral("createTerminalTicket"),
+                              QStringLiteral("updateTerminalTicket")};
+        for (int line = 0; line < 2; ++line)
+            documents << QStringLiteral("getProduct") << QStringLiteral("addOrderToTerminalTicket") << QStringLiteral("updateOrderOfTerminalTicket");
+        if (kind != Kind::Cash) documents << QStringLiteral("payTerminalTicket");
+        documents << QStringLiteral("closeTerminalTicket");
+        QCOMPARE(w.documentFields(before), documents);
+        const QList<MessageServerDouble::Ticket> tickets = w.closedOrders();
+        QCOMPARE(tickets.size(), 1);
+        const MessageServerDouble::Ticket& ticket = tickets.first();
+        checkTheTicket(w.peers.messageServer, ticket, labelOf(kind));
+        if (kind == Kind::Cash) {
+            QVERIFY(ticket.payments.isEmpty());
+        } else {
+            QCOMPARE(ticket.payments.size(), 1);
+            const MessageServerDouble::Json& payment = ticket.payments.first();
+            QCOMPARE(payment.value("paymentTypeName", std::string()), labelOf(kind).toStdString());
+            QCOMPARE(payment.value("amount", 0.0), total);
+            // Only a CCV sale hands its card answer on.
+            QCOMPARE(QString::fromStdString(payment.value("paymentData", std::string())).contains(QLatin1String("ApprovalCode: A1B2C3")), kind == Kind::Ccv);
+        }
+
+        // The terminal was asked for exactly the basket's total.
+        switch (kind) {
+        case Kind::Cash:
+            QCOMPARE(w.ccv.requestCount(QStringLiteral("CardPayment")) + int(w.dojo.sales.size()) + int(bridgeSales.size()) +
+                         int(w.gateway.messages().size()),
+                     0);
+            break;
+        case Kind::Ccv:
+            QCOMPARE(w.ccv.requestCount(QStringLiteral("CardPayment")), 1);
+            QCOMPARE(w.ccv.requests().constLast().amount, QStringLiteral("21.60"));
+            break;
+        case Kind::Dojo:
+            QCOMPARE(w.dojo.sales.size(), 1);
+            QCOMPARE(w.dojo.sales.first().amount, 2160);
+            break;
+        case Kind::Ingenico:
+            QCOMPARE(bridgeSales.size(), 1);
+            QCOMPARE(bridgeSales.first().at(0).toDouble(), total);
+            QVERIFY(bridgeSales.first().at(1).toBool());
+            break;
+        case Kind::Worldline: QCOMPARE(w.gateway.messages(), QList<QByteArray>{QByteArrayLiteral("sale;216.0")}); break;
+        }
+
+        // One receipt, the order's.
+        QTRY_COMPARE(w.peers.printer.jobs().size(), 1);
+        const QStringList lines = paper(w.peers.printer.jobs().first(), EscPosDecoder::Text::Latin1);
+        checkTheListing(lines, ticket.number);
+        QVERIFY2(lines.contains(QStringLiteral("[C] harbour-kitchen.example")), qPrintable(lines.join(QLatin1Char('\n'))));
+        QVERIFY(lines.contains(QStringLiteral("[C] 2x item")));
+        QCOMPARE(lines.constLast(), QStringLiteral("cut"));
+        QCOMPARE(errorsLogged(w), QStringList());
+        QVERIFY(w.peers.logCollector.eventsWithStage(QStringLiteral("Paid Order Not Sent")).isEmpty());
+    }
+
+    // The customer walks away with the basket full: the countdown runs out, and the next one
+    // finds an empty basket.
+    static void idle(E2eWorld& w) {
+        w.kiosk.root().idleCountdown().tickMs = 10;
+        STEP(w.kiosk.tap(QStringLiteral("basketSheet"), QStringLiteral("backButton")));
+        STEP(w.kiosk.waitUntil([&w] { return w.opened.contains(QStringLiteral("SessionEndingDialog")); }, QStringLiteral("the session-ending dialog")));
+        STEP(w.kiosk.waitUntil([] { return KioskRig::stack() == QStringList{QStringLiteral("HomeAdsView")}; }, QStringLiteral("the attract screen alone")));
+        QVERIFY(GVariables::basketProvider().basket().isEmpty());
+        QVERIFY(w.closedOrders().isEmpty());
+        QVERIFY(w.peers.printer.jobs().isEmpty());
+
+        w.kiosk.root().idleCountdown().tickMs = 1000;
+        STEP(w.kiosk.startOrder(QStringLiteral("Take Away"), E2eWorld::cash));
+        QVERIFY(GVariables::basketProvider().basket().isEmpty());
+        QVERIFY(!w.kiosk.item(QStringLiteral("basketBadge")));
+        QCOMPARE(GVariables::settingProvider().deliveryType(), QStringLiteral("Take Away"));
+        QCOMPARE(errorsLogged(w), QStringList());
+    }
+
+    // The card is charged, then the point of sale will not close the ticket: the order is kept
+    // whole for the staff, the error receipt prints, and the customer is told to go to the
+    // cashier with it; nothing says the payment was declined.
+    static void closeRefused(E2eWorld& w, Kind kind) {
+        using Json = MessageServerDouble::Json;
+        w.peers.messageServer.setFieldAnswer(QStringLiteral("closeTerminalTicket"), Json{{"errors", Json::array({Json{{"message", "Ticket is locked"}}})}});
+        QList<int> statuses;
+        QObject::connect(&GVariables::paymentProvider(), &PaymentProvider::changed, &w.context,
+                         [&statuses] { statuses << GVariables::paymentProvider().status(); });
+        STEP(w.kiosk.tap(QStringLiteral("payButton")));
+        STEP(w.kiosk.waitUntil([] { return KioskRig::topPage() == QLatin1String("MessageDialog"); }, QStringLiteral("the error dialog")));
+        const QString told = KioskRig::topRoute()->properties().value(QStringLiteral("message")).toString();
+
+        // The ticket stays open at the point of sale, with the whole order on it.
+        QVERIFY(w.closedOrders().isEmpty());
+        QList<MessageServerDouble::Ticket> open;
+        for (const MessageServerDouble::Terminal& terminal : w.peers.messageServer.terminals)
+            if (terminal.openTicket) open << *terminal.openTicket;
+        QCOMPARE(open.size(), 1);
+        checkTheTicket(w.peers.messageServer, open.first(), labelOf(kind));
+        QCOMPARE(open.first().payments.size(), 1);
+        const QString number = open.first().number;
+        QVERIFY2(told.contains(QLatin1String("kitchen could not be contacted")) && told.contains(number), qPrintable(told));
+        QVERIFY2(!told.contains(QLatin1String("declined"), Qt::CaseInsensitive), qPrintable(told));
+        QVERIFY(statuses.contains(TransactionStatus::Paid));
+        QVERIFY(!statuses.contains(TransactionStatus::Failed));
+
+        // The staff find the whole order in the log.
+        QTRY_COMPARE(w.loggedEvents(QStringLiteral("Paid Order Not Sent")).size(), 1);
+        const Json lost = w.loggedEvents(QStringLiteral("Paid Order Not Sent")).first();
+        QCOMPARE(lost.at("Request").value("total", 0.0), total);
+        QCOMPARE(lost.at("Request").value("ticketNumber", std::string()), number.toStdString());
+        const QString summary = QString::fromStdString(lost.value("Data", std::string()));
+        QVERIFY2(summary.contains(QLatin1String("1 x Classic Burger (Meal; Medium x1; Bacon x1; Mayonnaise x1)")) &&
+                     summary.contains(QLatin1String("2 x Onion Rings (Normal)")),
+                 qPrintable(summary));
+
+        // One receipt, the error receipt with the ticket number.
+        QTRY_COMPARE(w.peers.printer.jobs().size(), 1);
+        const QStringList lines = paper(w.peers.printer.jobs().first(), EscPosDecoder::Text::Utf8);
+        checkTheListing(lines, number);
+        QVERIFY2(lines.join(QLatin1Char(' ')).contains(QLatin1String("kitchen could not be contacted")), qPrintable(lines.join(QLatin1Char('\n'))));
+
+        // The customer closes the message; nothing holds the kiosk.
+        STEP(w.kiosk.tap(QStringLiteral("okButton")));
+        STEP(w.kiosk.waitUntil([] { return KioskRig::topPage() != QLatin1String("MessageDialog"); }, QStringLiteral("the error dialog closed")));
+        QVERIFY(!GVariables::settingProvider().isOnPayment());
+        QVERIFY(!GVariables::settingProvider().stopCountDown());
+        QCOMPARE(w.peers.printer.jobs().size(), 1);
+    }
+};
+
+KIOSK_TEST(WholeOrderTest)
+#include "tst_wholeorder.moc"

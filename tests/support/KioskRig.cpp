@@ -1,0 +1,232 @@
+#include "KioskRig.h"
+
+#include "app/GVariables.h"
+#include "app/NavigationService.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QQuickItem* findVisible(QQuickItem* root, const QString& name) {
+    if (!root || !root->isVisible()) return nullptr;
+    if (root->objectName() == name) return root;
+    const QList<QQuickItem*> children = root->childItems();
+    for (QQuickItem* child : children)
+        if (QQuickItem* found = findVisible(child, name)) return found;
+    return nullptr;
+}
+
+QQuickItem* flickableAround(QQuickItem* item) {
+    for (QQuickItem* parent = item ? item->parentItem() : nullptr; parent; parent = parent->parentItem())
+        if (parent->inherits("QQuickFlickable")) return parent;
+    return nullptr;
+}
+
+}  // namespace
+
+KioskRig::KioskRig() {
+    // As the kiosk's start names itself: the update check compares this version.
+    QCoreApplication::setApplicationVersion(QStringLiteral(KIOSK_VERSION));
+    // The documents folder (the local database, the pictures) is the scratch one too.
+    const QString documents = QDir(m_folders.path()).filePath(QStringLiteral("documents"));
+    QDir().mkpath(documents);
+    QFile userDirs(QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath(QStringLiteral("user-dirs.dirs")));
+    if (userDirs.open(QIODevice::WriteOnly | QIODevice::Text))
+        userDirs.write("XDG_DOCUMENTS_DIR=\"" + documents.toUtf8() + "\"\n");
+}
+
+KioskRig::~KioskRig() {
+    // Answers still on their way arrive before the window and the registry go.
+    wait(50);
+    m_shell.reset();
+}
+
+bool KioskRig::open(int width, int height) {
+    m_shell = std::make_unique<KioskShell>(m_root);
+    QString error;
+    if (!m_shell->open(&error)) return fail(error);
+    QQuickWindow* shown = m_shell->window();
+    // The window set-up makes it full screen once the event loop runs; a kiosk's screen has this size.
+    wait(0);
+    shown->showNormal();
+    shown->setGeometry(0, 0, width, height);
+    if (!QTest::qWaitForWindowExposed(shown)) return fail(QStringLiteral("the window was never shown"));
+    return waitUntil([shown, width] { return shown->width() == width; }, QStringLiteral("the window at its size"));
+}
+
+QQuickWindow* KioskRig::window() const { return m_shell ? m_shell->window() : nullptr; }
+
+bool KioskRig::fail(const QString& reason) {
+    QString shown;
+    if (RouteHandle* top = topRoute()) shown = top->properties().value(QStringLiteral("message")).toString();
+    m_why = (reason + QStringLiteral(" (pages: ") + stack().join(QStringLiteral(", ")) +
+             (shown.isEmpty() ? QString() : QStringLiteral("; the top one says \"%1\"").arg(shown)) + QLatin1Char(')'))
+                .toUtf8();
+    return false;
+}
+
+QQuickItem* KioskRig::item(const QString& name) const { return window() ? findVisible(window()->contentItem(), name) : nullptr; }
+
+QQuickItem* KioskRig::item(const QString& parent, const QString& name) const { return findVisible(item(parent), name); }
+
+QString KioskRig::text(const QString& parent, const QString& name) const {
+    QQuickItem* found = item(parent, name);
+    return found ? found->property("text").toString() : QString();
+}
+
+bool KioskRig::waitUntil(const std::function<bool()>& condition, const QString& what, int timeoutMs) {
+    if (settle(condition, timeoutMs)) return true;
+    return fail(QStringLiteral("not seen in %1 ms: %2").arg(timeoutMs).arg(what));
+}
+
+bool KioskRig::settle(const std::function<bool()>& condition, int timeoutMs) {
+    if (condition()) return true;
+    // An event loop of its own, which wakes for every socket and timer at once: a wait that
+    // sleeps between rounds of events would slow every exchange of the kiosk down.
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (condition()) loop.quit();
+    });
+    check.start(5);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return condition();
+}
+
+void KioskRig::wait(int ms) {
+    settle([] { return false; }, ms);
+}
+
+bool KioskRig::waitFor(const QString& name, int timeoutMs) {
+    return waitUntil([this, name] { return item(name) != nullptr; }, name, timeoutMs);
+}
+
+bool KioskRig::waitForPage(const QString& page, int timeoutMs) {
+    return waitUntil([page] { return topPage() == page; }, page + QStringLiteral(" on top"), timeoutMs);
+}
+
+void KioskRig::bringIntoView(QQuickItem* target) {
+    QQuickItem* flickable = flickableAround(target);
+    if (!flickable) return;
+    const qreal top = target->mapToItem(flickable, QPointF(0, 0)).y();
+    const qreal bottom = top + target->height();
+    if (top >= 0 && bottom <= flickable->height()) return;
+    const qreal contentY = flickable->property("contentY").toReal();
+    const qreal room = flickable->property("contentHeight").toReal() - flickable->height();
+    const qreal wanted = contentY + top - (flickable->height() - target->height()) / 2;
+    flickable->setProperty("contentY", std::clamp(wanted, 0.0, std::max(room, 0.0)));
+}
+
+bool KioskRig::tap(QQuickItem* target) {
+    if (!target) return fail(QStringLiteral("nothing to tap"));
+    bringIntoView(target);
+    // Where it comes to rest: a sheet or dialog may still be sliding in.
+    QPointer<QQuickItem> guarded(target);
+    QPointF last(-1e9, -1e9);
+    int still = 0;
+    settle([&] {
+        if (!guarded) return true;
+        const QPointF now = guarded->mapToScene(QPointF(0, 0));
+        still = now == last ? still + 1 : 0;
+        last = now;
+        return still >= 10;  // some 50 ms, a few frames
+    }, 2000);
+    if (!guarded) return fail(QStringLiteral("the item to tap went away"));
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    if (!QRectF(0, 0, window()->width(), window()->height()).contains(centre))
+        return fail(QStringLiteral("%1 is off the screen at %2, %3").arg(target->objectName()).arg(centre.x()).arg(centre.y()));
+    QTest::mouseClick(window(), Qt::LeftButton, {}, centre.toPoint());
+    return true;
+}
+
+bool KioskRig::tap(const QString& name) { return waitFor(name) && tap(item(name)); }
+
+bool KioskRig::tap(const QString& parent, const QString& name) {
+    return waitUntil([this, parent, name] { return item(parent, name) != nullptr; }, parent + QLatin1Char('/') + name) &&
+           tap(item(parent, name));
+}
+
+QStringList KioskRig::stack() {
+    QStringList names;
+    for (RouteHandle* route : GVariables::navigator().routes()->routes()) names << QFileInfo(route->source().path()).baseName();
+    return names;
+}
+
+RouteHandle* KioskRig::topRoute() { return GVariables::navigator().top(); }
+
+QString KioskRig::topPage() {
+    RouteHandle* top = topRoute();
+    return top ? QFileInfo(top->source().path()).baseName() : QString();
+}
+
+// --- the steps of an order ---------------------------------------------------------------
+
+bool KioskRig::firstSetup() {
+    if (!waitForPage(QStringLiteral("SettingsScreen")) || !tap(QStringLiteral("demoMenuButton"))) return false;
+    if (!waitUntil([this] { return !text(QStringLiteral("settingsField_messageServerAddress"), QStringLiteral("settingsInput_messageServerAddress")).isEmpty(); },
+                   QStringLiteral("the demo account in the form")))
+        return false;
+    return tap(QStringLiteral("downloadSettingsButton")) && waitForPage(QStringLiteral("HomeAdsView"), 30000) &&
+           waitFor(QStringLiteral("adsCarousel"));
+}
+
+int KioskRig::tileLabelled(const QString& label) const {
+    RouteHandle* top = topRoute();
+    if (!top) return -1;
+    const QVariantList buttons = top->properties().value(QStringLiteral("buttons")).toList();
+    for (int i = 0; i < buttons.size(); ++i)
+        if (buttons.at(i).toMap().value(QStringLiteral("text")).toString() == label) return i;
+    return -1;
+}
+
+bool KioskRig::startOrder(const QString& orderType, const QString& paymentType) {
+    if (!waitForPage(QStringLiteral("HomeAdsView")) || !tap(QStringLiteral("adsCarousel"))) return false;
+    const auto choose = [this](const QString& sheet, const QString& label) {
+        if (!waitUntil([this, sheet, label] { return item(sheet) && tileLabelled(label) >= 0; }, sheet + QStringLiteral(" offering ") + label))
+            return false;
+        return tap(sheet, QStringLiteral("modalTile%1").arg(tileLabelled(label)));
+    };
+    if (!choose(QStringLiteral("orderTypeSheet"), orderType) || !choose(QStringLiteral("paymentTypeSheet"), paymentType)) return false;
+    return waitForPage(QStringLiteral("MainScreen")) && waitFor(QStringLiteral("categoryCard0")) && waitFor(QStringLiteral("productTile0"));
+}
+
+QQuickItem* KioskRig::itemShowing(const QString& prefix, const QString& label, const QString& text) const {
+    for (int i = 0; QQuickItem* candidate = item(prefix + QString::number(i)); ++i)
+        if (QQuickItem* shown = findVisible(candidate, label); shown && shown->property("text").toString() == text) return candidate;
+    return nullptr;
+}
+
+bool KioskRig::tapShowing(const QString& prefix, const QString& label, const QString& text) {
+    return waitUntil([this, prefix, label, text] { return itemShowing(prefix, label, text) != nullptr; },
+                     QStringLiteral("%1 showing \"%2\"").arg(prefix, text)) &&
+           tap(itemShowing(prefix, label, text));
+}
+
+bool KioskRig::chooseCategory(const QString& name) {
+    return tapShowing(QStringLiteral("categoryCard"), QStringLiteral("categoryName"), name) && waitFor(QStringLiteral("productTile0"));
+}
+
+bool KioskRig::tapProduct(const QString& name) { return tapShowing(QStringLiteral("productTile"), QStringLiteral("productName"), name); }
+
+bool KioskRig::openBasket() { return tap(QStringLiteral("basketButton")) && waitFor(QStringLiteral("basketSheet")); }
+
+QStringList KioskRig::basketLineNames() const {
+    QStringList names;
+    for (int i = 0; QQuickItem* line = item(QStringLiteral("basketLine%1").arg(i)); ++i) {
+        QQuickItem* name = findVisible(line, QStringLiteral("lineName"));
+        names << (name ? name->property("text").toString() : QString());
+    }
+    return names;
+}
+
+int KioskRig::basketLine(const QString& productName) const { return int(basketLineNames().indexOf(productName)); }

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "RegistryGuard.h"
+#include "ScratchFolders.h"
+#include "app/KioskShell.h"
+#include "app/RootView.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QQuickItem;
+class QQuickWindow;
+class RouteHandle;
+
+// The kiosk as it runs, in this process: the real root view and window (KioskShell) offscreen,
+// a fresh registry that builds every service itself, preferences, the local database and the
+// downloaded pictures in throw-away folders, and the secure records in the session's keyring
+// (scripts/test runs the tests under a scratch one). A finger taps by objectName; the steps of
+// an order are the taps staff and a customer make. A step that does not find the screen it
+// waits for returns false and says why().
+class KioskRig {
+public:
+    KioskRig();
+    ~KioskRig();
+    KioskRig(const KioskRig&) = delete;
+    KioskRig& operator=(const KioskRig&) = delete;
+
+    // Starts the kiosk with its window at this size.
+    bool open(int width = 1080, int height = 1920);
+    QQuickWindow* window() const;
+    RootView& root() { return m_root; }
+    // The last failed step's reason, with the page stack.
+    const char* why() const { return m_why.constData(); }
+
+    // --- what a finger finds and does --------------------------------------------------
+    // The visible item of that name (inside the visible item named first).
+    QQuickItem* item(const QString& name) const;
+    QQuickItem* item(const QString& parent, const QString& name) const;
+    // The "text" of the named item inside the one named first; empty when there is none.
+    QString text(const QString& parent, const QString& name) const;
+    // Waits until the condition holds, or the item is shown; false (with why()) on time-out.
+    bool waitUntil(const std::function<bool()>& condition, const QString& what, int timeoutMs = waitMs);
+    bool waitFor(const QString& name, int timeoutMs = waitMs);
+    // Runs the event loop until the condition holds or the time is up; the condition's value.
+    static bool settle(const std::function<bool()>& condition, int timeoutMs);
+    static void wait(int ms);
+    bool waitForPage(const QString& page, int timeoutMs = waitMs);
+    // A tap in the middle of the item once the last change is drawn; a named item is waited for.
+    bool tap(QQuickItem* target);
+    bool tap(const QString& name);
+    bool tap(const QString& parent, const QString& name);
+    // The visible item <prefix>0, <prefix>1, ... whose item named `label` shows this text, and a tap on it.
+    QQuickItem* itemShowing(const QString& prefix, const QString& label, const QString& text) const;
+    bool tapShowing(const QString& prefix, const QString& label, const QString& text);
+    // The item scrolled into its flickable's view, as a finger's drag would bring it.
+    static void bringIntoView(QQuickItem* target);
+
+    // The file names of the routes without ".qml", bottom first, and the top one.
+    static QStringList stack();
+    static QString topPage();
+    static RouteHandle* topRoute();
+
+    // --- the steps of an order ---------------------------------------------------------
+    // First setup: "Demo Menu" fills the form from the demo settings, "Download Settings From
+    // Web" downloads the restaurant; done once the attract screen shows.
+    bool firstSetup();
+    // A tap on the attract screen, then the order type and the payment type by their tiles'
+    // labels; done once the main screen shows the menu.
+    bool startOrder(const QString& orderType, const QString& paymentType);
+    // A category card and a product tile by their names, as shown.
+    bool chooseCategory(const QString& name);
+    bool tapProduct(const QString& name);
+    // The basket button; done once the basket sheet shows.
+    bool openBasket();
+    // The line of the basket sheet that shows this product; -1 when none does.
+    int basketLine(const QString& productName) const;
+    QStringList basketLineNames() const;
+
+    static constexpr int waitMs = 10000;
+
+private:
+    bool fail(const QString& reason);
+    int tileLabelled(const QString& label) const;
+
+    ScratchFolders m_folders;
+    RegistryGuard m_guard;
+    WindowsMain m_root;
+    std::unique_ptr<KioskShell> m_shell;
+    QByteArray m_why;
+};
