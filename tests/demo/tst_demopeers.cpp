@@ -1,4 +1,5 @@
 #include "DemoCardTerminal.h"
+#include "DemoPeersProcess.h"
 #include "DemoPeers.h"
 #include "DemoRestaurant.h"
 #include "DemoTexts.h"
@@ -233,25 +234,10 @@ private Q_SLOTS:
     }
 
     void theProgramServesUntilStoppedAndWritesTheKioskSettings() {
-        QTemporaryDir folder;
-        const QString settingsFile = folder.filePath(QStringLiteral("settings.env"));
-        QProcess program;
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start(QStringLiteral(KIOSK_DEMO_PEERS_PROGRAM),
-                      {QStringLiteral("--settings-file"), settingsFile, QStringLiteral("--receipts"), folder.filePath(QStringLiteral("receipts"))});
-        QVERIFY(program.waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(settingsFile), 30000);
-
-        QFile file(settingsFile);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QMap<QString, QString> settings;
-        for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            if (line.startsWith(QLatin1Char('#'))) continue;
-            static const QRegularExpression exported(QStringLiteral("^export (KIOSK_[A-Z_]+)='([^']*)'$"));
-            const QRegularExpressionMatch m = exported.match(line);
-            QVERIFY2(m.hasMatch(), qPrintable(line));
-            settings.insert(m.captured(1), m.captured(2));
-        }
+        DemoPeersProcess peers;
+        QVERIFY(peers.start());
+        QCOMPARE(peers.malformed, QStringList());
+        const QMap<QString, QString>& settings = peers.settings;
         for (const char* name : {"KIOSK_CLOUD_GRAPHQLURL", "KIOSK_CLOUD_RESTURL", "KIOSK_CLOUD_ADMINSECRET", "KIOSK_MEDIA_IMAGEBASEURL",
                                  "KIOSK_UPDATE_BASEURL", "KIOSK_LOGCOLLECTOR_HOST", "KIOSK_LOGCOLLECTOR_PORT", "KIOSK_INGENICO_HOST",
                                  "KIOSK_INGENICO_PORT", "KIOSK_PRINTER_PORT", "KIOSK_DEMO_MESSAGESERVERADDRESS", "KIOSK_DEMO_MESSAGEPORT",
@@ -268,9 +254,9 @@ private Q_SLOTS:
         QCOMPARE(reply->error(), QNetworkReply::NoError);
         QCOMPARE(JsonRead::parse(reply->readAll()).value("version", std::string()), std::string(KIOSK_VERSION));
 
-        QVERIFY(program.state() == QProcess::Running);
-        program.terminate();
-        QVERIFY(program.waitForFinished(10000));
+        QVERIFY(peers.program.state() == QProcess::Running);
+        peers.program.terminate();
+        QVERIFY(peers.program.waitForFinished(10000));
     }
 };
 

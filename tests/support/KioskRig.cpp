@@ -218,7 +218,10 @@ bool KioskRig::chooseCategory(const QString& name) {
 
 bool KioskRig::tapProduct(const QString& name) { return tapShowing(QStringLiteral("productTile"), QStringLiteral("productName"), name); }
 
-bool KioskRig::openBasket() { return tap(QStringLiteral("basketButton")) && waitFor(QStringLiteral("basketSheet")); }
+bool KioskRig::openBasket() {
+    // The button is the main screen's, once the added-to-basket confirmation has gone.
+    return waitForPage(QStringLiteral("MainScreen")) && tap(QStringLiteral("basketButton")) && waitFor(QStringLiteral("basketSheet"));
+}
 
 QStringList KioskRig::basketLineNames() const {
     QStringList names;

@@ -73,7 +73,7 @@ public:
     // A category card and a product tile by their names, as shown.
     bool chooseCategory(const QString& name);
     bool tapProduct(const QString& name);
-    // The basket button; done once the basket sheet shows.
+    // The basket button of the main screen; done once the basket sheet shows.
     bool openBasket();
     // The line of the basket sheet that shows this product; -1 when none does.
     int basketLine(const QString& productName) const;

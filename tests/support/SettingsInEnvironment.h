@@ -3,6 +3,7 @@
 #include "app/KioskConfig.h"
 
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -20,13 +21,18 @@ public:
 
     // A later value of a key wins.
     void add(const QList<QPair<QString, QString>>& settings) {
-        for (const auto& [key, value] : settings) {
-            const QString name = KioskConfig::environmentName(key);
-            if (!m_names.contains(name)) m_names << name;
-            qputenv(name.toLatin1().constData(), value.toUtf8());
-        }
+        for (const auto& [key, value] : settings) put(KioskConfig::environmentName(key), value);
+    }
+    // Variables already named as overrides ("KIOSK_CLOUD_RESTURL").
+    void addVariables(const QMap<QString, QString>& variables) {
+        for (auto it = variables.cbegin(); it != variables.cend(); ++it) put(it.key(), it.value());
     }
 
 private:
+    void put(const QString& name, const QString& value) {
+        if (!m_names.contains(name)) m_names << name;
+        qputenv(name.toLatin1().constData(), value.toUtf8());
+    }
+
     QStringList m_names;
 };
