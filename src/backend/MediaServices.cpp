@@ -10,6 +10,7 @@
 #include "app/Converter.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -40,11 +41,21 @@ QCoro::Task<void> logError(QString stage, QString error) {
 // An empty picture path names no picture.
 bool named(const std::optional<QString>& path) { return path && !path->isEmpty(); }
 
-// The file a picture path names in the media folder: its last piece, "image" for a path that
-// ends with "/". A piece that could leave the media folder fails.
-QString fileNameOf(const QString& storagePath) {
-    if (storagePath.section(QLatin1Char('/'), -1).isEmpty()) return QStringLiteral("image");
-    return *GVariables::converter().getFileNameFromFilePath(storagePath);
+// Where a picture path's file goes under the media folder: the path's own folders and file
+// name, so that two pictures in different storage folders never share one file; "image" names
+// the file of a path that ends with "/". A piece that could leave the media folder fails.
+QString localNameOf(const QString& storagePath) {
+    QStringList pieces = storagePath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString name = QStringLiteral("image");
+    if (!storagePath.section(QLatin1Char('/'), -1).isEmpty()) {
+        name = *GVariables::converter().getFileNameFromFilePath(storagePath);
+        pieces.removeLast();
+    }
+    for (const QString& folder : pieces)
+        if (folder == QLatin1String(".") || folder == QLatin1String("..") || folder.contains(QLatin1Char('\\')))
+            throw AppError(QStringLiteral("\"%1\" does not name a usable folder").arg(storagePath));
+    pieces << name;
+    return pieces.join(QLatin1Char('/'));
 }
 
 }  // namespace
@@ -61,16 +72,17 @@ QString MediaServices::mediaFolder() const {
 }
 
 QCoro::Task<QString> MediaServices::_getSavePath(QString fileName) {
-    const QString folder = mediaFolder();
+    const QString path = mediaFolder() + QLatin1Char('/') + fileName;
+    const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) throw AppError(QStringLiteral("The media folder \"%1\" cannot be created").arg(folder));
-    co_return folder + QLatin1Char('/') + fileName;
+    co_return path;
 }
 
 QCoro::Task<std::optional<QString>> MediaServices::localPathOf(QString storagePath, bool withMedia) {
     QString name;
     bool refused = false;
     try {
-        name = fileNameOf(storagePath);
+        name = localNameOf(storagePath);
     } catch (const AppError&) {
         // Without media nothing is written, so an unusable name costs only this picture.
         if (withMedia) throw;

@@ -47,7 +47,8 @@ public:
     // written fails (logged "Download Media ") and leaves the earlier file as it was.
     virtual QCoro::Task<std::optional<bool>> downloadMedia(QString kind, QString localPath, QString url);
 
-    // The local path of a file name; creates the media folder when it is missing.
+    // The local path of a file name under the media folder (it may hold folders: "menu/a.png");
+    // creates the folder when it is missing.
     QCoro::Task<QString> _getSavePath(QString fileName);
     QString mediaFolder() const;
 

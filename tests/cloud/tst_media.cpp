@@ -33,8 +33,8 @@ private Q_SLOTS:
     void picturesAreFetchedIntoTheMediaFolder() {
         CloudFixture f;
         const HomeAdsResponseModel ads = waitForTask(f.media->downloadMediasAndGetInfo(adsWith({QStringLiteral("ads/summer.png")}), true));
-        QCOMPARE(ads.ads->first().savedPath.value_or(QString()), f.mediaFile(QStringLiteral("summer.png")));
-        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("summer.png"))), QByteArray("PNG:ads/summer.png"));
+        QCOMPARE(ads.ads->first().savedPath.value_or(QString()), f.mediaFile(QStringLiteral("ads/summer.png")));
+        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("ads/summer.png"))), QByteArray("PNG:ads/summer.png"));
         QCOMPARE(f.cloud.mediaRequests, QStringList{QStringLiteral("42/ads/summer.png")});
     }
 
@@ -42,20 +42,20 @@ private Q_SLOTS:
         CloudFixture f;
         const QList<CategoryModel> categories = waitForTask(f.media->downloadMediasForCategories(
             {categoryWith(QStringLiteral("menu/burgers.png"), {QStringLiteral("menu/cheese.png"), QString()})}, false));
-        QCOMPARE(categories[0].savedPath.value_or(QString()), f.mediaFile(QStringLiteral("burgers.png")));
-        QCOMPARE(categories[0].products->at(0).savedPath.value_or(QString()), f.mediaFile(QStringLiteral("cheese.png")));
+        QCOMPARE(categories[0].savedPath.value_or(QString()), f.mediaFile(QStringLiteral("menu/burgers.png")));
+        QCOMPARE(categories[0].products->at(0).savedPath.value_or(QString()), f.mediaFile(QStringLiteral("menu/cheese.png")));
         QVERIFY(!categories[0].products->at(1).savedPath.has_value());
 
         KioskThemeSettingsModel theme;
         theme.kioskTheme = KioskTheme{.backgroundImage = QStringLiteral("theme/back.png")};
         QCOMPARE(waitForTask(f.media->downloadKioskThemeMedia(theme, false)).kioskTheme->backgroundImage.value_or(QString()),
-                 f.mediaFile(QStringLiteral("back.png")));
+                 f.mediaFile(QStringLiteral("theme/back.png")));
         GeneralSettingsModel general;
         general.logo = QStringLiteral("brand/logo.png");
         QCOMPARE(waitForTask(f.media->downloadGeneralSettingsMedia(general, false)).logo.value_or(QString()),
-                 f.mediaFile(QStringLiteral("logo.png")));
+                 f.mediaFile(QStringLiteral("brand/logo.png")));
         QVERIFY(f.cloud.mediaRequests.isEmpty());
-        QVERIFY(!QFile::exists(f.mediaFile(QStringLiteral("burgers.png"))));
+        QVERIFY(!QFile::exists(f.mediaFile(QStringLiteral("menu/burgers.png"))));
     }
 
     void unsafeNamesRefuseTheBatchBeforeAnythingIsFetched_data() {
@@ -63,14 +63,16 @@ private Q_SLOTS:
         QTest::newRow("parent") << QStringLiteral("ads/..");
         QTest::newRow("current") << QStringLiteral("ads/.");
         QTest::newRow("backslash") << QStringLiteral("ads/..\\..\\evil.png");
+        QTest::newRow("parent folder") << QStringLiteral("../../evil.png");
+        QTest::newRow("backslash in a folder") << QStringLiteral("ads\\..\\../evil.png");
     }
     void unsafeNamesRefuseTheBatchBeforeAnythingIsFetched() {
         QFETCH(QString, path);
         CloudFixture f;
         const QString text = failureOf(f.media->downloadMediasAndGetInfo(adsWith({QStringLiteral("ads/summer.png"), path}), true));
-        QVERIFY2(text.contains(QLatin1String("usable file name")), qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String("usable file name")) || text.contains(QLatin1String("usable folder")), qPrintable(text));
         QVERIFY(f.cloud.mediaRequests.isEmpty());
-        QVERIFY(!QFile::exists(f.mediaFile(QStringLiteral("summer.png"))));
+        QVERIFY(!QFile::exists(f.mediaFile(QStringLiteral("ads/summer.png"))));
         QVERIFY(!QFile::exists(QDir(f.documents.path()).filePath(QStringLiteral("evil.png"))));
     }
 
@@ -80,7 +82,7 @@ private Q_SLOTS:
         const HomeAdsResponseModel ads =
             waitForTask(f.media->downloadMediasAndGetInfo(adsWith({QStringLiteral("ads/.."), QStringLiteral("ads/summer.png")}), false));
         QVERIFY(!ads.ads->at(0).savedPath.has_value());
-        QCOMPARE(ads.ads->at(1).savedPath.value_or(QString()), f.mediaFile(QStringLiteral("summer.png")));
+        QCOMPARE(ads.ads->at(1).savedPath.value_or(QString()), f.mediaFile(QStringLiteral("ads/summer.png")));
         OrderTagModel link;
         link.tagGroup = TagGroup{.tags = QList<Tags>{Tags{.displayPicture = QStringLiteral("tags/a\\b.png")}}};
         const QList<OrderTagModel> tags = waitForTask(f.media->downloadMediasForOrderTags({link}, false));
@@ -103,16 +105,16 @@ private Q_SLOTS:
         f.cloud.mediaFiles.insert(QStringLiteral("menu/"), "PNG:folder");
         const QList<CategoryModel> categories =
             waitForTask(f.media->downloadMediasForCategories({categoryWith(QString(), {QStringLiteral("menu/")})}, withMedia));
-        QCOMPARE(categories[0].products->at(0).savedPath.value_or(QString()), f.mediaFile(QStringLiteral("image")));
-        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("image"))), withMedia ? QByteArray("PNG:folder") : QByteArray());
+        QCOMPARE(categories[0].products->at(0).savedPath.value_or(QString()), f.mediaFile(QStringLiteral("menu/image")));
+        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("menu/image"))), withMedia ? QByteArray("PNG:folder") : QByteArray());
     }
 
     void aStoreWithoutTheFileIsNoFailure() {
         CloudFixture f;
         const HomeAdsResponseModel ads =
             waitForTask(f.media->downloadMediasAndGetInfo(adsWith({QStringLiteral("ads/missing.png")}), true));
-        QCOMPARE(ads.ads->first().savedPath.value_or(QString()), f.mediaFile(QStringLiteral("missing.png")));
-        QVERIFY(!QFile::exists(f.mediaFile(QStringLiteral("missing.png"))));
+        QCOMPARE(ads.ads->first().savedPath.value_or(QString()), f.mediaFile(QStringLiteral("ads/missing.png")));
+        QVERIFY(!QFile::exists(f.mediaFile(QStringLiteral("ads/missing.png"))));
         // The theme background and the logo keep their storage path.
         KioskThemeSettingsModel theme;
         theme.kioskTheme = KioskTheme{.backgroundImage = QStringLiteral("theme/missing.png")};
@@ -130,15 +132,15 @@ private Q_SLOTS:
         QFETCH(int, fault);
         CloudFixture f;
         f.media->downloadTimeOut = std::chrono::milliseconds(300);
-        f.writeFile(f.mediaFile(QStringLiteral("cheese.png")), "EARLIER");
+        f.writeFile(f.mediaFile(QStringLiteral("menu/cheese.png")), "EARLIER");
         f.cloud.setFault(QStringLiteral("/media/menu/cheese.png"), CloudDouble::Fault(fault));
         const QString text = failureOf(f.media->downloadMediasForCategories(
             {categoryWith(QStringLiteral("menu/burgers.png"), {QStringLiteral("menu/cheese.png"), QStringLiteral("drinks/cola.png")})},
             true));
         QCOMPARE(text, QStringLiteral("Download Category And Product Media Error"));
-        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("cheese.png"))), QByteArray("EARLIER"));
+        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("menu/cheese.png"))), QByteArray("EARLIER"));
         // The other downloads of the batch ran to their end.
-        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("cola.png"))), QByteArray("PNG:drinks/cola.png"));
+        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("drinks/cola.png"))), QByteArray("PNG:drinks/cola.png"));
         QCOMPARE(f.log->eventsWithStage(QStringLiteral("Download Media ")).size(), 1);
         QCOMPARE(f.log->eventsWithStage(QStringLiteral("Download Category And Product Media Error")).size(), 1);
     }
@@ -155,7 +157,7 @@ private Q_SLOTS:
         CloudFixture f;
         SettingProvider& settings = GVariables::settingProvider();
         settings.writeCategoryMediaCount(5);
-        f.writeFile(f.mediaFile(QStringLiteral("cheese.png")), "EARLIER");
+        f.writeFile(f.mediaFile(QStringLiteral("menu/cheese.png")), "EARLIER");
         HttpReply cut = HttpReply::text("PNG:thirteen", 200);
         cut.body += '!';
         QCOMPARE(cut.body.size(), 13);
@@ -165,7 +167,7 @@ private Q_SLOTS:
 
         const QString text = failureOf(f.media->downloadMediasForCategories({categoryWith(QString(), {QStringLiteral("menu/cheese.png")})}, true));
         QCOMPARE(text, QStringLiteral("Download Category And Product Media Error"));
-        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("cheese.png"))), QByteArray("EARLIER"));
+        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("menu/cheese.png"))), QByteArray("EARLIER"));
         QCOMPARE(f.log->eventsWithStage(QStringLiteral("Download Media ")).size(), 1);
         QCOMPARE(settings.receivedValue(), 0);
 
@@ -173,7 +175,7 @@ private Q_SLOTS:
         KioskThemeSettingsModel theme;
         theme.kioskTheme = KioskTheme{.backgroundImage = QStringLiteral("menu/cheese.png")};
         QVERIFY(!failureOf(f.media->downloadKioskThemeMedia(theme, true)).isEmpty());
-        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("cheese.png"))), QByteArray("EARLIER"));
+        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("menu/cheese.png"))), QByteArray("EARLIER"));
     }
 
     // The store's redirect is an answer like a 404: nothing is fetched from where it points.
@@ -182,7 +184,7 @@ private Q_SLOTS:
         HttpReply moved = HttpReply::text("moved", 302);
         moved.headers.append({"Location", f.cloud.mediaBase().toUtf8() + "42/drinks/cola.png"});
         f.cloud.script(QStringLiteral("/media/42/menu/cheese.png"), moved);
-        const QString local = f.mediaFile(QStringLiteral("cheese.png"));
+        const QString local = f.mediaFile(QStringLiteral("menu/cheese.png"));
         const QString url = f.cloud.mediaBase() + QStringLiteral("42/menu/cheese.png");
         QCOMPARE(waitForTask(f.media->downloadMedia(MediaServices::categoryKind, local, url)), std::optional<bool>(false));
         QVERIFY(!QFile::exists(local));
@@ -215,14 +217,22 @@ private Q_SLOTS:
         QCOMPARE(f.log->eventsWithStage(stage).size(), 1);
     }
 
-    void picturesOfTheSameNameShareOneFile() {
+    // Each picture keeps the folders of its storage path: a product's picture and an order
+    // tag's of the same file name stay two pictures.
+    void picturesOfTheSameNameInOtherFoldersKeepTheirOwnFiles() {
         CloudFixture f;
-        f.cloud.mediaFiles.insert(QStringLiteral("other/cheese.png"), "OTHER");
+        f.cloud.mediaFiles.insert(QStringLiteral("other/deep/cheese.png"), "OTHER");
         const QList<CategoryModel> categories = waitForTask(f.media->downloadMediasForCategories(
-            {categoryWith(QString(), {QStringLiteral("menu/cheese.png"), QStringLiteral("other/cheese.png")})}, true));
-        QCOMPARE(categories[0].products->at(0).savedPath, categories[0].products->at(1).savedPath);
-        const QByteArray bytes = f.fileBytes(f.mediaFile(QStringLiteral("cheese.png")));
-        QVERIFY(bytes == "OTHER" || bytes == "PNG:menu/cheese.png");
+            {categoryWith(QString(), {QStringLiteral("menu/cheese.png"), QStringLiteral("/other//deep/cheese.png")})}, true));
+        QCOMPARE(categories[0].products->at(0).savedPath.value_or(QString()), f.mediaFile(QStringLiteral("menu/cheese.png")));
+        QCOMPARE(categories[0].products->at(1).savedPath.value_or(QString()), f.mediaFile(QStringLiteral("other/deep/cheese.png")));
+        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("menu/cheese.png"))), QByteArray("PNG:menu/cheese.png"));
+        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("other/deep/cheese.png"))), QByteArray("OTHER"));
+        OrderTagModel link;
+        link.tagGroup = TagGroup{.tags = QList<Tags>{Tags{.displayPicture = QStringLiteral("tags/cheese.png")}}};
+        waitForTask(f.media->downloadMediasForOrderTags({link}, true));
+        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("menu/cheese.png"))), QByteArray("PNG:menu/cheese.png"));
+        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("tags/cheese.png"))), QByteArray("PNG:tags/cheese.png"));
     }
 
     void orderTagPicturesBecomeLocalPaths() {
@@ -232,9 +242,9 @@ private Q_SLOTS:
         OrderTagModel link;
         link.tagGroup = TagGroup{.tags = QList<Tags>{Tags{.displayPicture = QStringLiteral("tags/bacon.png")}, Tags{.displayPicture = QString()}}};
         const QList<OrderTagModel> out = waitForTask(f.media->downloadMediasForOrderTags({empty, link}, true));
-        QCOMPARE(out[1].tagGroup->tags->at(0).displayPicture.value_or(QString()), f.mediaFile(QStringLiteral("bacon.png")));
+        QCOMPARE(out[1].tagGroup->tags->at(0).displayPicture.value_or(QString()), f.mediaFile(QStringLiteral("tags/bacon.png")));
         QCOMPARE(out[1].tagGroup->tags->at(1).displayPicture.value_or(QStringLiteral("x")), QString());
-        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("bacon.png"))), QByteArray("PNG:tags/bacon.png"));
+        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("tags/bacon.png"))), QByteArray("PNG:tags/bacon.png"));
     }
 
     void aFileWithoutLengthIsWrittenButNotCounted() {
@@ -243,7 +253,7 @@ private Q_SLOTS:
         SettingProvider& settings = GVariables::settingProvider();
         settings.writeHomeAdsMediaCount(1);
         waitForTask(f.media->downloadMediasAndGetInfo(adsWith({QStringLiteral("ads/summer.png")}), true));
-        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("summer.png"))), QByteArray("PNG:ads/summer.png"));
+        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("ads/summer.png"))), QByteArray("PNG:ads/summer.png"));
         QVERIFY(!settings.mediaDownloading());
         QCOMPARE(settings.receivedValue(), 0);
 

@@ -112,13 +112,13 @@ private Q_SLOTS:
         DatabaseHelper& db = f.db();
         const QList<CategoryModel> categories = waitForTask(db.getCategoriesFromDb());
         QCOMPARE(categories.size(), 2);
-        QCOMPARE(categories[0].savedPath.value_or(QString()), f.mediaFile(QStringLiteral("burgers.png")));
+        QCOMPARE(categories[0].savedPath.value_or(QString()), f.mediaFile(QStringLiteral("menu/burgers.png")));
         QCOMPARE(categories[0].products->size(), 2);
-        QCOMPARE(categories[0].products->at(1).savedPath.value_or(QString()), f.mediaFile(QStringLiteral("cheese.png")));
+        QCOMPARE(categories[0].products->at(1).savedPath.value_or(QString()), f.mediaFile(QStringLiteral("menu/cheese.png")));
         QCOMPARE(waitForTask(db.getProductPortionsFromDb()).size(), 4);
         const QList<OrderTagModel> tags = waitForTask(db.getOrderTagsFromDb());
         QCOMPARE(tags.size(), 1);
-        QCOMPARE(tags[0].tagGroup->tags->at(0).displayPicture.value_or(QString()), f.mediaFile(QStringLiteral("cheese.png")));
+        QCOMPARE(tags[0].tagGroup->tags->at(0).displayPicture.value_or(QString()), f.mediaFile(QStringLiteral("tags/cheese.png")));
         QCOMPARE(waitForTask(db.getSlidersFromDb()).size(), 1);
         QCOMPARE(waitForTask(db.getSlidersFromDb(true)).size(), 1);
         const LanguageModel languages = waitForTask(db.getLanguagesFromDb());
@@ -126,8 +126,8 @@ private Q_SLOTS:
         QCOMPARE(languages.customerLanguages->size(), 2);
         const QList<SettingsTableData> settings = waitForTask(db.getSettingsFromDb());
         QCOMPARE(settings.size(), 1);
-        QCOMPARE(settings[0].logo.value_or(QString()), f.mediaFile(QStringLiteral("logo.png")));
-        QCOMPARE(settings[0].backgroundImage.value_or(QString()), f.mediaFile(QStringLiteral("back.png")));
+        QCOMPARE(settings[0].logo.value_or(QString()), f.mediaFile(QStringLiteral("brand/logo.png")));
+        QCOMPARE(settings[0].backgroundImage.value_or(QString()), f.mediaFile(QStringLiteral("theme/back.png")));
         QCOMPARE(settings[0].bannerHeight, std::optional<qint64>(120));
         QCOMPARE(settings[0].currencyPosition, std::optional<qint64>(0));
         QCOMPARE(settings[0].categoryPosition, std::optional<qint64>(1));
@@ -135,7 +135,8 @@ private Q_SLOTS:
         // The preferences and the pictures.
         QCOMPARE(GVariables::spService().getIdleTime(), 3);
         QCOMPARE(GVariables::spService().getLanguageModel(), std::optional(languages));
-        for (const char* name : {"logo.png", "back.png", "summer.png", "banner.png", "burgers.png", "cola.png", "bacon.png"})
+        for (const char* name : {"brand/logo.png", "theme/back.png", "ads/summer.png", "ads/banner.png", "menu/burgers.png", "drinks/cola.png",
+                                 "tags/bacon.png", "tags/cheese.png"})
             QVERIFY2(!f.fileBytes(f.mediaFile(QString::fromLatin1(name))).isEmpty(), name);
         QCOMPARE(f.log->eventsWithStage(QStringLiteral("Update Device")).size(), 0);
     }
@@ -144,10 +145,10 @@ private Q_SLOTS:
         CloudFixture f;
         QVERIFY(waitForTask(fullSync(false)));
         QVERIFY(f.cloud.mediaRequests.isEmpty());
-        QVERIFY(!QFile::exists(f.mediaFile(QStringLiteral("logo.png"))));
-        QCOMPARE(waitForTask(f.db().getSettingsFromDb()).first().logo.value_or(QString()), f.mediaFile(QStringLiteral("logo.png")));
+        QVERIFY(!QFile::exists(f.mediaFile(QStringLiteral("brand/logo.png"))));
+        QCOMPARE(waitForTask(f.db().getSettingsFromDb()).first().logo.value_or(QString()), f.mediaFile(QStringLiteral("brand/logo.png")));
         QCOMPARE(waitForTask(f.db().getOrderTagsFromDb()).first().tagGroup->tags->at(1).displayPicture.value_or(QString()),
-                 f.mediaFile(QStringLiteral("bacon.png")));
+                 f.mediaFile(QStringLiteral("tags/bacon.png")));
     }
 
     void anEnrolmentWithoutSuccessStoresNothing() {
