@@ -26,6 +26,7 @@
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <optional>
 
 // One kiosk's world from its first start: the demo restaurant's peers (the cloud account with
@@ -53,17 +54,21 @@ struct E2eWorld {
     // Last, so it goes first: the kiosk ends before its peers.
     KioskRig kiosk;
 
-    E2eWorld() {
+    // The terminals the kiosk is offered: the demo restaurant's card bridge alone, or every kind.
+    enum class Terminals { Demo, Every };
+
+    explicit E2eWorld(Terminals terminals = Terminals::Every) {
         QString error;
         if (!peers.start(&error) || !ccv.listen() || !dojo.listen() || !gateway.listen()) qFatal("the peers cannot listen: %s", qPrintable(error));
         peers.cardTerminal.answerDelayMs = 50;
         dojo.addTerminal({.tid = dojoTerminal, .currency = QStringLiteral("EUR")});
         gateway.saleReply = QByteArrayLiteral("status;success");
-        offer(ccvCard, PaymentTypeEnum::ccv,
-              {{"TerminalIP", "127.0.0.1"}, {"TerminalPORT", QString::number(ccv.port()).toStdString()}});
-        offer(dojoCard, PaymentTypeEnum::dojo,
-              {{"Address", dojo.address().toStdString()}, {"Token", dojo.accessKey.toStdString()}, {"TerminalID", dojoTerminal.toStdString()}});
-        offer(worldlineCard, PaymentTypeEnum::worldlineTim, CloudDouble::Json::object());
+        if (terminals == Terminals::Every) {
+            offer(ccvCard, PaymentTypeEnum::ccv, {{"TerminalIP", "127.0.0.1"}, {"TerminalPORT", QString::number(ccv.port()).toStdString()}});
+            offer(dojoCard, PaymentTypeEnum::dojo,
+                  {{"Address", dojo.address().toStdString()}, {"Token", dojo.accessKey.toStdString()}, {"TerminalID", dojoTerminal.toStdString()}});
+            offer(worldlineCard, PaymentTypeEnum::worldlineTim, CloudDouble::Json::object());
+        }
 
         settings.emplace(peers.kioskSettings());
         // The gateway program the kiosk starts at the first sale stands in for the real one,

@@ -8,11 +8,12 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -23,6 +24,14 @@ QQuickItem* findVisible(QQuickItem* root, const QString& name) {
     for (QQuickItem* child : children)
         if (QQuickItem* found = findVisible(child, name)) return found;
     return nullptr;
+}
+
+// A picture still loading: an Image whose status is Image.Loading.
+bool loadingPicture(QQuickItem* root) {
+    if (!root || !root->isVisible()) return false;
+    if (root->inherits("QQuickImageBase") && root->property("status").toInt() == 2) return true;
+    const QList<QQuickItem*> children = root->childItems();
+    return std::any_of(children.cbegin(), children.cend(), loadingPicture);
 }
 
 QQuickItem* flickableAround(QQuickItem* item) {
@@ -156,6 +165,13 @@ bool KioskRig::tap(const QString& parent, const QString& name) {
            tap(item(parent, name));
 }
 
+bool KioskRig::waitUntilSettled(int timeoutMs) {
+    if (!waitUntil([this] { return !loadingPicture(window()->contentItem()); }, QStringLiteral("the pictures loaded"), timeoutMs)) return false;
+    // Entrances and the first frames after the pictures.
+    wait(500);
+    return true;
+}
+
 QStringList KioskRig::stack() {
     QStringList names;
     for (RouteHandle* route : GVariables::navigator().routes()->routes()) names << QFileInfo(route->source().path()).baseName();
@@ -189,14 +205,15 @@ int KioskRig::tileLabelled(const QString& label) const {
     return -1;
 }
 
+bool KioskRig::chooseTile(const QString& sheet, const QString& label) {
+    if (!waitUntil([this, sheet, label] { return item(sheet) && tileLabelled(label) >= 0; }, sheet + QStringLiteral(" offering ") + label))
+        return false;
+    return tap(sheet, QStringLiteral("modalTile%1").arg(tileLabelled(label)));
+}
+
 bool KioskRig::startOrder(const QString& orderType, const QString& paymentType) {
     if (!waitForPage(QStringLiteral("HomeAdsView")) || !tap(QStringLiteral("adsCarousel"))) return false;
-    const auto choose = [this](const QString& sheet, const QString& label) {
-        if (!waitUntil([this, sheet, label] { return item(sheet) && tileLabelled(label) >= 0; }, sheet + QStringLiteral(" offering ") + label))
-            return false;
-        return tap(sheet, QStringLiteral("modalTile%1").arg(tileLabelled(label)));
-    };
-    if (!choose(QStringLiteral("orderTypeSheet"), orderType) || !choose(QStringLiteral("paymentTypeSheet"), paymentType)) return false;
+    if (!chooseTile(QStringLiteral("orderTypeSheet"), orderType) || !chooseTile(QStringLiteral("paymentTypeSheet"), paymentType)) return false;
     return waitForPage(QStringLiteral("MainScreen")) && waitFor(QStringLiteral("categoryCard0")) && waitFor(QStringLiteral("productTile0"));
 }
 

@@ -58,6 +58,10 @@ public:
     // The item scrolled into its flickable's view, as a finger's drag would bring it.
     static void bringIntoView(QQuickItem* target);
 
+    // Every picture on screen has loaded (or failed to), and nothing has moved for a while:
+    // what a person would see once the screen has settled.
+    bool waitUntilSettled(int timeoutMs = waitMs);
+
     // The file names of the routes without ".qml", bottom first, and the top one.
     static QStringList stack();
     static QString topPage();
@@ -70,6 +74,8 @@ public:
     // A tap on the attract screen, then the order type and the payment type by their tiles'
     // labels; done once the main screen shows the menu.
     bool startOrder(const QString& orderType, const QString& paymentType);
+    // The tile of the sheet (orderTypeSheet, paymentTypeSheet) with this label.
+    bool chooseTile(const QString& sheet, const QString& label);
     // A category card and a product tile by their names, as shown.
     bool chooseCategory(const QString& name);
     bool tapProduct(const QString& name);

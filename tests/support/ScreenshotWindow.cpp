@@ -17,6 +17,16 @@ void ScreenshotWindow::prepare() {
     if (!folder().isEmpty()) QDir().mkpath(folder());
 }
 
+void ScreenshotWindow::save(QQuickWindow* window, const QString& name, const QString& orientation) {
+    QVERIFY2(window, qPrintable(name));
+    const QImage image = window->grabWindow();
+    QVERIFY2(!image.isNull(), qPrintable(name));
+    QCOMPARE(image.size(), window->size());
+    if (folder().isEmpty()) return;
+    QDir().mkpath(folder());
+    QVERIFY(image.save(folder() + QLatin1Char('/') + name + QLatin1Char('-') + orientation + QStringLiteral(".png")));
+}
+
 void ScreenshotWindow::addOrientations() {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
@@ -38,11 +48,9 @@ ScreenshotWindow::ScreenshotWindow(int width, int height, QString orientation)
 
 void ScreenshotWindow::shoot(const QString& name, int settleMs, int keepRoutes) {
     QTest::qWait(settleMs);
-    const QImage image = m_window->grabWindow();
-    QVERIFY2(!image.isNull(), qPrintable(name));
-    QCOMPARE(image.size(), QSize(m_width, m_height));
-    if (!folder().isEmpty())
-        QVERIFY(image.save(folder() + QLatin1Char('/') + name + QLatin1Char('-') + m_orientation + QStringLiteral(".png")));
+    QCOMPARE(m_window->size(), QSize(m_width, m_height));
+    save(m_window, name, m_orientation);
+    if (QTest::currentTestFailed()) return;
     NavigationService& nav = GVariables::navigator();
     while (nav.depth() > keepRoutes) nav.pop();
 }

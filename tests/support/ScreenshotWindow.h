@@ -24,6 +24,9 @@ public:
     // Waits settleMs, grabs the window and writes the picture (a failure fails the test), then
     // closes every route above the lowest keepRoutes ones.
     void shoot(const QString& name, int settleMs, int keepRoutes = 1);
+    // Grabs any window as it is and writes the picture as <name>-<orientation>.png (a failure
+    // fails the test).
+    static void save(QQuickWindow* window, const QString& name, const QString& orientation);
 
 private:
     std::unique_ptr<QQmlApplicationEngine> m_engine;
