@@ -2,6 +2,7 @@
 
 #include "CcvTerminalSimulator.h"
 #include "DemoPeers.h"
+#include "DemoRestaurant.h"
 #include "DojoTerminalServiceDouble.h"
 #include "EscPosDecoder.h"
 #include "GraphqlDocumentReader.h"
@@ -36,8 +37,8 @@
 // the kiosk itself, started from nothing. Every wait the kiosk makes is shortened.
 struct E2eWorld {
     // The payment types by the label of their tiles.
-    static inline const QString cash = QStringLiteral("Cash");
-    static inline const QString ingenico = QStringLiteral("Card");
+    static inline const QString cash = DemoRestaurant::cashPaymentType;
+    static inline const QString ingenico = DemoRestaurant::cardPaymentType;  // the demo's card bridge
     static inline const QString ccvCard = QStringLiteral("CCV Card");
     static inline const QString dojoCard = QStringLiteral("Dojo Card");
     static inline const QString worldlineCard = QStringLiteral("Worldline Card");

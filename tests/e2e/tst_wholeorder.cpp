@@ -307,11 +307,13 @@ private:
         checkTheListing(lines, number);
         QVERIFY2(lines.join(QLatin1Char(' ')).contains(QLatin1String("kitchen could not be contacted")), qPrintable(lines.join(QLatin1Char('\n'))));
 
-        // The customer closes the message; nothing holds the kiosk.
+        // The customer closes the message and the basket; nothing holds the kiosk.
         STEP(w.kiosk.tap(QStringLiteral("okButton")));
-        STEP(w.kiosk.waitUntil([] { return KioskRig::topPage() != QLatin1String("MessageDialog"); }, QStringLiteral("the error dialog closed")));
+        STEP(w.kiosk.waitForPage(QStringLiteral("BasketSheet")));
         QVERIFY(!GVariables::settingProvider().isOnPayment());
         QVERIFY(!GVariables::settingProvider().stopCountDown());
+        STEP(w.kiosk.tap(QStringLiteral("basketSheet"), QStringLiteral("backButton")));
+        STEP(w.kiosk.waitForPage(QStringLiteral("MainScreen")));
         QCOMPARE(w.peers.printer.jobs().size(), 1);
     }
 };
