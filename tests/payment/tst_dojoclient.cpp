@@ -9,6 +9,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTest>
+#include <algorithm>
 #include <qcoro/qcoronetworkreply.h>
 
 namespace {
@@ -323,7 +324,9 @@ private Q_SLOTS:
         QCOMPARE(GVariables::paymentProvider().status(), 2);
 
         QCOMPARE(waitForTask(client->cancel()), std::optional<bool>(true));
-        QCOMPARE(f.service.requestsTo(QStringLiteral("/pac/terminals/T-1/transactions/req-1")).constLast().method, QByteArray("DELETE"));
+        // A poll may still go out after the cancel's answer, so the DELETE need not be the last request.
+        const QList<HttpRequest> toSale = f.service.requestsTo(QStringLiteral("/pac/terminals/T-1/transactions/req-1"));
+        QVERIFY(std::any_of(toSale.cbegin(), toSale.cend(), [](const HttpRequest& r) { return r.method == "DELETE"; }));
         QCOMPARE(GVariables::paymentProvider().status(), 2);  // the cancel sets no status itself
 
         QCOMPARE(waitForTask(std::move(sale)), std::optional<bool>(false));
