@@ -2,6 +2,8 @@
 
 #include "util/AppError.h"
 
+#include <vector>
+
 namespace {
 
 const Json* find(const Json& object, const char* key) {
@@ -68,11 +70,51 @@ const Json& requireObject(const Json& value, const char* what) {
     return value;
 }
 
+bool nestedTooDeep(const QByteArray& text) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 Json parse(const QByteArray& text) {
+    if (nestedTooDeep(text)) throw AppError(QStringLiteral("Refused JSON: it is nested deeper than %1 levels").arg(maxDepth));
     try {
         return Json::parse(text.constBegin(), text.constEnd());
     } catch (const nlohmann::json::exception& e) {
         throw AppError(QStringLiteral("Malformed JSON: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+std::optional<Json> tryParse(const QByteArray& text) {
+    if (nestedTooDeep(text)) return std::nullopt;
+    Json parsed = Json::parse(text.constBegin(), text.constEnd(), nullptr, false);
+    if (parsed.is_discarded()) return std::nullopt;
+    return parsed;
+}
+
+void requireDepthWithin(const Json& value, const char* what) {
+    std::vector<std::pair<const Json*, int>> pending{{&value, 1}};
+    while (!pending.empty()) {
+        const auto [node, depth] = pending.back();
+        pending.pop_back();
+        if (!node->is_structured()) continue;
+        if (depth > maxDepth)
+            throw AppError(QStringLiteral("%1 is nested deeper than %2 levels").arg(QLatin1String(what)).arg(maxDepth));
+        for (const Json& child : *node) pending.emplace_back(&child, depth + 1);
     }
 }
 

@@ -35,4 +35,8 @@ QString CCVResponseModel::decodePayload(const QByteArray& payload) {
 
 CCVResponseModel CCVResponseModel::fromPayload(const QByteArray& payload) { return fromXml(decodePayload(payload)); }
 
-CCVResponseModel CCVResponseModel::fromXml(const QString& xml) { return fromJson(XmlToJson::convert(xml)); }
+CCVResponseModel CCVResponseModel::fromXml(const QString& xml) {
+    const Json converted = XmlToJson::convert(xml);
+    JsonRead::requireDepthWithin(converted, "The terminal's message");
+    return fromJson(converted);
+}
