@@ -2,13 +2,18 @@
 
 #include "platform/SocketEvent.h"
 #include "util/AppError.h"
+#include "util/PeerInputGuard.h"
 
 #include <QDeadlineTimer>
 #include <QStringDecoder>
 
 TerminalSocket::TerminalSocket(QObject* parent) : QObject(parent) {
-    QObject::connect(&m_socket, &QTcpSocket::readyRead, this, &TerminalSocket::onReadyRead);
-    QObject::connect(&m_socket, &QTcpSocket::errorOccurred, this, &TerminalSocket::onError);
+    // The clients' answer handlers run inside these slots.
+    QObject::connect(&m_socket, &QTcpSocket::readyRead, this,
+                     PeerInputGuard::guarded("A terminal answer handler", [this] { onReadyRead(); }));
+    QObject::connect(&m_socket, &QTcpSocket::errorOccurred, this,
+                     PeerInputGuard::guarded("A terminal connection error handler",
+                                             [this](QAbstractSocket::SocketError error) { onError(error); }));
 }
 
 TerminalSocket::~TerminalSocket() { abort(); }

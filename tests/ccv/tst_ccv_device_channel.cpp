@@ -240,6 +240,10 @@ private Q_SLOTS:
         QTest::newRow("no request id")
             << Sim::frame(QStringLiteral("<DeviceRequest RequestType=\"Output\"><Output OutDeviceTarget=\"Printer\"/></DeviceRequest>")) << true;
         QTest::newRow("impossible length") << QByteArray::fromHex("fffffff0") + QByteArray("<x/>") << true;
+        QTest::newRow("nested 10,000 deep")
+            << Sim::frame(QStringLiteral("<DeviceRequest RequestID=\"1\" RequestType=\"Output\">") + QStringLiteral("<a>").repeated(10000) +
+                          QStringLiteral("</a>").repeated(10000) + QStringLiteral("</DeviceRequest>"))
+            << true;
     }
     void requestsThatCannotBeAnsweredAreLoggedAndLeftUnanswered() {
         QFETCH(QByteArray, frame);

@@ -142,6 +142,17 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(AppError, CCVResponseModel::fromJson(JsonRead::parse(json)));
     }
 
+    void aMessageNestedTooDeepIsRefused() {
+        const QByteArray deep = "<DeviceRequest RequestID=\"1\">" + QByteArray("<a>").repeated(10000) + QByteArray("</a>").repeated(10000) +
+                                "</DeviceRequest>";
+        try {
+            CCVResponseModel::fromPayload(deep);
+            QFAIL("a message nested 10,000 deep was read");
+        } catch (const AppError& e) {
+            QCOMPARE(e.text(), QStringLiteral("The terminal's message is nested deeper than 64 levels"));
+        }
+    }
+
     void anElementNamedLikeAnAttributeFails() {
         // A repeated element named like an attribute makes a list of mixed kinds: the read fails.
         QVERIFY_THROWS_EXCEPTION(AppError, CCVResponseModel::fromXml(QStringLiteral("<CardServiceResponse RequestID=\"1\"><RequestID/></CardServiceResponse>")));
