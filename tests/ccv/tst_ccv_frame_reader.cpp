@@ -56,6 +56,17 @@ private Q_SLOTS:
         QVERIFY(!reader.hasPending());
     }
 
+    void manyFramesInOneReadAreAllCutAndTheRestWaits() {
+        CcvFrameReader reader;
+        const QByteArray empty = frameOf(0, 'e');
+        const QByteArray last = frameOf(30, 'l');
+        const CcvFrameReader::Result result = reader.append(empty.repeated(100000) + last.left(12));
+        QCOMPARE(result.frames.size(), 100000);
+        QCOMPARE(result.frames.constLast(), empty);
+        QCOMPARE(reader.pending(), last.left(12));
+        QCOMPARE(reader.append(last.mid(12)).frames, QList<QByteArray>{last});
+    }
+
     void anIncompleteFrameWaits() {
         CcvFrameReader reader;
         const QByteArray a = frameOf(50, 'a');
