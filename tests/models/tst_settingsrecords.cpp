@@ -223,7 +223,9 @@ private Q_SLOTS:
         for (const auto& item : keys.items()) {
             const std::string& key = item.key();
             const bool isText = key.find("Color") != std::string::npos || key == "backgroundImage";
-            all[key] = isText ? Json("t" + std::to_string(++n)) : Json(++n);
+            // Built by append: g++ 12 at -O3 warns falsely (restrict) on "t" + std::to_string(...).
+            std::string text = std::to_string(++n);
+            all[key] = isText ? Json(text.insert(0, 1, 't')) : Json(n);
         }
         QCOMPARE(all.size(), std::size_t(25));
         QCOMPARE(dumped(KioskTheme::fromJson(all).toJson()), dumped(all));
