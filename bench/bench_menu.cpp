@@ -1,17 +1,31 @@
 // How long the menu takes to come out of the local cache, and what it costs in memory, for a
 // large account: 40 categories of 60 products, each with two portions and three tag groups.
-// Run: scripts/bench (or build the target bench_menu and run it; QtTest's -iterations works).
+// It also opens the main screen over that menu and over an empty one in the same run: the
+// time until the menu page's first frame, and the ratio of the two (target: at most 2x).
+// Run: scripts/bench (or build the target bench_menu and run it offscreen; QtTest's
+// -iterations works).
+#include "app/ApplicationProvider.h"
 #include "app/GVariables.h"
+#include "app/NavigationService.h"
+#include "app/RootView.h"
 #include "db/Database.h"
 #include "db/DatabaseHelper.h"
 #include "models/OrderTagModel.h"
 #include "models/ProductModel.h"
 #include "models/TagGroup.h"
+#include "ui/KioskScreens.h"
+#include "ui/MenuLayoutModel.h"
 #include "util/WaitForTask.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -47,6 +61,21 @@ QString tagGroupJson(qint64 id) {
     }
     group.tags = tags;
     return QString::fromStdString(group.toJson().dump());
+}
+
+// The menu area on screen once it has its first read, else none.
+MenuLayoutModel* menuArea(QQuickItem* root) {
+    if (!root) return nullptr;
+    for (auto* model : root->findChildren<MenuLayoutModel*>(Qt::FindDirectChildrenOnly))
+        if (model->provider() && !model->loading()) return model;
+    for (QQuickItem* child : root->childItems())
+        if (MenuLayoutModel* found = menuArea(child)) return found;
+    return nullptr;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 }  // namespace
@@ -91,6 +120,7 @@ private Q_SLOTS:
 
     void cleanupTestCase() {
         qInfo("peak resident memory: %lld KiB", peakResidentKiB());
+        m_engine.reset();
         GVariables::clear();
     }
 
@@ -118,9 +148,81 @@ private Q_SLOTS:
         QCOMPARE(links.size(), kCategories * kProductsPerCategory * kTagGroupsPerProduct);
     }
 
+    // The main screen opened over the large menu and over an empty one: the time from opening
+    // it until the first frame that shows the menu page with its menu. The first open after the
+    // cache file was opened reads the tables; later opens find the menu of that read still
+    // current, as every order after the first does.
+    void mainScreenOverLargeAndEmptyMenus() {
+        QVERIFY(m_empty.isValid());
+        ApplicationProvider::instance().registerAll();
+        KioskScreens::registerTypes(&m_root);
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_engine->load(QUrl(QStringLiteral("qrc:/src/ui/qml/Main.qml")));
+        QCOMPARE(m_engine->rootObjects().size(), 1);
+        auto* window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst());
+        QVERIFY(window);
+        window->resize(1080, 1920);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        constexpr int rounds = 7;
+        struct Opens {
+            double first = -1;
+            std::vector<double> later;
+        };
+        const auto measure = [&](const QString& folder) {
+            Opens opens;
+            GVariables::install<DatabaseHelper>(std::make_unique<DatabaseHelper>(folder));
+            // The cache file is open before the clock starts, as it is when a customer orders.
+            waitForTask(GVariables::dbHelper().getSettingsFromDb());
+            opens.first = firstMenuFrameMs(window);
+            for (int round = 0; round < rounds; ++round) opens.later.push_back(firstMenuFrameMs(window));
+            return opens;
+        };
+        measure(m_empty.path());  // loads and compiles the screens' components once
+        const Opens large = measure(m_folder.path());
+        const Opens empty = measure(m_empty.path());
+        QVERIFY(large.first >= 0 && empty.first >= 0);
+        for (double ms : large.later) QVERIFY(ms >= 0);
+        for (double ms : empty.later) QVERIFY(ms >= 0);
+        const double largeMs = median(large.later);
+        const double emptyMs = median(empty.later);
+        const int products = kCategories * kProductsPerCategory;
+        qInfo("main screen, first frame of the menu page: %.1f ms with %d products, %.1f ms with an empty menu",
+              largeMs, products, emptyMs);
+        qInfo("main screen, large over empty menu: %.2fx (target: at most 2x)", emptyMs > 0 ? largeMs / emptyMs : 0.0);
+        qInfo("main screen, first open after the cache file was opened (the tables are read): %.1f ms with %d products, "
+              "%.1f ms with an empty menu",
+              large.first, products, empty.first);
+    }
+
 private:
+    // Opens the main screen over the registry's cache; -1 when its menu never showed.
+    double firstMenuFrameMs(QQuickWindow* window) {
+        NavigationService& nav = GVariables::navigator();
+        nav.openAndRemoveOthers(KioskScreens::splashScreen());
+        QTest::qWait(50);
+        bool shown = false;
+        QElapsedTimer clock;
+        double elapsed = -1;
+        QMetaObject::Connection frames = connect(window, &QQuickWindow::frameSwapped, this, [&] {
+            if (!shown && menuArea(window->contentItem())) {
+                shown = true;
+                elapsed = double(clock.nsecsElapsed()) / 1e6;
+            }
+        });
+        clock.start();
+        nav.openAndRemoveOthers(KioskScreens::mainScreen());
+        const bool ready = QTest::qWaitFor([&] { return shown; }, 10000);
+        disconnect(frames);
+        return ready ? elapsed : -1;
+    }
+
     QTemporaryDir m_folder;
+    QTemporaryDir m_empty;
+    WindowsMain m_root;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
 };
 
-QTEST_GUILESS_MAIN(MenuBenchmark)
+QTEST_MAIN(MenuBenchmark)
 #include "bench_menu.moc"

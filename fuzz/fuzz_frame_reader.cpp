@@ -23,7 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (CcvFrame::payloadOf(frame).size() != length) FuzzSupport::broken("the payload is what the prefix announced");
             framed += frame.size();
         }
-        if (result.error) return 0;  // the bytes after a bad prefix are dropped
+        for (const CcvFrameReader::Refused& refused : result.refused)
+            if (refused.length <= 4096 || refused.head.size() > CcvFrameReader::headSize)
+                FuzzSupport::broken("only frames over the limit are refused, and only their head is kept");
+        if (result.error) return 0;  // bytes are skipped or dropped from here on
         if (reader.pending().size() > 4096 + CcvFrame::prefixSize) FuzzSupport::broken("pending bytes stay within one frame");
     }
     if (framed + reader.pending().size() != delivered) FuzzSupport::broken("every byte is in a frame or pending");

@@ -40,6 +40,13 @@ QCoro::Task<void> logError(QString stage, QString error) {
 // An empty picture path names no picture.
 bool named(const std::optional<QString>& path) { return path && !path->isEmpty(); }
 
+// The file a picture path names in the media folder: its last piece, "image" for a path that
+// ends with "/". A piece that could leave the media folder fails.
+QString fileNameOf(const QString& storagePath) {
+    if (storagePath.section(QLatin1Char('/'), -1).isEmpty()) return QStringLiteral("image");
+    return *GVariables::converter().getFileNameFromFilePath(storagePath);
+}
+
 }  // namespace
 
 MediaServices::MediaServices(QString documentsFolder)
@@ -57,6 +64,20 @@ QCoro::Task<QString> MediaServices::_getSavePath(QString fileName) {
     const QString folder = mediaFolder();
     if (!QDir().mkpath(folder)) throw AppError(QStringLiteral("The media folder \"%1\" cannot be created").arg(folder));
     co_return folder + QLatin1Char('/') + fileName;
+}
+
+QCoro::Task<std::optional<QString>> MediaServices::localPathOf(QString storagePath, bool withMedia) {
+    QString name;
+    bool refused = false;
+    try {
+        name = fileNameOf(storagePath);
+    } catch (const AppError&) {
+        // Without media nothing is written, so an unusable name costs only this picture.
+        if (withMedia) throw;
+        refused = true;
+    }
+    if (refused) co_return std::nullopt;
+    co_return co_await _getSavePath(name);
 }
 
 QCoro::Task<std::optional<bool>> MediaServices::downloadMedia(QString kind, QString localPath, QString url) {
@@ -84,7 +105,16 @@ QCoro::Task<std::optional<bool>> MediaServices::downloadMedia(QString kind, QStr
         if (!status.isValid()) throw AppError(QStringLiteral("%1: %2").arg(url, reply->errorString()));
         if (status.toInt() >= 500) throw AppError(QStringLiteral("The media store answered %1 for %2").arg(status.toInt()).arg(url));
         if (status.toInt() == 200) {
+            // Only a whole reply is a picture: one that broke off keeps the earlier file.
+            if (reply->error() != QNetworkReply::NoError)
+                throw AppError(QStringLiteral("The picture from %1 broke off: %2").arg(url, reply->errorString()));
             const QByteArray bytes = reply->readAll();
+            const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (announced.isValid() && announced.toLongLong() != bytes.size())
+                throw AppError(QStringLiteral("The picture from %1 broke off after %2 of %3 bytes")
+                                   .arg(url)
+                                   .arg(bytes.size())
+                                   .arg(announced.toLongLong()));
             // Written beside the old file and renamed over it: a failed write keeps the earlier picture.
             QSaveFile file(localPath);
             if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
@@ -162,33 +192,34 @@ QCoro::Task<void> MediaServices::runBatch(std::vector<Picture> pictures, bool wi
 
 QCoro::Task<HomeAdsResponseModel> MediaServices::downloadMediasAndGetInfo(HomeAdsResponseModel ads, bool withMedia) {
     if (!ads.ads || ads.ads->isEmpty()) co_return ads;
-    const Converter& converter = GVariables::converter();
     std::vector<Picture> pictures;
     for (Ads& ad : *ads.ads) {
         if (!named(ad.filename)) continue;
-        const QString local = co_await _getSavePath(*converter.getFileNameFromFilePath(ad.filename));
+        const std::optional<QString> local = co_await localPathOf(*ad.filename, withMedia);
+        if (!local) continue;
         ad.savedPath = local;
-        pictures.push_back({*ad.filename, local});
+        pictures.push_back({*ad.filename, *local});
     }
     co_await runBatch(std::move(pictures), withMedia, homeAdsKind, QStringLiteral("Download Media Error"));
     co_return ads;
 }
 
 QCoro::Task<QList<CategoryModel>> MediaServices::downloadMediasForCategories(QList<CategoryModel> categories, bool withMedia) {
-    const Converter& converter = GVariables::converter();
     std::vector<Picture> pictures;
     for (CategoryModel& category : categories) {
         if (named(category.displayPicture)) {
-            const QString local = co_await _getSavePath(*converter.getFileNameFromFilePath(category.displayPicture));
-            category.savedPath = local;
-            pictures.push_back({*category.displayPicture, local});
+            if (const std::optional<QString> local = co_await localPathOf(*category.displayPicture, withMedia)) {
+                category.savedPath = local;
+                pictures.push_back({*category.displayPicture, *local});
+            }
         }
         if (!category.products) continue;
         for (ProductModel& product : *category.products) {
             if (!named(product.displayPicture)) continue;
-            const QString local = co_await _getSavePath(*converter.getFileNameFromFilePath(product.displayPicture));
+            const std::optional<QString> local = co_await localPathOf(*product.displayPicture, withMedia);
+            if (!local) continue;
             product.savedPath = local;
-            pictures.push_back({*product.displayPicture, local});
+            pictures.push_back({*product.displayPicture, *local});
         }
     }
     co_await runBatch(std::move(pictures), withMedia, categoryKind, QStringLiteral("Download Category And Product Media Error"));
@@ -196,16 +227,16 @@ QCoro::Task<QList<CategoryModel>> MediaServices::downloadMediasForCategories(QLi
 }
 
 QCoro::Task<QList<OrderTagModel>> MediaServices::downloadMediasForOrderTags(QList<OrderTagModel> orderTags, bool withMedia) {
-    const Converter& converter = GVariables::converter();
     std::vector<Picture> pictures;
     for (OrderTagModel& link : orderTags) {
         if (!link.tagGroup || !link.tagGroup->tags || link.tagGroup->tags->isEmpty()) continue;
         for (Tags& tag : *link.tagGroup->tags) {
             if (!named(tag.displayPicture)) continue;
             const QString storagePath = *tag.displayPicture;
-            const QString local = co_await _getSavePath(*converter.getFileNameFromFilePath(storagePath));
+            const std::optional<QString> local = co_await localPathOf(storagePath, withMedia);
+            if (!local) continue;
             tag.displayPicture = local;
-            pictures.push_back({storagePath, local});
+            pictures.push_back({storagePath, *local});
         }
     }
     co_await runBatch(std::move(pictures), withMedia, orderTagsKind, QStringLiteral("Download OrderTags Media Error"));
@@ -214,10 +245,10 @@ QCoro::Task<QList<OrderTagModel>> MediaServices::downloadMediasForOrderTags(QLis
 
 QCoro::Task<std::optional<QString>> MediaServices::singlePicture(std::optional<QString> path, bool withMedia, QString kind) {
     if (!named(path)) co_return std::nullopt;
-    const Converter& converter = GVariables::converter();
-    const QString local = co_await _getSavePath(*converter.getFileNameFromFilePath(path));
+    const std::optional<QString> local = co_await localPathOf(*path, withMedia);
+    if (!local) co_return std::nullopt;
     std::optional<bool> written = true;
-    if (withMedia) written = co_await downloadMedia(kind, local, converter.getImageLinkFromPath(*path));
+    if (withMedia) written = co_await downloadMedia(kind, *local, GVariables::converter().getImageLinkFromPath(*path));
     if (written == true) co_return local;
     co_return std::nullopt;
 }

@@ -30,8 +30,10 @@ public:
     static inline const QString logoKind = QStringLiteral("generalSettingsMedia");
 
     // The batches: every taken picture gets its local path; with media the downloads run side
-    // by side and the batch fails, once all have ended, when one of them failed. A picture path
-    // that does not end in a usable file name refuses the whole batch before anything is fetched.
+    // by side and the batch fails, once all have ended, when one of them failed. A path ending
+    // with "/" names the file "image". With media, a name that could leave the media folder
+    // refuses the whole batch before anything is fetched; without media that picture only gets
+    // no local path.
     virtual QCoro::Task<HomeAdsResponseModel> downloadMediasAndGetInfo(HomeAdsResponseModel ads, bool withMedia);
     virtual QCoro::Task<QList<CategoryModel>> downloadMediasForCategories(QList<CategoryModel> categories, bool withMedia);
     virtual QCoro::Task<QList<OrderTagModel>> downloadMediasForOrderTags(QList<OrderTagModel> orderTags, bool withMedia);
@@ -40,8 +42,9 @@ public:
     virtual QCoro::Task<GeneralSettingsModel> downloadGeneralSettingsMedia(GeneralSettingsModel settings, bool withMedia);
 
     // true: the file was written; false: the store answered with another status below 500
-    // (nothing written). A status of 500 or more, a broken connection, a time-out or a file that
-    // cannot be written fails (logged "Download Media ") and leaves the earlier file as it was.
+    // (nothing written; a redirect is not followed). A status of 500 or more, a broken
+    // connection, a reply shorter than its announced length, a time-out or a file that cannot be
+    // written fails (logged "Download Media ") and leaves the earlier file as it was.
     virtual QCoro::Task<std::optional<bool>> downloadMedia(QString kind, QString localPath, QString url);
 
     // The local path of a file name; creates the media folder when it is missing.
@@ -56,6 +59,8 @@ public:
 
 private:
     struct Picture;
+    // The local path of a picture path, or none (without media) for a refused name.
+    QCoro::Task<std::optional<QString>> localPathOf(QString storagePath, bool withMedia);
     QCoro::Task<void> runBatch(std::vector<Picture> pictures, bool withMedia, QString kind, QString failureText);
     QCoro::Task<std::optional<QString>> singlePicture(std::optional<QString> path, bool withMedia, QString kind);
 

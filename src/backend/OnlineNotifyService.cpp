@@ -37,8 +37,14 @@ OnlineNotifyService::~OnlineNotifyService() = default;
 QCoro::Task<void> OnlineNotifyService::onlineNotifyTimer(bool init) {
     std::exception_ptr failure;
     try {
-        const QList<SettingsTableData> settings = co_await GVariables::dbHelper().getSettingsFromDb();
-        if (settings.isEmpty()) co_return;
+        DatabaseHelper& db = GVariables::dbHelper();
+        const QList<SettingsTableData> settings = co_await db.getSettingsFromDb();
+        if (settings.isEmpty()) {
+            // A refill empties the tables before it fills them, and may still roll back: the
+            // chain waits for the next round instead of ending.
+            if (db.transactionRunning()) m_timer.start(interval);
+            co_return;
+        }
         if (init) {
             co_await GVariables::authServices().reloadToken();
             detached(unawaited(_sendOnlineCheck()), sendStage);

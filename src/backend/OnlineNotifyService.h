@@ -16,8 +16,10 @@ public:
     virtual ~OnlineNotifyService();
 
     // With init: reloads the message-server token and sends one heartbeat, then arms the
-    // timer. Without settings rows nothing is sent and no timer is armed; a failing settings
-    // read or token reload is logged ("Online Notify Request") and arms no timer. Never fails.
+    // timer. Without settings rows nothing is sent and no timer is armed, unless a refill is
+    // running (its emptied tables are not yet the outcome): then only the timer is armed. A
+    // failing settings read or token reload is logged ("Online Notify Request") and arms no
+    // timer. Never fails.
     virtual QCoro::Task<void> onlineNotifyTimer(bool init = false);
     // Sends one heartbeat. GraphQL errors in the answer and every other failure are logged
     // ("Send Online Check") and passed on.

@@ -17,6 +17,7 @@
 #include "db/DatabaseHelper.h"
 #include "state/LanguageProvider.h"
 #include "state/SettingProvider.h"
+#include "ui/SyncProgressModel.h"
 #include "util/AppError.h"
 
 #include <QDebug>
@@ -51,6 +52,21 @@ struct SavedPreference {
         else preferences.remove(key);
     }
 };
+
+// Puts the device record back as it was stored before the refill (or removes it when there was
+// none). A failure here is logged; the refill's own failure is the one reported.
+QCoro::Task<void> restoreDeviceRecord(std::optional<QString> saved) {
+    SecureStorage& secure = GVariables::secureStorage();
+    std::exception_ptr failure;
+    try {
+        if (saved) co_await secure.write(SecureStorage::deviceInfoKey, *saved);
+        else co_await secure.remove(SecureStorage::deviceInfoKey);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        co_await logError(QStringLiteral("DBUPDATE "), QStringLiteral("The device record could not be put back: ") + AppError::textOf(failure));
+}
 
 }  // namespace
 
@@ -194,7 +210,8 @@ QCoro::Task<bool> SettingServices::updateDevice(QString deviceNumber, QString li
         co_await logError(QStringLiteral("Update Device"), AppError::textOf(failure));
         std::rethrow_exception(failure);
     }
-    GVariables::navigator().pop();
+    // The progress dialog by its own route: whatever else opened above it stays.
+    if (RouteHandle* progress = SyncProgressModel::openRoute(GVariables::navigator())) progress->close();
     co_return true;
 }
 
@@ -204,9 +221,15 @@ QCoro::Task<void> SettingServices::updateDb(QList<CategoryModel> categories, Hom
     SPService& preferences = GVariables::spService();
     const std::vector<SavedPreference> saved = {{SPService::idleTimeKey, preferences.value(SPService::idleTimeKey)},
                                                 {SPService::languageModelKey, preferences.value(SPService::languageModelKey)}};
+    // The device record is written inside the group; it is put back when the group fails,
+    // the commit included, so that the record never belongs to other tables than the stored ones.
+    SecureStorage& secure = GVariables::secureStorage();
+    std::optional<QString> savedDevice;
+    bool deviceWritten = false;
     DatabaseHelper& db = GVariables::dbHelper();
     std::exception_ptr failure;
     try {
+        savedDevice = co_await secure.read(SecureStorage::deviceInfoKey);
         co_await db.inTransaction([&]() -> QCoro::Task<void> {
             co_await db.deleteTables();
             co_await db.updateCategories(categories, settings, withMedia);
@@ -220,7 +243,8 @@ QCoro::Task<void> SettingServices::updateDb(QList<CategoryModel> categories, Hom
             }
             if (!co_await preferences.setLanguageModel(languages))
                 throw AppError(QStringLiteral("The preference \"languageModel\" could not be written"));
-            co_await GVariables::secureStorage().setDeviceInfoModel(deviceInfo);
+            deviceWritten = true;
+            co_await secure.setDeviceInfoModel(deviceInfo);
         });
     } catch (...) {
         failure = std::current_exception();
@@ -230,6 +254,7 @@ QCoro::Task<void> SettingServices::updateDb(QList<CategoryModel> categories, Hom
         const QString text = AppError::textOf(failure);
         co_await logError(QStringLiteral("DBUPDATE "), text);
         qDebug().noquote() << "DBUPDATE ERROR: " + text;
+        if (deviceWritten) co_await restoreDeviceRecord(savedDevice);
         std::rethrow_exception(failure);
     }
 }

@@ -28,7 +28,7 @@ public:
     KioskUpdateCheck updateCheck;
 
     // The full synchronisation. true: everything was collected and stored, and the progress
-    // dialog (the top route) was closed. false: the enrolment answer did not carry
+    // dialog was closed (by its own route, wherever it is on the stack). false: the enrolment answer did not carry
     // "success" = true; nothing was stored and the dialog is left for the caller. Fails with
     // the first step's error (logged "Update Device"), the dialog left open; a failed refill
     // leaves the local tables, the device record and the two preferences as they were.

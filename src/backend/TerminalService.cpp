@@ -107,23 +107,34 @@ QCoro::Task<std::optional<bool>> TerminalService::_syncBasketWithPayment(TicketS
         onCancel = [&worldline] { detached(worldline.cancel(), QStringLiteral("WorldLine Tim Cancel")); };
         break;
     }
-    case PaymentTypeEnum::ingenico:
-        detached(GVariables::ingenicoPaymentService().startPayment(), QStringLiteral("Ingenico Start Payment"));
-        // The bridge cannot abort a sale: the customer cancels on the terminal's own keypad,
-        // and its outcome closes the dialog. Reporting a cancel here could hide a sale that
-        // the terminal still completes.
-        onCancel = [] {};
+    case PaymentTypeEnum::ingenico: {
+        IngenicoPaymentService& ingenico = GVariables::ingenicoPaymentService();
+        detached(ingenico.startPayment(), QStringLiteral("Ingenico Start Payment"));
+        // The bridge cannot abort a sale: the cancel gives the terminal a last moment to
+        // report, then stops waiting; a sale it may still complete is never taken as declined.
+        onCancel = [&ingenico] { detached(ingenico.cancel(), QStringLiteral("Ingenico Cancel")); };
         break;
+    }
     case PaymentTypeEnum::cash: break;
     }
 
-    co_await GVariables::dialogService().getPaymentProgressDialog(onCancel);
-
-    // Only a paid sale reaches the point of sale; a dialog that closed before the sale ended
-    // counts as not paid, so an unpaid order is never reported as done.
-    if (payment.transactionStatus().status != TransactionStatus::Paid) co_return false;
-    co_await paidTicketStep(send);
-    co_return payment.transactionStatus().status != TransactionStatus::Failed;
+    // The outcome is taken once, as the dialog closes: a report after that (a late failure,
+    // a cancel answered after the card was charged) changes neither the ticket nor the result.
+    const TransactionStatus outcome = co_await GVariables::dialogService().showPaymentProgress(onCancel);
+    if (outcome.status == TransactionStatus::Paid) {
+        send.charged = true;
+        send.card = outcome.ccvResponse;
+        co_return co_await paidTicketStep(send);
+    }
+    if (outcome.outcomeUnknown) {
+        // The terminal may have charged the card: handled as a paid order that was not sent.
+        send.charged = true;
+        co_await reportPaidOrderNotSent(send, outcome.message.value_or(QStringLiteral("The card terminal did not confirm the payment")));
+        throw AppError(unconfirmedPaymentText(send.ticketNumber));
+    }
+    // Declined, cancelled, or a dialog that closed before the sale ended: not paid, so the
+    // order is never reported as done.
+    co_return false;
 }
 
 QCoro::Task<bool> TerminalService::postTicketRefresh(std::optional<TerminalModel> terminal) {

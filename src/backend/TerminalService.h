@@ -8,9 +8,11 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+struct CCVCardServiceResponse;
 struct DeviceInfoModel;
 struct ProductModel;
 class SettingProvider;
@@ -40,7 +42,9 @@ public:
 
     // The payment hand-off: the sale of the selected payment kind under the progress dialog,
     // then, once paid (or at once for cash and without a payment type), the ticket step.
-    // False when the sale was not paid.
+    // True when the ticket was closed, false when the sale was not paid. A paid sale whose
+    // ticket fails, and a sale whose outcome the terminal never confirmed, fail after the
+    // whole order was logged and the error receipt printed.
     QCoro::Task<std::optional<bool>> _syncBasketWithPayment(TicketSend& send);
 
     // The ticket step of one send: true when the ticket was closed, otherwise it fails.
@@ -56,7 +60,9 @@ public:
                                                                            TerminalModel terminal);
     QCoro::Task<void> _updateOrderOfTerminalTicket(std::optional<QString> orderUid, ProductModel line,
                                                    std::optional<QString> terminalId, TerminalModel terminal);
-    QCoro::Task<void> _payTerminalTicket(std::optional<QString> terminalId, TerminalModel terminal);
+    // Pays with the card answer of the sale (a CCV sale's; none for the other kinds).
+    QCoro::Task<void> _payTerminalTicket(std::optional<QString> terminalId, TerminalModel terminal,
+                                         std::shared_ptr<const CCVCardServiceResponse> card = {});
     // True when the point of sale closed the ticket.
     QCoro::Task<bool> _closeTerminalTicket(std::optional<QString> terminalId, TerminalModel terminal);
 
@@ -80,4 +86,9 @@ private:
     // The ticket step of a card sale that was paid: a failure is reported with the kitchen
     // text and the error receipt, and the whole order is logged for the staff.
     QCoro::Task<bool> paidTicketStep(TicketSend& send);
+    // A charged order that did not reach the point of sale: the whole order in one log event
+    // ("Paid Order Not Sent"), then the error receipt; each once per send.
+    QCoro::Task<void> reportPaidOrderNotSent(TicketSend& send, QString error);
+    // The customer's message when the terminal never confirmed the outcome of the sale.
+    static QString unconfirmedPaymentText(const std::optional<QString>& ticketNumber);
 };

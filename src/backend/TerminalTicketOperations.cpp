@@ -10,7 +10,6 @@
 #include "models/DeviceInfoModel.h"
 #include "models/ProductModel.h"
 #include "payment/ccv/CCVCardServiceResponse.h"
-#include "state/PaymentProvider.h"
 #include "state/SettingProvider.h"
 #include "util/AppError.h"
 
@@ -145,11 +144,11 @@ QCoro::Task<void> TerminalService::_updateOrderOfTerminalTicket(std::optional<QS
                         refusedUnless("updateOrderOfTerminalTicket"));
 }
 
-QCoro::Task<void> TerminalService::_payTerminalTicket(std::optional<QString> terminalId, TerminalModel terminal) {
-    const TransactionStatus& status = GVariables::paymentProvider().transactionStatus();
-    std::optional<CCVCardServiceResponse> card;
-    if (status.ccvResponse) card = *status.ccvResponse;
-    const TicketPayment payment = TicketPayment::of(GVariables::settingProvider().paymentType(), card);
+QCoro::Task<void> TerminalService::_payTerminalTicket(std::optional<QString> terminalId, TerminalModel terminal,
+                                                      std::shared_ptr<const CCVCardServiceResponse> card) {
+    std::optional<CCVCardServiceResponse> answer;
+    if (card) answer = *card;
+    const TicketPayment payment = TicketPayment::of(GVariables::settingProvider().paymentType(), answer);
     co_await sendLogged(GVariables::requestConstants().mutations.payTerminalTicket(terminalId, payment, terminal),
                         QStringLiteral("Pay Terminal Ticket"), QStringLiteral("Pay Terminal Ticke Error"));
 }

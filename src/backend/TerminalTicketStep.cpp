@@ -22,16 +22,25 @@
 
 namespace {
 
+QString ticketText(const std::optional<QString>& ticketNumber) {
+    return ticketNumber && !ticketNumber->isEmpty() ? *ticketNumber : QStringLiteral("***");
+}
+
 // The customer's message when the kitchen did not get a paid order, naming its ticket.
 QString kitchenText(const std::optional<QString>& ticketNumber) {
-    const QString number = ticketNumber && !ticketNumber->isEmpty() ? *ticketNumber : QStringLiteral("***");
     return GVariables::converter().convertValueFromString(
-        GVariables::languageProvider().currentLanguage().kitchenConnectionErrorMessageAfterPayment, number);
+        GVariables::languageProvider().currentLanguage().kitchenConnectionErrorMessageAfterPayment, ticketText(ticketNumber));
 }
 
 bool isEmpty(const std::optional<QString>& text) { return !text || text->isEmpty(); }
 
 }  // namespace
+
+QString TerminalService::unconfirmedPaymentText(const std::optional<QString>& ticketNumber) {
+    return QStringLiteral("The card terminal did not confirm your payment. If your card was charged, please apply to the cashier "
+                          "with your receipt (Ticket Number %1)")
+        .arg(ticketText(ticketNumber));
+}
 
 QCoro::Task<bool> TerminalService::ticketStep(TicketSend& send) {
     SettingProvider& settings = send.settings ? *send.settings : GVariables::settingProvider();
@@ -83,14 +92,18 @@ QCoro::Task<bool> TerminalService::ticketStep(TicketSend& send) {
     }
 
     // Cash is paid at the counter; without a payment type nothing is paid either.
-    if (kind && *kind != PaymentTypeEnum::cash) co_await _payTerminalTicket(terminalId, terminal);
+    if (kind && *kind != PaymentTypeEnum::cash) co_await _payTerminalTicket(terminalId, terminal, send.card);
 
     const bool closed = co_await _closeTerminalTicket(terminalId, terminal);
     if (closed && device && device->printReceipt == true) co_await GVariables::printerService().printReceipt(send.ticketNumber);
     if (closed) co_return true;
 
-    co_await GVariables::printerService().printTerminalError(send.ticketNumber);
-    send.errorReceiptPrinted = true;
+    // The staff learn of a charged order first: the receipt may wait for a person at a printer fault.
+    if (send.charged) co_await reportPaidOrderNotSent(send, QStringLiteral("The point of sale did not close the ticket"));
+    if (!send.errorReceiptPrinted) {
+        co_await GVariables::printerService().printTerminalError(send.ticketNumber);
+        send.errorReceiptPrinted = true;
+    }
     throw AppError(kitchenText(send.ticketNumber));
 }
 
@@ -106,23 +119,29 @@ QCoro::Task<bool> TerminalService::paidTicketStep(TicketSend& send) {
 
     // The card was charged but the kitchen may not have the order: it is written down whole
     // for the staff, and the customer gets a receipt and a message that says so.
-    SettingProvider& settings = send.settings ? *send.settings : GVariables::settingProvider();
-    PaidOrderRecord record;
-    record.lines = GVariables::basketProvider().basket();
-    record.total = GVariables::basketProvider().getTotalPrice();
-    record.ticketNumber = send.ticketNumber;
-    record.paymentType = settings.paymentType();
-    record.deliveryType = settings.deliveryType();
-    LogModel event;
-    event.stage = QStringLiteral("Paid Order Not Sent");
-    event.description = record.summary();
-    event.request = record.toJson();
-    event.error = GVariables::converter().convertErrorText(failure);
-    co_await GVariables::logService().sendLog(std::move(event));
-
-    if (!send.errorReceiptPrinted) {
-        co_await GVariables::printerService().printTerminalError(send.ticketNumber);
-        send.errorReceiptPrinted = true;
-    }
+    co_await reportPaidOrderNotSent(send, GVariables::converter().convertErrorText(failure));
     throw AppError(kitchenText(send.ticketNumber));
+}
+
+QCoro::Task<void> TerminalService::reportPaidOrderNotSent(TicketSend& send, QString error) {
+    if (!send.paidOrderLogged) {
+        SettingProvider& settings = send.settings ? *send.settings : GVariables::settingProvider();
+        PaidOrderRecord record;
+        record.lines = GVariables::basketProvider().basket();
+        record.total = GVariables::basketProvider().getTotalPrice();
+        record.ticketNumber = send.ticketNumber;
+        record.paymentType = settings.paymentType();
+        record.deliveryType = settings.deliveryType();
+        LogModel event;
+        event.stage = QStringLiteral("Paid Order Not Sent");
+        event.description = record.summary();
+        event.request = record.toJson();
+        event.error = std::move(error);
+        send.paidOrderLogged = true;
+        co_await GVariables::logService().sendLog(std::move(event));
+    }
+    if (!send.errorReceiptPrinted) {
+        send.errorReceiptPrinted = true;
+        co_await GVariables::printerService().printTerminalError(send.ticketNumber);
+    }
 }

@@ -3,9 +3,11 @@
 #include "models/TerminalModel.h"
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 class SettingProvider;
+struct CCVCardServiceResponse;
 
 // The values of one basket send, shared by the payment hand-off and the ticket step.
 struct TicketSend {
@@ -17,4 +19,10 @@ struct TicketSend {
     std::optional<QString> ticketNumber;
     // Whether this send has printed its error receipt already (it is printed once).
     bool errorReceiptPrinted = false;
+    // A card may have been charged for this order: if it does not reach the point of sale,
+    // the whole order is logged for the staff before anything waits on the printer.
+    bool charged = false;
+    bool paidOrderLogged = false;
+    // The card answer of the paid sale, as the progress dialog closed on it (CCV only).
+    std::shared_ptr<const CCVCardServiceResponse> card;
 };

@@ -125,10 +125,13 @@ std::vector<ResultRow> Database::run(const QString& sql, const QVariantList& par
     }
     std::vector<ResultRow> rows;
     if (query.isSelect()) {
+        // The names once per statement: a record per row would copy every name and value again.
+        const QSqlRecord fields = query.record();
+        QStringList names;
+        for (int i = 0; i < fields.count(); ++i) names << fields.fieldName(i);
         while (query.next()) {
-            const QSqlRecord record = query.record();
             ResultRow row;
-            for (int i = 0; i < record.count(); ++i) row.insert(record.fieldName(i), record.value(i));
+            for (int i = 0; i < names.size(); ++i) row.insert(names.at(i), query.value(i));
             rows.push_back(std::move(row));
         }
         if (query.lastError().isValid())
@@ -178,12 +181,14 @@ qint64 Database::insertChecked(const DbTable& table, const ColumnValues& values)
                             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3);")
                                   .arg(quoted(table.actualTableName()), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     qint64 id = 0;
+    ++m_changes;
     run(sql, params, &id);
     return id;
 }
 
 void Database::deleteAll(const DbTable& table) {
     ensureReady();
+    ++m_changes;
     run(QStringLiteral("DELETE FROM %1;").arg(quoted(table.actualTableName())));
 }
 
@@ -203,5 +208,6 @@ void Database::commitTransaction() {
 void Database::rollbackTransaction() {
     if (!m_inTransaction) return;
     m_inTransaction = false;
+    ++m_changes;
     run(QStringLiteral("ROLLBACK;"));
 }

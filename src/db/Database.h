@@ -75,6 +75,11 @@ public:
     void rollbackTransaction();
     bool inTransaction() const { return m_inTransaction; }
 
+    // The connection's name, unique for the process, and how many writes (inserts, deletes and
+    // rollbacks) it has made: together they tell a reader whether rows it read are still current.
+    const QString& connectionName() const { return m_connectionName; }
+    quint64 changeCount() const { return m_changes; }
+
     // Sees the text of every statement before it runs.
     void setStatementObserver(std::function<void(const QString&)> observer) { m_observer = std::move(observer); }
 
@@ -94,6 +99,7 @@ private:
     SchemaState m_schemaState = SchemaState::NotChecked;
     QString m_refusal;
     bool m_inTransaction = false;
+    quint64 m_changes = 0;
     std::function<void(const QString&)> m_observer;
 
     std::unique_ptr<SettingsTable> m_settingsTable;

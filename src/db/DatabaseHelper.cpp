@@ -8,6 +8,7 @@
 #include "util/AppError.h"
 
 #include <QDir>
+#include <QHash>
 #include <QStandardPaths>
 
 namespace {
@@ -89,7 +90,27 @@ QCoro::Task<QList<CategoryModel>> DatabaseHelper::getCategoriesFromDb() {
 QCoro::Task<QList<OrderTagModel>> DatabaseHelper::getOrderTagsFromDb() {
     return logged<QList<OrderTagModel>>(QStringLiteral("Get Order Tags From Db"), [this] {
         Database& db = database();
-        return recordsOf(db.select(db.orderTagTable()), &OrderTagModel::fromDb);
+        const QList<OrderTagTableData> rows = db.select(db.orderTagTable());
+        // Every link of a group stores the group's whole text again, tags included, and reading
+        // that text is most of the read: each distinct text is read once, and the links that
+        // carry the same text share its group.
+        QHash<QString, std::optional<TagGroup>> groups;
+        QList<OrderTagModel> links;
+        links.reserve(rows.size());
+        for (const OrderTagTableData& row : rows) {
+            const auto known = row.tagGroup ? groups.constFind(*row.tagGroup) : groups.constEnd();
+            if (known == groups.constEnd()) {
+                links.append(OrderTagModel::fromDb(row.toJson()));
+                if (row.tagGroup) groups.insert(*row.tagGroup, links.constLast().tagGroup);
+                continue;
+            }
+            OrderTagTableData withoutGroup = row;
+            withoutGroup.tagGroup = std::nullopt;
+            OrderTagModel link = OrderTagModel::fromDb(withoutGroup.toJson());
+            link.tagGroup = *known;
+            links.append(std::move(link));
+        }
+        return links;
     });
 }
 
@@ -150,6 +171,8 @@ QCoro::Task<void> DatabaseHelper::deleteTables() {
         },
         LogAs::Description);
 }
+
+bool DatabaseHelper::transactionRunning() const { return m_database && m_database->inTransaction(); }
 
 QCoro::Task<void> DatabaseHelper::inTransaction(std::function<QCoro::Task<void>()> writes) {
     Database& db = database();

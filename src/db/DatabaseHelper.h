@@ -59,7 +59,8 @@ public:
     // The refill after a full synchronisation (DatabaseRefill.cpp). Each operation logs its own
     // stage when it fails and fails with the same error; a missing list writes nothing.
     // For each category: step 12 in the settings state, each product's portions and order tags
-    // fetched and stored, then the category row (none for a category without id).
+    // fetched and stored, then the category row (none for a category without id). A product
+    // without id is logged and left out.
     QCoro::Task<void> updateCategories(QList<CategoryModel> categories, SettingProvider& settings, bool withMedia);
     QCoro::Task<void> updatePortions(ProductModel product);
     // Nothing for a product without id; the tags' pictures get their local paths (and with
@@ -76,6 +77,8 @@ public:
     // since there is one connection, any write made while the group runs joins it, and reads
     // during the group see its writes.
     QCoro::Task<void> inTransaction(std::function<QCoro::Task<void>()> writes);
+    // Whether such a group is running (its writes are not yet committed).
+    bool transactionRunning() const;
 
 private:
     void _updateAllLanguages(const std::optional<QList<AllLanguageModel>>& languages, Database& db);

@@ -25,6 +25,16 @@ QCoro::Task<void> logStage(QString stage, std::exception_ptr failure) {
     }
 }
 
+QCoro::Task<void> logSkippedProduct(QString name) {
+    LogModel event;
+    event.stage = QStringLiteral("Update Categories");
+    event.error = QStringLiteral("The product \"%1\" has no id and is left out of the menu").arg(name);
+    try {
+        co_await GVariables::logService().sendLog(std::move(event));
+    } catch (...) {
+    }
+}
+
 std::optional<QString> nonEmpty(const QString& text) {
     if (text.isEmpty()) return std::nullopt;
     return text;
@@ -162,6 +172,11 @@ QCoro::Task<void> DatabaseHelper::updateCategories(QList<CategoryModel> categori
             Json products = Json::array();
             if (category.products) {
                 for (const ProductModel& product : *category.products) {
+                    // Nothing of a product without id can be fetched or found again: it is left out.
+                    if (!product.id) {
+                        co_await logSkippedProduct(product.displayName.value_or(product.velmoName.value_or(QString())));
+                        continue;
+                    }
                     co_await updatePortions(product);
                     co_await updateOrderTags(product, withMedia);
                     products.push_back(product.toJson());

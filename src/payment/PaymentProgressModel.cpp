@@ -28,16 +28,16 @@ void PaymentProgressModel::refresh() {
     const SettingProvider& settings = GVariables::settingProvider();
     const CurrentLanguageModel& texts = GVariables::languageProvider().currentLanguage();
     const TransactionStatus& transaction = payment.transactionStatus();
-    m_status = transaction.status;
+    m_latest = transaction;
+    if (!m_paid && transaction.status == 3) m_paid = transaction;
+    m_status = m_paid ? 3 : transaction.status;
 
-    const bool ended = m_status == 3 || m_status == 4;
-    if (ended && !payment.paymentDone() && !m_closeTimer) {
-        m_timerStatus = m_status;
-        m_closeTimer = new QTimer(this);
-        m_closeTimer->setSingleShot(true);
-        connect(m_closeTimer, &QTimer::timeout, this, &PaymentProgressModel::closeTimerFired);
-        m_closeTimer->start(m_status == 3 ? paidCloseMs : failedCloseMs);
-    }
+    // Every final status closes the dialog within its time: a failure after 5 s, a payment
+    // after 1 s, also when the payment is reported after a failure's timer started.
+    if (m_paid && (!m_closeTimer || m_timerStatus != 3))
+        startCloseTimer(3);
+    else if (m_status == 4 && !m_closeTimer)
+        startCloseTimer(4);
 
     if (payment.errorText())
         m_failureText = *payment.errorText();
@@ -69,8 +69,19 @@ void PaymentProgressModel::refresh() {
     Q_EMIT changed();
 }
 
+void PaymentProgressModel::startCloseTimer(int status) {
+    m_timerStatus = status;
+    if (!m_closeTimer) {
+        m_closeTimer = new QTimer(this);
+        m_closeTimer->setSingleShot(true);
+        connect(m_closeTimer, &QTimer::timeout, this, &PaymentProgressModel::closeTimerFired);
+    }
+    m_closeTimer->start(status == 3 ? paidCloseMs : failedCloseMs);
+}
+
 void PaymentProgressModel::cancel() {
-    if (!m_onCancel) return;
+    // A paid sale is not cancelled, and a failed one has nothing left to cancel.
+    if (!m_onCancel || !showCancel()) return;
     // The client reports the outcome through the payment state; nothing here waits for it.
     try {
         m_onCancel();
@@ -85,11 +96,9 @@ void PaymentProgressModel::confirm() {
 int PaymentProgressModel::closeTimerInterval() const { return m_closeTimer ? m_closeTimer->interval() : -1; }
 
 void PaymentProgressModel::closeTimerFired() {
-    if (!m_route || m_route->isClosed()) return;
-    if (GVariables::paymentProvider().status() != 3 && m_timerStatus != 4) return;
-    const bool paid = m_timerStatus == 3;
+    if (!m_route || m_route->isClosed() || !m_closeTimer) return;
     GVariables::paymentProvider().updatePaymentDone();
-    closeWith(paid);
+    closeWith(m_paid.has_value());
 }
 
 void PaymentProgressModel::closeWith(bool result) {

@@ -1,18 +1,23 @@
 #pragma once
 
+#include "state/TransactionStatus.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 
 class QTimer;
 class RouteHandle;
 
 // What the payment progress dialog shows, rebuilt from the payment state at every change:
-// the three steps and the cancel button while the sale runs, "Tamam" once it is paid, only
-// the failure text once it failed. It closes its own route once: 1 s after status 3 (true),
-// 5 s after status 4 (false), or by "Tamam" (true). Cancel only passes the request on.
+// the three steps, the cancel button and the close icon while the sale runs, "Tamam" once it
+// is paid, only the failure text once it failed. It closes its own route once: 1 s after
+// status 3 (true), 5 s after status 4 (false), or by "Tamam" (true). Cancel only passes the
+// request on. Once status 3 was seen the sale is paid: no later report undoes it, a cancel
+// is refused, and the dialog closes as paid.
 class PaymentProgressModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(int status READ status NOTIFY changed)
@@ -22,6 +27,7 @@ class PaymentProgressModel : public QObject {
     Q_PROPERTY(QString longestTitle READ longestTitle NOTIFY changed)
     Q_PROPERTY(bool showConfirm READ showConfirm NOTIFY changed)
     Q_PROPERTY(bool showCancel READ showCancel NOTIFY changed)
+    Q_PROPERTY(bool showCloseIcon READ showCancel NOTIFY changed)
     Q_PROPERTY(QString paymentTypeLabel READ paymentTypeLabel NOTIFY changed)
     Q_PROPERTY(QString paymentTypeValue READ paymentTypeValue NOTIFY changed)
     Q_PROPERTY(QString orderNumberLabel READ orderNumberLabel NOTIFY changed)
@@ -40,7 +46,7 @@ public:
     // sale has just ended.
     void refresh();
 
-    // The cancel button and the close icon.
+    // The cancel button and the close icon; refused once the sale has ended.
     Q_INVOKABLE void cancel();
     // "Tamam" (shown at status 3 only).
     Q_INVOKABLE void confirm();
@@ -48,6 +54,8 @@ public:
     void closeTimerFired();
     bool hasCloseTimer() const { return m_closeTimer != nullptr; }
     int closeTimerInterval() const;
+    // The sale as the dialog has it: the paid report once one came, else the latest report.
+    const TransactionStatus& outcome() const { return m_paid ? *m_paid : m_latest; }
 
     int status() const { return m_status; }
     bool failed() const { return m_status == 4; }
@@ -74,11 +82,14 @@ Q_SIGNALS:
 
 private:
     void closeWith(bool result);
+    void startCloseTimer(int status);
 
     std::function<void()> m_onCancel;
     QPointer<RouteHandle> m_route;
     QTimer* m_closeTimer = nullptr;
     int m_timerStatus = 0;  // the status at which the close timer was started
+    std::optional<TransactionStatus> m_paid;  // the first status 3 report
+    TransactionStatus m_latest;
 
     int m_status = 1;
     QString m_failureText;

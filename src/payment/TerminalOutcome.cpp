@@ -15,8 +15,8 @@ void report(int status, std::optional<QString> message) {
     GVariables::paymentProvider().setTransactionStatus(std::move(record));
 }
 
-void reportFailure(const QString& reason) {
-    report(TransactionStatus::Failed, GVariables::languageProvider().currentLanguage().error + QStringLiteral(": ") + reason);
+QString failureText(const QString& reason) {
+    return GVariables::languageProvider().currentLanguage().error + QStringLiteral(": ") + reason;
 }
 
 QCoro::Task<void> logError(QString stage, QString error) {

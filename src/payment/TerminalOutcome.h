@@ -9,9 +9,9 @@
 namespace TerminalOutcome {
 
 void report(int status, std::optional<QString> message);
-// A sale that could not be started or followed ends as failed, so the progress dialog shows
-// it and closes instead of waiting for an answer that never comes: "Error!: <reason>".
-void reportFailure(const QString& reason);
+// A sale that could not be started ends as failed, so the progress dialog shows it and
+// closes instead of waiting for an answer that never comes: "Error!: <reason>".
+QString failureText(const QString& reason);
 QCoro::Task<void> logError(QString stage, QString error);
 // For signal handlers, which cannot wait for the log.
 void logErrorLater(const QString& stage, const QString& error);

@@ -14,6 +14,8 @@ TerminalSocket::TerminalSocket(QObject* parent) : QObject(parent) {
     QObject::connect(&m_socket, &QTcpSocket::errorOccurred, this,
                      PeerInputGuard::guarded("A terminal connection error handler",
                                              [this](QAbstractSocket::SocketError error) { onError(error); }));
+    QObject::connect(&m_socket, &QTcpSocket::disconnected, this,
+                     PeerInputGuard::guarded("A terminal connection end handler", [this] { onDisconnected(); }));
 }
 
 TerminalSocket::~TerminalSocket() { abort(); }
@@ -97,4 +99,11 @@ void TerminalSocket::onError(QAbstractSocket::SocketError error) {
     // The peer ending the connection is no error; neither is anything after our own close.
     if (!m_reporting || error == QAbstractSocket::RemoteHostClosedError) return;
     Q_EMIT connectionError(m_socket.errorString());
+}
+
+void TerminalSocket::onDisconnected() {
+    if (!m_reporting) return;
+    m_reporting = false;
+    if (m_socket.bytesAvailable() > 0) onReadyRead();
+    Q_EMIT peerClosed();
 }

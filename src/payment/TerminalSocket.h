@@ -11,8 +11,8 @@
 
 // One TCP connection of a terminal client to a local payment program (the card bridge, the
 // card gateway): opens with a time-out, writes whole messages, hands every received chunk on
-// as it comes. Once connected it reports connection errors, but not the peer's end of the
-// connection and nothing after the client closed it.
+// as it comes. Once connected it reports connection errors and the peer's end of the
+// connection, but nothing after the client closed it.
 class TerminalSocket : public QObject {
     Q_OBJECT
 public:
@@ -38,10 +38,13 @@ public:
 Q_SIGNALS:
     void chunkReceived(const QByteArray& chunk);
     void connectionError(const QString& text);
+    // The peer ended the connection (after the last chunk it sent).
+    void peerClosed();
 
 private:
     void onReadyRead();
     void onError(QAbstractSocket::SocketError error);
+    void onDisconnected();
 
     QTcpSocket m_socket;
     bool m_reporting = false;  // connected and not closed by us

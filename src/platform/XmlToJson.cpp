@@ -3,6 +3,10 @@
 #include "util/AppError.h"
 
 #include <QXmlStreamReader>
+#include <iterator>
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -14,27 +18,39 @@ std::string keyOf(QStringView qualifiedName) {
     return name.toStdString();
 }
 
-// A repeated key turns the first value into a list and appends the later ones.
-void addChild(Json& parent, const std::string& key, Json value) {
-    auto it = parent.find(key);
-    if (it == parent.end()) {
-        parent[key] = std::move(value);
-    } else if (it->is_array()) {
-        it->push_back(std::move(value));
-    } else {
-        Json list = Json::array();
-        list.push_back(std::move(*it));
-        list.push_back(std::move(value));
-        *it = std::move(list);
-    }
-}
-
+// One element being read. Its members are collected with an index of their keys, so that a
+// repeated key is found at once however many children the element has; the ordered JSON
+// object is made once, when the element ends.
 struct Open {
     std::string key;
-    Json object = Json::object();
-    QString text;           // all character data, for an element without children
-    QString meaningfulText; // character data that is not layout white space
+    std::vector<std::pair<std::string, Json>> members;
+    std::unordered_map<std::string, std::size_t> index;
+    QString text;            // all character data, for an element without children
+    QString meaningfulText;  // character data that is not layout white space
     bool hasChildren = false;
+    int namespaces = 0;      // declarations made by this element
+
+    // A repeated key turns the first value into a list and appends the later ones.
+    void add(std::string name, Json value) {
+        const auto [found, inserted] = index.try_emplace(name, members.size());
+        if (inserted) {
+            members.emplace_back(std::move(name), std::move(value));
+            return;
+        }
+        Json& existing = members[found->second].second;
+        if (!existing.is_array()) {
+            Json list = Json::array();
+            list.push_back(std::move(existing));
+            existing = std::move(list);
+        }
+        existing.push_back(std::move(value));
+    }
+
+    Json take() {
+        // The keys are unique already, so the object is built without looking any of them up.
+        Json::object_t object(std::make_move_iterator(members.begin()), std::make_move_iterator(members.end()));
+        return Json(std::move(object));
+    }
 };
 
 bool isBlank(QStringView text) {
@@ -43,28 +59,70 @@ bool isBlank(QStringView text) {
     return true;
 }
 
+[[noreturn]] void refuse(const QString& why) { throw AppError(QStringLiteral("XML refused: ") + why); }
+
+// QXmlStreamReader compares every attribute of a start tag with every other one, which takes
+// time in the square of their number, so tags are counted before it sees them. Every '<'
+// starts a count (an attribute value cannot hold one), which ends at the first '>' outside
+// quotes; each '=' outside quotes is one attribute. Inside a comment or a CDATA section the
+// count means nothing, but it can only refuse, never let a real tag through uncounted.
+void checkAttributeCounts(QStringView xml) {
+    bool inTag = false;
+    QChar quote;
+    int count = 0;
+    for (QChar c : xml) {
+        if (c == QLatin1Char('<')) {
+            inTag = true;
+            quote = QChar();
+            count = 0;
+        } else if (!inTag) {
+            continue;
+        } else if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+        } else if (c == QLatin1Char('=')) {
+            if (++count > XmlToJson::maxAttributes)
+                refuse(QStringLiteral("an element has more than %1 attributes").arg(XmlToJson::maxAttributes));
+        } else if (c == QLatin1Char('>')) {
+            inTag = false;
+        }
+    }
+}
+
 }  // namespace
 
 namespace XmlToJson {
 
 Json convert(const QString& xml) {
+    checkAttributeCounts(xml);
     QXmlStreamReader reader(xml);
     std::vector<Open> stack;
+    int namespacesInScope = 0;
     Json root = Json::object();
     bool rootSeen = false;
 
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
+        case QXmlStreamReader::DTD:
+            refuse(QStringLiteral("a document type declaration is not accepted"));
         case QXmlStreamReader::StartElement: {
+            if (stack.size() >= std::size_t(maxDepth)) refuse(QStringLiteral("elements are nested deeper than %1 levels").arg(maxDepth));
             if (!stack.empty()) stack.back().hasChildren = true;
             Open open;
             open.key = keyOf(reader.qualifiedName());
-            for (const QXmlStreamNamespaceDeclaration& ns : reader.namespaceDeclarations()) {
+            const QXmlStreamNamespaceDeclarations declarations = reader.namespaceDeclarations();
+            open.namespaces = int(declarations.size());
+            namespacesInScope += open.namespaces;
+            // Every prefixed name is looked up among the declarations in scope.
+            if (namespacesInScope > maxNamespacesInScope)
+                refuse(QStringLiteral("more than %1 namespace declarations are in scope").arg(maxNamespacesInScope));
+            for (const QXmlStreamNamespaceDeclaration& ns : declarations) {
                 const std::string key = ns.prefix().isEmpty() ? std::string("xmlns") : "xmlns$" + ns.prefix().toString().toStdString();
-                open.object[key] = ns.namespaceUri().toString().toStdString();
+                open.add(key, ns.namespaceUri().toString().toStdString());
             }
             for (const QXmlStreamAttribute& attribute : reader.attributes())
-                addChild(open.object, keyOf(attribute.qualifiedName()), attribute.value().toString().toStdString());
+                open.add(keyOf(attribute.qualifiedName()), attribute.value().toString().toStdString());
             stack.push_back(std::move(open));
             break;
         }
@@ -77,15 +135,16 @@ Json convert(const QString& xml) {
         case QXmlStreamReader::EndElement: {
             Open done = std::move(stack.back());
             stack.pop_back();
+            namespacesInScope -= done.namespaces;
             // Indentation between child elements is layout, not content; an element without
             // children keeps its text exactly as written (blanks included).
             const QString& text = done.hasChildren ? done.meaningfulText : done.text;
-            if (!text.isEmpty()) addChild(done.object, "$t", text.toStdString());
+            if (!text.isEmpty()) done.add("$t", text.toStdString());
             if (stack.empty()) {
-                root[done.key] = std::move(done.object);
+                root[done.key] = done.take();
                 rootSeen = true;
             } else {
-                addChild(stack.back().object, done.key, std::move(done.object));
+                stack.back().add(done.key, done.take());
             }
             break;
         }

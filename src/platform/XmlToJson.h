@@ -9,8 +9,17 @@
 // that occurs more than once under one parent becomes a list of objects. Namespace
 // declarations are kept as "xmlns" (the default namespace) and "xmlns$prefix" keys; a prefixed
 // name "p:Name" is written "p$Name". The result is an object holding the root element.
-// Text that is not well-formed XML throws AppError.
+//
+// The documents come from peers, so the reading takes time in proportion to their size: it
+// refuses elements nested deeper than maxDepth, a start tag with more than maxAttributes
+// attributes, more than maxNamespacesInScope namespace declarations in scope at once, and any
+// document type declaration (its entities could multiply the text). Text that is not
+// well-formed XML, or that passes one of these bounds, throws AppError.
 namespace XmlToJson {
+
+constexpr int maxDepth = 32;
+constexpr int maxAttributes = 64;
+constexpr int maxNamespacesInScope = 64;
 
 Json convert(const QString& xml);
 

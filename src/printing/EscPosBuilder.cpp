@@ -44,18 +44,58 @@ QString EscPosBuilder::plainMarks(const QString& text) {
     return out;
 }
 
+QString EscPosBuilder::latin1Letters(const QString& text) {
+    // Composed first: a letter written with a separate accent that Latin-1 holds whole stays whole.
+    const QString composed = text.normalized(QString::NormalizationForm_C);
+    QString out;
+    out.reserve(composed.size());
+    for (const char32_t code : composed.toUcs4()) {
+        if (code <= 0xFF) {
+            out += QChar(static_cast<char16_t>(code));
+            continue;
+        }
+        // Letters and signs that no decomposition brings into Latin-1.
+        switch (code) {
+        case 0x0131: out += QLatin1Char('i'); continue;  // dotless i
+        case 0x0141: out += QLatin1Char('L'); continue;  // L with stroke
+        case 0x0142: out += QLatin1Char('l'); continue;
+        case 0x0110: out += QLatin1Char('D'); continue;  // D with stroke
+        case 0x0111: out += QLatin1Char('d'); continue;
+        case 0x0126: out += QLatin1Char('H'); continue;  // H with stroke
+        case 0x0127: out += QLatin1Char('h'); continue;
+        case 0x0166: out += QLatin1Char('T'); continue;  // T with stroke
+        case 0x0167: out += QLatin1Char('t'); continue;
+        case 0x0152: out += QStringLiteral("OE"); continue;
+        case 0x0153: out += QStringLiteral("oe"); continue;
+        case 0x20AC: out += QLatin1Char('E'); continue;  // euro sign
+        case 0x2018: case 0x201A: case 0x2032: out += QLatin1Char('\''); continue;
+        case 0x201C: case 0x201D: case 0x201E: case 0x2033: out += QLatin1Char('"'); continue;
+        case 0x2039: out += QLatin1Char('<'); continue;
+        case 0x203A: out += QLatin1Char('>'); continue;
+        case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: case 0x2015: case 0x2212:
+            out += QLatin1Char('-');
+            continue;
+        default: break;
+        }
+        const QChar::Category category = QChar::category(code);
+        // An accent left on its own belongs to the letter before it, which is already printed.
+        if (category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining || category == QChar::Mark_Enclosing)
+            continue;
+        // The letter under its accents, or the compatibility form (ligatures, "…", "™").
+        QString close;
+        for (const QChar part : QString::fromUcs4(&code, 1).normalized(QString::NormalizationForm_KD)) {
+            if (part.unicode() > 0xFF || part.isMark()) continue;
+            close += part;
+        }
+        out += close.isEmpty() ? QStringLiteral("?") : close;
+    }
+    return out;
+}
+
 QByteArray EscPosBuilder::encode(const QString& text) const {
     const QString plain = plainMarks(text);
     if (m_encoding == EscPosEncoding::Utf8) return plain.toUtf8();
-    // Qt's Latin-1 conversion writes "?" for what it cannot hold; a receipt must not.
-    for (char32_t code : plain.toUcs4()) {
-        if (code > 0xFF) {
-            const QString hex = QString::number(static_cast<uint>(code), 16).toUpper().rightJustified(4, QLatin1Char('0'));
-            throw AppError(QStringLiteral("The receipt cannot print the character \"%1\" (U+%2) in Latin-1")
-                               .arg(QString::fromUcs4(&code, 1), hex));
-        }
-    }
-    return plain.toLatin1();
+    return latin1Letters(plain).toLatin1();
 }
 
 int EscPosBuilder::columnStart(int twelfth) const {

@@ -17,7 +17,7 @@ class EscPosBuilder {
 public:
     EscPosBuilder(EscPosCapabilityProfile profile, EscPosEncoding encoding, EscPosPaper paper = EscPosPaper::mm80());
 
-    // One line of text in a style. Throws AppError for a character the encoding cannot hold.
+    // One line of text in a style.
     void text(const QString& text, const EscPosTextStyle& style);
     // A full line of "-" in the plain style.
     void rule();
@@ -33,7 +33,8 @@ public:
     const QByteArray& bytes() const { return m_bytes; }
     EscPosEncoding encoding() const { return m_encoding; }
 
-    // The text as the printer gets it: typographic marks made plain, then encoded.
+    // The text as the printer gets it: typographic marks made plain, then encoded. In Latin-1 a
+    // character the encoding cannot hold becomes a close letter (see latin1Letters).
     QByteArray encode(const QString& text) const;
     // Dot position of a column starting at twelfth `twelfth` of the line.
     int columnStart(int twelfth) const;
@@ -41,6 +42,10 @@ public:
     int columnCapacity(int startDot, int endDot) const;
 
     static QString plainMarks(const QString& text);
+    // The text in characters Latin-1 holds: every other one becomes a close letter (the letter
+    // under its accents, "E" for the euro sign, "-" for a dash, "oe" for the ligature), or "?"
+    // where there is none; a receipt never fails for its text.
+    static QString latin1Letters(const QString& text);
 
 private:
     void position(int dots);

@@ -4,5 +4,5 @@
 
 PrinterKind printerKindOf(const std::optional<DeviceInfoModel>& record) {
     if (!record || !record->printerType) return PrinterKind::None;
-    return *record->printerType == QLatin1String("usb") ? PrinterKind::Usb : PrinterKind::Network;
+    return record->printerType->compare(QLatin1String("usb"), Qt::CaseInsensitive) == 0 ? PrinterKind::Usb : PrinterKind::Network;
 }

@@ -105,7 +105,7 @@ QCoro::Task<bool> PrinterService::print(std::optional<QString> orderNumber, bool
             errorReceipt ? ReceiptLayout::terminalError(content, texts) : ReceiptLayout::receipt(content, texts);
 
         bool connected = false;
-        if (record && record->printerType == QStringLiteral("usb"))
+        if (printerKindOf(record) == PrinterKind::Usb)
             connected = co_await connectDevice(std::nullopt, selectedPrinter());
         else if (record && record->printerIPAddress)
             connected = co_await connectDevice(record->printerIPAddress, std::nullopt);

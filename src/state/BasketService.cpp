@@ -79,14 +79,9 @@ QCoro::Task<void> BasketService::raiseLine(ProductModel line) {
 }
 
 QCoro::Task<void> BasketService::lowerLine(ProductModel line, bool closeSheet) {
-    SettingProvider& settings = GVariables::settingProvider();
-    settings.setInAdOrHome(false);
-    if (!line.currentPortionId) {
-        co_await GVariables::dialogService().showSomethinWrong();
-        settings.setInAdOrHome(false);
-        co_return;
-    }
-    // Decided from the touched line itself, not from another line of the same product.
+    GVariables::settingProvider().setInAdOrHome(false);
+    // Decided from the touched line itself, not from another line of the same product; a
+    // product without portions is a line without a chosen portion, and is lowered the same way.
     if (GVariables::basketProvider().isLastQuantity(line)) {
         co_await GVariables::dialogService().showDeleteProductDialog(line, closeSheet);
         co_return;

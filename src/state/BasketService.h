@@ -16,8 +16,9 @@ public:
     // Empties the basket, then tells the settings state the basket is left.
     virtual QCoro::Task<void> clearBasket();
 
-    // The quantity control of a basket line: plus adds one unit; minus removes one, and on the
-    // last unit asks before deleting (closeSheet: the basket sheet closes with the line).
+    // The quantity control of a basket line, chosen portion or not: plus adds one unit; minus
+    // removes one, and on the last unit asks before deleting (closeSheet: the basket sheet
+    // closes with the line).
     virtual QCoro::Task<void> raiseLine(ProductModel line);
     virtual QCoro::Task<void> lowerLine(ProductModel line, bool closeSheet);
 

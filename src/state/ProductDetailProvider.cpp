@@ -264,14 +264,14 @@ void ProductDetailProvider::validateTagGroupList(const QList<OrderTagModel>& lis
         if (!link.tagGroup) continue;
         const TagGroup& group = *link.tagGroup;
         const qint64 min = group.min.value_or(0);
-        if (min <= 0) continue;  // neither limit of an optional group is checked
         qint64 sum = 0;
         for (const TagRef& ref : m_selected) {
             const Tags& t = record(ref);
             if (!group.tags || hasTagId(group, t.id)) sum += t.count.value_or(0);
         }
         const qint64 max = group.max.value_or(0);
-        if (sum < min)
+        // An optional group (minimum 0) still has its maximum.
+        if (min > 0 && sum < min)
             addMinValueRequirementOrderTag({groupNameOf(group), min});
         else if (max >= 1 && sum > max)
             addMaxValueRequirementOrderTag({groupNameOf(group), max});

@@ -96,8 +96,9 @@ public:
     // 1 .. the tag's maxQuantity (read from its record in the list); empty for 0 or less.
     static QList<DropdownItem> generateDropdownItems(const Tags& tag, const QList<Tags>& list);
 
-    // Empties the minimum list, then records per group (with a minimum of 1 or more) the one
-    // limit it breaks; the maximum list is emptied by the caller after it showed a violation.
+    // Empties the minimum list, then records per group the one limit it breaks: its minimum
+    // (when 1 or more) first, else its maximum (when 1 or more). The maximum list is emptied by
+    // the caller after it showed a violation.
     void validateTagGroupList(const QList<OrderTagModel>& list);
     void addMinValueRequirementOrderTag(MinRequirementForOrderTag requirement);
     void addMaxValueRequirementOrderTag(MaxRequirementForOrderTag requirement);

@@ -86,12 +86,16 @@ QCoro::Task<void> DialogService::showConfirmationDialog(QString message, std::fu
     Frame frame{.header = t.attention,
                 .message = std::move(message),
                 .buttons = {{QStringLiteral("no"), t.no, red, narrow}, {QStringLiteral("yes"), t.yes, green, narrow}}};
-    co_await showCustomDialog(std::move(frame), [onYes = std::move(onYes)](RouteHandle* route, const QString& action) {
+    // Named, not built inside the co_await: this compiler destroys such a temporary twice, which
+    // frees an action that holds anything (a shared flag, a copied text) while still in use.
+    std::function<void(RouteHandle*, const QString&)> onAction = [onYes = std::move(onYes)](RouteHandle* route,
+                                                                                           const QString& action) {
         if (action == QLatin1String("no"))
             route->close();
         else if (action == QLatin1String("yes") && onYes)
             onYes();
-    });
+    };
+    co_await showCustomDialog(std::move(frame), std::move(onAction));
 }
 
 QString DialogService::removeColons(const QString& message) {
@@ -101,6 +105,11 @@ QString DialogService::removeColons(const QString& message) {
 }
 
 QCoro::Task<void> DialogService::showErrorDialog(QString message, ErrorOptions options) {
+    RouteHandle* route = openErrorDialog(std::move(message), std::move(options));
+    co_await route->closed();
+}
+
+RouteHandle* DialogService::openErrorDialog(QString message, ErrorOptions options) {
     GVariables::settingProvider().setInAdOrHome(true);
     const CurrentLanguageModel& t = texts();
     Frame frame{.header = t.error,
@@ -108,8 +117,8 @@ QCoro::Task<void> DialogService::showErrorDialog(QString message, ErrorOptions o
                 .title = options.title,
                 .barrierDismissible = options.enableActions};
     if (options.enableActions) frame.buttons = {{QStringLiteral("ok"), t.okText, red, wide}};
-    // Without actions there is no button: only the caller's pop closes it.
-    co_await showCustomDialog(std::move(frame), [enabled = options.enableActions](RouteHandle* route, const QString& action) {
+    // Without actions there is no button: only its opener closes it.
+    return openFrame(std::move(frame), [enabled = options.enableActions](RouteHandle* route, const QString& action) {
         if (enabled && action == QLatin1String("ok")) route->close();
     });
 }
@@ -179,8 +188,7 @@ RouteHandle* DialogService::orderDoneDialog() {
                                  false));
 }
 
-QCoro::Task<void> DialogService::showDeleteProductDialog(QString currentPortionId,
-                                                         std::function<QCoro::Task<void>()> deleteLine, bool isLastLine) {
+QCoro::Task<void> DialogService::showDeleteProductDialog(std::function<QCoro::Task<void>()> deleteLine, bool isLastLine) {
     const CurrentLanguageModel& t = texts();
     RouteHandle* route = openRoute(dialogRoute(QStringLiteral("dialogs/AlertDialog.qml"),
                                                {{QStringLiteral("title"), t.productWillBeDeleted},
@@ -188,8 +196,8 @@ QCoro::Task<void> DialogService::showDeleteProductDialog(QString currentPortionI
                                                 {QStringLiteral("noText"), t.no},
                                                 {QStringLiteral("yesText"), t.yes}},
                                                true));
-    auto onYes = [this, route, currentPortionId, deleteLine, isLastLine]() -> QCoro::Task<void> {
-        if (currentPortionId.isEmpty() || !deleteLine) {
+    auto onYes = [this, route, deleteLine, isLastLine]() -> QCoro::Task<void> {
+        if (!deleteLine) {
             co_await showSomethinWrong();
             GVariables::settingProvider().setInAdOrHome(false);
             co_return;
@@ -209,9 +217,9 @@ QCoro::Task<void> DialogService::showDeleteProductDialog(QString currentPortionI
 }
 
 QCoro::Task<void> DialogService::showDeleteProductDialog(ProductModel line, bool isLastLine) {
-    const QString portion = line.currentPortionId ? QString::number(*line.currentPortionId) : QString();
+    // The line itself identifies what goes: a product without portions has no chosen portion.
     auto deleteLine = [line]() { return GVariables::basketService().deleteProductFromBasket(line); };
-    co_await showDeleteProductDialog(portion, deleteLine, isLastLine);
+    co_await showDeleteProductDialog(deleteLine, isLastLine);
 }
 
 QCoro::Task<void> DialogService::showReceiptSendDialog() {
@@ -327,7 +335,7 @@ QCoro::Task<void> DialogService::showSecondsRemaningDialog() {
                               });
 }
 
-QCoro::Task<std::optional<bool>> DialogService::getPaymentProgressDialog(std::function<void()> onCancel) {
+RouteHandle* DialogService::openPaymentProgress(std::function<void()> onCancel) {
     auto* progress = new PaymentProgressModel(std::move(onCancel));
     progress->paidCloseMs = paymentPaidCloseMs;
     progress->failedCloseMs = paymentFailedCloseMs;
@@ -338,7 +346,23 @@ QCoro::Task<std::optional<bool>> DialogService::getPaymentProgressDialog(std::fu
     progress->setParent(route);
     progress->attach(route);
     QObject::connect(&GVariables::paymentProvider(), &PaymentProvider::changed, progress, &PaymentProgressModel::refresh);
+    return route;
+}
+
+QCoro::Task<std::optional<bool>> DialogService::getPaymentProgressDialog(std::function<void()> onCancel) {
+    RouteHandle* route = openPaymentProgress(std::move(onCancel));
     const QVariant result = co_await route->closed();
     if (!result.isValid()) co_return std::nullopt;
     co_return result.toBool();
+}
+
+QCoro::Task<TransactionStatus> DialogService::showPaymentProgress(std::function<void()> onCancel) {
+    RouteHandle* route = openPaymentProgress(std::move(onCancel));
+    // Taken as the route closes, before anything else can report to the payment state.
+    auto outcome = std::make_shared<TransactionStatus>();
+    QObject::connect(route, &RouteHandle::finished, route, [route, outcome] {
+        if (auto* progress = route->findChild<PaymentProgressModel*>()) *outcome = progress->outcome();
+    });
+    co_await route->closed();
+    co_return *outcome;
 }

@@ -9,8 +9,10 @@
 #include <qcoro/qcorotask.h>
 
 class RouteHandle;
+class SettingsViewModel;
 struct ProductModel;
 struct RouteSpec;
+struct TransactionStatus;
 
 // The kiosk's modal dialogs. Each is a route on the page stack; each method completes
 // when its route has closed (unless it says otherwise). The QML dialogs only lay out what
@@ -64,6 +66,9 @@ public:
     // caller's pop closes it.
     virtual QCoro::Task<void> showErrorDialog(QString message, ErrorOptions options);
     QCoro::Task<void> showErrorDialog(QString message) { return showErrorDialog(std::move(message), ErrorOptions{}); }
+    // The same dialog, returned open: its opener closes it by this handle and so never closes
+    // a dialog that another flow opened over it.
+    RouteHandle* openErrorDialog(QString message, ErrorOptions options);
     // Drops everything up to the first colon and the later colons themselves.
     static QString removeColons(const QString& message);
     virtual QCoro::Task<void> showSomethinWrong();
@@ -75,12 +80,11 @@ public:
     virtual QCoro::Task<void> showOrderDoneDialog();
     // The added-to-basket confirmation; the caller closes it (returned at once).
     RouteHandle* orderDoneDialog();
-    // Deletes a basket line after a yes. An empty currentPortionId (no line, or a line without
-    // a chosen portion) brings the something-went-wrong dialog instead. When isLastLine, the
-    // page below (the basket sheet) closes too.
-    virtual QCoro::Task<void> showDeleteProductDialog(QString currentPortionId, std::function<QCoro::Task<void>()> deleteLine,
-                                                      bool isLastLine);
-    // The same for a basket line: its chosen portion, and a yes deletes it through the basket service.
+    // Deletes a basket line after a yes. Without a line to delete (no deleteLine) a yes brings
+    // the something-went-wrong dialog instead. When isLastLine, the page below (the basket
+    // sheet) closes too.
+    virtual QCoro::Task<void> showDeleteProductDialog(std::function<QCoro::Task<void>()> deleteLine, bool isLastLine);
+    // The same for a basket line, chosen portion or not: a yes deletes it through the basket service.
     QCoro::Task<void> showDeleteProductDialog(ProductModel line, bool isLastLine);
     QCoro::Task<void> showReceiptSendDialog();
     // The waiting-for-the-kitchen dialog; its opener closes it.
@@ -102,9 +106,25 @@ public:
     // after a failure (none when it was removed from the stack). onCancel is the running
     // client's cancel: the dialog neither waits for it nor shows its failures.
     virtual QCoro::Task<std::optional<bool>> getPaymentProgressDialog(std::function<void()> onCancel);
+    // The basket sheet over the current page, the basket button's action; completes when it
+    // has closed. The settings state hears of it before it opens and after it has closed.
+    QCoro::Task<void> showBasket();
+    // The choice dialogs of the ordering pages; each completes when it has closed. A failing
+    // read of what they offer opens nothing and fails.
+    QCoro::Task<void> showChangeLanguage();
+    QCoro::Task<void> showChangePaymentType();
+    QCoro::Task<void> showChangeDeliveryType();
+
+    // The same dialog for the payment hand-off: completes, when it closes, with the sale as the
+    // dialog had it then (a paid report, once shown, stays the outcome).
+    virtual QCoro::Task<TransactionStatus> showPaymentProgress(std::function<void()> onCancel);
     // The staff PIN pad; completes when it closes (a correct PIN or a tap outside). A correct
     // PIN opens the settings screen, or with canExit asks whether to close the application.
     virtual QCoro::Task<void> showPinScreenDialog(bool canExit = false);
+    // The settings download's start: without local settings (first setup) the full update
+    // runs at once; otherwise staff choose the full update or the update without media, and a
+    // tap outside starts nothing. Nothing opens when the local settings cannot be read.
+    QCoro::Task<void> showUpdateDbType(SettingsViewModel* screen);
 
     // "{qty}" and "{groupName}" filled in.
     static QString requirementLine(QString templateText, int qty, const QString& groupName);
@@ -121,5 +141,7 @@ public:
 
 private:
     QCoro::Task<void> requirementDialog(QList<TagRequirement> requirements, const QString& templateText);
+    // Opens the payment progress dialog; its model is a child of the returned route.
+    RouteHandle* openPaymentProgress(std::function<void()> onCancel);
     static RouteHandle* openRoute(RouteSpec routeSpec);
 };

@@ -7,8 +7,10 @@
 #include "ui/CustomTextStyles.h"
 #include "ui/GColors.h"
 #include "ui/GetToast.h"
+#include "ui/MainScreenTypes.h"
 #include "ui/MediaPaths.h"
 #include "ui/ScreenMetrics.h"
+#include "ui/SettingsViewModel.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -43,6 +45,11 @@ void KioskScreens::registerTypes(RootView* root) {
         static GColors* colors = new GColors;
         return colors;
     });
+
+    qmlRegisterType<SettingsViewModel>("Kiosk", 1, 0, "SettingsViewModel");
+    qmlRegisterUncreatableType<SettingsFormField>("Kiosk", 1, 0, "SettingsFormField", QStringLiteral("a field of the settings form"));
+
+    registerMainScreenTypes();
 }
 
 QUrl KioskScreens::qml(const QString& relativePath) {
@@ -68,5 +75,29 @@ RouteSpec KioskScreens::homeAdsView(const QList<Ads>& ads) {
         pictures.append(QVariantMap{{QStringLiteral("id"), ad.id ? QVariant(*ad.id) : QVariant()},
                                     {QStringLiteral("savedPath"), ad.savedPath.value_or(QString())}});
     routeSpec.properties.insert(QStringLiteral("ads"), pictures);
+    return routeSpec;
+}
+
+RouteSpec KioskScreens::settingsScreen(bool closable, bool firstSetup) {
+    RouteSpec routeSpec;
+    routeSpec.source = qml(QStringLiteral("pages/SettingsScreen.qml"));
+    routeSpec.properties = {{QStringLiteral("closable"), closable}, {QStringLiteral("firstSetup"), firstSetup}};
+    return routeSpec;
+}
+
+RouteSpec KioskScreens::basketSheet() {
+    RouteSpec routeSpec;
+    routeSpec.source = qml(QStringLiteral("basket/BasketSheet.qml"));
+    routeSpec.kind = RouteKind::BottomSheet;
+    routeSpec.dismissible = true;
+    // The sheet carries the main screen's bottom bar and terminal-offline tag.
+    routeSpec.properties = {{QStringLiteral("bottomBarSource"), qml(QStringLiteral("controls/CustomBottomNavigationBar.qml"))},
+                            {QStringLiteral("offlineTagSource"), qml(QStringLiteral("controls/TerminalOfflineTagWidget.qml"))}};
+    return routeSpec;
+}
+
+RouteSpec KioskScreens::mainScreen() {
+    RouteSpec routeSpec;
+    routeSpec.source = qml(QStringLiteral("pages/MainScreen.qml"));
     return routeSpec;
 }

@@ -20,4 +20,13 @@ public:
     static RouteSpec attractScreen();
     // The attract screen showing these advertisements (property "ads": their saved pictures).
     static RouteSpec homeAdsView(const QList<Ads>& ads);
+
+    // The staff settings page: `closable` makes its close icon work; on `firstSetup` Close App
+    // asks for a confirmation only, otherwise for the staff PIN.
+    static RouteSpec settingsScreen(bool closable, bool firstSetup);
+    // The basket sheet, a bottom sheet a tap above closes; its opener adds the page's model.
+    static RouteSpec basketSheet();
+
+    // The ordering page: the menu with its bars and the basket button.
+    static RouteSpec mainScreen();
 };

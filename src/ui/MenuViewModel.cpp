@@ -1,7 +1,123 @@
 #include "ui/MenuViewModel.h"
 
 #include "app/GVariables.h"
+#include "app/LogService.h"
+#include "app/RouteHandle.h"
+#include "db/Database.h"
+#include "db/DatabaseHelper.h"
+#include "models/ProductModel.h"
+#include "state/BasketService.h"
+#include "state/ProductDetailProvider.h"
+#include "ui/DialogService.h"
 #include "ui/MediaPaths.h"
+#include "util/AppError.h"
+
+#include <QTimer>
+#include <exception>
+#include <unordered_map>
+
+namespace {
+
+// The records of a list grouped by their product id, each group in list order.
+template <typename Record>
+std::unordered_map<std::optional<qint64>, QList<Record>> byProductId(const QList<Record>& records) {
+    std::unordered_map<std::optional<qint64>, QList<Record>> groups;
+    for (const Record& record : records) groups[record.productId].append(record);
+    return groups;
+}
+
+template <typename Record>
+QList<Record> groupOf(const std::unordered_map<std::optional<qint64>, QList<Record>>& groups, const std::optional<qint64>& id) {
+    const auto found = groups.find(id);
+    return found == groups.end() ? QList<Record>() : found->second;
+}
+
+// The menu of the last complete read with the version of the cache it was read from. Reading
+// 2,400 products with their portions and tag groups takes hundreds of milliseconds, and the
+// layouts read on every rebuild; the rows only change when the cache is written.
+struct MenuSnapshot {
+    std::optional<std::pair<QString, quint64>> version;
+    QList<CategoryModel> categories;
+};
+MenuSnapshot& lastMenu() {
+    static MenuSnapshot snapshot;
+    return snapshot;
+}
+
+QCoro::Task<void> logFillFailure(QString error) {
+    LogModel event;
+    event.stage = QStringLiteral("Fill Categories");
+    event.description = std::move(error);
+    co_await GVariables::logService().sendLog(std::move(event));
+}
+
+}  // namespace
+
+void MenuViewModel::joinMenu(QList<CategoryModel>& categories, const QList<PortionModel>& portions,
+                             const QList<OrderTagModel>& orderTags) {
+    // Grouped once, so the join stays linear however large the menu is.
+    const auto portionsOf = byProductId(portions);
+    const auto linksOf = byProductId(orderTags);
+    for (CategoryModel& category : categories) {
+        if (!category.products) continue;
+        for (ProductModel& product : *category.products) {
+            product.portions = groupOf(portionsOf, product.id);
+            product.orderTags = groupOf(linksOf, product.id);
+        }
+    }
+}
+
+QCoro::Task<QList<CategoryModel>> MenuViewModel::fillCategories() {
+    DatabaseHelper& db = GVariables::dbHelper();
+    MenuSnapshot& last = lastMenu();
+    std::exception_ptr failure;
+    QList<CategoryModel> categories;
+    try {
+        const Database* cache = co_await db.getDatabase();
+        const std::pair<QString, quint64> version{cache->connectionName(), cache->changeCount()};
+        // The rows are what they were at the last read: that menu is still the cache's.
+        // A copy: the task's result would otherwise be moved out of the snapshot.
+        if (last.version == version) co_return QList<CategoryModel>(last.categories);
+        categories = co_await db.getCategoriesFromDb();
+        const QList<PortionModel> portions = co_await db.getProductPortionsFromDb();
+        const QList<OrderTagModel> orderTags = co_await db.getOrderTagsFromDb();
+        joinMenu(categories, portions, orderTags);
+        last = {version, categories};
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) co_return categories;
+    co_await logFillFailure(AppError::textOf(failure));
+    std::rethrow_exception(failure);
+}
+
+bool MenuViewModel::addsAtOnce(const ProductModel& product) {
+    return product.portions.size() == 1 && product.orderTags.isEmpty();
+}
+
+QCoro::Task<void> MenuViewModel::addItemToBasketOrGetItemDetails(ProductModel product) {
+    DialogService& dialogs = GVariables::dialogService();
+    if (!addsAtOnce(product)) {
+        co_await dialogs.getProductDetail(std::move(product));
+        co_return;
+    }
+
+    ProductDetailProvider selection;
+    selection.setCurrentProduct(product);
+    selection.setIsAdding();
+    ProductModel line = product.copy();
+    line.quantity = 1;
+    const std::optional<PortionModel>& portion = selection.currentPortion();
+    line.price = portion ? portion->price : std::nullopt;
+    line.currentPortionId = portion ? portion->id : std::nullopt;
+    line.selectedOrderTags = selection.selectedTags();
+
+    const int closeAfter = confirmationMs;
+    co_await GVariables::basketService().addProductToBasket(std::move(line));
+    // Closed by its own route: a dialog that opened over it meanwhile stays.
+    RouteHandle* confirmation = dialogs.orderDoneDialog();
+    QTimer::singleShot(closeAfter, confirmation, [confirmation] { confirmation->close(); });
+}
 
 std::optional<QString> MenuViewModel::getAllergenPathFromId(const QString& id) {
     bool parsed = false;

@@ -3,7 +3,6 @@
 #include "app/GVariables.h"
 #include "state/LanguageProvider.h"
 #include "state/SettingProvider.h"
-#include "ui/KioskScreens.h"
 
 namespace {
 
@@ -78,12 +77,4 @@ void PinScreen::check() {
     m_entered.clear();
     m_errorText = texts().pinIncorrect;
     Q_EMIT changed();
-}
-
-RouteSpec PinScreen::settingsScreenRoute() {
-    // The settings screen proper replaces this placeholder page.
-    RouteSpec route;
-    route.source = KioskScreens::qml(QStringLiteral("pages/SettingsScreenPlaceholder.qml"));
-    route.properties = {{QStringLiteral("closable"), true}, {QStringLiteral("firstSetup"), false}};
-    return route;
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/RouteHandle.h"
-
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -41,9 +39,6 @@ public:
     // The staff PIN to compare with: the device record's in the settings state, read at
     // each check; none (or an empty PIN) accepts no entry.
     std::function<std::optional<QString>()> staffPin;
-
-    // The page a correct PIN opens when the pad cannot close the application.
-    static RouteSpec settingsScreenRoute();
 
 Q_SIGNALS:
     void changed();

@@ -25,7 +25,7 @@ QCoro::Task<void> DialogService::showPinScreenDialog(bool canExit) {
             if (route->isClosed()) return;
             route->close();
             if (!canExit) {
-                GVariables::navigator().open(PinScreen::settingsScreenRoute());
+                GVariables::navigator().open(KioskScreens::settingsScreen(true, false));
                 return;
             }
             detached(GVariables::dialogService().showConfirmationDialog(

@@ -1,6 +1,16 @@
 #include "ui/SyncProgressModel.h"
 
+#include "app/NavigationService.h"
+
 #include <algorithm>
+
+RouteHandle* SyncProgressModel::openRoute(NavigationService& navigator) {
+    const QList<RouteHandle*>& routes = navigator.routes()->routes();
+    for (auto route = routes.rbegin(); route != routes.rend(); ++route) {
+        if (!(*route)->isClosed() && (*route)->findChild<SyncProgressModel*>(QString(), Qt::FindDirectChildrenOnly)) return *route;
+    }
+    return nullptr;
+}
 
 void SyncProgressModel::update(Input input) {
     m_in = std::move(input);

@@ -3,6 +3,9 @@
 #include <QObject>
 #include <QString>
 
+class NavigationService;
+class RouteHandle;
+
 // What the synchronisation dialog shows, worked out from the settings state's progress
 // fields: the step bar (step / 13) and, while media download, the media bar.
 class SyncProgressModel : public QObject {
@@ -26,6 +29,10 @@ public:
     };
 
     using QObject::QObject;
+
+    // The route of the open synchronisation dialog (the route its model belongs to), the
+    // topmost when there are several; none when it is not open.
+    static RouteHandle* openRoute(NavigationService& navigator);
 
     void update(Input input);
 

@@ -2,8 +2,6 @@
 
 #include "util/AppError.h"
 
-#include <vector>
-
 namespace {
 
 const Json* find(const Json& object, const char* key) {
@@ -104,18 +102,6 @@ std::optional<Json> tryParse(const QByteArray& text) {
     Json parsed = Json::parse(text.constBegin(), text.constEnd(), nullptr, false);
     if (parsed.is_discarded()) return std::nullopt;
     return parsed;
-}
-
-void requireDepthWithin(const Json& value, const char* what) {
-    std::vector<std::pair<const Json*, int>> pending{{&value, 1}};
-    while (!pending.empty()) {
-        const auto [node, depth] = pending.back();
-        pending.pop_back();
-        if (!node->is_structured()) continue;
-        if (depth > maxDepth)
-            throw AppError(QStringLiteral("%1 is nested deeper than %2 levels").arg(QLatin1String(what)).arg(maxDepth));
-        for (const Json& child : *node) pending.emplace_back(&child, depth + 1);
-    }
 }
 
 Json parse(const QString& text) { return parse(text.toUtf8()); }

@@ -32,9 +32,6 @@ std::optional<Json> tryParse(const QByteArray& text);
 
 // Whether the text nests arrays and objects deeper than maxDepth (one linear scan).
 bool nestedTooDeep(const QByteArray& text);
-// A document built by other means (converted from XML, for example) must stay within
-// maxDepth too; a deeper one throws AppError naming what it is. Walks without recursing.
-void requireDepthWithin(const Json& value, const char* what);
 
 QString dump(const Json& value);  // compact UTF-8 text
 

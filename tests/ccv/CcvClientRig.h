@@ -35,6 +35,7 @@ struct CcvClientRig {
         client = made.get();
         client->connectTimeout = std::chrono::milliseconds(2000);
         client->reprintWait = std::chrono::milliseconds(20);
+        client->outcomeQueryInterval = std::chrono::milliseconds(300);
         client->deviceChannel().setListenAddress(QHostAddress(QHostAddress::LocalHost));
         client->deviceChannel().setPort(0);
         GVariables::install<CCVPaymentService>(std::move(made));

@@ -9,6 +9,7 @@
 #include "payment/ccv/CcvDocuments.h"
 #include "payment/ccv/CcvFrame.h"
 #include "payment/ccv/CcvFrameReader.h"
+#include "util/JsonRead.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -219,50 +220,185 @@ private Q_SLOTS:
         QCOMPARE(rig.sink.events, QStringList{QStringLiteral("status 2")});
     }
 
-    void requestsThatCannotBeAnsweredAreLoggedAndLeftUnanswered_data() {
+    void messagesThatCannotBeReadAreLoggedAndAnsweredWithFailure_data() {
         QTest::addColumn<QByteArray>("frame");
-        QTest::addColumn<bool>("unreadable");
+        QTest::addColumn<QString>("answeredId");  // empty: nothing to pair an answer with
+        QTest::addColumn<QString>("requestType");
+        QTest::addColumn<QStringList>("targets");
         const QString ns = Sim::ns;
-        QTest::newRow("not xml") << Sim::frame(QStringLiteral("<DeviceRequest")) << true;
+        const QString none;
+        const QString output = QStringLiteral("Output");
+        QTest::newRow("not xml") << Sim::frame(QStringLiteral("<DeviceRequest")) << none << none << QStringList{};
+        QTest::newRow("broken after its start tag")
+            << Sim::frame(QStringLiteral("<DeviceRequest RequestID=\"1\" RequestType=\"Output\"><Output <<")) << QStringLiteral("1") << output << QStringList{};
         QTest::newRow("invalid utf-8") << ([] {
             QByteArray payload = Sim::deviceRequest(QStringLiteral("1"), {QStringLiteral("Printer"), {QStringLiteral("@")}}).toUtf8();
             payload.replace('@', '\xff');
             QByteArray prefix(4, '\0');
             qToBigEndian<qint32>(qint32(payload.size()), prefix.data());
             return prefix + payload;
-        }()) << true;
+        }()) << QStringLiteral("1") << output << QStringList{};
+        QTest::newRow("unknown encoding")
+            << Sim::frame(Sim::deviceRequest(QStringLiteral("1"), {{QStringLiteral("Printer"), {QStringLiteral("x")}}}, QStringLiteral("x-klingon")))
+            << QStringLiteral("1") << output << QStringList{};
         QTest::newRow("wrong kind in the records")
-            << Sim::frame(QStringLiteral("<DeviceRequest RequestID=\"1\" RequestType=\"Output\"><Output>x</Output><Output/></DeviceRequest>")) << true;
-        QTest::newRow("no output target")
-            << Sim::frame(QStringLiteral("<DeviceRequest xmlns=\"%1\" RequestID=\"1\" RequestType=\"Input\"><Input/></DeviceRequest>").arg(ns)) << false;
-        QTest::newRow("not a device request")
-            << Sim::frame(QStringLiteral("<CardServiceResponse xmlns=\"%1\" RequestID=\"1\" OverallResult=\"Success\"/>").arg(ns)) << false;
-        QTest::newRow("no request id")
-            << Sim::frame(QStringLiteral("<DeviceRequest RequestType=\"Output\"><Output OutDeviceTarget=\"Printer\"/></DeviceRequest>")) << true;
-        QTest::newRow("impossible length") << QByteArray::fromHex("fffffff0") + QByteArray("<x/>") << true;
-        QTest::newRow("nested 10,000 deep")
+            << Sim::frame(QStringLiteral("<DeviceRequest RequestID=\"1\" RequestType=\"Output\"><Output OutDeviceTarget=\"Printer\"><OutDeviceTarget/></Output>"
+                                         "</DeviceRequest>"))
+            << QStringLiteral("1") << output << QStringList{};
+        QTest::newRow("nested ten thousand deep")
             << Sim::frame(QStringLiteral("<DeviceRequest RequestID=\"1\" RequestType=\"Output\">") + QStringLiteral("<a>").repeated(10000) +
                           QStringLiteral("</a>").repeated(10000) + QStringLiteral("</DeviceRequest>"))
-            << true;
+            << QStringLiteral("1") << output << QStringList{};
+        QTest::newRow("no output target")
+            << Sim::frame(QStringLiteral("<DeviceRequest xmlns=\"%1\" RequestID=\"1\" RequestType=\"Input\"><Input/></DeviceRequest>").arg(ns))
+            << QStringLiteral("1") << QStringLiteral("Input") << QStringList{};
+        QTest::newRow("not a device request")
+            << Sim::frame(QStringLiteral("<CardServiceResponse xmlns=\"%1\" RequestID=\"1\" OverallResult=\"Success\"/>").arg(ns)) << QStringLiteral("1")
+            << none << QStringList{};
+        QTest::newRow("no request type")
+            << Sim::frame(QStringLiteral("<DeviceRequest RequestID=\"4\"><Output OutDeviceTarget=\"Printer\"/></DeviceRequest>")) << QStringLiteral("4")
+            << none << QStringList{QStringLiteral("Printer")};
+        QTest::newRow("no request id")
+            << Sim::frame(QStringLiteral("<DeviceRequest RequestType=\"Output\"><Output OutDeviceTarget=\"Printer\"/></DeviceRequest>")) << none << none
+            << QStringList{};
+        QTest::newRow("impossible length") << QByteArray::fromHex("fffffff0") + QByteArray("<x/>") << none << none << QStringList{};
     }
-    void requestsThatCannotBeAnsweredAreLoggedAndLeftUnanswered() {
+    void messagesThatCannotBeReadAreLoggedAndAnsweredWithFailure() {
         QFETCH(QByteArray, frame);
-        QFETCH(bool, unreadable);
+        QFETCH(QString, answeredId);
+        QFETCH(QString, requestType);
+        QFETCH(QStringList, targets);
         Rig rig;
         QVERIFY(rig.open());
         rig.sim.sendDeviceBytes(frame);
-        QTRY_VERIFY(rig.logged("CCV Created Socket: Received Data") + rig.logged("CVV Created Socket: Disconnected (Error)") >= 1);
+        QTRY_VERIFY(rig.logged("CVV Created Socket: Disconnected (Error)") == 1);
         // A good request after it is still answered: nothing of the bad one is left behind.
         rig.sim.sendDeviceBytes(displayFrame(QStringLiteral("2.1"), {QStringLiteral("A")}));
-        QVERIFY(rig.sim.waitForDeviceAnswers(1));
+        QVERIFY(rig.sim.waitForDeviceAnswers(answeredId.isEmpty() ? 1 : 2));
         QTest::qWait(50);
-        QCOMPARE(answeredIds(rig.sim), QStringList{QStringLiteral("2.1")});
+        const QStringList expected = answeredId.isEmpty() ? QStringList{QStringLiteral("2.1")} : QStringList{answeredId, QStringLiteral("2.1")};
+        QCOMPARE(answeredIds(rig.sim), expected);
         const auto errors = rig.log->eventsWithStage(QStringLiteral("CVV Created Socket: Disconnected (Error)"));
-        QCOMPARE(errors.size(), unreadable ? 1 : 0);
-        if (unreadable) {
-            QVERIFY(errors.first().error->startsWith(QLatin1String("CVV XMl Convert error-  ")));
-            QVERIFY(errors.first().description.startsWith(QLatin1String("[")));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors.first().error->startsWith(QLatin1String("CVV XMl Convert error-  ")));
+        QVERIFY(errors.first().description.startsWith(QLatin1String("[")));
+        if (answeredId.isEmpty()) return;
+        const Sim::DeviceAnswer& failure = rig.sim.deviceAnswers().first();
+        QVERIFY(failure.wellFormed);
+        QCOMPARE(failure.overallResult, QStringLiteral("Failure"));
+        QCOMPARE(failure.requestType, requestType);
+        QCOMPARE(failure.workstationId, QStringLiteral("VelmoPOS"));
+        QStringList answeredTargets;
+        for (const auto& [target, result] : failure.outputs) {
+            answeredTargets.append(target);
+            QCOMPARE(result, QStringLiteral("Failure"));
         }
+        QCOMPARE(answeredTargets, targets);
+        QCOMPARE(rig.sim.deviceAnswers().last().overallResult, QStringLiteral("Success"));
+    }
+
+    void aRequestToTwoDevicesIsAnsweredForEach() {
+        Rig rig;
+        QVERIFY(rig.open());
+        const QList<Sim::DeviceOutput> outputs{
+            {QStringLiteral("Printer"), {QStringLiteral("KLANTTICKET"), QStringLiteral("MAESTRO 6703xxxxxxxxx1234"), QStringLiteral("EUR 12,50")}},
+            {QStringLiteral("CashierDisplay"), {QStringLiteral(" BEDRAG EUR 12,50 "), QStringLiteral("IN BEHANDELING")}},
+        };
+        rig.sim.sendDeviceBytes(Sim::frame(Sim::deviceRequest(QStringLiteral("31"), outputs, QStringLiteral("utf-8"), QStringLiteral("KASSA-2"))));
+        QVERIFY(rig.sim.waitForDeviceAnswers(1));
+        const Sim::DeviceAnswer& a = rig.sim.deviceAnswers().first();
+        QVERIFY(a.wellFormed);
+        QCOMPARE(a.requestId, QStringLiteral("31"));
+        QCOMPARE(a.workstationId, QStringLiteral("KASSA-2"));  // the request's own, echoed
+        QCOMPARE(a.overallResult, QStringLiteral("Success"));
+        QCOMPARE(a.outputs, (QList<QPair<QString, QString>>{{QStringLiteral("Printer"), QStringLiteral("Success")},
+                                                             {QStringLiteral("CashierDisplay"), QStringLiteral("Success")}}));
+        QCOMPARE(rig.sink.events, (QStringList{QStringLiteral("progress IN BEHANDELING"), QStringLiteral("status 2")}));
+        const auto printed = rig.log->eventsWithStage(QStringLiteral("CCV Created Socket: Printer Text"));
+        QCOMPARE(printed.size(), 2);
+        QVERIFY(printed[0].description.startsWith(QLatin1String("KLANTTICKET\n")));
+        QCOMPARE(printed[1].description, QStringLiteral("BEDRAG EUR 12,50\nIN BEHANDELING\n"));
+        QVERIFY(rig.channel.deviceTimerActive());
+    }
+
+    void aRequestInIso88591IsReadAndAnswered() {
+        Rig rig;
+        QVERIFY(rig.open());
+        const QString document = Sim::deviceRequest(
+            QStringLiteral("12.1"), {{QStringLiteral("CashierDisplay"), {QStringLiteral("Crème brûlée"), QStringLiteral("UW KAART AUB")}}},
+            QStringLiteral("ISO-8859-1"));
+        const QByteArray frame = Sim::frame(document, "ISO-8859-1");
+        QVERIFY(frame.contains("Cr\xe8me br\xfbl\xe9\x65"));
+        rig.sim.sendDeviceBytes(frame);
+        QVERIFY(rig.sim.waitForDeviceAnswers(1));
+        QCOMPARE(rig.sim.deviceAnswers().first().overallResult, QStringLiteral("Success"));
+        QCOMPARE(rig.log->eventsWithStage(QStringLiteral("CCV Created Socket: Cashier Display Text")).first().description, QStringLiteral("Crème brûlée"));
+        QCOMPARE(rig.sink.events, (QStringList{QStringLiteral("progress UW KAART AUB"), QStringLiteral("status 1")}));
+    }
+
+    void aMessageOverTheLimitIsAnsweredWithFailureUnread() {
+        qputenv("KIOSK_CCV_MAXMESSAGEBYTES", "2000");
+        Rig rig;
+        const bool opened = rig.open();
+        QTRY_COMPARE(rig.channel.openConnections(), 1);  // its frame reader has taken the limit
+        qunsetenv("KIOSK_CCV_MAXMESSAGEBYTES");
+        QVERIFY(opened);
+        const QByteArray tooLarge = frameOfSize(QStringLiteral("13.1"), 50000);
+        rig.sim.sendDeviceFrameInChunks(tooLarge, QList<int>(9, 5000));
+        rig.sim.sendDeviceBytes(displayFrame(QStringLiteral("13.2"), {QStringLiteral("A")}));
+        QVERIFY(rig.sim.waitForDeviceAnswers(2));
+        QCOMPARE(answeredIds(rig.sim), (QStringList{QStringLiteral("13.1"), QStringLiteral("13.2")}));
+        QCOMPARE(rig.sim.deviceAnswers().first().overallResult, QStringLiteral("Failure"));
+        QCOMPARE(rig.sim.deviceAnswers().last().overallResult, QStringLiteral("Success"));
+        const auto errors = rig.log->eventsWithStage(QStringLiteral("CVV Created Socket: Disconnected (Error)"));
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(*errors.first().error,
+                 QStringLiteral("CVV XMl Convert error-  A message of 49996 bytes is larger than the limit of 2000 bytes; it is skipped"));
+        QCOMPARE(rig.logged("CCV Created Socket: Received Data"), 1);  // only the good one was read
+    }
+
+    void aSlowLargeFrameIsLoggedInBoundedPieces() {
+        Rig rig;
+        QVERIFY(rig.open());
+        const QByteArray frame = frameOfSize(QStringLiteral("14.1"), 200000);
+        int delivered = 0;
+        rig.sim.sendDeviceFrameInChunks(frame, QList<int>(19, 10000), [&] {
+            const bool read = rig.logged("CCV Created Socket: Length is Not equal") > delivered;
+            if (read) ++delivered;
+            return read;
+        });
+        QVERIFY(rig.sim.waitForDeviceAnswers(1));
+        QCOMPARE(answeredIds(rig.sim), QStringList{QStringLiteral("14.1")});
+        const auto compares = rig.log->eventsWithStage(QStringLiteral("CCV Data Compare"));
+        QCOMPARE(compares.size(), 19);
+        for (const LogModel& e : compares) {
+            QVERIFY(e.description.size() < 1500);
+            const Json compare = JsonRead::parse(e.description);
+            QCOMPARE(int(compare["firstData"].size()), int(CcvFrame::loggedBytes));
+            QCOMPARE(compare["secondDataLength"].get<qint64>(), qint64(10000));
+        }
+        QCOMPARE(JsonRead::parse(compares.last().description)["firstDataLength"].get<qint64>(), qint64(200000));
+        const auto unequal = rig.log->eventsWithStage(QStringLiteral("CCV Created Socket: Length is Not equal"));
+        QCOMPARE(unequal.size(), 19);
+        for (const LogModel& e : unequal) QVERIFY(e.description.endsWith(QLatin1String("...] (10000 bytes)")));
+        const auto received = rig.log->eventsWithStage(QStringLiteral("CCV Created Socket: Received Data"));
+        QVERIFY(received.first().description.endsWith(QLatin1String("...] (200000 bytes)")));
+    }
+
+    void aRequestWithAHundredThousandChildrenIsAnswered() {
+        Rig rig;
+        QVERIFY(rig.open());
+        QString children;
+        for (int i = 0; i < 100000; ++i) children += QStringLiteral("<c%1/>").arg(i);
+        const QString document = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<DeviceRequest RequestID=\"15.1\" RequestType=\"Output\">"
+                                                "<Output OutDeviceTarget=\"Printer\"><TextLine>x</TextLine></Output>%1</DeviceRequest>")
+                                     .arg(children);
+        QVERIFY(document.size() < CcvFrameReader::defaultMaxPayload);
+        rig.sim.sendDeviceBytes(Sim::frame(document));
+        rig.sim.sendDeviceBytes(displayFrame(QStringLiteral("15.2"), {QStringLiteral("A")}));
+        QVERIFY(rig.sim.waitForDeviceAnswers(2, 30000));
+        QCOMPARE(answeredIds(rig.sim), (QStringList{QStringLiteral("15.1"), QStringLiteral("15.2")}));
+        QCOMPARE(rig.sim.deviceAnswers().first().overallResult, QStringLiteral("Success"));
     }
 
     void onlyRequestsNamingADeviceArmTheWatchdog_data() {

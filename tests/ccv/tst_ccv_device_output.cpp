@@ -6,21 +6,17 @@
 
 namespace {
 
-ccv::DeviceRequest request(const std::optional<QString>& target, const QStringList& lines) {
-    ccv::DeviceRequest r;
-    r.requestID = QStringLiteral("1");
-    r.requestType = QStringLiteral("Output");
-    ccv::Output output;
-    output.outDeviceTarget = target;
+ccv::Output output(const std::optional<QString>& target, const QStringList& lines) {
+    ccv::Output out;
+    out.outDeviceTarget = target;
     QList<ccv::TextLine> textLines;
     for (const QString& text : lines) {
         ccv::TextLine line;
         line.value = text;
         textLines.append(line);
     }
-    output.textLine = textLines;
-    r.output = output;
-    return r;
+    out.textLine = textLines;
+    return out;
 }
 
 const QString tildes = QString(30, QLatin1Char('~'));
@@ -87,7 +83,7 @@ private Q_SLOTS:
         QFETCH(std::optional<QString>, progress);
         QFETCH(std::optional<QString>, error);
         QFETCH(std::optional<int>, status);
-        const auto out = CcvDeviceOutput::of(request(target, lines), QStringLiteral("Bezig"));
+        const auto out = CcvDeviceOutput::of(output(target, lines), QStringLiteral("Bezig"));
         QVERIFY(out);
         QCOMPARE(out->target, target);
         QCOMPARE(out->putOutText, putOut);
@@ -96,9 +92,9 @@ private Q_SLOTS:
         QCOMPARE(out->status, status);
     }
 
-    void aRequestWithoutTargetPutsOutNothing() {
-        QVERIFY(!CcvDeviceOutput::of(request(std::nullopt, {QStringLiteral("x")}), QString()));
-        QVERIFY(!CcvDeviceOutput::of(ccv::DeviceRequest{}, QString()));
+    void anOutputWithoutTargetPutsOutNothing() {
+        QVERIFY(!CcvDeviceOutput::of(output(std::nullopt, {QStringLiteral("x")}), QString()));
+        QVERIFY(!CcvDeviceOutput::of(ccv::Output{}, QString()));
     }
 };
 

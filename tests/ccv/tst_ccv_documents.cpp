@@ -7,7 +7,9 @@
 #include "payment/ccv/CcvFrame.h"
 #include "util/AppError.h"
 
+#include <QHash>
 #include <QTest>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -16,7 +18,7 @@ const CcvDocuments documents(CcvClock([] { return at; }));
 
 // The documents as the terminal expects them, written out by hand.
 const char* cardPayment1250 =
-    "    <?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
     "    <CardServiceRequest WorkstationID=\"VelmoPOS\" RequestID=\"000\" RequestType=\"CardPayment\" xmlns=\"http://www.nrf-arts.org/IXRetail/namespace\">\n"
     "    <POSdata LanguageCode=\"nl\">\n"
     "    <POSTimeStamp>2024-03-05T14:07:09.123Z</POSTimeStamp>\n"
@@ -30,7 +32,7 @@ const char* cardPayment1250 =
     "    ";
 
 const char* repeat325 =
-    "    <?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
     "<CardServiceRequest WorkstationID=\"VelmoPOS\" RequestID=\"325\" RequestType=\"RepeatLastMessage\" \n"
     "xmlns=\"http://www.nrf-arts.org/IXRetail/namespace\">\n"
     " <POSdata LanguageCode=\"nl\" RequestTransactionInformation=\"true\">\n"
@@ -83,6 +85,88 @@ const char* deviceResponse =
     "  <Output OutDeviceTarget=\"CashierDisplay\" OutResult=\"Success\" />\r\n"
     "</DeviceResponse>\r\n";
 
+const char* twoDeviceResponse =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+    "<DeviceResponse WorkstationID=\"POS-07\" RequestID=\"31\" RequestType=\"Output\" OverallResult=\"Success\" xmlns=\"http://www.nrf-arts.org/IXRetail/namespace\">\r\n"
+    "  <Output OutDeviceTarget=\"Printer\" OutResult=\"Success\" />\r\n"
+    "  <Output OutDeviceTarget=\"CashierDisplay\" OutResult=\"Success\" />\r\n"
+    "</DeviceResponse>\r\n";
+
+// A request that named neither its type nor a device, answered so that the terminal does not wait.
+const char* failureResponse =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+    "<DeviceResponse WorkstationID=\"VelmoPOS\" RequestID=\"32\" OverallResult=\"Failure\" xmlns=\"http://www.nrf-arts.org/IXRetail/namespace\">\r\n"
+    "</DeviceResponse>\r\n";
+
+CcvDocuments::DeviceAnswer displayAnswer() {
+    return {QStringLiteral("VelmoPOS"), QStringLiteral("12.3"), QStringLiteral("Output"), QStringLiteral("Success"),
+            {{QStringLiteral("CashierDisplay"), QStringLiteral("Success")}}};
+}
+
+CcvDocuments::DeviceAnswer twoDeviceAnswer() {
+    return {QStringLiteral("POS-07"), QStringLiteral("31"), QStringLiteral("Output"), QStringLiteral("Success"),
+            {{QStringLiteral("Printer"), QStringLiteral("Success")}, {QStringLiteral("CashierDisplay"), QStringLiteral("Success")}}};
+}
+
+CcvDocuments::DeviceAnswer failureAnswer() {
+    return {QStringLiteral("VelmoPOS"), QStringLiteral("32"), std::nullopt, QStringLiteral("Failure"), {}};
+}
+
+// Values a terminal may echo back at the kiosk, and the kiosk then writes into its documents.
+QStringList hostileValues() {
+    return {QStringLiteral("&<>\"'"),
+            QStringLiteral("]]> <!-- --> <?x?> &amp; &#38; &unknown;"),
+            QStringLiteral("Café Crème brûlée – Ğüşİ 日本 \U0001F600"),
+            QStringLiteral("tab\there\nline\rreturn"),
+            QStringLiteral("control \x01\x1f and ") + QChar(0xFFFF),  // none of these can be carried at all
+            QString(20000, QLatin1Char('L')) + QStringLiteral("&"),
+            QString()};
+}
+
+// What a strict parser makes of a document: the root's name, namespace and attributes, and
+// every element's text by name (the last one of each name).
+struct Parsed {
+    QString error;
+    QString root;
+    QString rootNamespace;
+    QHash<QString, QString> rootAttributes;
+    QList<QHash<QString, QString>> outputs;
+    QHash<QString, QString> texts;
+};
+
+Parsed parseStrictly(const QByteArray& utf8) {
+    Parsed p;
+    QXmlStreamReader reader(utf8);  // from bytes: the declaration's encoding is checked too
+    QString current;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            current = reader.name().toString();
+            QHash<QString, QString> attributes;
+            for (const QXmlStreamAttribute& a : reader.attributes()) attributes.insert(a.name().toString(), a.value().toString());
+            if (p.root.isEmpty()) {
+                p.root = current;
+                p.rootNamespace = reader.namespaceUri().toString();
+                p.rootAttributes = attributes;
+            }
+            if (current == QLatin1String("Output")) p.outputs.append(attributes);
+        } else if (reader.isCharacters() && !reader.isWhitespace()) {
+            p.texts[current] += reader.text();
+        }
+    }
+    if (reader.hasError()) p.error = QStringLiteral("%1 at line %2, column %3").arg(reader.errorString()).arg(reader.lineNumber()).arg(reader.columnNumber());
+    return p;
+}
+
+// The value a parser reads back for a written one: what XML cannot carry became U+FFFD.
+QString carried(const QString& value) {
+    QString out = value;
+    for (QChar& c : out)
+        if ((c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r')) || c.unicode() == 0xFFFF)
+            c = QChar(QChar::ReplacementCharacter);
+    return out;
+}
+
 }  // namespace
 
 class CcvDocumentsTest : public QObject {
@@ -96,9 +180,9 @@ private Q_SLOTS:
         QTest::newRow("ticket reprint") << documents.ticketReprint(QStringLiteral("417")) << QByteArray(reprint417);
         QTest::newRow("abort") << documents.abort(QStringLiteral("007")) << QByteArray(abort007);
         QTest::newRow("status request") << documents.statusRequest() << QByteArray(status);
-        QTest::newRow("device response")
-            << CcvDocuments::deviceResponse(QStringLiteral("CashierDisplay"), QStringLiteral("12.3"), QStringLiteral("Output"))
-            << QByteArray(deviceResponse);
+        QTest::newRow("device response") << CcvDocuments::deviceResponse(displayAnswer()) << QByteArray(deviceResponse);
+        QTest::newRow("device response, two devices") << CcvDocuments::deviceResponse(twoDeviceAnswer()) << QByteArray(twoDeviceResponse);
+        QTest::newRow("device response, failure") << CcvDocuments::deviceResponse(failureAnswer()) << QByteArray(failureResponse);
     }
     void documentsAreWrittenByteForByte() {
         QFETCH(QString, written);
@@ -148,11 +232,61 @@ private Q_SLOTS:
         QVERIFY(payment.document.contains(QStringLiteral("<POSTimeStamp>%1</POSTimeStamp>").arg(timeStamp)));
     }
 
+    void everyDocumentIsWellFormedXml_data() {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("root");
+        QTest::addColumn<QString>("requestId");
+        QTest::addColumn<QString>("requestType");
+        const CcvDocuments hostileLanguage(CcvClock([] { return at; }), QStringLiteral("n\"l&<"));
+        QTest::newRow("card payment") << documents.cardPayment(12.5).document << QStringLiteral("CardServiceRequest") << QStringLiteral("000") << QStringLiteral("CardPayment");
+        QTest::newRow("card payment, language echoed") << hostileLanguage.cardPayment(1e12).document << QStringLiteral("CardServiceRequest") << QStringLiteral("000") << QStringLiteral("CardPayment");
+        QTest::newRow("status request") << hostileLanguage.statusRequest() << QStringLiteral("ServiceRequest") << QStringLiteral("220") << QStringLiteral("GetStatus");
+        int row = 0;
+        for (const QString& value : hostileValues()) {
+            const QByteArray name = QByteArray::number(++row);
+            QTest::newRow(("repeat last message " + name).constData()) << documents.repeatLastMessage(value) << QStringLiteral("CardServiceRequest") << value << QStringLiteral("RepeatLastMessage");
+            QTest::newRow(("ticket reprint " + name).constData()) << documents.ticketReprint(value) << QStringLiteral("CardServiceRequest") << value << QStringLiteral("TicketReprint");
+            QTest::newRow(("abort " + name).constData()) << hostileLanguage.abort(value) << QStringLiteral("CardServiceRequest") << value << QStringLiteral("AbortRequest");
+            QTest::newRow(("device response " + name).constData()) << CcvDocuments::deviceResponse({value, value, value, QStringLiteral("Success"), {{value, QStringLiteral("Success")}}})
+                                                     << QStringLiteral("DeviceResponse") << value << value;
+        }
+    }
+    void everyDocumentIsWellFormedXml() {
+        QFETCH(QString, document);
+        QFETCH(QString, root);
+        QFETCH(QString, requestId);
+        QFETCH(QString, requestType);
+        const Parsed p = parseStrictly(document.toUtf8());
+        QVERIFY2(p.error.isEmpty(), qPrintable(p.error));
+        QCOMPARE(p.root, root);
+        QCOMPARE(p.rootNamespace, QString::fromLatin1(CcvDocuments::ixRetailNamespace));
+        QCOMPARE(p.rootAttributes.value(QStringLiteral("RequestID")), carried(requestId));
+        QCOMPARE(p.rootAttributes.value(QStringLiteral("RequestType")), carried(requestType));
+        if (root == QLatin1String("DeviceResponse")) {
+            QCOMPARE(p.rootAttributes.value(QStringLiteral("WorkstationID")), carried(requestId));
+            QCOMPARE(p.outputs.size(), 1);
+            QCOMPARE(p.outputs.first().value(QStringLiteral("OutDeviceTarget")), carried(requestId));
+        } else {
+            QCOMPARE(p.rootAttributes.value(QStringLiteral("WorkstationID")), QStringLiteral("VelmoPOS"));
+            QVERIFY(p.texts.contains(QStringLiteral("POSTimeStamp")));
+        }
+    }
+
+    void theDeclarationOpensEveryDocument() {
+        for (const QString& document : {documents.cardPayment(1).document, documents.repeatLastMessage(QStringLiteral("1")),
+                                        documents.ticketReprint(QStringLiteral("1")), documents.abort(QStringLiteral("1")), documents.statusRequest(),
+                                        CcvDocuments::deviceResponse(displayAnswer())})
+            QVERIFY(document.startsWith(QLatin1String("<?xml version=\"1.0\" encoding=\"utf-8\"?>")));
+    }
+
     void echoedDeviceValuesAreEscaped() {
-        const QString written = CcvDocuments::deviceResponse(QStringLiteral("A\"B<C>&D"), QStringLiteral("1'2"), QStringLiteral("Out\nput"));
+        const QString written =
+            CcvDocuments::deviceResponse({QStringLiteral("W<1>"), QStringLiteral("1'2"), QStringLiteral("Out\nput"), QStringLiteral("Success"),
+                                          {{QStringLiteral("A\"B<C>&D"), QStringLiteral("Success")}}});
         QVERIFY(written.contains(QLatin1String("OutDeviceTarget=\"A&quot;B&lt;C&gt;&amp;D\"")));
         QVERIFY(written.contains(QLatin1String("RequestID=\"1&apos;2\"")));
         QVERIFY(written.contains(QLatin1String("RequestType=\"Out&#10;put\"")));
+        QVERIFY(written.contains(QLatin1String("WorkstationID=\"W&lt;1&gt;\"")));
     }
 
     void framesCarryABigEndianLength() {

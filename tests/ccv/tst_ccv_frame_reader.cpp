@@ -56,17 +56,6 @@ private Q_SLOTS:
         QVERIFY(!reader.hasPending());
     }
 
-    void manyFramesInOneReadAreAllCutAndTheRestWaits() {
-        CcvFrameReader reader;
-        const QByteArray empty = frameOf(0, 'e');
-        const QByteArray last = frameOf(30, 'l');
-        const CcvFrameReader::Result result = reader.append(empty.repeated(100000) + last.left(12));
-        QCOMPARE(result.frames.size(), 100000);
-        QCOMPARE(result.frames.constLast(), empty);
-        QCOMPARE(reader.pending(), last.left(12));
-        QCOMPARE(reader.append(last.mid(12)).frames, QList<QByteArray>{last});
-    }
-
     void anIncompleteFrameWaits() {
         CcvFrameReader reader;
         const QByteArray a = frameOf(50, 'a');
@@ -75,22 +64,97 @@ private Q_SLOTS:
         QCOMPARE(reader.pending(), a.left(30));
     }
 
-    void impossibleLengthsDropTheBufferAndTheStreamGoesOn_data() {
-        QTest::addColumn<QByteArray>("prefix");
-        QTest::newRow("negative") << QByteArray::fromHex("ffffffff");
-        QTest::newRow("beyond the limit") << QByteArray::fromHex("7fffffff");
-    }
-    void impossibleLengthsDropTheBufferAndTheStreamGoesOn() {
-        QFETCH(QByteArray, prefix);
+    void aNegativeLengthDropsTheBufferAndTheStreamGoesOn() {
         CcvFrameReader reader;
         const QByteArray good = frameOf(10, 'g');
-        const CcvFrameReader::Result bad = reader.append(good + prefix + QByteArray("junk"));
+        const CcvFrameReader::Result bad = reader.append(good + QByteArray::fromHex("ffffffff") + QByteArray("junk"));
         QCOMPARE(bad.frames, QList<QByteArray>{good});  // what came before is kept
         QVERIFY(bad.error);
         QVERIFY(!reader.hasPending());
         const CcvFrameReader::Result next = reader.append(good);
         QCOMPARE(next.frames, QList<QByteArray>{good});
         QVERIFY(!next.error);
+    }
+
+    void aFrameOverTheLimitIsSkippedWholeAndTheStreamStaysInStep_data() {
+        QTest::addColumn<QList<int>>("sizes");
+        QTest::newRow("in one read") << QList<int>{};
+        QTest::newRow("prefix alone first") << QList<int>{14, 4};
+        QTest::newRow("in many reads") << QList<int>(300, 7);
+        QTest::newRow("ending inside the next frame") << QList<int>{14, 1000 + 4 + 2};
+    }
+    void aFrameOverTheLimitIsSkippedWholeAndTheStreamStaysInStep() {
+        QFETCH(QList<int>, sizes);
+        CcvFrameReader reader(100);
+        const QByteArray before = frameOf(10, 'a');
+        const QByteArray tooLarge = CcvFrame::encode(QStringLiteral("<R RequestID=\"9\">") + QString(1000 - 17, QLatin1Char('x')));
+        QCOMPARE(tooLarge.size(), 1004);
+        const QByteArray after = frameOf(20, 'b');
+        QList<QByteArray> frames;
+        QList<CcvFrameReader::Refused> refused;
+        int errors = 0;
+        for (const QByteArray& chunk : chunks(before + tooLarge + after, sizes)) {
+            const CcvFrameReader::Result result = reader.append(chunk);
+            for (CcvFrameReader::Refused r : result.refused) {
+                r.position += frames.size();
+                refused.append(r);
+            }
+            frames += result.frames;
+            if (result.error) {
+                ++errors;
+                QCOMPARE(*result.error, QStringLiteral("A message of 1000 bytes is larger than the limit of 100 bytes; it is skipped"));
+            }
+            QVERIFY(reader.pending().size() <= CcvFrameReader::headSize);
+        }
+        QCOMPARE(frames, (QList<QByteArray>{before, after}));
+        QCOMPARE(errors, 1);
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(refused.first().length, qint64(1000));
+        QCOMPARE(refused.first().position, qsizetype(1));  // after the first frame
+        QCOMPARE(refused.first().head, tooLarge);  // small enough to be kept whole
+        QVERIFY(!reader.hasPending());
+    }
+
+    void onlyTheHeadOfALargeRefusedFrameIsKept() {
+        CcvFrameReader reader(1000);
+        const QByteArray large = frameOf(100000, 'x');
+        QVERIFY(reader.append(large.left(50000)).error);
+        QCOMPARE(reader.pending(), large.left(CcvFrameReader::headSize));
+        QCOMPARE(reader.pendingSize(), qint64(50000));
+        const CcvFrameReader::Result rest = reader.append(large.mid(50000));
+        QCOMPARE(rest.refused.size(), 1);
+        QCOMPARE(rest.refused.first().head, large.left(CcvFrameReader::headSize));
+        QVERIFY(!reader.hasPending());
+    }
+
+    void manyFramesInOneReadAreAllTaken() {
+        QByteArray stream;
+        for (int i = 0; i < 50000; ++i) stream += frameOf(i % 5, 'f');
+        CcvFrameReader reader;
+        const CcvFrameReader::Result result = reader.append(stream);
+        QCOMPARE(result.frames.size(), 50000);
+        QCOMPARE(result.frames.last(), frameOf(4, 'f'));
+        QVERIFY(!reader.hasPending());
+    }
+
+    void theLimitIsASetting_data() {
+        QTest::addColumn<QByteArray>("setting");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("unset") << QByteArray() << CcvFrameReader::defaultMaxPayload;
+        QTest::newRow("set") << QByteArray("2048") << 2048;
+        QTest::newRow("zero keeps the default") << QByteArray("0") << CcvFrameReader::defaultMaxPayload;
+        QTest::newRow("not a number keeps the default") << QByteArray("lots") << CcvFrameReader::defaultMaxPayload;
+    }
+    void theLimitIsASetting() {
+        QFETCH(QByteArray, setting);
+        QFETCH(int, limit);
+        if (setting.isNull())
+            qunsetenv("KIOSK_CCV_MAXMESSAGEBYTES");
+        else
+            qputenv("KIOSK_CCV_MAXMESSAGEBYTES", setting);
+        const CcvFrameReader reader;
+        qunsetenv("KIOSK_CCV_MAXMESSAGEBYTES");
+        QCOMPARE(reader.maxPayload(), limit);
     }
 };
 

@@ -1,12 +1,21 @@
 #include "TestMain.h"
 #include "payment/ccv/CCVResponseModel.h"
+#include "payment/ccv/CcvMessageHeader.h"
 #include "util/AppError.h"
 
+#include <QFile>
+#include <QStringEncoder>
 #include <QTest>
 
 namespace {
 // JSON written with single quotes for legibility.
 QString q(const char* text) { return QString::fromUtf8(text).replace(QLatin1Char('\''), QLatin1Char('"')); }
+
+QByteArray fixture(const QString& name) {
+    QFile file(QStringLiteral(KIOSK_TEST_FIXTURES "/ccv/") + name);
+    if (!file.open(QIODevice::ReadOnly)) qFatal("missing fixture %s", qPrintable(name));
+    return file.readAll();
+}
 }  // namespace
 
 namespace {
@@ -57,7 +66,8 @@ private Q_SLOTS:
         QVERIFY(model.deviceRequest && !model.cardServiceResponse && !model.serviceResponse && !model.deviceResponse);
         QCOMPARE(model.deviceRequest->requestID, QStringLiteral("9.1"));
         QCOMPARE(model.deviceRequest->requestType, QStringLiteral("Output"));
-        const ccv::Output& output = *model.deviceRequest->output;
+        QCOMPARE(model.deviceRequest->output->size(), 1);
+        const ccv::Output& output = model.deviceRequest->output->first();
         QCOMPARE(output.outDeviceTarget, QStringLiteral("CashierDisplay"));
         QVERIFY(output.textLine);
         QStringList read;
@@ -124,7 +134,7 @@ private Q_SLOTS:
     }
 
     void anInputNumberMustBeAnInteger() {
-        const auto read = ccv::DeviceResponse::fromJson(Json::parse(R"({"Output":"x","Input":{"InputValue":{"InNumber":4}}})"));
+        const auto read = ccv::DeviceResponse::fromJson(Json::parse(R"({"Input":{"InputValue":{"InNumber":4}}})"));
         QCOMPARE(read.input->inputValue->inNumber, qint64(4));
         QVERIFY_THROWS_EXCEPTION(AppError, ccv::DeviceResponse::fromJson(Json::parse(R"({"Input":{"InputValue":{"InNumber":"4"}}})")));
     }
@@ -136,21 +146,13 @@ private Q_SLOTS:
         QTest::newRow("nested member holds text") << q("{'CardServiceResponse':{'Tender':'x'}}");
         QTest::newRow("root holds text") << q("{'DeviceRequest':'x'}");
         QTest::newRow("list item is text") << q("{'DeviceRequest':{'Output':{'TextLine':['a']}}}");
+        QTest::newRow("output is text") << q("{'DeviceRequest':{'Output':'Printer'}}");
+        QTest::newRow("one of several outputs is text") << q("{'DeviceRequest':{'Output':[{'OutDeviceTarget':'Printer'},'x']}}");
+        QTest::newRow("device response output is text") << q("{'DeviceResponse':{'Output':'Success'}}");
     }
     void answersThatDoNotFitTheRecordsFail() {
         QFETCH(QString, json);
         QVERIFY_THROWS_EXCEPTION(AppError, CCVResponseModel::fromJson(JsonRead::parse(json)));
-    }
-
-    void aMessageNestedTooDeepIsRefused() {
-        const QByteArray deep = "<DeviceRequest RequestID=\"1\">" + QByteArray("<a>").repeated(10000) + QByteArray("</a>").repeated(10000) +
-                                "</DeviceRequest>";
-        try {
-            CCVResponseModel::fromPayload(deep);
-            QFAIL("a message nested 10,000 deep was read");
-        } catch (const AppError& e) {
-            QCOMPARE(e.text(), QStringLiteral("The terminal's message is nested deeper than 64 levels"));
-        }
     }
 
     void anElementNamedLikeAnAttributeFails() {
@@ -163,15 +165,130 @@ private Q_SLOTS:
         QVERIFY(!model.cardServiceResponse && !model.serviceResponse && !model.deviceResponse && !model.deviceRequest);
     }
 
+    void terminalDocumentsReadWhole_data() {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"card-payment-success", "card-payment-failure", "reconciliation", "status", "device-printer", "device-display",
+                                 "device-printer-and-display", "device-response"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void terminalDocumentsReadWhole() {
+        QFETCH(QString, name);
+        const QByteArray utf8 = fixture(name + QStringLiteral(".xml"));
+        const Json expected = JsonRead::parse(fixture(name + QStringLiteral(".json")));
+        QCOMPARE(JsonRead::dump(CCVResponseModel::fromPayload(utf8).toJson()), JsonRead::dump(expected));
+
+        // The same document as a terminal set to ISO-8859-1 writes it.
+        QString text = QString::fromUtf8(utf8);
+        QVERIFY(text.startsWith(QLatin1String("<?xml version=\"1.0\" encoding=\"utf-8\"?>")));
+        text.replace(QLatin1String("encoding=\"utf-8\""), QLatin1String("encoding=\"ISO-8859-1\""));
+        QStringEncoder latin1(QStringEncoder::Latin1);
+        const QByteArray latin1Bytes = latin1(text);
+        QVERIFY(!latin1Bytes.contains("\xc3"));  // é, è, û are one byte each now
+        QCOMPARE(JsonRead::dump(CCVResponseModel::fromPayload(latin1Bytes).toJson()), JsonRead::dump(expected));
+    }
+
+    void aDeviceRequestToSeveralDevicesKeepsTheirOrder() {
+        const CCVResponseModel model = CCVResponseModel::fromPayload(fixture(QStringLiteral("device-printer-and-display.xml")));
+        const QList<ccv::Output>& outputs = *model.deviceRequest->output;
+        QCOMPARE(outputs.size(), 2);
+        QCOMPARE(outputs[0].outDeviceTarget, QStringLiteral("Printer"));
+        QCOMPARE(outputs[0].textLine->size(), 3);
+        QCOMPARE(outputs[1].outDeviceTarget, QStringLiteral("CashierDisplay"));
+        QCOMPARE(outputs[1].textLine->last().value, QStringLiteral("Tot ziens, fijne dag!"));
+    }
+
+    void payloadsAreDecodedByTheirDeclaredEncoding_data() {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<QString>("text");
+        const QByteArray body = "<DeviceRequest RequestID=\"1\"><Output OutDeviceTarget=\"Printer\"><TextLine>@</TextLine></Output></DeviceRequest>";
+        const auto with = [&body](const QByteArray& declaration, const QByteArray& text) { return declaration + QByteArray(body).replace('@', text); };
+        QTest::newRow("no declaration: utf-8") << with("", "Caf\xc3\xa9") << QStringLiteral("Café");
+        QTest::newRow("utf-8") << with("<?xml version=\"1.0\" encoding=\"utf-8\"?>", "Caf\xc3\xa9") << QStringLiteral("Café");
+        QTest::newRow("UTF-8 in capitals") << with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", "\xe2\x82\xac 5") << QStringLiteral("€ 5");
+        QTest::newRow("iso-8859-1") << with("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "Caf\xe9 cr\xe8me") << QStringLiteral("Café crème");
+        QTest::newRow("iso-8859-1, single quotes, standalone")
+            << with("<?xml version='1.0' encoding='iso-8859-1' standalone='yes'?>", "\xfc") << QStringLiteral("ü");
+        QTest::newRow("declaration without encoding") << with("<?xml version=\"1.0\"?>", "\xc3\xbc") << QStringLiteral("ü");
+        QTest::newRow("utf-8 byte-order mark") << with("\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"utf-8\"?>", "\xc3\xbc") << QStringLiteral("ü");
+        QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+        QTest::newRow("utf-16 with its mark")
+            << QByteArray(utf16(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>") + QString::fromUtf8(with("", "\xc3\xbc"))))
+            << QStringLiteral("ü");
+    }
+    void payloadsAreDecodedByTheirDeclaredEncoding() {
+        QFETCH(QByteArray, payload);
+        QFETCH(QString, text);
+        const CCVResponseModel model = CCVResponseModel::fromPayload(payload);
+        QCOMPARE(model.deviceRequest->output->first().textLine->first().value, text);
+    }
+
+    void encodingsThatCannotBeReadFailClearly_data() {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("unknown encoding") << QByteArray("<?xml version=\"1.0\" encoding=\"x-klingon\"?><A/>")
+                                          << QStringLiteral("The terminal's message is in the encoding x-klingon, which the kiosk cannot read");
+        QTest::newRow("8-bit text declared utf-16") << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-16\"?><A/>")
+                                                    << QStringLiteral("The terminal's message declares the encoding UTF-16 but is not written in it");
+        QTest::newRow("latin-1 bytes declared utf-8") << QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?><A>caf\xe9</A>")
+                                                      << QStringLiteral("The terminal's message is not valid utf-8");
+        QTest::newRow("cut inside a character") << QByteArray("<A>caf\xc3") << QStringLiteral("The terminal's message is not valid UTF-8");
+    }
+    void encodingsThatCannotBeReadFailClearly() {
+        QFETCH(QByteArray, payload);
+        QFETCH(QString, error);
+        try {
+            CCVResponseModel::fromPayload(payload);
+            QFAIL("the payload was read");
+        } catch (const AppError& e) {
+            QCOMPARE(AppError::textOf(e), error);
+        }
+    }
+
+    void theStartOfAMessageNamesItsRequest_data() {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<QString>("root");
+        QTest::addColumn<QString>("requestId");
+        const QByteArray big = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<DeviceRequest WorkstationID=\"W\" RequestID=\"7.1\" RequestType=\"Output\">"
+                               "<Output OutDeviceTarget=\"Printer\"><TextLine>" + QByteArray(100000, 'x') + "</TextLine></Output></DeviceRequest>";
+        QTest::newRow("large message") << big << QStringLiteral("DeviceRequest") << QStringLiteral("7.1");
+        QTest::newRow("cut short") << big.left(200) << QStringLiteral("DeviceRequest") << QStringLiteral("7.1");
+        QTest::newRow("cut inside a character") << QByteArray("<DeviceRequest RequestID=\"\xc3\xa9\"><T>\xc3") << QStringLiteral("DeviceRequest") << QStringLiteral("é");
+        QTest::newRow("unknown encoding") << QByteArray("<?xml version=\"1.0\" encoding=\"x-klingon\"?><R RequestID=\"9\"/>") << QStringLiteral("R")
+                                          << QStringLiteral("9");
+        QTest::newRow("latin-1") << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><R RequestID=\"\xe9\"/>") << QStringLiteral("R")
+                                 << QStringLiteral("é");
+        QTest::newRow("broken later") << QByteArray("<R RequestID=\"3\"><<<") << QStringLiteral("R") << QStringLiteral("3");
+    }
+    void theStartOfAMessageNamesItsRequest() {
+        QFETCH(QByteArray, payload);
+        QFETCH(QString, root);
+        QFETCH(QString, requestId);
+        const std::optional<CcvMessageHeader> header = CcvMessageHeader::of(payload);
+        QVERIFY(header);
+        QCOMPARE(header->root, root);
+        QCOMPARE(header->requestID, requestId);
+    }
+
+    void aMessageWhoseStartCannotBeReadNamesNothing_data() {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::newRow("not xml") << QByteArray("hello");
+        QTest::newRow("root tag beyond the first bytes") << QByteArray("<!--" + QByteArray(5000, '-') + "--><R RequestID=\"1\"/>");
+        QTest::newRow("document type") << QByteArray("<!DOCTYPE R [<!ENTITY e \"1\">]><R RequestID=\"&e;\"/>");
+    }
+    void aMessageWhoseStartCannotBeReadNamesNothing() {
+        QFETCH(QByteArray, payload);
+        QVERIFY(!CcvMessageHeader::of(payload));
+    }
+
     void payloadsAreReadAsUtf8() {
         const QByteArray payload = QStringLiteral("<DeviceRequest RequestID=\"1\" RequestType=\"Output\"><Output OutDeviceTarget=\"Printer\">"
                                                   "<TextLine>Café €</TextLine></Output></DeviceRequest>")
                                        .toUtf8();
         const CCVResponseModel model = CCVResponseModel::fromPayload(payload);
-        QCOMPARE(model.deviceRequest->output->textLine->first().value, QStringLiteral("Café €"));
+        QCOMPARE(model.deviceRequest->output->first().textLine->first().value, QStringLiteral("Café €"));
     }
 
-    void invalidUtf8Fails_data() {
+    void invalidUtf8Fails_data() {  // without a declaration a message is UTF-8
         QTest::addColumn<QByteArray>("payload");
         QTest::newRow("lone continuation byte") << QByteArray("<A>\x80</A>");
         QTest::newRow("truncated sequence") << QByteArray("<A>\xc3</A>");

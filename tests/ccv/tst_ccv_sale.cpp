@@ -226,9 +226,29 @@ private Q_SLOTS:
         QVERIFY(rig.sim.answerHeld(card, QStringLiteral("Aborted")));
         QTRY_COMPARE(rig.client->openRequestConnections(), 1);
         QCOMPARE(rig.sim.heldRequests(abortType), 1);
-        // The abort's own answer is still read.
+        // The abort's own answer is still read, but the sale has its outcome already.
         QVERIFY(rig.sim.answerHeld(abortType, QStringLiteral("Failure")));
-        QTRY_COMPARE(rig.message(), QStringLiteral("No transaction found to cancel."));
+        QTRY_COMPARE(rig.logged(QStringLiteral("CCV Late Outcome")), 1);
+        QCOMPARE(rig.message(), QStringLiteral("The transaction canceled successfuly"));
+        QTRY_VERIFY(rig.settled());
+    }
+
+    // The customer cancels just as the terminal charges the card: the abort finds nothing to
+    // cancel, which says nothing while the card payment is out; its answer decides.
+    void anAbortRefusedWhileTheCardPaymentIsOutLeavesTheSaleToItsAnswer() {
+        CcvClientRig rig;
+        QVERIFY(rig.ready);
+        rig.sim.setBehaviour(card, Behaviour::Silent);
+        rig.sim.setOverallResult(abortType, QStringLiteral("Failure"));
+        waitForTask(rig.client->startPayment(8));
+        QTRY_COMPARE(rig.sim.heldRequests(card), 1);
+        waitForTask(rig.client->cancelPayment());
+        QTRY_COMPARE(rig.logged(QStringLiteral("CVV Socket Response Error")), 1);
+        QCOMPARE(rig.status().status, 1);
+        QVERIFY(rig.client->followingSale());
+        QVERIFY(rig.sim.answerHeld(card, QStringLiteral("Success")));
+        QTRY_COMPARE(rig.status().status, 3);
+        QVERIFY(rig.status().ccvResponse);
         QTRY_VERIFY(rig.settled());
     }
 
@@ -242,60 +262,124 @@ private Q_SLOTS:
         QCOMPARE(rig.logged(QStringLiteral("CCV Data Listener Error")), 0);
     }
 
-    void anUnreadableAnswerIsLoggedAndChangesNothing() {
+    // An answer that cannot be read is no outcome: the card may have been charged, so the
+    // terminal is asked to repeat it, and the repeat decides.
+    void anUnreadableAnswerIsAskedForAgain() {
         CcvClientRig rig;
         QVERIFY(rig.ready);
         rig.sim.setBehaviour(card, Behaviour::BadBody);
+        rig.sim.setOriginalResult(QStringLiteral("Failure"));
         waitForTask(rig.client->startPayment(12));
         QTRY_COMPARE(rig.logged(QStringLiteral("CCV Data Listener Error")), 1);
-        QTRY_VERIFY(rig.settled());
-        QCOMPARE(rig.status().status, 1);
-        QVERIFY(rig.statuses.isEmpty());
-        // It answered something, so nothing is repeated.
-        QCOMPARE(rig.sim.requestCount(repeat), 0);
-    }
-
-    void aConnectionClosedWithoutAnAnswerIsRecovered() {
-        CcvClientRig rig;
-        QVERIFY(rig.ready);
-        rig.sim.setBehaviour(card, Behaviour::Drop);
-        waitForTask(rig.client->startPayment(12));
         QTRY_COMPARE(rig.sim.requestCount(repeat), 1);
         QCOMPARE(rig.sim.requestIds(repeat), QStringList{*rig.client->lastRequestId()});
-        QCOMPARE(rig.logged(QStringLiteral("CVV Socket Can not Retrive Data")), 1);
-        QCOMPARE(rig.log->eventsWithStage(QStringLiteral("CVV Recovery Started")).first().description, *rig.client->lastRequestId());
+        QTRY_COMPARE(rig.status().status, 4);
+        QCOMPARE(rig.message(), QStringLiteral("checkout.timedout"));
         QTRY_VERIFY(rig.settled());
-        QTest::qWait(50);
-        QCOMPARE(rig.sim.requestCount(repeat), 1);
     }
 
-    void aTerminalThatNeverAnswersIsNotAskedWithoutEnd() {
+    // The terminal ran the card payment but its answer never arrived (the connection ended
+    // first, or failed): the repeat's original header is read like the card answer itself.
+    void aSaleWhoseAnswerIsLostEndsWithTheRepeatedOutcome_data() {
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<bool>("connectionError");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");  // empty: not confirmed
+        QTest::newRow("charged, connection ended") << "Success" << false << 3 << "Success";
+        QTest::newRow("charged, connection failed") << "Success" << true << 3 << "Success";
+        QTest::newRow("declined") << "Failure" << false << 4 << "checkout.timedout";
+        QTest::newRow("aborted on the terminal") << "Aborted" << false << 4 << "The transaction canceled successfuly";
+        // A terminal that stays busy is asked again within the bound, then not confirmed.
+        QTest::newRow("terminal busy throughout") << "DeviceUnavailable" << false << 4 << "";
+    }
+    void aSaleWhoseAnswerIsLostEndsWithTheRepeatedOutcome() {
+        QFETCH(QString, result);
+        QFETCH(bool, connectionError);
+        QFETCH(int, status);
+        QFETCH(QString, message);
         CcvClientRig rig;
         QVERIFY(rig.ready);
-        rig.client->maxSilentRecoveries = 3;
+        rig.client->outcomeQueries = 3;
+        rig.client->outcomeQueryInterval = std::chrono::milliseconds(100);
+        rig.sim.setOverallResult(card, result);
+        if (connectionError) {
+            rig.sim.setBehaviour(card, Behaviour::Silent);
+            waitForTask(rig.client->startPayment(12));
+            QTRY_COMPARE(rig.sim.heldRequests(card), 1);
+            // The terminal runs the card payment, then the network fails before its answer.
+            QVERIFY(rig.sim.runHeld(card, result));
+            rig.client->onRequestError(rig.client->terminalSocket(), QStringLiteral("Network dropped"));
+        } else {
+            rig.sim.setBehaviour(card, Behaviour::AnswerLost);
+            waitForTask(rig.client->startPayment(12));
+        }
+        QTRY_COMPARE(rig.status().status, status);
+        QCOMPARE(rig.status().outcomeUnknown, message.isEmpty());
+        if (message.isEmpty())
+            QCOMPARE(rig.sim.requestCount(repeat), rig.client->outcomeQueries);
+        else
+            QCOMPARE(rig.message(), message);
+        QCOMPARE(rig.sim.requestIds(repeat).value(0), *rig.client->lastRequestId());
+        if (status == 3) {
+            // Paid with the card data the repeat carries, as the ticket needs it.
+            QVERIFY(rig.status().ccvResponse);
+            QCOMPARE(rig.status().ccvResponse->tender->totalAmount->value.value_or(QString()), QStringLiteral("12.00"));
+        }
+        QCOMPARE(rig.log->eventsWithStage(QStringLiteral("CVV Recovery Started")).first().description, *rig.client->lastRequestId());
+        QCOMPARE(rig.logged(QStringLiteral("CVV Socket Can not Retrive Data")), connectionError ? 0 : 1);
+        QVERIFY(!rig.client->followingSale());
+        QTRY_VERIFY(rig.settled());
+    }
+
+    // A terminal that keeps ending its connections without an answer is asked a bounded number
+    // of times; then the sale ends as not confirmed, since the card may have been charged.
+    void aTerminalThatNeverAnswersEndsTheSaleAsNotConfirmed() {
+        CcvClientRig rig;
+        QVERIFY(rig.ready);
+        rig.client->outcomeQueries = 3;
+        rig.client->outcomeQueryInterval = std::chrono::milliseconds(50);
         rig.sim.setBehaviour(card, Behaviour::Drop);
         rig.sim.setBehaviour(repeat, Behaviour::Drop);
         waitForTask(rig.client->startPayment(12));
-        QTRY_COMPARE(rig.logged(QStringLiteral("CVV Recovery Stopped")), 1);
-        QTRY_VERIFY(rig.settled());
+        QTRY_COMPARE(rig.status().status, 4);
+        QVERIFY(rig.status().outcomeUnknown);
         QCOMPARE(rig.sim.requestCount(repeat), 3);
-        QCOMPARE(rig.logged(QStringLiteral("CVV Socket Can not Retrive Data")), 4);
+        QCOMPARE(rig.logged(QStringLiteral("CVV Recovery Stopped")), 1);
+        QTRY_VERIFY(rig.settled());
+        QTest::qWait(100);
+        QCOMPARE(rig.sim.requestCount(repeat), 3);
     }
 
+    // Outside a sale the repeats of a terminal that stays busy are bounded too.
     void aBusyTerminalIsAskedAgainTenTimesInARow() {
         CcvClientRig rig;
         QVERIFY(rig.ready);
-        rig.sim.setBehaviour(card, Behaviour::Drop);
         rig.sim.setOriginalResult(QStringLiteral("DeviceUnavailable"));
-        waitForTask(rig.client->startPayment(12));
-        // One repeat for the dropped sale, then ten more while the terminal reports itself busy.
+        waitForTask(rig.client->printLastTicket());
+        // The last-ticket repeat, then ten more while the terminal reports itself busy.
         QTRY_COMPARE(rig.sim.requestCount(repeat), 11);
         QTRY_VERIFY(rig.settled());
         QTest::qWait(50);
         QCOMPARE(rig.sim.requestCount(repeat), 11);
         QCOMPARE(rig.client->recoveryCount(), 0);
         QVERIFY(!rig.client->unknownTransaction());
-        for (const QString& id : rig.sim.requestIds(repeat)) QCOMPARE(id, *rig.client->lastRequestId());
+        QCOMPARE(rig.status().status, 1);
+    }
+
+    // A card payment left without its answer past the sale's bound is asked for.
+    void aSilentTerminalIsAskedForTheOutcomeAfterTheBound() {
+        CcvClientRig rig;
+        QVERIFY(rig.ready);
+        rig.sim.setBehaviour(card, Behaviour::Silent);
+        rig.sim.setOriginalResult(QStringLiteral("TimedOut"));
+        waitForTask(rig.client->startPayment(12));
+        QTRY_COMPARE(rig.sim.heldRequests(card), 1);
+        QCOMPARE(rig.sim.requestCount(repeat), 0);
+        rig.client->onSaleTimeout();
+        QTRY_COMPARE(rig.status().status, 4);
+        QCOMPARE(rig.message(), QStringLiteral("checkout.timedout"));
+        QCOMPARE(rig.sim.requestIds(repeat), QStringList{*rig.client->lastRequestId()});
+        QCOMPARE(rig.logged(QStringLiteral("CVV Sale Answer Overdue")), 1);
     }
 
     void aTerminalSilentAfterADeviceRequestIsAskedToRepeat() {
@@ -314,32 +398,39 @@ private Q_SLOTS:
         QCOMPARE(rig.sim.requestIds(repeat), QStringList{*rig.client->lastRequestId()});
     }
 
-    void aFailureOnAnOpenConnectionEndsTheSale_data() {
-        QTest::addColumn<bool>("repeating");
-        QTest::newRow("card payment") << false;
-        QTest::newRow("repeat last message") << true;
-    }
-    void aFailureOnAnOpenConnectionEndsTheSale() {
-        QFETCH(bool, repeating);
+    // Outside a sale a failed connection is reported as before; a failed repeat is asked again.
+    void aFailureOnARepeatConnectionOutsideASaleIsReported() {
         CcvClientRig rig;
         QVERIFY(rig.ready);
-        rig.sim.setBehaviour(card, Behaviour::Silent);
         rig.sim.setBehaviour(repeat, Behaviour::Silent);
-        if (repeating)
-            waitForTask(rig.client->printLastTicket());
-        else
-            waitForTask(rig.client->startPayment(12));
-        QTRY_COMPARE(rig.sim.heldRequests(repeating ? repeat : card), 1);
+        waitForTask(rig.client->printLastTicket());
+        QTRY_COMPARE(rig.sim.heldRequests(repeat), 1);
         QVERIFY(rig.client->terminalSocket());
         rig.client->onRequestError(rig.client->terminalSocket(), QStringLiteral("Network dropped"));
         QCOMPARE(rig.status().status, 4);
         QCOMPARE(rig.message(), QStringLiteral("Network dropped"));
         QCOMPARE(rig.logged(QStringLiteral("CVV Socket Connect Error")), 1);
         QCOMPARE(rig.client->terminalSocket(), nullptr);
-        // A failed repeat is asked again.
-        QTRY_COMPARE(rig.sim.requestCount(repeat), repeating ? 2 : 0);
+        QTRY_COMPARE(rig.sim.requestCount(repeat), 2);
         QTest::qWait(30);
-        QCOMPARE(rig.sim.requestCount(repeat), repeating ? 2 : 0);
+        QCOMPARE(rig.sim.requestCount(repeat), 2);
+    }
+
+    // A failing abort connection says nothing about the card payment, which goes on.
+    void aFailedAbortConnectionLeavesTheSaleRunning() {
+        CcvClientRig rig;
+        QVERIFY(rig.ready);
+        rig.sim.setBehaviour(card, Behaviour::Silent);
+        rig.sim.setBehaviour(abortType, Behaviour::Silent);
+        waitForTask(rig.client->startPayment(5));
+        QTRY_COMPARE(rig.sim.heldRequests(card), 1);
+        waitForTask(rig.client->cancelPayment());
+        QTRY_COMPARE(rig.sim.heldRequests(abortType), 1);
+        rig.client->onRequestError(rig.client->terminalSocket(), QStringLiteral("Network dropped"));
+        QCOMPARE(rig.status().status, 1);
+        QVERIFY(rig.client->followingSale());
+        QVERIFY(rig.sim.answerHeld(card, QStringLiteral("Success")));
+        QTRY_COMPARE(rig.status().status, 3);
     }
 
     void aTerminalAskingForItsLastTicketFirstGetsItAndANewSale() {
@@ -371,6 +462,8 @@ private Q_SLOTS:
         QTRY_VERIFY(rig.settled());
     }
 
+    // Without the device channel the terminal could not finish a sale: nothing is sent, and
+    // the start fails with a text that says why, the sale shown as failed.
     void withoutTheDeviceChannelNothingIsSent() {
         CcvClientRig rig(false);
         QVERIFY(rig.sim.listen());
@@ -378,13 +471,33 @@ private Q_SLOTS:
         QVERIFY(taken.listen(QHostAddress(QHostAddress::LocalHost), 0));
         rig.client->deviceChannel().setPort(taken.serverPort());
         CcvClientRig::selectTerminal(QStringLiteral("127.0.0.1"), QString::number(rig.sim.port()));
-        waitForTask(rig.client->startPayment(12));
-        QTRY_COMPARE(rig.logged(QStringLiteral("CCV Socket Create")), 1);
-        QTRY_VERIFY(rig.settled());
+        const std::optional<QString> failure = failureOf(rig.client->startPayment(12));
+        QVERIFY(failure);
+        QVERIFY2(failure->contains(QString::number(taken.serverPort())), qPrintable(*failure));
+        QCOMPARE(rig.status().status, 4);
+        QCOMPARE(rig.message(), *failure);
+        QCOMPARE(rig.logged(QStringLiteral("CCV Socket Create")), 1);
         QTest::qWait(50);
         QVERIFY(rig.sim.requests().isEmpty());
-        QCOMPARE(rig.logged(QStringLiteral("CVV Socket Can not Retrive Data")), 0);
-        QCOMPARE(rig.status().status, 1);
+    }
+
+    // The new sale after a reprint cannot start (the terminal went away meanwhile): the open
+    // progress dialog learns it, nothing was charged.
+    void aSaleAfterAReprintThatCannotStartEndsAsFailed() {
+        CcvClientRig rig;
+        QVERIFY(rig.ready);
+        putInBasket(3, 1);
+        rig.client->reprintWait = std::chrono::milliseconds(200);
+        rig.sim.queueOverallResults(card, {QStringLiteral("PrintLastTicket")});
+        waitForTask(rig.client->startPayment(3));
+        QTRY_COMPARE(rig.sim.requestCount(repeat), 2);
+        QTcpServer gone;
+        QVERIFY(gone.listen(QHostAddress(QHostAddress::LocalHost), 0));
+        CcvClientRig::selectTerminal(QStringLiteral("127.0.0.1"), QString::number(gone.serverPort()));
+        gone.close();
+        QTRY_COMPARE(rig.status().status, 4);
+        QCOMPARE(rig.sim.requestCount(card), 1);
+        QCOMPARE(rig.logged(QStringLiteral("CVV Sale After Reprint Error")), 1);
     }
 
     void theDevicePortTakesRequestsOnlyFromTheSelectedTerminal() {

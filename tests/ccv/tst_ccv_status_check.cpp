@@ -145,10 +145,8 @@ private Q_SLOTS:
             port = gone.serverPort();
         }
         CcvClientRig::selectTerminal(QStringLiteral("127.0.0.1"), QString::number(port));
-        if (fromDialog) openPaymentTypeDialog();
-
         if (fromDialog)
-            waitForTask(rig.client->checkCCVTerminalStatus(previousType()));
+            waitForTask(rig.client->checkCCVTerminalStatus(previousType(), openPaymentTypeDialog()));
         else
             waitForTask(rig.client->checkCCVTerminalStatus());
         QCOMPARE(CcvClientRig::stack(), QStringList{message});
@@ -170,6 +168,25 @@ private Q_SLOTS:
         rig.client->onRequestError(rig.client->terminalSocket(), QStringLiteral("Connection reset"));
         QCOMPARE(CcvClientRig::stack(), QStringList{message});
         QCOMPARE(topMessage(), QStringLiteral("Can not connected to CCV:Error:  Connection reset"));
+    }
+
+    // The failure comes after the payment-type dialog has closed itself: the page below it
+    // (the basket) stays, and only the connection error opens.
+    void aLateFailureClosesNothingButItsOwnDialog() {
+        CcvClientRig rig;
+        QVERIFY(rig.ready);
+        rig.sim.setBehaviour(getStatus, Behaviour::Silent);
+        RouteSpec basket;
+        basket.source = QUrl(QStringLiteral("qrc:/src/ui/qml/basket/BasketSheet.qml"));
+        basket.kind = RouteKind::BottomSheet;
+        GVariables::navigator().open(basket);
+        RouteHandle* dialog = openPaymentTypeDialog();
+        waitForTask(rig.client->checkCCVTerminalStatus(previousType(), dialog));
+        QTRY_COMPARE(rig.sim.heldRequests(getStatus), 1);
+        dialog->close();
+        rig.client->onRequestError(rig.client->terminalSocket(), QStringLiteral("Connection reset"));
+        QCOMPARE(CcvClientRig::stack(), (QStringList{QStringLiteral("BasketSheet.qml"), message}));
+        QVERIFY(topMessage().startsWith(QLatin1String("Can not connected to CCV:")));
     }
 
     void withoutAUsableTerminalSettingNothingHappens_data() {

@@ -7,6 +7,26 @@
 namespace {
 // JSON written with single quotes for legibility.
 QString q(const char* text) { return QString::fromUtf8(text).replace(QLatin1Char('\''), QLatin1Char('"')); }
+
+QString nested(int depth) { return QStringLiteral("<a>").repeated(depth) + QStringLiteral("</a>").repeated(depth); }
+
+QString withAttributes(int count) {
+    QString xml = QStringLiteral("<A");
+    for (int i = 0; i < count; ++i) xml += QStringLiteral(" a%1=\"%1\"").arg(i);
+    return xml + QStringLiteral("/>");
+}
+
+// Sixteen declarations a level, all in scope at the innermost element.
+QString withNamespaces(int count) {
+    QString xml;
+    int levels = 0;
+    for (int i = 0; i < count; ++levels) {
+        xml += QStringLiteral("<a");
+        for (int n = 0; n < 16 && i < count; ++n, ++i) xml += QStringLiteral(" xmlns:p%1=\"urn:%1\"").arg(i);
+        xml += QLatin1Char('>');
+    }
+    return xml + QStringLiteral("<p0:b/>") + QStringLiteral("</a>").repeated(levels);
+}
 }  // namespace
 
 class XmlToJsonTest : public QObject {
@@ -42,6 +62,77 @@ private Q_SLOTS:
         QFETCH(QString, xml);
         QFETCH(QString, json);
         QCOMPARE(JsonRead::dump(XmlToJson::convert(xml)), json);
+    }
+
+    void manyDistinctChildrenAreReadInOrder() {
+        // A hundred thousand children under one parent: every key is new, and each is found
+        // by its own index rather than by searching the ones before it.
+        constexpr int count = 100000;
+        QString xml = QStringLiteral("<DeviceRequest RequestID=\"1\">");
+        for (int i = 0; i < count; ++i) xml += QStringLiteral("<c%1/>").arg(i);
+        xml += QStringLiteral("<c7>again</c7></DeviceRequest>");
+        const Json json = XmlToJson::convert(xml);
+        const Json& request = json["DeviceRequest"];
+        QCOMPARE(int(request.size()), count + 1);
+        QCOMPARE(request.begin().key(), std::string("RequestID"));
+        QCOMPARE(std::next(request.begin()).key(), std::string("c0"));
+        QCOMPARE(std::prev(request.end()).key(), std::string("c99999"));
+        QCOMPARE(JsonRead::dump(request["c7"]), q("[{},{'$t':'again'}]"));
+    }
+
+    void manyRepeatedChildrenBecomeOneList() {
+        constexpr int count = 100000;
+        QString xml = QStringLiteral("<Output>");
+        for (int i = 0; i < count; ++i) xml += QStringLiteral("<TextLine>%1</TextLine>").arg(i);
+        xml += QStringLiteral("</Output>");
+        const Json json = XmlToJson::convert(xml);
+        QCOMPARE(int(json["Output"]["TextLine"].size()), count);
+        QCOMPARE(json["Output"]["TextLine"][count - 1]["$t"].get<std::string>(), std::to_string(count - 1));
+    }
+
+    void documentsWithinTheBoundsAreRead_data() {
+        QTest::addColumn<QString>("xml");
+        QTest::newRow("deepest nesting") << nested(XmlToJson::maxDepth);
+        QTest::newRow("most attributes") << withAttributes(XmlToJson::maxAttributes);
+        QTest::newRow("most namespaces") << withNamespaces(XmlToJson::maxNamespacesInScope);
+        QTest::newRow("namespaces that go out of scope")
+            << QStringLiteral("<A>") + QString(QStringLiteral("<B xmlns=\"urn:b\"/>")).repeated(1000) + QStringLiteral("</A>");
+        QTest::newRow("equals signs in text and quoted values")
+            << QStringLiteral("<A v=\"%1\">%2</A>").arg(QString(200, QLatin1Char('=')), QString(200, QLatin1Char('=')));
+        QTest::newRow("a quote in a comment")
+            << QStringLiteral("<A><!-- it's --><B a='1' b=\"2\"/><C x=\"'\"/><D y='\"' z='3'/></A>");
+        QTest::newRow("a closing bracket in a value") << QStringLiteral("<A v=\"a>b\" w=\"c\"/>");
+    }
+    void documentsWithinTheBoundsAreRead() {
+        QFETCH(QString, xml);
+        XmlToJson::convert(xml);
+    }
+
+    void documentsBeyondTheBoundsAreRefused_data() {
+        QTest::addColumn<QString>("xml");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("nested too deep") << nested(XmlToJson::maxDepth + 1)
+                                         << QStringLiteral("XML refused: elements are nested deeper than %1 levels").arg(XmlToJson::maxDepth);
+        QTest::newRow("ten thousand levels") << nested(10000)
+                                             << QStringLiteral("XML refused: elements are nested deeper than %1 levels").arg(XmlToJson::maxDepth);
+        QTest::newRow("too many attributes") << withAttributes(XmlToJson::maxAttributes + 1)
+                                             << QStringLiteral("XML refused: an element has more than %1 attributes").arg(XmlToJson::maxAttributes);
+        QTest::newRow("a hundred thousand attributes") << withAttributes(100000)
+                                                       << QStringLiteral("XML refused: an element has more than %1 attributes").arg(XmlToJson::maxAttributes);
+        QTest::newRow("too many namespaces") << withNamespaces(XmlToJson::maxNamespacesInScope + 1)
+                                             << QStringLiteral("XML refused: more than %1 namespace declarations are in scope").arg(XmlToJson::maxNamespacesInScope);
+        QTest::newRow("document type") << QStringLiteral("<!DOCTYPE A [<!ENTITY e \"%1\">]><A>&e;&e;&e;</A>").arg(QString(4000, QLatin1Char('x')))
+                                       << QStringLiteral("XML refused: a document type declaration is not accepted");
+    }
+    void documentsBeyondTheBoundsAreRefused() {
+        QFETCH(QString, xml);
+        QFETCH(QString, error);
+        try {
+            XmlToJson::convert(xml);
+            QFAIL("the document was read");
+        } catch (const AppError& e) {
+            QCOMPARE(AppError::textOf(e), error);
+        }
     }
 
     void malformedTextFails_data() {

@@ -63,7 +63,6 @@ private Q_SLOTS:
         QTest::newRow("parent") << QStringLiteral("ads/..");
         QTest::newRow("current") << QStringLiteral("ads/.");
         QTest::newRow("backslash") << QStringLiteral("ads/..\\..\\evil.png");
-        QTest::newRow("trailing slash") << QStringLiteral("ads/");
     }
     void unsafeNamesRefuseTheBatchBeforeAnythingIsFetched() {
         QFETCH(QString, path);
@@ -73,6 +72,39 @@ private Q_SLOTS:
         QVERIFY(f.cloud.mediaRequests.isEmpty());
         QVERIFY(!QFile::exists(f.mediaFile(QStringLiteral("summer.png"))));
         QVERIFY(!QFile::exists(QDir(f.documents.path()).filePath(QStringLiteral("evil.png"))));
+    }
+
+    // Without media nothing is written, so such a name costs only its own local path.
+    void withoutMediaAnUnsafeNameOnlyLosesItsPath() {
+        CloudFixture f;
+        const HomeAdsResponseModel ads =
+            waitForTask(f.media->downloadMediasAndGetInfo(adsWith({QStringLiteral("ads/.."), QStringLiteral("ads/summer.png")}), false));
+        QVERIFY(!ads.ads->at(0).savedPath.has_value());
+        QCOMPARE(ads.ads->at(1).savedPath.value_or(QString()), f.mediaFile(QStringLiteral("summer.png")));
+        OrderTagModel link;
+        link.tagGroup = TagGroup{.tags = QList<Tags>{Tags{.displayPicture = QStringLiteral("tags/a\\b.png")}}};
+        const QList<OrderTagModel> tags = waitForTask(f.media->downloadMediasForOrderTags({link}, false));
+        QCOMPARE(tags[0].tagGroup->tags->at(0).displayPicture.value_or(QString()), QStringLiteral("tags/a\\b.png"));
+        GeneralSettingsModel general;
+        general.logo = QStringLiteral("brand/..");
+        QCOMPARE(waitForTask(f.media->downloadGeneralSettingsMedia(general, false)).logo.value_or(QString()), QStringLiteral("brand/.."));
+        QVERIFY(f.cloud.mediaRequests.isEmpty());
+    }
+
+    // A path that ends with "/" gives no name of its own: its file is called "image".
+    void aPathEndingWithASlashIsNamedImage_data() {
+        QTest::addColumn<bool>("withMedia");
+        QTest::newRow("with media") << true;
+        QTest::newRow("without media") << false;
+    }
+    void aPathEndingWithASlashIsNamedImage() {
+        QFETCH(bool, withMedia);
+        CloudFixture f;
+        f.cloud.mediaFiles.insert(QStringLiteral("menu/"), "PNG:folder");
+        const QList<CategoryModel> categories =
+            waitForTask(f.media->downloadMediasForCategories({categoryWith(QString(), {QStringLiteral("menu/")})}, withMedia));
+        QCOMPARE(categories[0].products->at(0).savedPath.value_or(QString()), f.mediaFile(QStringLiteral("image")));
+        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("image"))), withMedia ? QByteArray("PNG:folder") : QByteArray());
     }
 
     void aStoreWithoutTheFileIsNoFailure() {
@@ -109,6 +141,53 @@ private Q_SLOTS:
         QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("cola.png"))), QByteArray("PNG:drinks/cola.png"));
         QCOMPARE(f.log->eventsWithStage(QStringLiteral("Download Media ")).size(), 1);
         QCOMPARE(f.log->eventsWithStage(QStringLiteral("Download Category And Product Media Error")).size(), 1);
+    }
+
+    // A reply that announces more than it sends is no picture, whether the store resets the
+    // connection or closes it in order.
+    void aDownloadCutShortKeepsTheEarlierFile_data() {
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("reset") << true;
+        QTest::newRow("closed") << false;
+    }
+    void aDownloadCutShortKeepsTheEarlierFile() {
+        QFETCH(bool, reset);
+        CloudFixture f;
+        SettingProvider& settings = GVariables::settingProvider();
+        settings.writeCategoryMediaCount(5);
+        f.writeFile(f.mediaFile(QStringLiteral("cheese.png")), "EARLIER");
+        HttpReply cut = HttpReply::text("PNG:thirteen", 200);
+        cut.body += '!';
+        QCOMPARE(cut.body.size(), 13);
+        cut.announcedLength = 1000;
+        cut.resetAfterBody = reset;
+        f.cloud.script(QStringLiteral("/media/42/menu/cheese.png"), cut);
+
+        const QString text = failureOf(f.media->downloadMediasForCategories({categoryWith(QString(), {QStringLiteral("menu/cheese.png")})}, true));
+        QCOMPARE(text, QStringLiteral("Download Category And Product Media Error"));
+        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("cheese.png"))), QByteArray("EARLIER"));
+        QCOMPARE(f.log->eventsWithStage(QStringLiteral("Download Media ")).size(), 1);
+        QCOMPARE(settings.receivedValue(), 0);
+
+        // Alone, the download fails the same way: a theme background cut short fails the settings.
+        KioskThemeSettingsModel theme;
+        theme.kioskTheme = KioskTheme{.backgroundImage = QStringLiteral("menu/cheese.png")};
+        QVERIFY(!failureOf(f.media->downloadKioskThemeMedia(theme, true)).isEmpty());
+        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("cheese.png"))), QByteArray("EARLIER"));
+    }
+
+    // The store's redirect is an answer like a 404: nothing is fetched from where it points.
+    void aRedirectIsNotFollowed() {
+        CloudFixture f;
+        HttpReply moved = HttpReply::text("moved", 302);
+        moved.headers.append({"Location", f.cloud.mediaBase().toUtf8() + "42/drinks/cola.png"});
+        f.cloud.script(QStringLiteral("/media/42/menu/cheese.png"), moved);
+        const QString local = f.mediaFile(QStringLiteral("cheese.png"));
+        const QString url = f.cloud.mediaBase() + QStringLiteral("42/menu/cheese.png");
+        QCOMPARE(waitForTask(f.media->downloadMedia(MediaServices::categoryKind, local, url)), std::optional<bool>(false));
+        QVERIFY(!QFile::exists(local));
+        QVERIFY(f.cloud.requestsTo(QStringLiteral("/media/42/drinks/cola.png")).isEmpty());
+        QVERIFY(f.log->events.isEmpty());
     }
 
     void theBatchStagesAndTexts_data() {

@@ -1,5 +1,6 @@
 #include "CloudFixture.h"
 #include "TestMain.h"
+#include "app/Detached.h"
 #include "app/NavigationService.h"
 #include "app/SecureStorage.h"
 #include "backend/AuthServices.h"
@@ -7,6 +8,9 @@
 #include "db/Database.h"
 #include "models/DeviceInfoModel.h"
 #include "state/SettingProvider.h"
+#include "ui/DialogService.h"
+
+#include <QPointer>
 
 Q_DECLARE_METATYPE(std::function<void(CloudDouble&)>)
 Q_DECLARE_METATYPE(CloudDouble::Json)
@@ -51,8 +55,30 @@ struct StepRecorder {
     ~StepRecorder() { QObject::disconnect(connection); }
 };
 
-RouteHandle* openProgressDialog() {
-    return GVariables::navigator().open(RouteSpec{.source = QUrl(QStringLiteral("qrc:/progress.qml")), .kind = RouteKind::Dialog});
+// The progress dialog as the settings screen opens it before the synchronisation.
+QPointer<RouteHandle> openProgressDialog() {
+    detached(GVariables::dialogService().showLoadingDialogWithHint(), QStringLiteral("Loading Dialog"));
+    return GVariables::navigator().top();
+}
+
+// A closed route may already be gone.
+bool closed(const QPointer<RouteHandle>& route) { return !route || route->isClosed(); }
+
+// What a failed run must leave as it found it.
+struct KioskContents {
+    QStringList tables = snapshot();
+    std::optional<DeviceInfoModel> device = waitForTask(GVariables::secureStorage().getDeviceInfoModel());
+    QVariant idleTime = GVariables::spService().value(SPService::idleTimeKey);
+    QVariant languageModel = GVariables::spService().value(SPService::languageModelKey);
+
+    bool operator==(const KioskContents&) const = default;
+};
+
+// The account changed in the cloud since the last run.
+void changeTheAccount(CloudDouble& cloud) {
+    cloud.settings[0]["idleTimer"] = 9;
+    cloud.customerLanguages[0]["strings"] = R"({"dineIn":"Binnen"})";
+    cloud.kiosks[serial]["displayName"] = "Renamed";
 }
 
 }  // namespace
@@ -63,9 +89,9 @@ private Q_SLOTS:
     void aFullSyncRefillsEverythingAndClosesTheProgressDialog() {
         CloudFixture f;
         StepRecorder recorder;
-        RouteHandle* dialog = openProgressDialog();
+        const QPointer<RouteHandle> dialog = openProgressDialog();
         QVERIFY(waitForTask(fullSync()));
-        QVERIFY(dialog->isClosed());
+        QVERIFY(closed(dialog));
         QCOMPARE(recorder.steps, (QList<int>{3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
 
         // The enrolment: the two headers and the body "null".
@@ -128,10 +154,10 @@ private Q_SLOTS:
         CloudFixture f;
         f.cloud.enrolmentAnswer = Json{{"id", 9}, {"displayName", "Kiosk"}};
         StepRecorder recorder;
-        RouteHandle* dialog = openProgressDialog();
+        const QPointer<RouteHandle> dialog = openProgressDialog();
         QVERIFY(!waitForTask(fullSync()));
         QCOMPARE(recorder.steps, QList<int>{3});
-        QVERIFY(!dialog->isClosed());
+        QVERIFY(!closed(dialog));
         QVERIFY(!waitForTask(GVariables::secureStorage().getDeviceInfoModel()).has_value());
         QVERIFY(snapshot().isEmpty());
     }
@@ -194,29 +220,105 @@ private Q_SLOTS:
         QFETCH(QString, stage);
         CloudFixture f;
         QVERIFY(waitForTask(fullSync()));
-        const QStringList before = snapshot();
-        const std::optional<DeviceInfoModel> device = waitForTask(GVariables::secureStorage().getDeviceInfoModel());
-        const QVariant languageModel = GVariables::spService().value(SPService::languageModelKey);
+        const KioskContents before;
 
         // The account changed in the cloud, and something of the new contents is bad.
-        f.cloud.settings[0]["idleTimer"] = 9;
-        f.cloud.customerLanguages[0]["strings"] = R"({"dineIn":"Binnen"})";
-        f.cloud.kiosks[serial]["displayName"] = "Renamed";
+        changeTheAccount(f.cloud);
         spoil(f.cloud);
         f.log->events.clear();
-        RouteHandle* dialog = openProgressDialog();
+        const QPointer<RouteHandle> dialog = openProgressDialog();
         QVERIFY(!failureOf(fullSync()).isEmpty());
-        QVERIFY(!dialog->isClosed());
+        QVERIFY(!closed(dialog));
 
-        QCOMPARE(snapshot(), before);
-        QCOMPARE(waitForTask(GVariables::secureStorage().getDeviceInfoModel()), device);
+        QVERIFY(KioskContents() == before);
+        QCOMPARE(KioskContents().tables, before.tables);
         QCOMPARE(GVariables::spService().getIdleTime(), 3);
-        QCOMPARE(GVariables::spService().value(SPService::languageModelKey), languageModel);
         if (!stage.isEmpty()) {
             QCOMPARE(f.log->eventsWithStage(stage).size(), 1);
             QCOMPARE(f.log->eventsWithStage(QStringLiteral("DBUPDATE ")).size(), 1);
         }
         QCOMPARE(f.log->eventsWithStage(QStringLiteral("Update Device")).size(), 1);
+    }
+
+    // The device record is written with the tables; a commit that fails after it puts it back.
+    void aFailedCommitKeepsTheOldDeviceRecord_data() {
+        QTest::addColumn<bool>("synchronisedBefore");
+        QTest::newRow("a later run") << true;
+        QTest::newRow("the first run") << false;
+    }
+    void aFailedCommitKeepsTheOldDeviceRecord() {
+        QFETCH(bool, synchronisedBefore);
+        CloudFixture f;
+        if (synchronisedBefore) QVERIFY(waitForTask(fullSync(false)));
+        Database& db = *waitForTask(f.db().getDatabase());
+        waitForTask(f.db().getSettingsFromDb());  // the file and its schema exist before the run
+        const KioskContents before;
+        QCOMPARE(before.device.has_value(), synchronisedBefore);
+        changeTheAccount(f.cloud);
+        // The commit fails as a locked or full disk makes it fail: after every write of the group.
+        db.setStatementObserver([&db](const QString& sql) {
+            if (sql == QLatin1String("COMMIT;") && db.inTransaction())
+                throw AppError(QStringLiteral("SQLite error in \"COMMIT;\": database is locked"));
+        });
+        const QString failure = failureOf(fullSync(false));
+        db.setStatementObserver({});
+        QVERIFY2(failure.contains(QLatin1String("database is locked")), qPrintable(failure));
+        QCOMPARE(KioskContents().tables, before.tables);
+        QCOMPARE(KioskContents().device, before.device);
+        QVERIFY(KioskContents() == before);
+    }
+
+    // A preference that cannot be written fails the run, which then leaves everything as it was.
+    void aFailedPreferenceWriteFailsTheRun() {
+        CloudFixture f;
+        QVERIFY(waitForTask(fullSync(false)));
+        const KioskContents before;
+        changeTheAccount(f.cloud);
+        // The preferences file's place is taken by a folder: nothing can be written there.
+        const QString preferences = GVariables::spService().filePath();
+        QVERIFY(QFile::remove(preferences));
+        QVERIFY(QDir().mkpath(preferences + QStringLiteral("/blocked")));
+        const QPointer<RouteHandle> dialog = openProgressDialog();
+        const QString failure = failureOf(fullSync(false));
+        QVERIFY2(failure.contains(QLatin1String("could not be written")), qPrintable(failure));
+        QVERIFY(!closed(dialog));
+        QCOMPARE(KioskContents().tables, before.tables);
+        QCOMPARE(KioskContents().device, before.device);
+        QCOMPARE(f.log->eventsWithStage(QStringLiteral("Update Device")).size(), 1);
+    }
+
+    // The synchronisation closes its own dialog, not whatever opened above it.
+    void theProgressDialogIsClosedUnderAnotherDialog() {
+        CloudFixture f;
+        NavigationService& navigator = GVariables::navigator();
+        navigator.open(RouteSpec{.source = QUrl(QStringLiteral("qrc:/settings"))});
+        const QPointer<RouteHandle> progress = openProgressDialog();
+        const QPointer<RouteHandle> above =
+            navigator.open(RouteSpec{.source = QUrl(QStringLiteral("qrc:/toast.qml")), .kind = RouteKind::Dialog});
+        QCOMPARE(navigator.depth(), 3);
+        QVERIFY(waitForTask(fullSync(false)));
+        QVERIFY(closed(progress));
+        QVERIFY(above && !above->isClosed());
+        QCOMPARE(navigator.depth(), 2);
+        QCOMPARE(navigator.top(), above.data());
+    }
+
+    // One product the cloud sent without id is left out, with one log event naming it.
+    void aProductWithoutIdIsSkipped() {
+        CloudFixture f;
+        Json& bun = f.cloud.categories[0]["Products"][1];
+        QCOMPARE(bun.at("displayName").get<std::string>(), std::string("Bun"));
+        bun.erase("id");
+        QVERIFY(waitForTask(fullSync(false)));
+        const QList<CategoryModel> categories = waitForTask(f.db().getCategoriesFromDb());
+        QCOMPARE(categories.size(), 2);
+        QCOMPARE(categories[0].products->size(), 1);
+        QCOMPARE(categories[0].products->at(0).displayName.value_or(QString()), QStringLiteral("Cheeseburger"));
+        QCOMPARE(waitForTask(f.db().getProductPortionsFromDb()).size(), 3);
+        const QList<LogModel> events = f.log->eventsWithStage(QStringLiteral("Update Categories"));
+        QCOMPARE(events.size(), 1);
+        QVERIFY2(events.constFirst().error.value_or(QString()).contains(QLatin1String("\"Bun\"")), qPrintable(*events.constFirst().error));
+        QVERIFY(f.log->eventsWithStage(QStringLiteral("Update Portions")).isEmpty());
     }
 
     void theRefillWritesTheColumnsAsStored() {

@@ -283,6 +283,44 @@ private Q_SLOTS:
         QVERIFY(!f.log->events.first().error.has_value());
     }
 
+    void linksSharingAGroupTextReadAsEachRowAlone() {
+        Fixture f;
+        Database& db = f.db();
+        TagGroup sauces;
+        sauces.id = 6;
+        sauces.velmoName = QStringLiteral("Sauces");
+        Tags mayo;
+        mayo.id = 61;
+        mayo.displayName = QStringLiteral("Mayo");
+        mayo.price = 0.5;
+        sauces.tags = QList<Tags>{mayo};
+        const QString saucesText = dumped(sauces.toJson());
+        // The same group text on several links, between links with other texts, none, and JSON null.
+        const QList<OrderTagTableData> stored = {
+            {.id = 1, .productId = 11, .tagGroupId = 6, .tagGroup = saucesText},
+            {.id = 2, .productId = 12, .tagGroupId = 5, .tagGroup = tagGroupJson(5, "Late")},
+            {.id = 3, .productId = 12, .tagGroupId = 6, .portionName = QStringLiteral("Large"), .tagGroup = saucesText},
+            {.id = 4, .productId = 13, .tagGroupId = 7},
+            {.id = 5, .productId = 13, .tagGroupId = 8, .tagGroup = QStringLiteral("null")},
+            {.id = 6, .productId = 14, .tagGroupId = 8, .tagGroup = QStringLiteral("null")},
+            {.id = 7, .productId = 14, .tagGroupId = 6, .tagGroup = saucesText, .categoryId = 3},
+            {.id = 8, .productId = 15, .tagGroupId = 6, .tagGroup = tagGroupJson(6, "Old sauces")},  // same group, other text
+        };
+        for (const OrderTagTableData& row : stored) db.insert(db.orderTagTable(), row);
+
+        const QList<OrderTagModel> links = waitForTask(f.helper->getOrderTagsFromDb());
+        QCOMPARE(links.size(), stored.size());
+        for (qsizetype i = 0; i < stored.size(); ++i) QCOMPARE(links.at(i), OrderTagModel::fromDb(stored.at(i).toJson()));
+        QCOMPARE(links.at(6).tagGroup->tags->first().displayName, std::optional<QString>(QStringLiteral("Mayo")));
+        QCOMPARE(links.at(6).categoryId, std::optional<qint64>(3));
+        QVERIFY(!links.at(5).tagGroup.has_value());
+        QCOMPARE(links.at(7).tagGroup->velmoName, std::optional<QString>(QStringLiteral("Old sauces")));
+
+        // A malformed text fails the read, wherever it stands.
+        db.insert(db.orderTagTable(), OrderTagTableData{.id = 9, .tagGroupId = 6, .tagGroup = saucesText.chopped(1)});
+        QVERIFY(failureOf([&] { waitForTask(f.helper->getOrderTagsFromDb()); }).contains(QStringLiteral("tagGroup")));
+    }
+
     void aStoredListThatIsNoJsonFailsTheWholeRead() {
         Fixture f;
         f.fill();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FixedDeviceNumber.h"
 #include "LoopbackHttpServer.h"
 #include "RecordingLogService.h"
 #include "RegistryGuard.h"
@@ -17,16 +18,6 @@
 #include <QTest>
 #include <memory>
 #include <optional>
-
-// A device number the test chooses; a failure when none is set.
-class FixedDeviceNumber : public DeviceInfoFunc {
-public:
-    QCoro::Task<QString> getDeviceNumber() override {
-        if (!number) throw AppError(QStringLiteral("No machine id"));
-        co_return *number;
-    }
-    std::optional<QString> number = QStringLiteral("kiosk-0042");
-};
 
 // Counts token reloads; fails them when told to.
 class CountingAuthServices : public AuthServices {

@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 #include <QTest>
+#include <QTimer>
+#include <qcoro/qcorotimer.h>
 
 using namespace std::chrono;
 
@@ -243,6 +245,46 @@ private Q_SLOTS:
         QTest::qWait(50);
         QVERIFY(!service.timerArmed());
         QCOMPARE(world.heartbeats(), 2);
+    }
+
+    // A refill empties the tables inside its transaction; a tick then must not end the chain,
+    // since the refill may still roll back.
+    void theChainSurvivesARolledBackRefill() {
+        HeartbeatFixture world;
+        world.storeSettingsRow();
+        OnlineNotifyService& service = GVariables::onlineNotifyService();
+        waitForTask(service.onlineNotifyTimer(true));
+        QTRY_COMPARE(world.heartbeats(), 1);
+
+        DatabaseHelper& db = GVariables::dbHelper();
+        QTimer gate;  // opened by the test; it never runs out by itself
+        gate.setSingleShot(true);
+        gate.start(std::chrono::minutes(10));
+        QCoro::Task<void> refill = db.inTransaction([&db, &gate]() -> QCoro::Task<void> {
+            co_await db.deleteTables();
+            co_await gate;  // the refill fetches from the cloud here
+            throw AppError(QStringLiteral("Update Categories failed"));
+        });
+        QVERIFY(db.transactionRunning());
+        QVERIFY(waitForTask(db.getSettingsFromDb()).isEmpty());
+        service.onTimer();
+        QTRY_COMPARE(world.heartbeats(), 2);
+        QTRY_VERIFY(service.timerArmed());
+
+        gate.start(0);
+        bool failed = false;
+        try {
+            waitForTask(std::move(refill));
+        } catch (const AppError&) {
+            failed = true;
+        }
+        QVERIFY(failed);
+        QVERIFY(!db.transactionRunning());
+        QCOMPARE(waitForTask(db.getSettingsFromDb()).size(), 1);
+        service.onTimer();
+        QTRY_COMPARE(world.heartbeats(), 3);
+        QTRY_VERIFY(service.timerArmed());
+        QVERIFY(world.log->events.isEmpty());
     }
 };
 

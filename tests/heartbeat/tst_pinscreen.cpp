@@ -1,3 +1,4 @@
+#include "InMemorySecureStorage.h"
 #include "RegistryGuard.h"
 #include "TestMain.h"
 #include "app/ApplicationProvider.h"
@@ -148,7 +149,7 @@ private Q_SLOTS:
         pressAll(*pad, QStringLiteral("1 2 3 4 Send"));
         QTRY_VERIFY(dialog.isReady());
         QCOMPARE(nav.depth(), 2);
-        QVERIFY(topSource().endsWith(QStringLiteral("pages/SettingsScreenPlaceholder.qml")));
+        QVERIFY(topSource().endsWith(QStringLiteral("pages/SettingsScreen.qml")));
         QCOMPARE(nav.top()->properties().value(QStringLiteral("closable")), QVariant(true));
         QCOMPARE(nav.top()->properties().value(QStringLiteral("firstSetup")), QVariant(false));
     }
@@ -177,7 +178,7 @@ private Q_SLOTS:
         QList<int> exits;
         GVariables::functions().processEnder = [&exits](int code) { exits.append(code); };
         NavigationService& nav = GVariables::navigator();
-        nav.open(PinScreen::settingsScreenRoute());
+        nav.open(KioskScreens::settingsScreen(true, false));
         auto dialog = GVariables::dialogService().showPinScreenDialog(true);
         PinScreen* pad = padOf(nav.top());
         QVERIFY(pad->canExit());
@@ -189,7 +190,7 @@ private Q_SLOTS:
         nav.top()->trigger(answer);
         if (answer == QLatin1String("no")) {
             QCOMPARE(nav.depth(), 1);
-            QVERIFY(topSource().endsWith(QStringLiteral("pages/SettingsScreenPlaceholder.qml")));
+            QVERIFY(topSource().endsWith(QStringLiteral("pages/SettingsScreen.qml")));
             QVERIFY(exits.isEmpty());
         } else {
             QCOMPARE(exits, QList<int>{0});
@@ -208,6 +209,8 @@ private Q_SLOTS:
         QFETCH(int, height);
         QFETCH(double, boxHeight);
         RegistryGuard guard;
+        // The settings screen reads secure records; they stay in memory here.
+        GVariables::install<SecureStorage>(std::make_unique<InMemorySecureStorage>());
         holdStaffPin(QStringLiteral("2468"));
         QQmlApplicationEngine engine;
         engine.load(QUrl(QStringLiteral("qrc:/src/ui/qml/Main.qml")));
@@ -264,7 +267,8 @@ private Q_SLOTS:
         QTRY_VERIFY(dialog.isReady());
         QTRY_VERIFY(itemNamed(root, QStringLiteral("settingsScreen")));
         QTRY_VERIFY(!itemNamed(root, QStringLiteral("pinKeypad")));
-        // The settings screen's close icon works.
+        // The settings screen's close icon works, once the page is laid out and drawn.
+        QTest::qWait(50);
         tap(QStringLiteral("settingsCloseButton"));
         QTRY_COMPARE(nav.depth(), 1);
     }

@@ -84,42 +84,51 @@ struct UpdateWorld {
 class UpdateCheckTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void theVersionNumber_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<qint64>("number");
-        QTest::newRow("dotted") << "1.0.12" << qint64(1012);
-        QTest::newRow("joined, not part by part") << "1.10.0" << qint64(1100);
-        QTest::newRow("no points") << "7" << qint64(7);
-        QTest::newRow("leading zeros") << "0.0.9" << qint64(9);
-        QTest::newRow("letters") << "1.2.a" << qint64(-1);
-        QTest::newRow("a sign") << "-1.0" << qint64(-1);
-        QTest::newRow("a build suffix") << "1.0.0+5" << qint64(-1);
-        QTest::newRow("blank") << " 1.0" << qint64(-1);
-        QTest::newRow("only points") << ".." << qint64(-1);
-        QTest::newRow("empty") << "" << qint64(-1);
-        QTest::newRow("too long for a number") << "99999999999999999999" << qint64(-1);
+    void theVersionComparison_data() {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("order");  // -1 older, 0 same, 1 newer; 2 a clear error
+        QTest::newRow("a later last number") << "1.0.9" << "1.0.12" << -1;
+        QTest::newRow("number by number, not joined digits") << "1.10.0" << "2.0.0" << -1;
+        QTest::newRow("two digits after one") << "1.10.0" << "1.9.9" << 1;
+        QTest::newRow("a missing number counts as 0") << "1.2" << "1.2.0" << 0;
+        QTest::newRow("longer and newer") << "1.2" << "1.2.0.1" << -1;
+        QTest::newRow("no points") << "7" << "7.0" << 0;
+        QTest::newRow("leading zeros") << "0.0.9" << "0.0.09" << 0;
+        QTest::newRow("equal") << "3.1.4" << "3.1.4" << 0;
+        QTest::newRow("letters") << "1.2.a" << "1.0" << 2;
+        QTest::newRow("a sign") << "-1.0" << "1.0" << 2;
+        QTest::newRow("a build suffix") << "1.0.0+5" << "1.0" << 2;
+        QTest::newRow("blank") << " 1.0" << "1.0" << 2;
+        QTest::newRow("an empty number") << "1..0" << "1.0" << 2;
+        QTest::newRow("a trailing point") << "1.0." << "1.0" << 2;
+        QTest::newRow("only points") << ".." << "1.0" << 2;
+        QTest::newRow("empty") << "" << "1.0" << 2;
+        QTest::newRow("too long for a number") << "99999999999999999999" << "1.0" << 2;
+        QTest::newRow("the other side is checked too") << "1.0" << "2.0.beta" << 2;
     }
-    void theVersionNumber() {
-        QFETCH(QString, text);
-        QFETCH(qint64, number);
-        if (number >= 0) {
-            QCOMPARE(KioskUpdateCheck::versionNumber(text), number);
+    void theVersionComparison() {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, order);
+        if (order != 2) {
+            QCOMPARE(KioskUpdateCheck::compareVersions(a, b), order);
+            QCOMPARE(KioskUpdateCheck::compareVersions(b, a), -order);
             return;
         }
-        bool failed = false;
         try {
-            KioskUpdateCheck::versionNumber(text);
-        } catch (const AppError&) {
-            failed = true;
+            KioskUpdateCheck::compareVersions(a, b);
+            QFAIL("no error");
+        } catch (const AppError& e) {
+            QVERIFY2(e.text().contains(QLatin1String("is not a version number")), qPrintable(e.text()));
         }
-        QVERIFY(failed);
     }
 
     void aNewerManifestStartsTheUpdaterAndEndsTheApplication_data() {
         QTest::addColumn<QString>("own");
         QTest::addColumn<QByteArray>("manifest");
         QTest::newRow("1.0.12 over 1.0.9") << "1.0.9" << QByteArray("{\"version\":\"1.0.12\",\"path\":\"x\"}");
-        QTest::newRow("1.10.0 over 2.0.0") << "2.0.0" << QByteArray("{\"version\":\"1.10.0\"}");
+        QTest::newRow("2.0.0 over 1.10.0") << "1.10.0" << QByteArray("{\"version\":\"2.0.0\"}");
         QTest::newRow("the manifest's path never names the program")
             << "1.0.0" << QByteArray("{\"version\":\"1.0.1\",\"path\":\"/bin/sh -c reboot\"}");
     }
@@ -140,16 +149,44 @@ private Q_SLOTS:
         QCOMPARE(world.routes(), 1);  // no up-to-date dialog
     }
 
-    void theUpdaterComesFromTheSettingAndAFailedStartStillEnds() {
+    void theUpdaterComesFromTheSetting() {
         UpdateWorld world;
         qputenv("KIOSK_UPDATE_UPDATERPROGRAM", "updater/run-update");
         world.server.script(manifestPath, HttpReply::json("{\"version\":\"3.0.0\"}"));
         world.own(QStringLiteral("2.9.9"));
-        world.launcher->startSucceeds = false;
         QCOMPARE(world.check(false), QString());
         QCOMPARE(world.launcher->starts.constFirst().program, QCoreApplication::applicationDirPath() + QStringLiteral("/updater/run-update"));
         QCOMPARE(world.exits, QList<int>{0});
-        QCOMPARE(world.log->eventsWithStage(QStringLiteral("Start Updater")).size(), 1);
+    }
+
+    // On a machine without the updater every start would otherwise end the kiosk.
+    void withoutAStartedUpdaterTheKioskKeepsRunning() {
+        UpdateWorld world;
+        world.server.script(manifestPath, HttpReply::json("{\"version\":\"3.0.0\"}"));
+        world.own(QStringLiteral("2.9.9"));
+        world.launcher->startSucceeds = false;
+        const QString failure = world.check(true);
+        QVERIFY2(failure.contains(QLatin1String("3.0.0")) && failure.contains(QLatin1String("could not be started")), qPrintable(failure));
+        QCOMPARE(world.launcher->starts.size(), 1);
+        QVERIFY(world.exits.isEmpty());
+        QCOMPARE(world.routes(), 1);  // no up-to-date dialog: the caller shows the failure
+        const QList<LogModel> events = world.log->eventsWithStage(QStringLiteral("Start Updater"));
+        QCOMPARE(events.size(), 1);
+        QVERIFY(events.constFirst().error.value_or(QString()).contains(KioskUpdateCheck::updaterProgram()));
+    }
+
+    void aSilentUpdateServerFailsWithinTheTimeLimit() {
+        UpdateWorld world;
+        world.own(QStringLiteral("1.0.0"));
+        QCOMPARE(GVariables::settingServices().updateCheck.manifestTimeOut, std::chrono::milliseconds(30000));
+        GVariables::settingServices().updateCheck.manifestTimeOut = std::chrono::milliseconds(100);
+        HttpReply stall;
+        stall.stall = true;
+        world.server.script(manifestPath, stall);
+        const QString failure = world.check(false);
+        QVERIFY2(failure.contains(QLatin1String("TimeoutException")), qPrintable(failure));
+        QVERIFY(world.launcher->starts.isEmpty());
+        QVERIFY(world.exits.isEmpty());
     }
 
     void aCurrentApplicationStaysAndOnlySaysSoWhenAsked_data() {

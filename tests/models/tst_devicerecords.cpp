@@ -7,7 +7,7 @@
 #include "models/KioskPaymentTypesModel.h"
 #include "models/PaymentTypeEnum.h"
 #include "models/PaymentTypesModel.h"
-#include "models/SaveDialog.h"
+#include "ui/SaveDialog.h"
 
 #include <QTest>
 

@@ -11,13 +11,6 @@ QByteArray nested(int depth, char open = '[', char close = ']') {
     return QByteArray(depth, open) + QByteArray(depth, close);
 }
 
-// A document built in code, `depth` arrays deep.
-Json builtNested(int depth) {
-    Json value = Json::array();
-    for (int i = 1; i < depth; ++i) value = Json::array({std::move(value)});
-    return value;
-}
-
 }  // namespace
 
 class JsonDepthTest : public QObject {
@@ -56,19 +49,6 @@ private Q_SLOTS:
     void malformedTextIsNoneForTheQuietReader() {
         QVERIFY(!JsonRead::tryParse("{\"a\":").has_value());
         QVERIFY(JsonRead::tryParse("[1]").value_or(Json()) == Json::array({1}));
-    }
-
-    void aBuiltDocumentIsHeldToTheSameLimit() {
-        JsonRead::requireDepthWithin(builtNested(JsonRead::maxDepth), "The message");
-        Json wide = Json::array();
-        for (int i = 0; i < 100000; ++i) wide.push_back(Json::object({{"a", i}}));
-        JsonRead::requireDepthWithin(wide, "The message");
-        try {
-            JsonRead::requireDepthWithin(builtNested(10000), "The terminal's message");
-            QFAIL("a document nested too deep passed");
-        } catch (const AppError& e) {
-            QCOMPARE(e.text(), QStringLiteral("The terminal's message is nested deeper than 64 levels"));
-        }
     }
 
     void aLogTextTooDeepToReadIsLeftOut() {

@@ -2,6 +2,7 @@
 #include "TestMain.h"
 #include "app/MyHttpOverrides.h"
 #include "payment/dojo/DojoPaymentService.h"
+#include "payment/SaleOutcome.h"
 #include "payment/dojo/DojoTerminalClient.h"
 #include "util/AppError.h"
 #include "util/WaitForTask.h"
@@ -233,35 +234,46 @@ private Q_SLOTS:
         QCOMPARE(f.stages(), (QStringList{"Dojo Check Status Response", "Dojo Start Payment Send Error"}));
     }
 
+    // Each failure ends the sale with status 4. A poll that fails has the transaction
+    // cancelled first (the service confirms it); a sale request whose answer is lost may have
+    // created a transaction nobody can name, so that sale ends as not confirmed.
     void failuresOfTheServiceEndTheSaleAsFailed_data() {
         QTest::addColumn<Double::Route>("route");
         QTest::addColumn<Double::Fault>("fault");
         QTest::addColumn<QString>("failure");  // empty: only checked to be non-empty
         QTest::addColumn<QStringList>("failureStages");
+        QTest::addColumn<bool>("unconfirmed");
+        QTest::addColumn<bool>("cancelled");
         const QString serverError = QStringLiteral("{\"message\":\"Internal server error\"}");
         const QString start = QStringLiteral("Dojo Start Payment Send Error");
         const QString listen = QStringLiteral("Listen Payment Status Error");
-        QTest::newRow("status: error") << Double::Route::Terminal << Double::Fault::Error << serverError << QStringList{start};
+        QTest::newRow("status: error") << Double::Route::Terminal << Double::Fault::Error << serverError << QStringList{start} << false << false;
         QTest::newRow("status: bad body") << Double::Route::Terminal << Double::Fault::BadBody << ""
-                                          << QStringList{"Dojo Check Status Response Error", start};
+                                          << QStringList{"Dojo Check Status Response Error", start} << false << false;
         QTest::newRow("status: dropped") << Double::Route::Terminal << Double::Fault::Drop << ""
-                                         << QStringList{"Dojo Check Status Response Error", start};
+                                         << QStringList{"Dojo Check Status Response Error", start} << false << false;
         QTest::newRow("status: stalled") << Double::Route::Terminal << Double::Fault::Stall << ""
-                                         << QStringList{"Dojo Check Status Response Error", start};
-        QTest::newRow("sale: error has no request id") << Double::Route::Sale << Double::Fault::Error << "Request Id not found" << QStringList{};
-        QTest::newRow("sale: bad body") << Double::Route::Sale << Double::Fault::BadBody << "" << QStringList{start};
-        QTest::newRow("sale: dropped") << Double::Route::Sale << Double::Fault::Drop << "" << QStringList{start};
-        QTest::newRow("poll: error") << Double::Route::Transaction << Double::Fault::Error << serverError << QStringList{listen, start};
+                                         << QStringList{"Dojo Check Status Response Error", start} << false << false;
+        QTest::newRow("sale: error has no request id") << Double::Route::Sale << Double::Fault::Error << "Request Id not found"
+                                                       << QStringList{} << false << false;
+        QTest::newRow("sale: bad body") << Double::Route::Sale << Double::Fault::BadBody << "" << QStringList{start} << true << false;
+        QTest::newRow("sale: dropped") << Double::Route::Sale << Double::Fault::Drop << "" << QStringList{start} << true << false;
+        QTest::newRow("sale: stalled") << Double::Route::Sale << Double::Fault::Stall << ""
+                                       << QStringList{"Dojo Start Payment Send Error"} << true << false;
+        QTest::newRow("poll: error") << Double::Route::Transaction << Double::Fault::Error << serverError << QStringList{listen, start}
+                                     << false << true;
         QTest::newRow("poll: bad body") << Double::Route::Transaction << Double::Fault::BadBody << ""
-                                        << QStringList{"Check Payment Status Error", listen, start};
+                                        << QStringList{"Check Payment Status Error", listen, start} << false << true;
         QTest::newRow("poll: stalled") << Double::Route::Transaction << Double::Fault::Stall << ""
-                                       << QStringList{"Check Payment Status Error", listen, start};
+                                       << QStringList{"Check Payment Status Error", listen, start} << false << true;
     }
     void failuresOfTheServiceEndTheSaleAsFailed() {
         QFETCH(Double::Route, route);
         QFETCH(Double::Fault, fault);
         QFETCH(QString, failure);
         QFETCH(QStringList, failureStages);
+        QFETCH(bool, unconfirmed);
+        QFETCH(bool, cancelled);
         DojoFixture& f = *m_fixture;
         f.service.setFault(route, fault);
         auto client = makeClient();
@@ -271,12 +283,65 @@ private Q_SLOTS:
             QVERIFY(!text->isEmpty());
         else
             QCOMPARE(*text, failure);
-        QCOMPARE(GVariables::paymentProvider().status(), 4);
-        QCOMPARE(GVariables::paymentProvider().transactionStatus().message, text);
+        const TransactionStatus& state = GVariables::paymentProvider().transactionStatus();
+        QCOMPARE(state.status, 4);
+        QCOMPARE(state.outcomeUnknown, unconfirmed);
+        QCOMPARE(state.message, unconfirmed ? std::optional<QString>(SaleOutcome::unconfirmedText(*text)) : text);
         QStringList errors;
         for (const LogModel& e : f.log->events)
             if (e.error) errors.append(e.stage);
         QCOMPARE(errors, failureStages);
+        // A transaction that could not be followed is not left for the terminal to charge.
+        const bool cancelSent = requestLines(f.service).constLast().startsWith(QLatin1String("DELETE"));
+        QCOMPARE(cancelSent, cancelled);
+        if (cancelled) QVERIFY(f.service.sales.constFirst().cancelRequested);
+    }
+
+    // The card was charged, but the answer of that poll was lost: the cancel finds the
+    // transaction ended, so it is followed on, and its success counts as paid.
+    void aSuccessWhosePollWasLostIsPaid() {
+        DojoFixture& f = *m_fixture;
+        f.service.saleScript = {{{QStringLiteral("APPROVED")}, QStringLiteral("SUCCESSFUL"), {}}};
+        f.service.setFault(Double::Route::Transaction, Double::Fault::Stall, 500, 1);
+        auto client = makeClient();
+        std::optional<bool> outcome;
+        QCOMPARE(runSale(*client, 5.0, &outcome), std::nullopt);
+        QCOMPARE(outcome, std::optional<bool>(true));
+        QCOMPARE(GVariables::paymentProvider().status(), 3);
+        // The cancel was refused: the transaction had ended.
+        QVERIFY2(f.stages().contains(QStringLiteral("Dojo Cancel")), qPrintable(f.stages().join(QLatin1Char('|'))));
+        QVERIFY(!f.service.sales.constFirst().cancelRequested);
+    }
+
+    // A transaction that never ends is followed for the sale's bound, then cancelled.
+    void thePollingHasABound() {
+        DojoFixture& f = *m_fixture;
+        f.service.saleScript = {{{QStringLiteral("PRESENT_CARD")}, {}, {}}};
+        auto client = makeClient();
+        client->pollInterval = std::chrono::milliseconds(10);
+        client->saleTimeout = std::chrono::milliseconds(150);
+        const std::optional<QString> text = runSale(*client, 5.0);
+        QVERIFY(text && text->contains(QLatin1String("did not end within")));
+        QCOMPARE(GVariables::paymentProvider().status(), 4);
+        QVERIFY(f.service.sales.constFirst().cancelRequested);
+    }
+
+    // Neither the poll nor the cancel gets through: the transaction is followed a while longer,
+    // then the sale ends as not confirmed, since the terminal may still take the card.
+    void aServiceGoneMidSaleEndsItAsNotConfirmed() {
+        DojoFixture& f = *m_fixture;
+        f.service.saleScript = {{{QStringLiteral("PRESENT_CARD")}, {}, {}}};
+        f.service.setFault(Double::Route::Transaction, Double::Fault::Error, 503);
+        f.service.setFault(Double::Route::Cancel, Double::Fault::Error, 503);
+        auto client = makeClient();
+        client->pollInterval = std::chrono::milliseconds(20);
+        client->outcomeTimeout = std::chrono::milliseconds(150);
+        QVERIFY(runSale(*client, 5.0));
+        const TransactionStatus& state = GVariables::paymentProvider().transactionStatus();
+        QCOMPARE(state.status, 4);
+        QVERIFY(state.outcomeUnknown);
+        // It kept asking within the bound.
+        QVERIFY(f.service.requestsTo(QStringLiteral("/pac/terminals/T-1/transactions/req-1")).size() > 3);
     }
 
     void aWrongAccessKeyIsRefusedByTheService() {

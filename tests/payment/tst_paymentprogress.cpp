@@ -169,7 +169,7 @@ private Q_SLOTS:
         report(4, QStringLiteral("CANCELLED"));
         QTimer* first = m_model->findChild<QTimer*>();
         QVERIFY(first);
-        report(3);  // a late report does not restart or replace the timer
+        report(4, QStringLiteral("again"));
         GVariables::paymentProvider().changeInProgressText(QStringLiteral("late"));
         QCOMPARE(m_model->findChildren<QTimer*>().size(), 1);
         QCOMPARE(m_model->closeTimerInterval(), 5000);
@@ -177,20 +177,66 @@ private Q_SLOTS:
         QCOMPARE(m_run.result, std::optional<bool>(false));  // started at status 4
     }
 
-    void aTimerStartedAtThreeDoesNothingWhenTheStatusHasMovedOn() {
-        report(3);
-        report(1);
+    // The terminal's word that the card was charged wins over an earlier failure report: the
+    // same timer closes the dialog as paid, 1 s from then.
+    void aPaymentReportedAfterAFailureClosesAsPaid() {
+        report(4, QStringLiteral("No transaction found to cancel."));
+        QCOMPARE(m_model->closeTimerInterval(), 5000);
+        report(3, QStringLiteral("Success"));
+        QCOMPARE(m_model->findChildren<QTimer*>().size(), 1);
+        QCOMPARE(m_model->closeTimerInterval(), 1000);
+        QVERIFY(m_model->showConfirm());
         m_model->closeTimerFired();
-        QVERIFY(!m_run.done);
-        QVERIFY(!GVariables::paymentProvider().paymentDone());
+        QCOMPARE(m_run.result, std::optional<bool>(true));
+    }
+
+    // Once paid, no later report undoes it: the dialog keeps the paid view, refuses a cancel
+    // and closes as paid; its outcome is the paid report.
+    void aPaidSaleStaysPaidWhateverComesAfter_data() {
+        QTest::addColumn<int>("later");
+        QTest::newRow("a late failure") << 4;
+        QTest::newRow("back to waiting") << 1;
+        QTest::newRow("processing") << 2;
+    }
+    void aPaidSaleStaysPaidWhateverComesAfter() {
+        QFETCH(int, later);
+        report(3, QStringLiteral("Success"));
+        report(later, QStringLiteral("late"));
+        QCOMPARE(m_model->status(), 3);
+        QVERIFY(m_model->showConfirm());
+        QVERIFY(!m_model->showCancel());
+        QVERIFY(!m_model->property("showCloseIcon").toBool());
+        m_model->cancel();
+        QCOMPARE(m_cancels, 0);
+        QCOMPARE(m_model->outcome().status, 3);
+        QCOMPARE(m_model->outcome().message, std::optional<QString>(QStringLiteral("Success")));
+        QCOMPARE(m_model->closeTimerInterval(), 1000);
+        m_model->closeTimerFired();
+        QCOMPARE(m_run.result, std::optional<bool>(true));
+    }
+
+    // After a failure the status may move on (a new prompt); the failure's timer still closes it.
+    void aFailureClosesEvenWhenTheStatusMovesOn() {
+        report(4);
+        report(2);
+        m_model->closeTimerFired();
+        QCOMPARE(m_run.result, std::optional<bool>(false));
+    }
+
+    void aFailedSaleRefusesTheCancel() {
+        report(4);
+        m_model->cancel();
+        QCOMPARE(m_cancels, 0);
         GVariables::navigator().pop();
     }
 
-    void whilePaymentDoneIsSetNoTimerStarts() {
+    // A paymentDone left over from an earlier sale does not keep the dialog open.
+    void aStalePaymentDoneDoesNotKeepTheDialogOpen() {
         GVariables::paymentProvider().updatePaymentDone();
         report(3);
-        QVERIFY(!m_model->hasCloseTimer());
-        GVariables::navigator().pop();
+        QVERIFY(m_model->hasCloseTimer());
+        m_model->closeTimerFired();
+        QCOMPARE(m_run.result, std::optional<bool>(true));
     }
 
     void tamamClosesOnceAndThePendingTimerLeavesThePageBelowAlone() {
@@ -228,6 +274,23 @@ private Q_SLOTS:
         GVariables::navigator().pop();
         QVERIFY(run.done);
         QCOMPARE(run.result, std::nullopt);  // closed by someone else: no result
+    }
+
+    // The hand-off's form of the dialog completes with the sale as the dialog closed on it.
+    void theHandOffGetsTheOutcomeTheDialogClosedOn() {
+        GVariables::navigator().pop();
+        GVariables::dialogService().paymentPaidCloseMs = 5;
+        GVariables::paymentProvider().restoreTransactionStatus();
+        std::optional<TransactionStatus> outcome;
+        auto dialog = [](std::optional<TransactionStatus>* out) -> QCoro::Task<void> {
+            *out = co_await GVariables::dialogService().showPaymentProgress({});
+        }(&outcome);
+        report(3, QStringLiteral("Success"));
+        report(4, QStringLiteral("late"));
+        QTRY_VERIFY(outcome.has_value());
+        QCOMPARE(outcome->status, 3);
+        QCOMPARE(outcome->message, std::optional<QString>(QStringLiteral("Success")));
+        QCOMPARE(GVariables::navigator().depth(), 1);
     }
 
     void theRealTimerClosesTheDialog() {

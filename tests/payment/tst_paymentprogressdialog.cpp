@@ -114,6 +114,8 @@ private Q_SLOTS:
         report(3, QStringLiteral("SUCCESSFUL"));
         QTRY_VERIFY(items("paymentConfirmButton").constFirst()->isVisible());
         QVERIFY(!items("paymentCancelButton").constFirst()->isVisible());
+        // Paid: nothing can cancel it any more.
+        QVERIFY(!items("paymentCloseIcon").constFirst()->isVisible());
         QCOMPARE(stepColours(), (QList<QColor>{QColor("#43a047"), QColor("#43a047"), QColor("#43a047")}));
         QCOMPARE(items("paymentConfirmButton").constFirst()->property("text").toString(), QStringLiteral("Tamam"));
         click(m_window, items("paymentConfirmButton").constFirst());

@@ -134,20 +134,29 @@ private Q_SLOTS:
                                              QStringLiteral("[L] 0: | 92:\u00E9\u00E9 | 464:")}));
     }
 
-    // Qt would write "?"; a receipt refuses the text instead.
-    void latin1RefusesWhatItCannotHold() {
+    // What Latin-1 cannot hold prints as a close letter, or "?" where there is none.
+    void latin1PrintsACloseLetter_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("Latin-1 stays") << QStringLiteral("Caf\u00E9 \u00FF \u00DF") << QByteArray("Caf\xE9 \xFF \xDF");
+        QTest::newRow("euro sign") << QStringLiteral("Menu 5\u20AC") << QByteArray("Menu 5E");
+        QTest::newRow("Turkish, unfolded") << QStringLiteral("Sipari\u015F kay\u0131t d\u0131\u015F\u0131 \u011E\u0130")
+                                           << QByteArray("Siparis kayit disi GI");
+        QTest::newRow("accents of other languages") << QStringLiteral("\u0160\u010Devapi \u0150z \u0219 \u0142\u00F3d\u017A")
+                                                    << QByteArray("Scevapi Oz s l\xF3" "dz");
+        QTest::newRow("an accent written apart") << QStringLiteral("Cafe\u0301 \u0131\u0307") << QByteArray("Caf\xE9 i");
+        QTest::newRow("ligatures and marks") << QStringLiteral("\u0152uf \u0153 \uFB01 1\u20132 \u201CHot\u201D \u2026 \u2122")
+                                             << QByteArray("OEuf oe fi 1-2 \"Hot\" ... TM");
+        QTest::newRow("no close letter") << QStringLiteral("\u0427\u0430\u0439 \u8336 \U0001F354") << QByteArray("??? ? ?");
+    }
+    void latin1PrintsACloseLetter() {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(latin1().encode(text), bytes);
         EscPosBuilder b = latin1();
-        try {
-            b.text(QStringLiteral("Menu 5\u20AC"), EscPosTextStyle::plain());
-            QFAIL("no error");
-        } catch (const AppError& e) {
-            QVERIFY2(e.text().contains(QStringLiteral("U+20AC")), qPrintable(e.text()));
-            QVERIFY(e.text().contains(QStringLiteral("Latin-1")));
-            QVERIFY(!e.text().contains(QLatin1Char(':')));  // the error dialog cuts at a colon
-        }
-        QVERIFY(b.bytes().isEmpty());
-        QCOMPARE(latin1().encode(QStringLiteral("Caf\u00E9 \u00FF")), QByteArray("Caf\xE9 \xFF"));
-        QCOMPARE(utf8().encode(QStringLiteral("5\u20AC")), QByteArray("5\xE2\x82\xAC"));
+        b.text(text, EscPosTextStyle::plain());
+        QVERIFY(b.bytes().endsWith(bytes + '\n'));
+        QCOMPARE(utf8().encode(text), EscPosBuilder::plainMarks(text).toUtf8());
     }
 
     void typographicMarksBecomePlain_data() {

@@ -9,6 +9,8 @@
 #include "platform/UsbPrinterPort.h"
 #include "printing/PrinterConnection.h"
 #include "printing/PrinterService.h"
+#include "printing/ReceiptLayout.h"
+#include "models/CurrentLanguageModel.h"
 #include "state/BasketProvider.h"
 #include "state/SettingProvider.h"
 #include "ui/DialogService.h"
@@ -306,17 +308,24 @@ private Q_SLOTS:
                                                       "[L] 0: | 92: * Aci Sogan OzUGSc | 464:"}));
     }
 
-    // Latin-1 cannot hold the euro sign: the receipt fails whole, before anything connects.
-    void aLetterOutsideLatin1FailsTheReceipt() {
+    // Latin-1 cannot hold the euro sign: it prints as a close letter, never failing the receipt.
+    void aLetterOutsideLatin1PrintsAsACloseLetter() {
         Fixture f;
-        f.basket = {line(QStringLiteral("Menu \u20AC5"), 1, 5.0)};
-        QVERIFY(!f.receipt());
-        QCOMPARE(f.printer.connections(), 0);
-        QCOMPARE(f.log->events.size(), 1);
-        QCOMPARE(f.log->events.first().stage, QStringLiteral("Printer function Failed"));
-        const QString error = f.log->events.first().error.value_or(QString());
-        QVERIFY2(error.contains(QStringLiteral("U+20AC")), qPrintable(error));
-        QCOMPARE(f.shown, (QStringList{"dialog: " + error, "inAdOrHome cleared"}));
+        f.basket = {line(QStringLiteral("Menu \u20AC5"), 1, 5.0, {portion(1, QStringLiteral("\u0427\u0430\u0439"))}, 1)};
+        QVERIFY(f.receipt());
+        QCOMPARE(f.printed().mid(10, 2), QStringList({"[L] 0:1X | 92:Menu E5 | 464:5.0", "[L] 0: | 92:* ??? | 464:"}));
+        QVERIFY(f.log->events.isEmpty());
+        QVERIFY(f.shown.isEmpty());
+    }
+
+    // The "Not Recorded" line is not folded; its Turkish letters still print.
+    void anUnfoldedTurkishTextPrints() {
+        CurrentLanguageModel texts;
+        texts.notRecorded = QStringLiteral("Kay\u0131t edilmedi, \u00F6deme al\u0131nd\u0131");
+        ReceiptContent content;
+        content.now = QDateTime(QDate(2026, 12, 5), QTime(9, 5));
+        const QStringList lines = EscPosDecoder::decode(ReceiptLayout::receipt(content, texts), EscPosDecoder::Text::Latin1);
+        QVERIFY2(lines.contains(QStringLiteral("[C] Kayit edilmedi, \u00F6deme alindi")), qPrintable(lines.join('\n')));
     }
 
     void theErrorReceiptSendsTheEuroSignAsUtf8() {
@@ -406,7 +415,7 @@ private Q_SLOTS:
         QTest::newRow("usb, printer chosen") << true << T("usb") << true << "TM-T20" << "usb";
         QTest::newRow("usb, none chosen") << true << T("usb") << true << "" << "";
         QTest::newRow("usb, chosen without name") << true << T("usb") << false << " " << "";
-        QTest::newRow("USB in capitals is network") << true << T("USB") << true << "TM-T20" << "network";
+        QTest::newRow("USB in capitals is usb") << true << T("USB") << true << "TM-T20" << "usb";
         QTest::newRow("other type with address") << true << T("LAN") << true << "" << "network";
         QTest::newRow("empty type with address") << true << T("") << true << "" << "network";
         QTest::newRow("other type, no address") << true << T("LAN") << false << "" << "";
@@ -450,7 +459,7 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("type");
         QTest::addColumn<int>("kind");
         QTest::newRow("usb") << std::optional<QString>("usb") << int(PrinterKind::Usb);
-        QTest::newRow("Usb") << std::optional<QString>("Usb") << int(PrinterKind::Network);
+        QTest::newRow("Usb") << std::optional<QString>("Usb") << int(PrinterKind::Usb);
         QTest::newRow("network") << std::optional<QString>("network") << int(PrinterKind::Network);
         QTest::newRow("none") << std::optional<QString>() << int(PrinterKind::None);
     }

@@ -244,8 +244,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("minimums");
         QTest::addColumn<QString>("maximums");
         const auto n = [](qint64 v) { return std::optional<qint64>(v); };
-        QTest::newRow("min 0 is never checked") << n(0) << n(1) << true << "+A =A4" << "" << "";
-        QTest::newRow("missing min is never checked") << std::optional<qint64>() << n(1) << true << "+A =A4" << "" << "";
+        QTest::newRow("min 0 still has its maximum") << n(0) << n(1) << true << "+A =A4" << "" << "Group:1";
+        QTest::newRow("missing min still has its maximum") << std::optional<qint64>() << n(2) << true << "+A +B =B2" << "" << "Group:2";
+        QTest::newRow("min 0 within its maximum") << n(0) << n(2) << true << "+A =A2" << "" << "";
+        QTest::newRow("min 0 max 0 takes any number") << n(0) << n(0) << true << "+A +B =B7" << "" << "";
         QTest::newRow("min 2 met by one tag of 2") << n(2) << n(0) << true << "+A ^A" << "" << "";
         QTest::newRow("min 2 with one of 1") << n(2) << n(3) << true << "+A" << "Group:2" << "";
         QTest::newRow("min 1 max 0 takes any number") << n(1) << n(0) << true << "+A +B +C =C9" << "" << "";

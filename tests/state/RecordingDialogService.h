@@ -30,11 +30,9 @@ public:
         co_await GVariables::navigator().push(route("somethingWrong"));
     }
     // Answers yes at once when told so, running the flow's delete.
-    QCoro::Task<void> showDeleteProductDialog(QString currentPortionId, std::function<QCoro::Task<void>()> deleteLine,
-                                              bool isLastLine) override {
-        m_events->append(QStringLiteral("delete dialog: portion %1, closes sheet %2")
-                             .arg(currentPortionId, isLastLine ? QStringLiteral("yes") : QStringLiteral("no")));
-        if (answerYes) co_await deleteLine();
+    QCoro::Task<void> showDeleteProductDialog(std::function<QCoro::Task<void>()> deleteLine, bool isLastLine) override {
+        m_events->append(QStringLiteral("delete dialog: closes sheet %1").arg(isLastLine ? QStringLiteral("yes") : QStringLiteral("no")));
+        if (answerYes && deleteLine) co_await deleteLine();
     }
 
     bool answerYes = true;

@@ -177,19 +177,20 @@ private Q_SLOTS:
         QVERIFY(events.isEmpty());
 
         waitForTask(service.lowerLine(basket.basket().at(0), true));
-        QCOMPARE(events, QStringList{"delete dialog: portion 10, closes sheet yes"});
+        QCOMPARE(events, QStringList{"delete dialog: closes sheet yes"});
         QCOMPARE(quantities(basket), QList<qint64>{3});
 
-        // A line without a chosen portion cannot be handled: the error dialog, then the hold ends.
-        basket.addItemToBasket(product(4, std::nullopt, 1.0, 1));
+        // A product without portions is a line without a chosen portion: it is lowered, and
+        // its last unit deleted, like any other line.
+        basket.addItemToBasket(product(4, std::nullopt, 1.0, 2));
         settings.setInAdOrHome(true);
-        auto lowering = service.lowerLine(basket.basket().at(1), false);
-        QCOMPARE(events.last(), QStringLiteral("something went wrong"));
-        QVERIFY(settings.inAdOrHome() == false);  // the control itself ends the hold first
-        settings.setInAdOrHome(true);              // as the real dialog does
-        GVariables::navigator().pop();
+        waitForTask(service.lowerLine(basket.basket().at(1), false));
         QVERIFY(!settings.inAdOrHome());
-        QCOMPARE(basket.count(), 2);
+        QCOMPARE(quantities(basket), (QList<qint64>{3, 1}));
+        waitForTask(service.lowerLine(basket.basket().at(1), false));
+        QCOMPARE(events.last(), QStringLiteral("delete dialog: closes sheet no"));
+        QCOMPARE(quantities(basket), QList<qint64>{3});
+        QVERIFY(!events.contains(QStringLiteral("something went wrong")));
     }
 
     void clearingTellsTheSettingsState() {

@@ -5,6 +5,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+#include <QStringEncoder>
 #include <QXmlStreamReader>
 #include <QtEndian>
 
@@ -42,12 +43,13 @@ struct Parsed {
     QHash<QString, QString> rootAttributes;
     QHash<QString, QString> firstAttributes;  // "Element/Attribute" of the first such element
     QHash<QString, QString> texts;            // text of the first element of each name
+    QList<QHash<QString, QString>> outputs;   // attributes of every Output element
 };
 
 Parsed parse(const QString& text) {
     Parsed p;
-    // The terminal is lenient about blanks before the declaration.
-    QXmlStreamReader reader(text.trimmed());
+    // A conforming parser: nothing may come before the declaration.
+    QXmlStreamReader reader(text);
     QString current;
     while (!reader.atEnd()) {
         reader.readNext();
@@ -60,6 +62,11 @@ Parsed parse(const QString& text) {
             for (const auto& a : reader.attributes()) {
                 const QString key = current + QLatin1Char('/') + a.name().toString();
                 if (!p.firstAttributes.contains(key)) p.firstAttributes.insert(key, a.value().toString());
+            }
+            if (current == QLatin1String("Output")) {
+                QHash<QString, QString> attributes;
+                for (const auto& a : reader.attributes()) attributes.insert(a.name().toString(), a.value().toString());
+                p.outputs.append(attributes);
             }
         } else if (reader.isCharacters() && !reader.isWhitespace() && !current.isEmpty()) {
             if (!p.texts.contains(current)) p.texts.insert(current, reader.text().toString());
@@ -159,6 +166,10 @@ void CcvTerminalSimulator::respond(QTcpSocket* socket, const Request& request) {
     case Behaviour::BadBody:
         writeChunked(socket, frame(QStringLiteral("this is not xml <")), true);
         return;
+    case Behaviour::AnswerLost:
+        run(request, resultFor(request));
+        socket->disconnectFromHost();
+        return;
     case Behaviour::Answer:
         break;
     }
@@ -185,6 +196,15 @@ bool CcvTerminalSimulator::answerHeld(const QString& requestType, const QString&
     return false;
 }
 
+bool CcvTerminalSimulator::runHeld(const QString& requestType, const QString& overallResult) {
+    for (const Held& held : m_held) {
+        if (held.request.requestType != requestType || !held.socket) continue;
+        run(held.request, overallResult);
+        return true;
+    }
+    return false;
+}
+
 int CcvTerminalSimulator::heldRequests(const QString& requestType) const {
     int count = 0;
     for (const Held& held : m_held)
@@ -205,9 +225,15 @@ void CcvTerminalSimulator::answer(QTcpSocket* socket, const Request& request, co
     QString subStatus = m_subStatus;
     if (request.root == QLatin1String("ServiceRequest") && !m_queuedSubStatuses.isEmpty()) subStatus = m_queuedSubStatuses.takeFirst();
     const QString text = m_rawAnswers.contains(request.requestType) ? m_rawAnswers.value(request.requestType) : answerFor(request, result, subStatus);
-    if (request.requestType == QLatin1String("CardPayment") && result != QLatin1String("PrintLastTicket")) m_lastTransaction = request.requestId;
+    run(request, result);
     // The terminal ends every request connection after its answer.
     writeChunked(socket, frame(text), true);
+}
+
+void CcvTerminalSimulator::run(const Request& request, const QString& result) {
+    if (request.requestType != QLatin1String("CardPayment") || result == QLatin1String("PrintLastTicket")) return;
+    m_lastTransaction = request.requestId;
+    m_ran.insert(request.requestId, Ran{result, request.amount});
 }
 
 void CcvTerminalSimulator::writeChunked(QTcpSocket* socket, const QByteArray& bytes, bool thenClose) {
@@ -253,20 +279,31 @@ QString CcvTerminalSimulator::answerFor(const Request& r, const QString& result,
     }
     QString body;
     const QString header = QStringLiteral("  <OriginalHeader WorkstationID=\"VelmoPOS\" RequestID=\"%1\" RequestType=\"CardPayment\" OverallResult=\"%2\"/>\n");
-    if (r.requestType == QLatin1String("CardPayment") && result == QLatin1String("Success")) {
-        body = QStringLiteral("  <Terminal TerminalID=\"29001234\" STAN=\"118\"/>\n"
+    const auto paidPart = [](const QString& amount) {
+        return QStringLiteral("  <Terminal TerminalID=\"29001234\" STAN=\"118\"/>\n"
                               "  <Tender LanguageCode=\"nl\">\n"
                               "    <TotalAmount Currency=\"EUR\">%1</TotalAmount>\n"
                               "    <Authorisation TimeStamp=\"2024-03-05T14:07:09\" ApprovalCode=\"A1B2C3\" MaskedCardNumber=\"6703xxxxxxxxx1234\""
                               " AcquirerBatch=\"17\" CardCircuit=\"MAESTRO\" ReceiptCopies=\"1\"/>\n"
                               "  </Tender>\n")
-                   .arg(esc(r.amount));
+            .arg(esc(amount));
+    };
+    if (r.requestType == QLatin1String("CardPayment") && result == QLatin1String("Success")) {
+        body = paidPart(r.amount);
     } else if (r.requestType == QLatin1String("CardPayment") && result == QLatin1String("PrintLastTicket")) {
         // The earlier transaction whose ticket is still due.
         body = header.arg(esc(m_lastTransaction), QStringLiteral("Success"));
     } else if (r.requestType == QLatin1String("RepeatLastMessage") || r.requestType == QLatin1String("TicketReprint")) {
         const bool last = r.requestId == QLatin1String("325");
-        body = header.arg(esc(last ? m_lastTransaction : r.requestId), esc(m_originalResult));
+        const QString repeated = last ? m_lastTransaction : r.requestId;
+        const auto ran = m_ran.constFind(repeated);
+        if (ran == m_ran.cend()) {
+            body = header.arg(esc(repeated), esc(m_originalResult));
+        } else {
+            // The terminal repeats the answer it gave: its outcome, and what was paid.
+            body = header.arg(esc(repeated), esc(ran->result));
+            if (ran->result == QLatin1String("Success")) body += paidPart(ran->amount);
+        }
     }
     return head + QStringLiteral("<CardServiceResponse RequestType=\"%1\" WorkstationID=\"VelmoPOS\" RequestID=\"%2\" OverallResult=\"%3\" xmlns=\"%4\">\n")
                       .arg(esc(r.requestType), esc(r.requestId), esc(result), ns) +
@@ -298,22 +335,40 @@ void CcvTerminalSimulator::closeDeviceConnection() {
 }
 
 QString CcvTerminalSimulator::deviceRequest(const QString& requestId, const DeviceOutput& output) {
-    QString lines;
-    for (const QString& line : output.lines) lines += QStringLiteral("    <TextLine Width=\"20\" Height=\"1\">%1</TextLine>\n").arg(esc(line));
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                          "<DeviceRequest xmlns=\"%1\" RequestType=\"Output\" ApplicationSender=\"CCV\" WorkstationID=\"VelmoPOS\" RequestID=\"%2\">\n"
-                          "  <Output OutDeviceTarget=\"%3\">\n"
-                          "%4"
-                          "  </Output>\n"
-                          "</DeviceRequest>\n")
-        .arg(ns, esc(requestId), esc(output.target), lines);
+    return deviceRequest(requestId, QList<DeviceOutput>{output});
 }
 
-QByteArray CcvTerminalSimulator::frame(const QString& document) {
-    const QByteArray payload = document.toUtf8();
+QString CcvTerminalSimulator::deviceRequest(const QString& requestId, const QList<DeviceOutput>& outputs, const QString& encoding,
+                                            const QString& workstationId) {
+    QString body;
+    for (const DeviceOutput& output : outputs) {
+        body += QStringLiteral("  <Output OutDeviceTarget=\"%1\">\n").arg(esc(output.target));
+        for (const QString& line : output.lines) body += QStringLiteral("    <TextLine Width=\"20\" Height=\"1\">%1</TextLine>\n").arg(esc(line));
+        body += QStringLiteral("  </Output>\n");
+    }
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n"
+                          "<DeviceRequest xmlns=\"%2\" RequestType=\"Output\" ApplicationSender=\"CCV\" WorkstationID=\"%3\" RequestID=\"%4\">\n"
+                          "%5"
+                          "</DeviceRequest>\n")
+        .arg(esc(encoding), ns, esc(workstationId), esc(requestId), body);
+}
+
+namespace {
+QByteArray framed(const QByteArray& payload) {
     QByteArray prefix(4, '\0');
     qToBigEndian<qint32>(static_cast<qint32>(payload.size()), prefix.data());
     return prefix + payload;
+}
+}  // namespace
+
+QByteArray CcvTerminalSimulator::frame(const QString& document) { return framed(document.toUtf8()); }
+
+QByteArray CcvTerminalSimulator::frame(const QString& document, const char* encoding) {
+    QStringEncoder encoder(encoding);
+    Q_ASSERT(encoder.isValid());
+    const QByteArray payload = encoder(document);
+    Q_ASSERT(!encoder.hasError());
+    return framed(payload);
 }
 
 void CcvTerminalSimulator::sendDeviceBytes(const QByteArray& bytes) {
@@ -384,11 +439,15 @@ void CcvTerminalSimulator::onDeviceData() {
         a.frame = f;
         a.text = QString::fromUtf8(f.mid(4));
         const Parsed p = parse(a.text);
+        a.wellFormed = p.ok;
+        a.workstationId = p.rootAttributes.value(QStringLiteral("WorkstationID"));
         a.requestId = p.rootAttributes.value(QStringLiteral("RequestID"));
         a.requestType = p.rootAttributes.value(QStringLiteral("RequestType"));
         a.overallResult = p.rootAttributes.value(QStringLiteral("OverallResult"));
         a.outDeviceTarget = p.firstAttributes.value(QStringLiteral("Output/OutDeviceTarget"));
         a.outResult = p.firstAttributes.value(QStringLiteral("Output/OutResult"));
+        for (const auto& output : p.outputs)
+            a.outputs.append({output.value(QStringLiteral("OutDeviceTarget")), output.value(QStringLiteral("OutResult"))});
         m_deviceAnswers.append(a);
         if (m_awaitingAnswers > 0) {
             --m_awaitingAnswers;

@@ -5,6 +5,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QStringList>
 #include <functional>
@@ -37,18 +38,23 @@ public:
         QString amount;    // TotalAmount text of a card payment
     };
 
-    // How the terminal treats a request type.
-    enum class Behaviour { Answer, Silent, Drop, BadBody };
+    // How the terminal treats a request type. AnswerLost runs the request (a card payment is
+    // charged or declined as its result says) and closes the connection before the answer, as
+    // a network fault between the two would; a repeat-last-message request then tells it.
+    enum class Behaviour { Answer, Silent, Drop, BadBody, AnswerLost };
 
-    // One device response of the kiosk.
+    // One device response of the kiosk, read by a strict XML parser.
     struct DeviceAnswer {
         QByteArray frame;
         QString text;
+        bool wellFormed = false;
+        QString workstationId;
         QString requestId;
         QString requestType;
         QString overallResult;
-        QString outDeviceTarget;
+        QString outDeviceTarget;  // of the first Output
         QString outResult;
+        QList<QPair<QString, QString>> outputs;  // target and result of every Output, in order
     };
 
     // One device request to send.
@@ -82,6 +88,9 @@ public:
     // A request under Behaviour::Silent is held open until answered here (the oldest held one
     // of its type; an abort does not end a held card payment); false when none is held.
     bool answerHeld(const QString& requestType, const QString& overallResult = QStringLiteral("Success"));
+    // Runs the oldest held request of its type with this result and keeps it held: the card is
+    // charged (or declined), and the answer has not gone out yet.
+    bool runHeld(const QString& requestType, const QString& overallResult);
     int heldRequests(const QString& requestType) const;
     // Answers every request of a type with this document instead of the usual answer.
     void setRawAnswer(const QString& requestType, const QString& document) { m_rawAnswers[requestType] = document; }
@@ -90,7 +99,9 @@ public:
     QStringList requestIds(const QString& requestType) const;
     // Open request connections, as the terminal sees them.
     int openRequestConnections() const { return int(m_requestBuffers.size()); }
-    // The repeated request's own outcome in the OriginalHeader of a repeat answer.
+    // The repeated request's own outcome in the OriginalHeader of a repeat answer, for a
+    // request the terminal did not run; one it ran is repeated with its own result (and, when
+    // it was paid, its terminal and tender data).
     void setOriginalResult(const QString& result) { m_originalResult = result; }
     void setTerminalSubStatus(const QString& subStatus) { m_subStatus = subStatus; }
     void setReaderCount(int count) { m_readerCount = count; }
@@ -113,7 +124,13 @@ public:
     void closeDeviceConnection();
 
     static QString deviceRequest(const QString& requestId, const DeviceOutput& output);
+    // A request to several devices at once, one Output each; the declaration names the encoding.
+    static QString deviceRequest(const QString& requestId, const QList<DeviceOutput>& outputs,
+                                 const QString& encoding = QStringLiteral("utf-8"),
+                                 const QString& workstationId = QStringLiteral("VelmoPOS"));
     static QByteArray frame(const QString& document);
+    // The document's payload in the named encoding (ISO-8859-1, UTF-16LE, ...).
+    static QByteArray frame(const QString& document, const char* encoding);
     void sendDeviceBytes(const QByteArray& bytes);
     // Writes the frame in chunks of the given sizes (the rest in a last chunk); after each but
     // the last it waits until delivered() holds, or briefly when none is given.
@@ -137,6 +154,8 @@ private:
     void writeChunked(QTcpSocket* socket, const QByteArray& bytes, bool thenClose);
     QString resultFor(const Request& request);
     QString answerFor(const Request& request, const QString& result, const QString& subStatus) const;
+    // Runs a card payment: it becomes the terminal's last transaction.
+    void run(const Request& request, const QString& result);
     void runSaleThen(QTcpSocket* socket, const Request& request);
     void onDeviceData();
     void sendNextInSequence();
@@ -160,6 +179,11 @@ private:
     QList<DeviceOutput> m_saleSequence = saleSequence();
     QList<int> m_deviceChunks;
     QString m_originalResult = QStringLiteral("Success");
+    struct Ran {
+        QString result;
+        QString amount;
+    };
+    QHash<QString, Ran> m_ran;  // card payments the terminal ran, by RequestID
     QString m_subStatus = QStringLiteral("Ready");
     int m_readerCount = 1;
     bool m_sequenceBeforeCardAnswer = false;

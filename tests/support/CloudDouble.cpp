@@ -192,6 +192,19 @@ HttpReply CloudDouble::graphql(const HttpRequest& request) {
     };
     const std::string field = call.field.toStdString();
     Json rows;
+    if (call.operation == QLatin1String("mutation") && field == "update_Kiosks") {
+        // The heartbeat: the kiosk rows of that serial number get the time.
+        const std::optional<Json> serial = eq(args, "macAddress");
+        const Json set = args.value("_set", Json::object());
+        int affected = 0;
+        for (Json& kiosk : kiosks)
+            if (serial && kiosk.value("macAddress", Json()) == *serial && set.contains("heartBeat")) {
+                kiosk["heartBeat"] = set.at("heartBeat");
+                ++affected;
+            }
+        ++heartbeats;
+        return jsonReply(Json{{"data", Json{{"update_Kiosks", project(Json{{"affected_rows", affected}}, selection)}}}});
+    }
     if (call.operation == QLatin1String("mutation")) {
         if (field != "insert_MasterUsers") return jsonReply(errors("no mutation " + field, "validation-failed"));
         const Json objects = args.value("objects", Json::object());

@@ -58,6 +58,8 @@ public:
     QStringList documents;
     QStringList mediaRequests;
     int insertedMasterUsers = 0;
+    // Heartbeats received ("update_Kiosks"); a kiosk row keeps the last time as "heartBeat".
+    int heartbeats = 0;
     // The insert takes the row but returns none.
     bool insertReturnsNothing = false;
 

@@ -38,8 +38,8 @@ DojoTerminalServiceDouble::DojoTerminalServiceDouble(QObject* parent) : Loopback
                   {{QStringLiteral("APPROVED")}, QStringLiteral("SUCCESSFUL"), {}}};
 }
 
-void DojoTerminalServiceDouble::setFault(Route route, Fault fault, int errorStatus) {
-    m_faults[route] = FaultSetting{fault, errorStatus};
+void DojoTerminalServiceDouble::setFault(Route route, Fault fault, int errorStatus, int times) {
+    m_faults[route] = FaultSetting{fault, errorStatus, times};
 }
 
 const DojoTerminalServiceDouble::Sale* DojoTerminalServiceDouble::sale(const QString& requestId) const {
@@ -72,20 +72,12 @@ std::optional<HttpReply> DojoTerminalServiceDouble::checkHeaders(const HttpReque
     return refusal;
 }
 
-std::optional<HttpReply> DojoTerminalServiceDouble::faultFor(Route route) const {
+std::optional<DojoTerminalServiceDouble::FaultSetting> DojoTerminalServiceDouble::takeFault(Route route) {
     const auto found = m_faults.find(route);
-    if (found == m_faults.end()) return std::nullopt;
-    HttpReply reply;
-    switch (found->second.fault) {
-    case Fault::None: return std::nullopt;
-    case Fault::Error: return problem(found->second.status, "Internal server error");
-    case Fault::BadBody:
-        reply = HttpReply::json("{\"requestId\": \"unfinished", 200);
-        return reply;
-    case Fault::Stall: reply.stall = true; return reply;
-    case Fault::Drop: reply.drop = true; return reply;
-    }
-    return std::nullopt;
+    if (found == m_faults.end() || found->second.fault == Fault::None || found->second.times == 0) return std::nullopt;
+    const FaultSetting setting = found->second;
+    if (found->second.times > 0) --found->second.times;
+    return setting;
 }
 
 HttpReply DojoTerminalServiceDouble::handle(const HttpRequest& request) {
@@ -109,16 +101,22 @@ HttpReply DojoTerminalServiceDouble::handle(const HttpRequest& request) {
         route = Route::Cancel;
     else
         return problem(404, "Not found");
-    if (std::optional<HttpReply> fault = faultFor(route)) return *fault;
+    const std::optional<FaultSetting> fault = takeFault(route);
+    if (fault && fault->fault == Fault::Error) return problem(fault->status, "Internal server error");
+    if (fault && fault->fault == Fault::BadBody) return HttpReply::json("{\"requestId\": \"unfinished", 200);
 
     const QString requestId = QUrl::fromPercentEncoding(parts.value(2).toUtf8());
+    HttpReply reply = problem(404, "Not found");
     switch (route) {
-    case Route::Terminal: return terminalStatus(tid);
-    case Route::Sale: return startSale(tid, request);
-    case Route::Transaction: return poll(tid, requestId);
-    case Route::Cancel: return cancel(tid, requestId);
+    case Route::Terminal: reply = terminalStatus(tid); break;
+    case Route::Sale: reply = startSale(tid, request); break;
+    case Route::Transaction: reply = poll(tid, requestId); break;
+    case Route::Cancel: reply = cancel(tid, requestId); break;
     }
-    return problem(404, "Not found");
+    // Carried out; only the answer is lost.
+    if (fault && fault->fault == Fault::Stall) return HttpReply{.stall = true};
+    if (fault && fault->fault == Fault::Drop) return HttpReply{.drop = true};
+    return reply;
 }
 
 HttpReply DojoTerminalServiceDouble::terminalStatus(const QString& tid) const {

@@ -13,7 +13,9 @@
 // transactions with their states, polls and cancel. Every request must carry the connect.v2
 // media type, Basic authorisation with the user "VelmoPOS" and the account's access key, and
 // the software house and installer ids; a request without them is refused as the service
-// refuses it. Each route can be told to fail, answer a bad body, stall or drop.
+// refuses it. Each route can be told to fail, answer a bad body, stall or drop; a stalled or
+// dropped request has still been carried out (a sale created, a poll counted, a cancel taken):
+// only its answer is lost, as when the network fails on the way back.
 class DojoTerminalServiceDouble : public LoopbackHttpServer {
     Q_OBJECT
 public:
@@ -60,7 +62,8 @@ public:
     // Answers the next sale requests with this message instead of starting a transaction.
     std::optional<QString> refuseSalesWith;
 
-    void setFault(Route route, Fault fault, int errorStatus = 500);
+    // The fault applies to the route's next `times` requests (every one when negative).
+    void setFault(Route route, Fault fault, int errorStatus = 500, int times = -1);
     void clearFaults() { m_faults.clear(); }
 
     QList<Sale> sales;
@@ -78,9 +81,11 @@ private:
     struct FaultSetting {
         Fault fault = Fault::None;
         int status = 500;
+        int times = -1;
     };
     std::optional<HttpReply> checkHeaders(const HttpRequest& request);
-    std::optional<HttpReply> faultFor(Route route) const;
+    // The fault of the route's next request, counted off; none when it has none.
+    std::optional<FaultSetting> takeFault(Route route);
     HttpReply terminalStatus(const QString& tid) const;
     HttpReply startSale(const QString& tid, const HttpRequest& request);
     HttpReply poll(const QString& tid, const QString& requestId);

@@ -3,6 +3,32 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <memory>
+
+#if defined(Q_OS_WIN)
+#include <winsock2.h>
+#else
+#include <sys/socket.h>
+#endif
+
+namespace {
+
+// Closes with a zero linger time, so that the peer gets a reset instead of an orderly end.
+void resetConnection(QTcpSocket* socket) {
+    linger immediately{};
+    immediately.l_onoff = 1;
+    immediately.l_linger = 0;
+#if defined(Q_OS_WIN)
+    const auto descriptor = static_cast<SOCKET>(socket->socketDescriptor());
+#else
+    const auto descriptor = static_cast<int>(socket->socketDescriptor());
+#endif
+    ::setsockopt(descriptor, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&immediately), sizeof immediately);
+    socket->abort();
+}
+
+}  // namespace
+
 HttpReply HttpReply::json(const QByteArray& body, int status) {
     HttpReply reply;
     reply.status = status;
@@ -120,9 +146,30 @@ void LoopbackHttpServer::onReadable(QTcpSocket* socket) {
 void LoopbackHttpServer::answer(QTcpSocket* socket, const HttpReply& reply) {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";
     for (const auto& [name, value] : reply.headers) out += name + ": " + value + "\r\n";
-    if (!reply.noContentLength) out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    const qint64 length = reply.announcedLength >= 0 ? reply.announcedLength : reply.body.size();
+    if (!reply.noContentLength) out += "Content-Length: " + QByteArray::number(length) + "\r\n";
     out += "Connection: close\r\n\r\n";
     out += reply.body;
     socket->write(out);
-    socket->disconnectFromHost();
+    if (!reply.resetAfterBody) {
+        socket->disconnectFromHost();
+        return;
+    }
+    // The reset comes a moment after the last byte left, so the client has read the bytes.
+    QPointer<QTcpSocket> guarded(socket);
+    auto armed = std::make_shared<bool>(false);
+    auto resetSoon = [this, guarded, armed] {
+        if (*armed) return;
+        *armed = true;
+        QTimer::singleShot(50, this, [guarded] {
+            if (guarded) resetConnection(guarded);
+        });
+    };
+    if (socket->bytesToWrite() == 0) {
+        resetSoon();
+        return;
+    }
+    connect(socket, &QTcpSocket::bytesWritten, this, [guarded, resetSoon] {
+        if (guarded && guarded->bytesToWrite() == 0) resetSoon();
+    });
 }

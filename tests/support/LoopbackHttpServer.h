@@ -31,6 +31,8 @@ struct HttpReply {
     bool stall = false;   // never answer
     bool drop = false;    // close the connection without an answer
     bool noContentLength = false;  // the body ends with the connection
+    qint64 announcedLength = -1;   // a Content-Length other than the body's own (a body cut short)
+    bool resetAfterBody = false;   // the connection is reset (not closed) once the body is out
 
     static HttpReply json(const QByteArray& body, int status = 200);
     static HttpReply text(const QByteArray& body, int status = 200);

@@ -63,6 +63,14 @@ void TimGatewayDouble::onBytes(int index) {
         c.messages.append(message);
         c.pending.clear();
         Q_EMIT messageReceived(index, message);
+        if (!saleReplyOnCancel.isEmpty()) {
+            for (int i = int(m_connections.size()) - 1; i >= 0; --i) {
+                if (!m_connections.at(i).messages.isEmpty() && m_connections.at(i).messages.constFirst().startsWith("sale;")) {
+                    send(saleReplyOnCancel, i);
+                    break;
+                }
+            }
+        }
         react(index, cancelReaction, cancelReply);
     } else if (sale.match(QString::fromLatin1(message)).hasMatch()) {
         c.messages.append(message);

@@ -38,6 +38,9 @@ public:
     QByteArray saleReply = QByteArrayLiteral("display;Insert card");
     Reaction cancelReaction = Reaction::Reply;
     QByteArray cancelReply = QByteArrayLiteral("status;cancelled");
+    // The sale ends just as a cancel arrives: this reply goes out on the newest sale's
+    // connection before the cancel is answered (empty: none).
+    QByteArray saleReplyOnCancel;
 
     const QList<Connection>& connections() const { return m_connections; }
     // Every message over all connections, in order.

@@ -95,6 +95,9 @@ private Q_SLOTS:
                                                << "\"item_price\":10.0,\"item_quantity\":3,\"item_tax\":null,\"total_amount\":30.0";
         QTest::newRow("no quantity") << 4.0 << 0.0 << qint64(0) << qint64(0)
                                      << "\"item_price\":4.0,\"item_quantity\":0,\"item_tax\":null,\"total_amount\":0.0";
+        // The shown prices, not their binary noise: 0.1 + 0.2 is 0.30, three of them 0.90.
+        QTest::newRow("3 x (0.10 + 0.20)") << 0.1 << 0.2 << qint64(1) << qint64(3)
+                                           << "\"item_price\":0.3,\"item_quantity\":3,\"item_tax\":null,\"total_amount\":0.9";
     }
     void itemPricesAndTotals() {
         QFETCH(double, price);
@@ -269,17 +272,54 @@ private Q_SLOTS:
         QVERIFY(b.bridge.connections().isEmpty());
     }
 
-    // The bridge ending the connection after the payment frame is no error and no outcome.
-    void aDroppedConnectionLeavesTheSaleRunning() {
+    // The bridge answers only on the sale's connection: when it ends that connection before
+    // its answer, the card may have been charged and nothing can tell: not confirmed.
+    void aDroppedConnectionEndsTheSaleAsNotConfirmed() {
         Bench b;
         b.bridge.reaction = IngenicoBridgeDouble::Reaction::Drop;
         GVariables::basketProvider().addItemToBasket(line(QStringLiteral("Tea"), 2.0, 1));
         waitForTask(b.client->startPayment());
-        QTRY_VERIFY(!b.bridge.connections().at(0).socket);
-        QTest::qWait(50);
-        QCOMPARE(b.payment().status(), 2);
-        QVERIFY(b.log->eventsWithStage(QStringLiteral("Ingenico Payment Error")).isEmpty());
+        QTRY_COMPARE(b.payment().status(), 4);
+        QVERIFY(b.payment().transactionStatus().outcomeUnknown);
         QVERIFY(b.log->eventsWithStage(QStringLiteral("Ingenico Start Payment Error")).isEmpty());
+    }
+
+    // A silent bridge is waited for within a bound; a cancel at the kiosk shortens the wait
+    // to its grace, in which an answer still decides.
+    void aSilentBridgeIsWaitedForWithinABound_data() {
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QByteArray>("answer");  // sent after the cancel; empty: none
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("unknown");
+        QTest::newRow("no answer") << false << QByteArray() << 4 << true;
+        QTest::newRow("cancelled, no answer") << true << QByteArray() << 4 << true;
+        QTest::newRow("cancelled, then paid in the grace") << true << QByteArray("999*") << 3 << false;
+        QTest::newRow("cancelled on the terminal too") << true << QByteArray("666*cancelled") << 4 << false;
+    }
+    void aSilentBridgeIsWaitedForWithinABound() {
+        QFETCH(bool, cancel);
+        QFETCH(QByteArray, answer);
+        QFETCH(int, status);
+        QFETCH(bool, unknown);
+        Bench b;
+        b.bridge.reaction = IngenicoBridgeDouble::Reaction::Silence;
+        b.client->answerTimeout = cancel ? std::chrono::milliseconds(60'000) : std::chrono::milliseconds(150);
+        b.client->cancelGrace = std::chrono::milliseconds(300);
+        GVariables::basketProvider().addItemToBasket(line(QStringLiteral("Tea"), 2.0, 1));
+        waitForTask(b.client->startPayment());
+        QVERIFY(b.client->waitingForAnswer());
+        if (cancel) {
+            waitForTask(b.client->cancel());
+            QCOMPARE(b.log->eventsWithStage(QStringLiteral("Ingenico Cancel Requested")).size(), 1);
+            QCOMPARE(b.payment().status(), 2);
+            if (!answer.isEmpty()) QVERIFY(b.bridge.send(answer));
+        }
+        QTRY_COMPARE(b.payment().status(), status);
+        QCOMPARE(b.payment().transactionStatus().outcomeUnknown, unknown);
+        QTRY_VERIFY(!b.client->waitingForAnswer());
+        // Nothing was ever sent to the bridge to stop the sale.
+        QCOMPARE(b.bridge.connections().size(), 1);
+        QCOMPARE(b.bridge.connections().at(0).frames.size(), 2);
     }
 };
 

@@ -79,7 +79,8 @@ private Q_SLOTS:
         QTest::addColumn<double>("amount");
         QTest::addColumn<QByteArray>("message");
         QTest::newRow("12.50") << 12.5 << QByteArray("sale;125.0");
-        QTest::newRow("19.99") << 19.99 << QByteArray("sale;199.89999999999998");
+        QTest::newRow("19.99, as shown") << 19.99 << QByteArray("sale;199.9");
+        QTest::newRow("0.1 + 0.2, as shown") << 0.1 + 0.2 << QByteArray("sale;3.0");
         QTest::newRow("1") << 1.0 << QByteArray("sale;10.0");
         QTest::newRow("0.29") << 0.29 << QByteArray("sale;2.9");
     }
@@ -185,8 +186,8 @@ private Q_SLOTS:
         QCOMPARE(b.payment().status(), 2);
     }
 
-    // Cancel ends the sale's connection, opens a new one and sends "cancel;0"; the reply on
-    // that connection sets the outcome.
+    // Cancel opens a connection of its own and sends "cancel;0"; the reply there sets the
+    // outcome, and only then does the sale's connection end.
     void aCancelGoesOnItsOwnConnection() {
         Bench b;
         useDutchCatalogue();
@@ -220,7 +221,29 @@ private Q_SLOTS:
         QTRY_COMPARE(b.payment().status(), 3);
     }
 
+    // The gateway reports the sale's success on its connection just as the cancel arrives:
+    // the sale's connection is still read, so the charged sale is paid, and the cancel's
+    // later answer changes nothing.
+    void aSuccessAsTheCancelArrivesIsPaid() {
+        Bench b;
+        b.gateway.saleReaction = TimGatewayDouble::Reaction::Silence;
+        b.gateway.saleReplyOnCancel = QByteArrayLiteral("status;success");
+        waitForTask(b.client->startPayment(5.0));
+        waitForTask(b.client->cancel());
+        QTRY_COMPARE(b.payment().status(), 3);
+        QTRY_COMPARE(b.log->eventsWithStage(QStringLiteral("Worldline Tim Late Outcome")).size(), 1);
+        QCOMPARE(b.payment().status(), 3);
+    }
+
+    // A cancel that cannot connect is logged and returned; the sale's connection is still
+    // read until the cancel's time is up, then the sale ends as not confirmed.
+    void aCancelThatCannotConnectIsLoggedAndReturned_data() {
+        QTest::addColumn<bool>("lateSuccess");
+        QTest::newRow("the sale still reports") << true;
+        QTest::newRow("nothing more comes") << false;
+    }
     void aCancelThatCannotConnectIsLoggedAndReturned() {
+        QFETCH(bool, lateSuccess);
         Bench b;
         b.gateway.saleReaction = TimGatewayDouble::Reaction::Silence;
         waitForTask(b.client->startPayment(5.0));
@@ -229,6 +252,14 @@ private Q_SLOTS:
         QCOMPARE(b.log->eventsWithStage(QStringLiteral("WorldLine Tim Cancel Error")).size(), 1);
         QVERIFY(b.log->eventsWithStage(QStringLiteral("Worldline Tim Cancelled")).isEmpty());
         QCOMPARE(b.payment().status(), 2);
+        if (lateSuccess) {
+            QVERIFY(b.gateway.send(QByteArrayLiteral("status;success"), 0));
+            QTRY_COMPARE(b.payment().status(), 3);
+            return;
+        }
+        b.client->onCancelTimeout();
+        QCOMPARE(b.payment().status(), 4);
+        QVERIFY(b.payment().transactionStatus().outcomeUnknown);
     }
 
     // A gateway program that does not start, one that is not reached, or one that never
@@ -280,22 +311,41 @@ private Q_SLOTS:
         QCOMPARE(b.payment().status(), 2);
     }
 
-    // The gateway ending the connection is no error and no outcome; neither is silence.
-    void aDroppedOrSilentGatewayLeavesTheSaleRunning_data() {
+    // The gateway ending the sale's connection, or staying silent past the sale's bound,
+    // leaves the outcome unknown: the client asks with "cancel;0" on a new connection, whose
+    // answer tells it; a cancel left unanswered ends the sale as not confirmed.
+    void aDroppedOrSilentGatewayIsAskedForTheOutcome_data() {
         QTest::addColumn<int>("reaction");
-        QTest::newRow("drop") << int(TimGatewayDouble::Reaction::Drop);
-        QTest::newRow("silence") << int(TimGatewayDouble::Reaction::Silence);
+        QTest::addColumn<int>("cancelReaction");
+        QTest::addColumn<QByteArray>("cancelReply");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("unknown");
+        using R = TimGatewayDouble::Reaction;
+        QTest::newRow("dropped, not charged") << int(R::Drop) << int(R::Reply) << QByteArray("status;cancelled") << 4 << false;
+        QTest::newRow("dropped, charged") << int(R::Drop) << int(R::Reply) << QByteArray("status;success") << 3 << false;
+        QTest::newRow("silent, not charged") << int(R::Silence) << int(R::Reply) << QByteArray("status;cancelled") << 4 << false;
+        QTest::newRow("dropped, cancel unanswered") << int(R::Drop) << int(R::Silence) << QByteArray() << 4 << true;
     }
-    void aDroppedOrSilentGatewayLeavesTheSaleRunning() {
+    void aDroppedOrSilentGatewayIsAskedForTheOutcome() {
         QFETCH(int, reaction);
+        QFETCH(int, cancelReaction);
+        QFETCH(QByteArray, cancelReply);
+        QFETCH(int, status);
+        QFETCH(bool, unknown);
         Bench b;
+        b.client->cancelTimeout = std::chrono::milliseconds(200);
         b.gateway.saleReaction = TimGatewayDouble::Reaction(reaction);
+        b.gateway.cancelReaction = TimGatewayDouble::Reaction(cancelReaction);
+        b.gateway.cancelReply = cancelReply;
         waitForTask(b.client->startPayment(4.0));
-        if (b.gateway.saleReaction == TimGatewayDouble::Reaction::Drop) QTRY_VERIFY(!b.gateway.isOpen(0));
-        QTest::qWait(50);
-        QCOMPARE(b.payment().status(), 2);
-        QCOMPARE(b.payment().inProgressText(), QStringLiteral("In Progress"));
-        QVERIFY(b.log->eventsWithStage(QStringLiteral("Worline Payment Error")).isEmpty());
+        if (b.gateway.saleReaction == TimGatewayDouble::Reaction::Silence) {
+            QTest::qWait(50);
+            QCOMPARE(b.payment().status(), 2);
+            b.client->onSaleTimeout();
+        }
+        QTRY_COMPARE(b.payment().status(), status);
+        QCOMPARE(b.payment().transactionStatus().outcomeUnknown, unknown);
+        QCOMPARE(b.gateway.messages(), (QList<QByteArray>{QByteArray("sale;40.0"), QByteArray("cancel;0")}));
     }
 
     // Bytes that are not UTF-8 change nothing; the next reply is heard.

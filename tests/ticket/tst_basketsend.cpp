@@ -77,9 +77,18 @@ class FakeWorldline : public WorldLineTimPaymentService {
 public:
     explicit FakeWorldline(Script s) : script(std::move(s)) {}
     QCoro::Task<void> startPayment(double amount) override {
+        if (unconfirmed) {
+            TransactionStatus s;
+            s.status = TransactionStatus::Failed;
+            s.message = QStringLiteral("The gateway did not answer");
+            s.outcomeUnknown = true;
+            QTimer::singleShot(1, [s] { GVariables::paymentProvider().setTransactionStatus(s); });
+            co_return;
+        }
         script.start(QStringLiteral("worldline"), amount);
         co_return;
     }
+    bool unconfirmed = false;
     QCoro::Task<void> cancel() override {
         script.cancel(QStringLiteral("worldline"));
         co_return;
@@ -94,32 +103,40 @@ public:
         script.start(QStringLiteral("ingenico"), GVariables::basketProvider().getTotalPrice());
         co_return;
     }
+    QCoro::Task<void> cancel() override {
+        script.cancel(QStringLiteral("ingenico"));
+        co_return;
+    }
     Script script;
 };
 
 // The progress dialog as the payment state drives it: it sits on the stack until the sale
-// has ended; told so, its cancel button is pressed once the sale runs.
+// has ended, then closes on that outcome; told so, its cancel button is pressed once the
+// sale runs.
 class ProgressDialogs : public DialogService {
 public:
     explicit ProgressDialogs(QStringList* events) : m_events(events) {}
-    QCoro::Task<std::optional<bool>> getPaymentProgressDialog(std::function<void()> onCancel) override {
+    QCoro::Task<TransactionStatus> showPaymentProgress(std::function<void()> onCancel) override {
         *m_events << QStringLiteral("progress dialog");
         RouteSpec routeSpec;
         routeSpec.source = QUrl(QStringLiteral("qrc:/test/PaymentProgressDialog.qml"));
         routeSpec.kind = RouteKind::Dialog;
         RouteHandle* route = GVariables::navigator().open(routeSpec);
+        PaymentProvider& payment = GVariables::paymentProvider();
         if (closeAtOnce) {
             route->close();
-            co_return std::nullopt;
+            co_return payment.transactionStatus();
         }
-        PaymentProvider& payment = GVariables::paymentProvider();
         if (pressCancel) QTimer::singleShot(5, [onCancel] { onCancel(); });
         while (payment.status() != TransactionStatus::Paid && payment.status() != TransactionStatus::Failed)
             co_await qCoro(&payment, &PaymentProvider::changed);
-        const bool paid = payment.status() == TransactionStatus::Paid;
-        route->close(paid);
-        co_return paid;
+        const TransactionStatus outcome = payment.transactionStatus();
+        route->close(outcome.status == TransactionStatus::Paid);
+        if (afterClose) afterClose();
+        co_return outcome;
     }
+    // Runs as the dialog has closed, before the hand-off goes on (a late report).
+    std::function<void()> afterClose;
     bool pressCancel = false;
     bool closeAtOnce = false;
 
@@ -235,6 +252,7 @@ private Q_SLOTS:
         QTest::newRow("ccv cancelled") << int(PaymentTypeEnum::ccv) << true << QStringLiteral("ccv cancel");
         QTest::newRow("dojo cancelled") << int(PaymentTypeEnum::dojo) << true << QStringLiteral("dojo cancel");
         QTest::newRow("worldline cancelled") << int(PaymentTypeEnum::worldlineTim) << true << QStringLiteral("worldline cancel");
+        QTest::newRow("ingenico cancelled") << int(PaymentTypeEnum::ingenico) << true << QStringLiteral("ingenico cancel");
     }
     void aDeclinedOrCancelledSaleWritesNoTicket() {
         QFETCH(int, kind);
@@ -259,19 +277,51 @@ private Q_SLOTS:
         QCOMPARE(GVariables::navigator().depth(), 2);
     }
 
-    void theIngenicoCancelLeavesTheSaleToTheTerminal() {
+    // The outcome is the one the dialog closed on: a failure reported after that (a cancel
+    // answered late) neither turns the closed ticket into a declined sale nor empties the
+    // card data of the pay document.
+    void aReportAfterThePaidDialogClosedChangesNothing() {
         SendWorld f;
         f.installClients();
-        f.dialogs->pressCancel = true;
-        f.choosePayment(PaymentTypeEnum::ingenico);
+        f.dialogs->afterClose = [] {
+            TransactionStatus late;
+            late.status = TransactionStatus::Failed;
+            late.message = QStringLiteral("No transaction found to cancel.");
+            GVariables::paymentProvider().setTransactionStatus(late);
+        };
+        f.choosePayment(PaymentTypeEnum::dojo);
         f.addLine(TicketFixture::cola(), 1);
         f.openLoading();
 
         const SyncBasketStatusModel status = waitForTask(f.terminal().syncBasket());
 
-        // The terminal still completed the sale, so the order reaches the kitchen.
         QCOMPARE(status.result, std::optional<bool>(true));
-        for (const QString& e : f.events) QVERIFY2(!e.endsWith(QLatin1String(" cancel")), qPrintable(e));
+        QCOMPARE(f.fields().last(), QStringLiteral("closeTerminalTicket"));
+    }
+
+    // A sale whose outcome the terminal never confirmed may have been charged: the order is
+    // written down whole, the error receipt printed and the customer told; no ticket.
+    void anUnconfirmedSaleTakesThePaidOrderPath() {
+        SendWorld f;
+        f.installClients();
+        f.dialogs->afterClose = [] {};
+        f.choosePayment(PaymentTypeEnum::worldlineTim);
+        f.addLine(TicketFixture::cola(), 2);
+        f.openLoading();
+        auto* worldline = new FakeWorldline(f.script);
+        worldline->unconfirmed = true;
+        GVariables::install<WorldLineTimPaymentService>(std::unique_ptr<WorldLineTimPaymentService>(worldline));
+
+        QCOMPARE(failureOf(f.terminal().syncBasket()),
+                 QStringLiteral("The card terminal did not confirm your payment. If your card was charged, please apply to the "
+                                "cashier with your receipt (Ticket Number ***)"));
+
+        QVERIFY(!f.fields().contains(QStringLiteral("registerTerminal")));
+        QTRY_COMPARE(f.printer.jobs().size(), 1);
+        const QList<LogModel> lost = f.log->eventsWithStage(QStringLiteral("Paid Order Not Sent"));
+        QCOMPARE(lost.size(), 1);
+        QVERIFY(lost.first().error.value_or(QString()).contains(QLatin1String("did not answer")));
+        QVERIFY(lost.first().request->at("total") == Json(4.0));
     }
 
     void aDialogThatClosesBeforeTheSaleEndedIsNotAPaidOrder() {
@@ -368,6 +418,10 @@ private Q_SLOTS:
         else
             f.server.setFieldAnswer(field, Json{{"errors", Json::array({Json{{"message", "Ticket is locked"}}})}});
         GVariables::apiService().defaultTimeOut = std::chrono::milliseconds(300);
+        bool loggedBeforePrint = false;
+        QObject::connect(&f.printer, &TcpPrinterDouble::jobReceived, &f.context, [&] {
+            loggedBeforePrint = !f.log->eventsWithStage(QStringLiteral("Paid Order Not Sent")).isEmpty();
+        });
         f.choosePayment(PaymentTypeEnum::worldlineTim);
         f.addLine(TicketFixture::burger(), 1);
         f.openLoading();
@@ -376,6 +430,8 @@ private Q_SLOTS:
 
         QTRY_COMPARE(f.printer.jobs().size(), 1);  // the error receipt, once
         QVERIFY(f.printedJob(0).join(QLatin1Char('\n')).contains(number));
+        // The staff's record was sent before the receipt, which may wait for a person.
+        QVERIFY(loggedBeforePrint);
         const QList<LogModel> lost = f.log->eventsWithStage(QStringLiteral("Paid Order Not Sent"));
         QCOMPARE(lost.size(), 1);
         QVERIFY(lost.first().error.has_value());

@@ -112,10 +112,14 @@ private Q_SLOTS:
             {"RequestType", "CardPayment"},
             {"OverallResult", "Success"},
             {"Tender", {{"TotalAmount", {{"Currency", "EUR"}, {"$t", "6.00"}}}}}}));
-        GVariables::paymentProvider().setTransactionStatus(paid);
+        // The card answer the sale ended with, not what the payment state holds by now.
+        TransactionStatus late;
+        late.status = TransactionStatus::Failed;
+        GVariables::paymentProvider().setTransactionStatus(late);
         TerminalService terminal;
         terminal.orderUpdatePause = std::chrono::milliseconds(1);
         TicketSend send = sendFor(f);
+        send.card = paid.ccvResponse;
 
         QVERIFY(waitForTask(terminal.ticketStep(send)));
 

@@ -135,7 +135,7 @@ private Q_SLOTS:
         nav.open(page("basket"));
         int deleted = 0;
         auto dialog = GVariables::dialogService().showDeleteProductDialog(
-            QStringLiteral("12"), [&]() -> QCoro::Task<void> { ++deleted; co_return; }, isLastLine);
+            [&]() -> QCoro::Task<void> { ++deleted; co_return; }, isLastLine);
         QCOMPARE(nav.depth(), 3);
         nav.top()->trigger(QStringLiteral("yes"));
         QCOMPARE(deleted, 1);
@@ -143,12 +143,10 @@ private Q_SLOTS:
         QCOMPARE(nav.depth(), depthAfter);
     }
 
-    void deletingALineWithoutPortionShowsSomethingWentWrongAndKeepsTheLine() {
+    void deletingWithoutALineShowsSomethingWentWrong() {
         NavigationService& nav = GVariables::navigator();
         nav.open(page("basket"));
-        int deleted = 0;
-        auto dialog = GVariables::dialogService().showDeleteProductDialog(
-            QString(), [&]() -> QCoro::Task<void> { ++deleted; co_return; }, true);
+        auto dialog = GVariables::dialogService().showDeleteProductDialog(std::function<QCoro::Task<void>()>(), true);
         RouteHandle* deleteDialog = nav.top();
         deleteDialog->trigger(QStringLiteral("yes"));
         QCOMPARE(nav.depth(), 4);
@@ -157,14 +155,13 @@ private Q_SLOTS:
         nav.top()->trigger(QStringLiteral("ok"));
         QVERIFY(!GVariables::settingProvider().inAdOrHome());
         QCOMPARE(nav.top(), deleteDialog);
-        QCOMPARE(deleted, 0);
         deleteDialog->trigger(QStringLiteral("no"));
         QVERIFY(dialog.isReady());
         QCOMPARE(nav.depth(), 2);
     }
 
-    // The dialog for a basket line deletes it through the basket service; a line without a
-    // chosen portion brings the something-went-wrong dialog and stays.
+    // The dialog for a basket line deletes it through the basket service, chosen portion or not
+    // (a product without portions has none).
     void deletingABasketLine_data() {
         QTest::addColumn<bool>("withPortion");
         QTest::addColumn<bool>("isLastLine");
@@ -172,8 +169,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("linesAfter");
         QTest::newRow("a line with its portion") << true << false << 2 << QStringList{QStringLiteral("Tea")};
         QTest::newRow("the last line closes the basket") << true << true << 1 << QStringList{QStringLiteral("Tea")};
-        QTest::newRow("a line without portion stays") << false << false << 4
-                                                      << QStringList{QStringLiteral("Burger"), QStringLiteral("Tea")};
+        QTest::newRow("a line without portion goes too") << false << false << 2 << QStringList{QStringLiteral("Tea")};
     }
     void deletingABasketLine() {
         QFETCH(bool, withPortion);
@@ -200,8 +196,6 @@ private Q_SLOTS:
         QStringList names;
         for (const ProductModel& l : GVariables::basketProvider().basket()) names << l.displayName.value_or(QString());
         QCOMPARE(names, linesAfter);
-        QCOMPARE(dialog.isReady(), withPortion);
-        while (nav.depth() > 2) nav.pop();  // what is still open
         QVERIFY(dialog.isReady());
     }
 

@@ -1,9 +1,17 @@
+#include "../state/FakePrinterDiscovery.h"
+#include "InMemorySecureStorage.h"
 #include "RegistryGuard.h"
+#include "ScratchFolders.h"
+#include "app/SPService.h"
+#include "ScreenshotWindow.h"
 #include "TestMain.h"
 #include "app/ApplicationProvider.h"
 #include "app/GVariables.h"
 #include "app/NavigationService.h"
 #include "app/RootView.h"
+#include "db/Database.h"
+#include "db/DatabaseHelper.h"
+#include "models/DeviceInfoModel.h"
 #include "ui/AppBarLogoModel.h"
 #include "ui/DialogService.h"
 #include "ui/GetToast.h"
@@ -11,13 +19,18 @@
 #include "models/ProductModel.h"
 #include "ui/PinScreen.h"
 #include "ui/ProductDetailDialogModel.h"
+#include "ui/SettingsViewModel.h"
+#include "util/WaitForTask.h"
 #include "state/PaymentProvider.h"
 #include "state/SettingProvider.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <vector>
@@ -86,33 +99,28 @@ private Q_SLOTS:
     void initTestCase() {
         ApplicationProvider::instance().registerAll();
         KioskScreens::registerTypes(&m_root);
-        // No banner in the local cache: the bar shows the placeholder.
-        AppBarLogoModel::bannerPaths = []() -> QCoro::Task<QStringList> { co_return QStringList{}; };
-        m_folder = qEnvironmentVariable("KIOSK_SCREENSHOTS");
-        if (!m_folder.isEmpty()) QDir().mkpath(m_folder);
+        ScreenshotWindow::prepare();
     }
 
     void everyDialogAndControl_data() {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<int>("height");
-        QTest::addColumn<QString>("orientation");
-        QTest::newRow("portrait") << 1080 << 1920 << QStringLiteral("portrait");
-        QTest::newRow("landscape") << 1920 << 1080 << QStringLiteral("landscape");
+        ScreenshotWindow::addOrientations();
     }
 
     void everyDialogAndControl() {
         QFETCH(int, width);
         QFETCH(int, height);
         QFETCH(QString, orientation);
+        ScratchFolders folders;
         RegistryGuard guard;
-        QQmlApplicationEngine engine;
-        engine.load(QUrl(QStringLiteral("qrc:/src/ui/qml/Main.qml")));
-        QCOMPARE(engine.rootObjects().size(), 1);
-        auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
-        QVERIFY(window);
-        window->resize(width, height);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        // The settings screen reads preferences, secure records and the local settings: all stay here.
+        auto* secure = new InMemorySecureStorage;
+        GVariables::install<SecureStorage>(std::unique_ptr<InMemorySecureStorage>(secure));
+        QTemporaryDir cache;
+        GVariables::install<DatabaseHelper>(std::make_unique<DatabaseHelper>(cache.path()));
+        waitForTask(GVariables::spService().init());
+        ScreenshotWindow shots(width, height, orientation);
+        QVERIFY(shots.ready());
+        QQuickWindow* window = shots.window();
 
         NavigationService& nav = GVariables::navigator();
         DialogService& dialogs = GVariables::dialogService();
@@ -122,15 +130,7 @@ private Q_SLOTS:
             routeSpec.source = QUrl::fromLocalFile(QStringLiteral(KIOSK_TEST_FIXTURES "/qml/") + QLatin1String(name));
             return routeSpec;
         };
-        const auto shoot = [&](const QString& name, int settleMs) {
-            QTest::qWait(settleMs);
-            const QImage image = window->grabWindow();
-            QVERIFY2(!image.isNull(), qPrintable(name));
-            QCOMPARE(image.size(), QSize(width, height));
-            if (!m_folder.isEmpty())
-                QVERIFY(image.save(m_folder + QLatin1Char('/') + name + QLatin1Char('-') + orientation + QStringLiteral(".png")));
-            while (nav.depth() > 1) nav.pop();
-        };
+        const auto shoot = [&](const QString& name, int settleMs) { shots.shoot(name, settleMs); };
         nav.open(fixture("ControlsGallery.qml"));
         shoot(QStringLiteral("controls"), 400);
         nav.open(fixture("OrderTypeFixture.qml"));
@@ -162,7 +162,7 @@ private Q_SLOTS:
         shoot(QStringLiteral("order-done"), 1600);
         dialogs.orderDoneDialog();
         shoot(QStringLiteral("added-to-basket"), 1000);
-        open.push_back(dialogs.showDeleteProductDialog(QStringLiteral("7"), nullptr, false));
+        open.push_back(dialogs.showDeleteProductDialog([]() -> QCoro::Task<void> { co_return; }, false));
         shoot(QStringLiteral("delete-line"), settle);
         GVariables::paymentProvider().selectSms(true);
         open.push_back(dialogs.showReceiptSendDialog());
@@ -229,6 +229,59 @@ private Q_SLOTS:
         shoot(QStringLiteral("payment-failed"), settle);
         for (const auto& task : payments) QVERIFY(task.isReady());
 
+        // The settings screen: a first setup, then opened from the PIN pad with a USB printer.
+        const auto settingsPage = [&](bool closable, bool firstSetup) -> SettingsViewModel* {
+            nav.open(KioskScreens::settingsScreen(closable, firstSetup));
+            SettingsViewModel* found = nullptr;
+            const bool shown = QTest::qWaitFor([&] {
+                // The page drawn last is the one just opened.
+                std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+                    if (item->objectName() == QLatin1String("settingsScreen"))
+                        if (auto* model = item->findChild<SettingsViewModel*>(QStringLiteral("settingsViewModel"))) found = model;
+                    for (QQuickItem* child : item->childItems()) visit(child);
+                };
+                found = nullptr;
+                visit(window->contentItem());
+                return found != nullptr && found->route() == nav.top();
+            });
+            return shown ? found : nullptr;
+        };
+        const QString testVersion = QCoreApplication::applicationVersion();
+        QCoreApplication::setApplicationVersion(QStringLiteral(KIOSK_VERSION));
+        QVERIFY(settingsPage(false, true));
+        shoot(QStringLiteral("settings-first-setup"), 500);
+
+        DeviceInfoModel usbDevice;
+        usbDevice.printerType = QStringLiteral("usb");
+        usbDevice.printReceipt = true;
+        secure->records.insert(QStringLiteral("deviceInfo"), JsonRead::dump(usbDevice.toJson()));
+        auto bus = std::make_shared<FakePrinterDiscovery>();
+        SettingProvider& printing = GVariables::settingProvider();
+        printing.setPrinterDiscovery(bus);
+        printing.printerScanDurationMs = 50;
+        SettingsViewModel* form = settingsPage(true, false);
+        QVERIFY(form);
+        form->setDemoInfo();
+        form->messageServerAddress()->setText(QStringLiteral("192.168.1.20"));
+        form->password()->setText(QStringLiteral("demo-password"));
+        form->licenseEmail()->setText(QStringLiteral("owner@example.test"));
+        form->serialNo()->setText(QStringLiteral("3d1219c7c4c5404a"));
+        form->scanPrinters();
+        bus->report({QStringLiteral("TM-T20II"), QStringLiteral("04b8"), QStringLiteral("0e15"), QStringLiteral("1-4")});
+        bus->report({QStringLiteral("TM-T88VI"), QStringLiteral("04b8"), QStringLiteral("0202"), QStringLiteral("1-5")});
+        QTRY_VERIFY(!printing.printerScanning());
+        form->choosePrinter(1);
+        shoot(QStringLiteral("settings-with-printer"), 500);
+
+        Database& localCache = *waitForTask(GVariables::dbHelper().getDatabase());
+        localCache.insert(localCache.settingsTable(), SettingsTableData{.id = 1, .masterUserId = 42});
+        form = settingsPage(true, false);
+        QVERIFY(form);
+        open.push_back(dialogs.showUpdateDbType(form));
+        QTRY_VERIFY(nav.top()->source().toString().endsWith(QLatin1String("UpdateTypeDialog.qml")));
+        shoot(QStringLiteral("update-type"), settle);
+        QCoreApplication::setApplicationVersion(testVersion);
+
         GVariables::toasts().showConnectionErrorToast(QStringLiteral("reconnecting"));
         shoot(QStringLiteral("connection-toast"), 400);
 
@@ -237,7 +290,6 @@ private Q_SLOTS:
 
 private:
     WindowsMain m_root;
-    QString m_folder;
 };
 
 KIOSK_TEST(ScreenshotTest)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/RouteHandle.h"
 #include "models/PaymentTypes.h"
+
+#include <QPointer>
 
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -26,4 +29,9 @@ public:
     // and stays where he is). Completes once the request is written; the rest follows the answer.
     virtual QCoro::Task<void> checkCCVTerminalStatus(std::optional<PaymentTypes> lastPaymentType) = 0;
     QCoro::Task<void> checkCCVTerminalStatus() { return checkCCVTerminalStatus(std::nullopt); }
+    // The same check for a CCV type just chosen in the payment-type dialog: when the terminal
+    // cannot be reached, that dialog is closed by its own route, never whatever page is on top.
+    virtual QCoro::Task<void> checkCCVTerminalStatus(PaymentTypes lastPaymentType, QPointer<RouteHandle> /*paymentTypeDialog*/) {
+        co_await checkCCVTerminalStatus(std::optional<PaymentTypes>(std::move(lastPaymentType)));
+    }
 };

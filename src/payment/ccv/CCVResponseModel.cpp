@@ -1,10 +1,8 @@
 #include "payment/ccv/CCVResponseModel.h"
 
+#include "payment/ccv/CcvMessageText.h"
 #include "payment/ccv/CcvRecordJson.h"
 #include "platform/XmlToJson.h"
-#include "util/AppError.h"
-
-#include <QStringDecoder>
 
 using namespace CcvRecordJson;
 
@@ -26,17 +24,8 @@ Json CCVResponseModel::toJson() const {
     return out;
 }
 
-QString CCVResponseModel::decodePayload(const QByteArray& payload) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder(payload);
-    if (decoder.hasError()) throw AppError(QStringLiteral("The terminal's message is not valid UTF-8"));
-    return text;
-}
+QString CCVResponseModel::decodePayload(const QByteArray& payload) { return CcvMessageText::decode(payload); }
 
 CCVResponseModel CCVResponseModel::fromPayload(const QByteArray& payload) { return fromXml(decodePayload(payload)); }
 
-CCVResponseModel CCVResponseModel::fromXml(const QString& xml) {
-    const Json converted = XmlToJson::convert(xml);
-    JsonRead::requireDepthWithin(converted, "The terminal's message");
-    return fromJson(converted);
-}
+CCVResponseModel CCVResponseModel::fromXml(const QString& xml) { return fromJson(XmlToJson::convert(xml)); }

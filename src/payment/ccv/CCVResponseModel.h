@@ -18,8 +18,9 @@ struct CCVResponseModel {
     static CCVResponseModel fromJson(const Json& json);
     Json toJson() const;
 
-    // A frame's payload (the bytes after the length prefix): strict UTF-8, then XML, then the
-    // records. Invalid UTF-8, malformed XML or JSON that does not fit throws AppError.
+    // A frame's payload (the bytes after the length prefix): decoded strictly by the encoding
+    // it declares (CcvMessageText), then XML, then the records. Bytes invalid in that encoding,
+    // an encoding the kiosk cannot read, malformed XML or JSON that does not fit throw AppError.
     static QString decodePayload(const QByteArray& payload);
     static CCVResponseModel fromPayload(const QByteArray& payload);
     static CCVResponseModel fromXml(const QString& xml);

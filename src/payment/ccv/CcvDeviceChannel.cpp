@@ -7,6 +7,7 @@
 #include "payment/ccv/CcvDeviceOutput.h"
 #include "payment/ccv/CcvDocuments.h"
 #include "payment/ccv/CcvFrame.h"
+#include "payment/ccv/CcvMessageHeader.h"
 #include "payment/ccv/CcvPaymentStateSink.h"
 #include "payment/ccv/CcvProgressSink.h"
 #include "util/AppError.h"
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <algorithm>
 
 namespace {
 
@@ -27,10 +29,13 @@ void log(const QString& stage, const QString& description, const std::optional<Q
     detached(GVariables::logService().sendLog(event), stage);
 }
 
-Json numbers(const QByteArray& bytes) {
+// The first bytes of a run as a list of numbers, with the run's length when it is cut.
+void addNumbers(Json& out, const char* key, QByteArrayView bytes, qint64 totalLength) {
     Json list = Json::array();
-    for (char b : bytes) list.push_back(static_cast<quint8>(b));
-    return list;
+    const qsizetype shown = std::min<qint64>({bytes.size(), totalLength, CcvFrame::loggedBytes});
+    for (qsizetype i = 0; i < shown; ++i) list.push_back(static_cast<quint8>(bytes.at(i)));
+    out[key] = std::move(list);
+    if (shown < totalLength) out[std::string(key) + "Length"] = totalLength;
 }
 
 const QString errorStage = QStringLiteral("CVV Created Socket: Disconnected (Error)");
@@ -39,6 +44,9 @@ void logUnreadable(const QByteArray& bytes, const QString& why) {
     log(errorStage, CcvFrame::byteList(bytes), QStringLiteral("CVV XMl Convert error-  ") + why);
     qDebug().noquote() << QStringLiteral("Convert error New Status : ") + why;
 }
+
+const QString success = QStringLiteral("Success");
+const QString failure = QStringLiteral("Failure");
 
 }  // namespace
 
@@ -153,14 +161,29 @@ void CcvDeviceChannel::onReadyRead(QTcpSocket* socket) {
     if (chunk.isEmpty()) return;
 
     if (reader.hasPending()) {
+        // Only the start of the joined bytes is logged: a slow large frame costs no more per read
+        // than a small one.
+        const QByteArray& pending = reader.pending();
+        const QByteArray joinedStart =
+            pending.size() >= CcvFrame::loggedBytes ? pending.left(CcvFrame::loggedBytes) : pending + chunk.left(CcvFrame::loggedBytes - pending.size());
         Json compare = Json::object();
-        compare["firstData"] = numbers(reader.pending() + chunk);
-        compare["secondData"] = numbers(chunk);
+        addNumbers(compare, "firstData", joinedStart, reader.pendingSize() + chunk.size());
+        addNumbers(compare, "secondData", chunk, chunk.size());
         log(QStringLiteral("CCV Data Compare"), JsonRead::dump(compare));
     }
     const CcvFrameReader::Result result = reader.append(chunk);
     const bool incomplete = reader.hasPending();
-    for (const QByteArray& frame : result.frames) handleFrame(socket, frame);
+    // Frames and refused frames are answered in the order they arrived.
+    qsizetype refused = 0;
+    const auto answerRefusedBefore = [&](qsizetype position) {
+        for (; refused < result.refused.size() && result.refused[refused].position <= position; ++refused)
+            answerFailure(socket, CcvFrame::payloadOf(result.refused[refused].head), {});
+    };
+    for (qsizetype i = 0; i < result.frames.size(); ++i) {
+        answerRefusedBefore(i);
+        handleFrame(socket, result.frames[i]);
+    }
+    answerRefusedBefore(result.frames.size());
     if (result.error) {
         logUnreadable(chunk, *result.error);
     } else if (incomplete) {
@@ -169,34 +192,62 @@ void CcvDeviceChannel::onReadyRead(QTcpSocket* socket) {
 }
 
 void CcvDeviceChannel::handleFrame(QTcpSocket* socket, const QByteArray& frame) {
+    const QByteArray payload = CcvFrame::payloadOf(frame);
+    QStringList targets;  // the devices named so far, for a failure answer
     try {
         log(QStringLiteral("CCV Created Socket: Received Data"), CcvFrame::byteList(frame));
-        const QString text = CCVResponseModel::decodePayload(CcvFrame::payloadOf(frame));
+        const QString text = CCVResponseModel::decodePayload(payload);
         log(QStringLiteral("CCV Created Socket: Readable Received Data "), text);
         const CCVResponseModel model = CCVResponseModel::fromXml(text);
-        if (!model.deviceRequest) return;
+        if (!model.deviceRequest) throw AppError(QStringLiteral("The message is not a device request"));
         const ccv::DeviceRequest& request = *model.deviceRequest;
         const QString fallback = m_sink ? m_sink->inProgressCatalogueText() : QStringLiteral("In Progress");
-        const std::optional<CcvDeviceOutput> output = CcvDeviceOutput::of(request, fallback);
-        if (!output) return;  // no output device named: nothing to answer
+        QList<CcvDeviceOutput> outputs;
+        for (const ccv::Output& output : request.output.value_or(QList<ccv::Output>{}))
+            if (std::optional<CcvDeviceOutput> out = CcvDeviceOutput::of(output, fallback)) outputs.append(std::move(*out));
+        if (outputs.isEmpty()) throw AppError(QStringLiteral("The device request names no output device"));
 
         rearmDeviceTimer(request.requestID);
-        for (const QString& line : output->displayLines) log(QStringLiteral("CCV Created Socket: Cashier Display Text"), line);
-        if (m_sink && output->progressText) m_sink->inProgressText(*output->progressText);
-        if (m_sink && output->errorText) m_sink->errorText(*output->errorText);
-        log(QStringLiteral("CCV Created Socket: Printer Text"), output->putOutText);
-        if (m_sink && output->status) m_sink->transactionStatus(*output->status, std::nullopt);
+        for (const CcvDeviceOutput& output : outputs) {
+            targets.append(output.target);
+            for (const QString& line : output.displayLines) log(QStringLiteral("CCV Created Socket: Cashier Display Text"), line);
+            if (m_sink && output.progressText) m_sink->inProgressText(*output.progressText);
+            if (m_sink && output.errorText) m_sink->errorText(*output.errorText);
+            log(QStringLiteral("CCV Created Socket: Printer Text"), output.putOutText);
+            if (m_sink && output.status) m_sink->transactionStatus(*output.status, std::nullopt);
+        }
 
-        if (!request.requestID || !request.requestType)
-            throw AppError(QStringLiteral("The device request has no RequestID or RequestType"));
-        socket->write(sendDeviceResponse(output->target, *request.requestID, *request.requestType));
+        if (!request.requestID) throw AppError(QStringLiteral("The device request has no RequestID"));
+        if (!request.requestType) throw AppError(QStringLiteral("The device request has no RequestType"));
+        CcvDocuments::DeviceAnswer answer;
+        answer.workstationId = request.workstationID.value_or(QString::fromLatin1(CcvDocuments::workstationId));
+        answer.requestId = *request.requestID;
+        answer.requestType = request.requestType;
+        answer.overallResult = success;
+        for (const QString& target : targets) answer.outputs.append({target, success});
+        socket->write(sendDeviceResponse(answer));
     } catch (const std::exception& e) {
         logUnreadable(frame, AppError::textOf(e));
+        answerFailure(socket, payload, targets);
     }
 }
 
-QByteArray CcvDeviceChannel::sendDeviceResponse(const QString& target, const QString& requestId, const QString& requestType) {
-    const QString document = CcvDocuments::deviceResponse(target, requestId, requestType);
+void CcvDeviceChannel::answerFailure(QTcpSocket* socket, const QByteArray& payload, const QStringList& targets) {
+    // The terminal waits for an answer to every request it numbered; without a RequestID there
+    // is nothing it could pair an answer with.
+    const std::optional<CcvMessageHeader> header = CcvMessageHeader::of(payload);
+    if (!header || !header->requestID) return;
+    CcvDocuments::DeviceAnswer answer;
+    answer.workstationId = header->workstationID.value_or(QString::fromLatin1(CcvDocuments::workstationId));
+    answer.requestId = *header->requestID;
+    answer.requestType = header->requestType;
+    answer.overallResult = failure;
+    for (const QString& target : targets) answer.outputs.append({target, failure});
+    socket->write(sendDeviceResponse(answer));
+}
+
+QByteArray CcvDeviceChannel::sendDeviceResponse(const CcvDocuments::DeviceAnswer& answer) {
+    const QString document = CcvDocuments::deviceResponse(answer);
     log(QStringLiteral("CCV Created Socket: Sended Data"), document);
     return CcvFrame::encode(document);
 }

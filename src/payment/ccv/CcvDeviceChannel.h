@@ -1,9 +1,11 @@
 #pragma once
 
+#include "payment/ccv/CcvDocuments.h"
 #include "payment/ccv/CcvFrameReader.h"
 
 #include <QHostAddress>
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 #include <chrono>
 #include <functional>
@@ -16,11 +18,13 @@ class QTcpSocket;
 class CcvProgressSink;
 
 // The listening socket on which the terminal addresses the kiosk's devices during a sale:
-// cashier display texts and receipt texts for a printer and a journal printer. Every device
-// request that names an output device is answered with success; display texts become the
-// payment's progress text and status 1/2 reports, card texts its error text, and receipts are
-// logged (the kiosk does not print them). A watchdog asks for recovery when the terminal falls
-// silent after a device request.
+// cashier display texts and receipt texts for a printer and a journal printer, one device or
+// several in one request. Every device named is answered with success, one Output each in the
+// request's order; display texts become the payment's progress text and status 1/2 reports,
+// card texts its error text, and receipts are logged (the kiosk does not print them). A message
+// that cannot be read or names no device is logged and answered with "Failure" where it
+// carries a RequestID. A watchdog asks for recovery when the terminal falls silent after a
+// device request.
 class CcvDeviceChannel : public QObject {
     Q_OBJECT
 public:
@@ -66,7 +70,10 @@ private:
     void handleFrame(QTcpSocket* socket, const QByteArray& frame);
     void rearmDeviceTimer(const std::optional<QString>& requestId);
     void cancelDeviceTimer();
-    QByteArray sendDeviceResponse(const QString& target, const QString& requestId, const QString& requestType);
+    // A message that cannot be read or answered whole still gets OverallResult "Failure" when
+    // its start names a RequestID, so that the terminal does not wait out its time-out.
+    void answerFailure(QTcpSocket* socket, const QByteArray& payload, const QStringList& targets);
+    QByteArray sendDeviceResponse(const CcvDocuments::DeviceAnswer& answer);
 
     QTcpServer* m_server = nullptr;
     bool m_serverCreated = false;

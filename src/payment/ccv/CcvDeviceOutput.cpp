@@ -22,11 +22,11 @@ std::optional<int> cardStatus(const QString& text) {
 
 }  // namespace
 
-std::optional<CcvDeviceOutput> CcvDeviceOutput::of(const ccv::DeviceRequest& request, const QString& inProgressText) {
-    if (!request.output || !request.output->outDeviceTarget) return std::nullopt;
+std::optional<CcvDeviceOutput> CcvDeviceOutput::of(const ccv::Output& output, const QString& inProgressText) {
+    if (!output.outDeviceTarget) return std::nullopt;
     CcvDeviceOutput out;
-    out.target = *request.output->outDeviceTarget;
-    const QList<ccv::TextLine> lines = request.output->textLine.value_or(QList<ccv::TextLine>{});
+    out.target = *output.outDeviceTarget;
+    const QList<ccv::TextLine> lines = output.textLine.value_or(QList<ccv::TextLine>{});
 
     if (out.target == printer || out.target == journalPrinter) {
         for (const ccv::TextLine& line : lines) out.putOutText += line.value.value_or(QString()) + QLatin1Char('\n');

@@ -5,12 +5,12 @@
 #include <optional>
 
 namespace ccv {
-struct DeviceRequest;
+struct Output;
 }
 
-// What one device request of the terminal puts out and what the customer must see of it:
-// the text for the named device, the display lines, and the progress text, error text and
-// status its texts call for.
+// What one Output of a device request puts out and what the customer must see of it: the
+// text for the named device, the display lines, and the progress text, error text and status
+// its texts call for.
 struct CcvDeviceOutput {
     QString target;                       // OutDeviceTarget
     QString putOutText;                   // receipt with its separators, or the display lines
@@ -19,8 +19,8 @@ struct CcvDeviceOutput {
     std::optional<QString> errorText;     // an unknown or unusable card
     std::optional<int> status;            // 1 waiting for the card, 2 processing
 
-    // None when the request names no output target (nothing to answer).
-    static std::optional<CcvDeviceOutput> of(const ccv::DeviceRequest& request, const QString& inProgressText);
+    // None when the Output names no target (nothing to put out).
+    static std::optional<CcvDeviceOutput> of(const ccv::Output& output, const QString& inProgressText);
 
     static inline const QString printer = QStringLiteral("Printer");
     static inline const QString journalPrinter = QStringLiteral("JournalPrinter");

@@ -44,18 +44,28 @@ QString CcvDocuments::amountText(double amount) { return QString::number(amount,
 QString CcvDocuments::escape(const QString& value) {
     QString out;
     out.reserve(value.size());
-    for (QChar c : value) {
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
         switch (c.unicode()) {
-        case '&': out += QStringLiteral("&amp;"); break;
-        case '<': out += QStringLiteral("&lt;"); break;
-        case '>': out += QStringLiteral("&gt;"); break;
-        case '"': out += QStringLiteral("&quot;"); break;
-        case '\'': out += QStringLiteral("&apos;"); break;
+        case '&': out += QStringLiteral("&amp;"); continue;
+        case '<': out += QStringLiteral("&lt;"); continue;
+        case '>': out += QStringLiteral("&gt;"); continue;
+        case '"': out += QStringLiteral("&quot;"); continue;
+        case '\'': out += QStringLiteral("&apos;"); continue;
         // Kept as references so that a parser's attribute normalisation cannot change them.
-        case '\t': out += QStringLiteral("&#9;"); break;
-        case '\n': out += QStringLiteral("&#10;"); break;
-        case '\r': out += QStringLiteral("&#13;"); break;
-        default: out += c;
+        case '\t': out += QStringLiteral("&#9;"); continue;
+        case '\n': out += QStringLiteral("&#10;"); continue;
+        case '\r': out += QStringLiteral("&#13;"); continue;
+        default: break;
+        }
+        if (c.isHighSurrogate() && i + 1 < value.size() && value.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += value.at(++i);
+        } else if (c.unicode() < 0x20 || c.isSurrogate() || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF) {
+            // XML has no way to carry these at all, not even as references.
+            out += QChar(QChar::ReplacementCharacter);
+        } else {
+            out += c;
         }
     }
     return out;
@@ -66,7 +76,6 @@ CcvDocuments::CardPayment CcvDocuments::cardPayment(double amount) const {
     CardPayment out;
     out.requestId = CcvClock::requestId(micros);
     const QStringList body{
-        declaration,
         rootOpen("CardServiceRequest", out.requestId, "CardPayment"),
         QStringLiteral("<POSdata %1>").arg(attr("LanguageCode", m_languageCode)),
         element("POSTimeStamp", CcvClock::timeStamp(micros)),
@@ -78,7 +87,7 @@ CcvDocuments::CardPayment CcvDocuments::cardPayment(double amount) const {
         QStringLiteral("<TotalAmount %1>%2</TotalAmount>").arg(attr("Currency", "EUR"), escape(amountText(amount))),
         QStringLiteral("</CardServiceRequest>"),
     };
-    out.document = lines(body, 4, QStringLiteral("\n")) + indent(4);
+    out.document = declaration + QLatin1Char('\n') + lines(body, 4, QStringLiteral("\n")) + indent(4);
     return out;
 }
 
@@ -96,7 +105,7 @@ QString CcvDocuments::repeatLastMessage(const QString& requestId) const {
         element("JournalPrinterStatus", available),
         QStringLiteral("</POSdata>"),
     };
-    return indent(4) + declaration + QLatin1Char('\n') + open + QLatin1Char('\n') + lines(children, 1, QStringLiteral("\n")) +
+    return declaration + QLatin1Char('\n') + open + QLatin1Char('\n') + lines(children, 1, QStringLiteral("\n")) +
            QStringLiteral("</CardServiceRequest>\n\n") + indent(4);
 }
 
@@ -137,12 +146,13 @@ QString CcvDocuments::statusRequest() const {
     return declaration + lf + lines(body, 8, lf) + indent(8) + QStringLiteral("</POSdata></ServiceRequest>");
 }
 
-QString CcvDocuments::deviceResponse(const QString& target, const QString& requestId, const QString& requestType) {
+QString CcvDocuments::deviceResponse(const DeviceAnswer& answer) {
     const QString crlf = QStringLiteral("\r\n");
-    return declaration + crlf +
-           QStringLiteral("<DeviceResponse %1 %2 %3 %4 %5>")
-               .arg(attr("WorkstationID", workstationId), attr("RequestID", requestId), attr("RequestType", requestType),
-                    attr("OverallResult", "Success"), attr("xmlns", ixRetailNamespace)) +
-           crlf + indent(2) + QStringLiteral("<Output %1 %2 />").arg(attr("OutDeviceTarget", target), attr("OutResult", "Success")) + crlf +
-           QStringLiteral("</DeviceResponse>") + crlf;
+    QString open = QStringLiteral("<DeviceResponse %1 %2").arg(attr("WorkstationID", answer.workstationId), attr("RequestID", answer.requestId));
+    if (answer.requestType) open += QLatin1Char(' ') + attr("RequestType", *answer.requestType);
+    open += QStringLiteral(" %1 %2>").arg(attr("OverallResult", answer.overallResult), attr("xmlns", ixRetailNamespace));
+    QString outputs;
+    for (const DeviceAnswer::Output& output : answer.outputs)
+        outputs += indent(2) + QStringLiteral("<Output %1 %2 />").arg(attr("OutDeviceTarget", output.target), attr("OutResult", output.result)) + crlf;
+    return declaration + crlf + open + crlf + outputs + QStringLiteral("</DeviceResponse>") + crlf;
 }

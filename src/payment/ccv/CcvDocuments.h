@@ -2,11 +2,14 @@
 
 #include "payment/ccv/CcvClock.h"
 
+#include <QList>
 #include <QString>
+#include <optional>
 
 // The documents the kiosk writes to the terminal. Their layout (indentation, line ends, the
 // trailing blanks) is what the terminal has been seen to accept, so it is reproduced exactly;
-// only the values vary. Every inserted value is escaped for its place in the XML.
+// only the values vary. The XML declaration always stands at the very start, where XML allows
+// it. Every inserted value is escaped for its place in the XML.
 class CcvDocuments {
 public:
     static constexpr const char* workstationId = "VelmoPOS";
@@ -28,8 +31,20 @@ public:
     QString ticketReprint(const QString& requestId) const;
     QString abort(const QString& requestId) const;
     QString statusRequest() const;
-    // The answer to a device request: its target, RequestID and RequestType echoed.
-    static QString deviceResponse(const QString& target, const QString& requestId, const QString& requestType);
+    // The answer to a device request: the request's WorkstationID, RequestID and RequestType
+    // echoed, and one Output per device named, in the request's order, each with its result.
+    struct DeviceAnswer {
+        struct Output {
+            QString target;
+            QString result;
+        };
+        QString workstationId;               // the request's; ours when it names none
+        QString requestId;
+        std::optional<QString> requestType;  // left out when the request had none
+        QString overallResult;
+        QList<Output> outputs;
+    };
+    static QString deviceResponse(const DeviceAnswer& answer);
 
     // 12.5 -> "12.50": two decimals and a point, nothing else rounded.
     static QString amountText(double amount);

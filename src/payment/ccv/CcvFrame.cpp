@@ -6,6 +6,7 @@
 #include "app/Detached.h"
 
 #include <QtEndian>
+#include <algorithm>
 
 namespace CcvFrame {
 
@@ -33,13 +34,17 @@ bool calculateLength(const QByteArray& frame) {
 
 QByteArray payloadOf(const QByteArray& frame) { return frame.mid(prefixSize); }
 
-QString byteList(const QByteArray& bytes) {
+QString byteList(QByteArrayView bytes) { return byteList(bytes, bytes.size()); }
+
+QString byteList(QByteArrayView bytes, qsizetype totalLength) {
+    const qsizetype shown = std::min({bytes.size(), totalLength, loggedBytes});
     QString out = QStringLiteral("[");
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
+    for (qsizetype i = 0; i < shown; ++i) {
         if (i) out += QStringLiteral(", ");
         out += QString::number(static_cast<quint8>(bytes.at(i)));
     }
-    return out + QLatin1Char(']');
+    if (shown == totalLength) return out + QLatin1Char(']');
+    return out + (shown ? QStringLiteral(", ") : QString()) + QStringLiteral("...] (%1 bytes)").arg(totalLength);
 }
 
 }  // namespace CcvFrame

@@ -8,25 +8,47 @@
 // Reassembles the frames of one connection by their length prefix: a frame split over several
 // reads is joined, several frames in one read are split. Each connection has its own reader,
 // so a partial frame never mixes with another connection's bytes.
+//
+// A frame whose prefix announces more than the limit is not buffered: it is refused, its bytes
+// are counted off as they arrive so that the stream stays in step, and only its first bytes are
+// kept, enough to tell what it was and to answer it.
 class CcvFrameReader {
 public:
+    struct Refused {
+        qint64 length = 0;       // the payload length its prefix announced
+        QByteArray head;         // its first bytes, prefix included (at most headSize)
+        qsizetype position = 0;  // how many frames of the same result came before it
+    };
     struct Result {
-        QList<QByteArray> frames;    // complete frames, prefix included, in arrival order
-        std::optional<QString> error; // a prefix that cannot be a frame; the bytes after it were dropped
+        QList<QByteArray> frames;      // complete frames, prefix included, in arrival order
+        QList<Refused> refused;        // frames over the limit whose last byte has now passed
+        std::optional<QString> error;  // a prefix over the limit, or one that cannot be a frame
     };
 
-    // Frames beyond this size are refused, so a corrupt prefix cannot make us buffer without end.
+    // Well above any real message, which takes a few kilobytes.
     static constexpr qint32 defaultMaxPayload = 1024 * 1024;
+    static constexpr qsizetype headSize = 4096;
 
-    explicit CcvFrameReader(qint32 maxPayload = defaultMaxPayload) : m_maxPayload(maxPayload) {}
+    // The limit of the setting "ccv/maxMessageBytes" (defaultMaxPayload when unset or not positive).
+    CcvFrameReader();
+    explicit CcvFrameReader(qint32 maxPayload) : m_maxPayload(maxPayload) {}
+    static qint32 configuredMaxPayload();
+    qint32 maxPayload() const { return m_maxPayload; }
 
     Result append(const QByteArray& chunk);
 
-    bool hasPending() const { return !m_buffer.isEmpty(); }
+    bool hasPending() const { return !m_buffer.isEmpty() || m_skipRemaining > 0; }
+    // The bytes kept of the unfinished frame: all of it, or the head of a refused one.
     const QByteArray& pending() const { return m_buffer; }
-    void clear() { m_buffer.clear(); }
+    // How many bytes of the unfinished frame have arrived.
+    qint64 pendingSize() const { return m_skipRemaining > 0 ? m_skipTotal - m_skipRemaining : m_buffer.size(); }
+    void clear();
 
 private:
+    void startSkipping(qint64 length, QByteArray head, qint64 remaining);
+
     QByteArray m_buffer;
     qint32 m_maxPayload;
+    qint64 m_skipTotal = 0;      // prefix and payload of the frame being skipped
+    qint64 m_skipRemaining = 0;  // its bytes still to come
 };

@@ -18,6 +18,7 @@
 #include "util/AppError.h"
 #include "util/PeerInputGuard.h"
 #include "app/Detached.h"
+#include "app/KioskConfig.h"
 
 #include <QTcpSocket>
 #include <QTimer>
@@ -36,15 +37,6 @@ LogModel logEvent(const QString& stage, const QString& description, const std::o
 // A log event nobody waits for.
 void log(const QString& stage, const QString& description, const std::optional<QString>& error = std::nullopt) {
     detached(GVariables::logService().sendLog(logEvent(stage, description, error)), stage);
-}
-
-// A new payment state report with every field set.
-void report(int status, const std::optional<QString>& message, std::shared_ptr<const CCVCardServiceResponse> answer = {}) {
-    TransactionStatus s;
-    s.status = status;
-    s.message = message;
-    s.ccvResponse = std::move(answer);
-    GVariables::paymentProvider().setTransactionStatus(std::move(s));
 }
 
 std::optional<CcvTerminalAddress> selectedTerminal() { return CcvTerminalAddress::of(GVariables::settingProvider().paymentType()); }
@@ -66,14 +58,19 @@ struct Resume {
 
 }  // namespace
 
-CcvTerminalClient::CcvTerminalClient(QObject* parent) : QObject(parent), m_channel(new CcvDeviceChannel(this)) {
+CcvTerminalClient::CcvTerminalClient(QObject* parent)
+    : QObject(parent),
+      saleTimeout(std::chrono::seconds(KioskConfig::integer(QStringLiteral("ccv/saleTimeoutSeconds"), 180))),
+      outcomeQueries(KioskConfig::integer(QStringLiteral("ccv/outcomeQueries"), 5)),
+      outcomeQueryInterval(std::chrono::seconds(KioskConfig::integer(QStringLiteral("ccv/outcomeQueryIntervalSeconds"), 10))),
+      m_channel(new CcvDeviceChannel(this)) {
+    m_saleTimer.setSingleShot(true);
+    m_queryTimer.setSingleShot(true);
+    connect(&m_saleTimer, &QTimer::timeout, this, &CcvTerminalClient::onSaleTimeout);
+    connect(&m_queryTimer, &QTimer::timeout, this, &CcvTerminalClient::onOutcomeQueryTimeout);
     m_channel->setTerminalAddress([] { return CcvTerminalAddress::hostOf(GVariables::settingProvider().paymentType()); });
     m_channel->setRecovery([this](const QString& requestId) { detached(recovery(requestId), QStringLiteral("CVV Recovery")); });
-    mainScreenRoute = [] {
-        RouteSpec page;
-        page.source = KioskScreens::qml(QStringLiteral("pages/MainScreen.qml"));
-        return page;
-    };
+    mainScreenRoute = [] { return KioskScreens::mainScreen(); };
 }
 
 CcvTerminalClient::~CcvTerminalClient() {
@@ -89,10 +86,19 @@ QCoro::Task<void> CcvTerminalClient::wait(std::chrono::milliseconds duration) { 
 // --- the sale ------------------------------------------------------------------------------
 
 QCoro::Task<void> CcvTerminalClient::startPayment(double amount) {
+    m_outcome.begin();
     const bool reachable = co_await checkTerminalConnection();
     if (!reachable) {
         const QString text = QStringLiteral("There is not any device near here or the device is busy");
-        report(TransactionStatus::Failed, text);
+        m_outcome.failed(text);
+        throw AppError(text);
+    }
+    // Without the device channel the terminal cannot show its prompts or finish the sale:
+    // nothing is sent.
+    if (!co_await m_channel->createServer()) {
+        const QString text = QStringLiteral("The card terminal cannot reach the kiosk: its device port %1 is not available")
+                                 .arg(m_channel->port());
+        m_outcome.failed(text);
         throw AppError(text);
     }
     Callbacks callbacks;
@@ -124,6 +130,9 @@ QCoro::Task<bool> CcvTerminalClient::checkTerminalConnection() {
 QCoro::Task<void> CcvTerminalClient::sendCardServiceRequest(double amount, Callbacks callbacks) {
     CcvDocuments::CardPayment payment = m_documents.cardPayment(amount);
     m_lastRequestId = payment.requestId;
+    m_saleTimer.stop();
+    m_queryTimer.stop();
+    m_sale = Sale{payment.requestId, {}, false, 0};
     co_await sendDataToTerminal(payment.requestId, CcvCardOutcome::cardPayment, std::move(payment.document), std::move(callbacks));
 }
 
@@ -138,16 +147,27 @@ QCoro::Task<void> CcvTerminalClient::cancelPayment() {
 QCoro::Task<void> CcvTerminalClient::sendDataToTerminal(QString requestId, QString type, QString document, Callbacks callbacks) {
     const QByteArray frame = CcvFrame::encode(document);
     const bool listening = co_await m_channel->createServer();
+    const bool salePayment = type == CcvCardOutcome::cardPayment && isSaleExchange(type, requestId);
     QTcpSocket* socket = co_await openRequestConnection(std::move(requestId), std::move(type), std::move(callbacks));
-    if (!socket) co_return;
-    if (listening) {
+    if (socket && listening) {
         socket->write(frame);
+        if (salePayment && followingSale()) {
+            m_sale->connection = socket;
+            m_saleTimer.start(saleTimeout);
+        }
         co_return;
     }
     // Nothing was sent, so there is nothing to wait for or to recover: the connection goes
     // without running its end handler.
-    socket->disconnect(this);
-    closeRequestConnection(socket);
+    if (socket) {
+        socket->disconnect(this);
+        closeRequestConnection(socket);
+    }
+    if (salePayment && followingSale()) {
+        endSale();
+        m_outcome.failed(listening ? QStringLiteral("The card terminal could not be reached")
+                                   : QStringLiteral("The card terminal cannot reach the kiosk: its device port is not available"));
+    }
 }
 
 QCoro::Task<QTcpSocket*> CcvTerminalClient::openRequestConnection(QString requestId, QString type, Callbacks callbacks) {
@@ -212,7 +232,8 @@ void CcvTerminalClient::onRequestData(QTcpSocket* socket) {
     // An answer may arrive in several chunks: it is read once its frame is complete.
     const CcvFrameReader::Result result = connection.reader.append(chunk);
     if (result.error) log(QStringLiteral("CCV Data Listener Error"), CcvFrame::byteList(chunk), *result.error);
-    for (const QByteArray& frame : result.frames) dataListener(frame, connection);
+    for (const QByteArray& frame : result.frames)
+        if (dataListener(frame, connection)) connection.cardAnswerRead = true;
 }
 
 void CcvTerminalClient::onRequestError(QTcpSocket* socket, const QString& error) {
@@ -225,7 +246,15 @@ void CcvTerminalClient::onRequestError(QTcpSocket* socket, const QString& error)
     log(QStringLiteral("CVV Socket Connect Error"), QString(), error);
     // Only the failed connection is closed; another request's connection goes on.
     closeRequestConnection(socket);
-    report(TransactionStatus::Failed, error);
+    if (isSaleExchange(connection->type, connection->requestId)) {
+        // The card payment went out and may have been charged: its outcome is asked for. A
+        // failed repeat is asked again when its answer is overdue.
+        if (connection->type == CcvCardOutcome::cardPayment && !connection->cardAnswerRead) saleAnswerLost();
+        return;
+    }
+    // Another exchange failing (an abort, a reprint) says nothing about a running sale.
+    if (followingSale()) return;
+    m_outcome.failed(error);
     if (connection->type == CcvCardOutcome::repeatLastMessage) startSilentRecovery(connection->requestId);
 }
 
@@ -238,8 +267,13 @@ void CcvTerminalClient::onRequestEnd(QTcpSocket* socket) {
     if (connection->reader.hasPending())
         log(QStringLiteral("CCV Data Listener Error"), CcvFrame::byteList(connection->reader.pending()),
             QStringLiteral("The connection ended inside an answer"));
-    if (!connection->receivedData) {
+    if (!connection->receivedData)
         log(QStringLiteral("CVV Socket Can not Retrive Data"), QString(), QStringLiteral("Socket worked but didn't retrived any data"));
+    if (isSaleExchange(connection->type, connection->requestId)) {
+        // A card payment that ended without a readable answer may have been charged; a repeat
+        // without one is asked again when its answer is overdue.
+        if (connection->type == CcvCardOutcome::cardPayment && !connection->cardAnswerRead) saleAnswerLost();
+    } else if (!connection->receivedData) {
         startSilentRecovery(connection->requestId);
     }
     if (connection->callbacks.status) connection->callbacks.status(QStringLiteral("Disconnected (Done)."));
@@ -256,7 +290,7 @@ void CcvTerminalClient::startSilentRecovery(const QString& requestId) {
     detached(recovery(requestId), QStringLiteral("CVV Recovery"));
 }
 
-void CcvTerminalClient::dataListener(const QByteArray& frame, const RequestConnection& connection) {
+bool CcvTerminalClient::dataListener(const QByteArray& frame, const RequestConnection& connection) {
     try {
         const QString text = CCVResponseModel::decodePayload(CcvFrame::payloadOf(frame));
         const CCVResponseModel model = CCVResponseModel::fromXml(text);
@@ -271,10 +305,13 @@ void CcvTerminalClient::dataListener(const QByteArray& frame, const RequestConne
                      QStringLiteral("CCV Card Service Response"));
         }
         if (model.cardServiceResponse)
-            detached(dataListenerChecker(*model.cardServiceResponse, connection.type), QStringLiteral("CVV socket Data Listener Check Error"));
+            detached(dataListenerChecker(*model.cardServiceResponse, connection.type, connection.requestId),
+                     QStringLiteral("CVV socket Data Listener Check Error"));
+        return model.cardServiceResponse.has_value();
     } catch (const std::exception& e) {
         log(QStringLiteral("CCV Data Listener Error"), QString(), AppError::textOf(e));
     }
+    return false;
 }
 
 // --- judging the answers ------------------------------------------------------------------
@@ -286,19 +323,25 @@ QCoro::Task<void> CcvTerminalClient::checkPaymentResponse(CCVCardServiceResponse
         std::optional<QString> repeated = answer.originalHeader ? answer.originalHeader->requestID : std::nullopt;
         co_await repeatLastMessage(repeated.value_or(QString::fromLatin1(CcvDocuments::lastTicketRequestId)), {});
     } else if (answer.overallResult == QLatin1String("Success")) {
-        report(TransactionStatus::Paid, QStringLiteral("Success"), std::make_shared<const CCVCardServiceResponse>(answer));
+        endSale();
+        m_outcome.paid(QStringLiteral("Success"), std::make_shared<const CCVCardServiceResponse>(answer));
     }
 }
 
-QCoro::Task<void> CcvTerminalClient::dataListenerChecker(CCVCardServiceResponse answer, QString type) {
+QCoro::Task<void> CcvTerminalClient::dataListenerChecker(CCVCardServiceResponse answer, QString type, QString requestId) {
     std::exception_ptr failure;
     try {
         const std::optional<QString>& o = answer.overallResult;
         const std::optional<QString> h = answer.originalHeader ? answer.originalHeader->requestID : std::nullopt;
         const std::optional<QString> r = answer.originalHeader ? answer.originalHeader->overallResult : std::nullopt;
         const CcvCardOutcome outcome = CcvCardOutcome::judge(o, type);
+        // A repeat for the running sale is read like its card answer; the rules for other
+        // repeats (busy terminal, ticket reprint) do not apply to it.
+        const bool recoveredSale = type == CcvCardOutcome::repeatLastMessage && isSaleExchange(type, requestId);
         if (outcome.kind == CcvCardOutcome::Kind::PrintLastTicket) {
             m_unknownTransaction = UnkownTransactionModel{h};
+        } else if (recoveredSale) {
+            judgeRecoveredSale(answer);
         } else if (type == CcvCardOutcome::repeatLastMessage) {
             if (o == QLatin1String("ValidationError")) {
                 m_recoveryCount = 0;
@@ -317,19 +360,92 @@ QCoro::Task<void> CcvTerminalClient::dataListenerChecker(CCVCardServiceResponse 
 
         const QString json = JsonRead::dump(answer.toJson());
         log(QStringLiteral("CVV Socket Response"), QString(), json);
+        const bool confirmsCancel =
+            (type == CcvCardOutcome::abortRequest || o == QLatin1String("Aborted")) && outcome.kind == CcvCardOutcome::Kind::Success;
         if (outcome.kind == CcvCardOutcome::Kind::Error) {
-            report(TransactionStatus::Failed, outcome.text);
             log(QStringLiteral("CVV Socket Response Error"), QString(), json);
-        } else if ((type == CcvCardOutcome::abortRequest || o == QLatin1String("Aborted")) && outcome.kind == CcvCardOutcome::Kind::Success) {
+            // An abort the terminal refuses ("no transaction found") while the card payment is
+            // still out says nothing about the sale: it may have just been paid. Its own
+            // answer, or the repeat of it, decides.
+            if (type != CcvCardOutcome::abortRequest || !followingSale()) {
+                if (type == CcvCardOutcome::cardPayment) endSale();
+                m_outcome.failed(outcome.text);
+            }
+        } else if (confirmsCancel) {
             log(QStringLiteral("CVV AbortRequest Success"), QString(), json);
-            report(TransactionStatus::Failed, outcome.text);
+            endSale();
+            m_outcome.failed(outcome.text);
         } else if (outcome.kind == CcvCardOutcome::Kind::PrintLastTicket) {
+            // The card payment is answered without being run: a new one follows the reprint.
+            endSale();
             co_await printLastTicketBeforePayment();
         }
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) log(QStringLiteral("CVV socket Data Listener Check Error"), QString(), AppError::textOf(failure));
+}
+
+// --- the outcome of a sale whose answer was lost ------------------------------------------
+
+bool CcvTerminalClient::isSaleExchange(const QString& type, const QString& requestId) const {
+    if (!followingSale()) return false;
+    if (type != CcvCardOutcome::cardPayment && type != CcvCardOutcome::repeatLastMessage) return false;
+    return transactionPart(requestId) == m_sale->requestId;
+}
+
+void CcvTerminalClient::endSale() {
+    m_saleTimer.stop();
+    m_queryTimer.stop();
+    m_sale.reset();
+}
+
+void CcvTerminalClient::saleAnswerLost() {
+    if (!followingSale()) return;
+    m_sale->connection.clear();
+    if (!m_sale->asking) askForOutcome();
+}
+
+void CcvTerminalClient::onSaleTimeout() {
+    if (!followingSale() || m_sale->asking) return;
+    log(QStringLiteral("CVV Sale Answer Overdue"), m_sale->requestId);
+    askForOutcome();
+}
+
+void CcvTerminalClient::onOutcomeQueryTimeout() { askForOutcome(); }
+
+void CcvTerminalClient::askForOutcome() {
+    if (!followingSale()) return;
+    m_sale->asking = true;
+    m_saleTimer.stop();
+    if (m_sale->queries >= outcomeQueries) {
+        const QString requestId = m_sale->requestId;
+        log(QStringLiteral("CVV Recovery Stopped"), requestId,
+            QStringLiteral("The terminal did not report the outcome after %1 requests").arg(m_sale->queries));
+        endSale();
+        m_outcome.unconfirmed(QStringLiteral("the card terminal did not report the outcome of request %1").arg(requestId));
+        return;
+    }
+    ++m_sale->queries;
+    m_queryTimer.start(outcomeQueryInterval);
+    detached(recovery(m_sale->requestId), QStringLiteral("CVV Recovery"));
+}
+
+void CcvTerminalClient::judgeRecoveredSale(const CCVCardServiceResponse& answer) {
+    const std::optional<QString> h = answer.originalHeader ? answer.originalHeader->requestID : std::nullopt;
+    const std::optional<QString> r = answer.originalHeader ? answer.originalHeader->overallResult : std::nullopt;
+    // Without the original header, or naming another transaction, or with the terminal still
+    // busy, the answer tells nothing yet: the terminal is asked again while the bounds allow.
+    if (!r || (h && transactionPart(*h) != m_sale->requestId)) return;
+    if (*r == QLatin1String("DeviceUnavailable") || *r == QLatin1String("Management") || *r == CcvCardOutcome::printLastTicket) return;
+    if (*r == QLatin1String("Success")) {
+        endSale();
+        m_outcome.paid(QStringLiteral("Success"), std::make_shared<const CCVCardServiceResponse>(answer));
+        return;
+    }
+    const CcvCardOutcome outcome = CcvCardOutcome::judge(r, CcvCardOutcome::cardPayment);
+    endSale();
+    m_outcome.failed(outcome.text);
 }
 
 // --- recovery and reprints ------------------------------------------------------------------
@@ -378,5 +494,15 @@ QCoro::Task<void> CcvTerminalClient::printLastTicketBeforePayment() {
     co_await printLastTicket();
     co_await wait(reprintWait);
     if (loading && !loading->isClosed()) loading->close();
-    co_await startPayment(GVariables::basketProvider().getTotalPrice());
+    std::optional<QString> failure;
+    try {
+        co_await startPayment(GVariables::basketProvider().getTotalPrice());
+    } catch (const std::exception& e) {
+        failure = AppError::textOf(e);
+    }
+    // The new sale did not start, so nothing was charged; the open progress dialog shows it.
+    if (failure) {
+        log(QStringLiteral("CVV Sale After Reprint Error"), QString(), failure);
+        if (m_outcome.running()) m_outcome.failed(*failure);
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/RouteHandle.h"
+#include "payment/SaleOutcome.h"
 #include "payment/ccv/CCVCardServiceResponse.h"
 #include "payment/ccv/CCVPaymentService.h"
 #include "payment/ccv/CcvDocuments.h"
@@ -10,6 +11,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -24,6 +26,12 @@ class QTcpSocket;
 // runs the sale, the cancel, the recovery when an exchange ends without a usable answer
 // (repeat last message), the ticket reprint the terminal asks for, and the status check
 // before an order. Only the state of its connections is kept.
+//
+// Once a card payment is out the sale ends only with the terminal's outcome: its answer, or,
+// when its connection ends or fails without one, the answer to a repeat-last-message request,
+// read like the card answer itself. A card payment left unanswered for "ccv/saleTimeoutSeconds"
+// is asked for the same way; the terminal is asked "ccv/outcomeQueries" times, one
+// "ccv/outcomeQueryIntervalSeconds" apart, before the sale ends as not confirmed.
 class CcvTerminalClient : public QObject, public CCVPaymentService {
     Q_OBJECT
 public:
@@ -39,6 +47,7 @@ public:
     QCoro::Task<void> printLastTicket() override;
     QCoro::Task<void> printLastTicketBeforePayment() override;
     QCoro::Task<void> checkCCVTerminalStatus(std::optional<PaymentTypes> lastPaymentType) override;
+    QCoro::Task<void> checkCCVTerminalStatus(PaymentTypes lastPaymentType, QPointer<RouteHandle> paymentTypeDialog) override;
     using CCVPaymentService::checkCCVTerminalStatus;
 
     // Time-outs and limits; tests shorten them.
@@ -50,6 +59,10 @@ public:
     int maxSilentRecoveries = defaultMaxSilentRecoveries;
     // The page a ready terminal opens: the main screen.
     std::function<RouteSpec()> mainScreenRoute;
+    // The bounds of a sale's outcome (see above).
+    std::chrono::milliseconds saleTimeout;
+    int outcomeQueries;
+    std::chrono::milliseconds outcomeQueryInterval;
 
     // The listening socket for the terminal's device requests (its port and 50-second repeat
     // timer can be set there).
@@ -67,6 +80,11 @@ public:
     // The handler of a failure on an open request connection (the terminal closing it is its
     // normal end, not a failure).
     void onRequestError(QTcpSocket* socket, const QString& error);
+    // The timers' handlers: the card answer is overdue; a repeat's answer is overdue.
+    void onSaleTimeout();
+    void onOutcomeQueryTimeout();
+    // A card payment is out and its outcome not known yet.
+    bool followingSale() const { return m_sale.has_value() && m_outcome.running(); }
 
     // The callbacks of one exchange, all optional: connection milestones, every text (failures
     // and answers), and the answer of the kind the request expects.
@@ -86,6 +104,14 @@ private:
         Callbacks callbacks;
         CcvFrameReader reader;
         bool receivedData = false;
+        bool cardAnswerRead = false;  // a readable card service answer came on it
+    };
+    // The running sale: its card payment and how its outcome is being asked for.
+    struct Sale {
+        QString requestId;
+        QPointer<QTcpSocket> connection;  // the card payment's connection while it is open
+        bool asking = false;              // the terminal is asked for the outcome
+        int queries = 0;
     };
 
     QCoro::Task<bool> checkTerminalConnection();
@@ -94,8 +120,17 @@ private:
     QCoro::Task<QTcpSocket*> openRequestConnection(QString requestId, QString type, Callbacks callbacks);
     void onRequestData(QTcpSocket* socket);
     void onRequestEnd(QTcpSocket* socket);
-    void dataListener(const QByteArray& frame, const RequestConnection& connection);
-    QCoro::Task<void> dataListenerChecker(CCVCardServiceResponse answer, QString type);
+    // True when the frame held a card service answer.
+    bool dataListener(const QByteArray& frame, const RequestConnection& connection);
+    QCoro::Task<void> dataListenerChecker(CCVCardServiceResponse answer, QString type, QString requestId);
+    // Whether an exchange belongs to the running sale: its card payment, or a repeat of it.
+    bool isSaleExchange(const QString& type, const QString& requestId) const;
+    // The card payment's connection ended or failed without a usable answer.
+    void saleAnswerLost();
+    void askForOutcome();
+    // A repeat answer for the running sale: its original header says how the sale ended.
+    void judgeRecoveredSale(const CCVCardServiceResponse& answer);
+    void endSale();
     QCoro::Task<void> checkPaymentResponse(CCVCardServiceResponse answer);
     void closeRequestConnection(QTcpSocket* socket);
     void startSilentRecovery(const QString& requestId);
@@ -105,7 +140,8 @@ private:
     void resetUnknownTransaction() { m_unknownTransaction.reset(); }
 
     QCoro::Task<void> getStatus(Callbacks callbacks);
-    void onStatusMessage(QString text, bool fromPaymentTypeDialog);
+    QCoro::Task<void> runStatusCheck(bool fromPaymentTypeDialog, QPointer<RouteHandle> paymentTypeDialog);
+    void onStatusMessage(QString text, QPointer<RouteHandle> paymentTypeDialog);
     QCoro::Task<void> onStatusAnswer(ccv::ServiceResponse answer, bool fromPaymentTypeDialog);
 
     // The full-screen loading dialog of a reprint: opened and closed by its own handle.
@@ -122,4 +158,8 @@ private:
     int m_statusCheckCount = 0;
     std::optional<UnkownTransactionModel> m_unknownTransaction;
     std::optional<QString> m_lastRequestId;
+    std::optional<Sale> m_sale;
+    SaleOutcome m_outcome{QStringLiteral("CCV Late Outcome")};
+    QTimer m_saleTimer;
+    QTimer m_queryTimer;
 };

@@ -14,9 +14,18 @@ const QString reprintTicket = QStringLiteral("ReprintTicket");
 }  // namespace
 
 QCoro::Task<void> CcvTerminalClient::checkCCVTerminalStatus(std::optional<PaymentTypes> lastPaymentType) {
-    const bool fromPaymentTypeDialog = lastPaymentType.has_value();
+    co_await runStatusCheck(lastPaymentType.has_value(), nullptr);
+}
+
+QCoro::Task<void> CcvTerminalClient::checkCCVTerminalStatus(PaymentTypes, QPointer<RouteHandle> paymentTypeDialog) {
+    co_await runStatusCheck(true, std::move(paymentTypeDialog));
+}
+
+QCoro::Task<void> CcvTerminalClient::runStatusCheck(bool fromPaymentTypeDialog, QPointer<RouteHandle> paymentTypeDialog) {
+    // A new order begins: the last sale is long over, and this exchange is none of its own.
+    if (!m_outcome.running()) m_outcome.forget();
     Callbacks callbacks;
-    callbacks.message = [this, fromPaymentTypeDialog](const QString& text) { onStatusMessage(text, fromPaymentTypeDialog); };
+    callbacks.message = [this, paymentTypeDialog](const QString& text) { onStatusMessage(text, paymentTypeDialog); };
     callbacks.serviceResponse = [this, fromPaymentTypeDialog](ccv::ServiceResponse answer) {
         return onStatusAnswer(std::move(answer), fromPaymentTypeDialog);
     };
@@ -28,11 +37,12 @@ QCoro::Task<void> CcvTerminalClient::getStatus(Callbacks callbacks) {
                                 std::move(callbacks));
 }
 
-void CcvTerminalClient::onStatusMessage(QString text, bool fromPaymentTypeDialog) {
+void CcvTerminalClient::onStatusMessage(QString text, QPointer<RouteHandle> paymentTypeDialog) {
     // Only socket failures reach the customer; every other text (answers, a bad port) does not.
     if (!text.contains(socketFailureMark)) return;
     text.remove(socketFailureMark + QLatin1Char(':'));
-    if (fromPaymentTypeDialog) GVariables::navigator().pop();  // the payment-type dialog
+    // The failure may come after that dialog closed itself: then nothing else is closed.
+    if (paymentTypeDialog && !paymentTypeDialog->isClosed()) paymentTypeDialog->close();
     detached(GVariables::dialogService().showCcvConnectionError(QStringLiteral("Can not connected to CCV:") + text),
              QStringLiteral("CCV Connection Error"));
 }

@@ -43,7 +43,7 @@ DeviceRequest DeviceRequest::fromJson(const Json& json) {
     r.workstationID = text(json, "WorkstationID");
     r.requestID = text(json, "RequestID");
     r.requestType = text(json, "RequestType");
-    r.output = nested<Output>(json, "Output");
+    r.output = list<Output>(json, "Output");
     return r;
 }
 
@@ -52,7 +52,7 @@ Json DeviceRequest::toJson() const {
     out["WorkstationID"] = jsonOrNull(workstationID);
     out["RequestID"] = jsonOrNull(requestID);
     out["RequestType"] = jsonOrNull(requestType);
-    writeNested(out, "Output", output);
+    writeList(out, "Output", output);
     return out;
 }
 

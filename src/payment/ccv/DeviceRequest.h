@@ -6,8 +6,8 @@
 #include <QString>
 #include <optional>
 
-// A request of the terminal to one of the kiosk's devices (cashier display, printer, journal
-// printer) and the lines it puts out.
+// A request of the terminal to the kiosk's devices (cashier display, printer, journal printer)
+// and the lines it puts out on each.
 namespace ccv {
 
 struct TextLine {
@@ -30,7 +30,7 @@ struct DeviceRequest {
     std::optional<QString> workstationID;
     std::optional<QString> requestID;
     std::optional<QString> requestType;
-    std::optional<Output> output;
+    std::optional<QList<Output>> output;  // one device or several (printer and display): always a list
     static DeviceRequest fromJson(const Json& json);
     Json toJson() const;
 };

@@ -30,16 +30,33 @@ Json Input::toJson() const {
     return out;
 }
 
+OutputResult OutputResult::fromJson(const Json& json) {
+    OutputResult r;
+    r.outDeviceTarget = text(json, "OutDeviceTarget");
+    r.outResult = text(json, "OutResult");
+    return r;
+}
+
+Json OutputResult::toJson() const {
+    Json out = Json::object();
+    out["OutDeviceTarget"] = jsonOrNull(outDeviceTarget);
+    out["OutResult"] = jsonOrNull(outResult);
+    return out;
+}
+
 DeviceResponse DeviceResponse::fromJson(const Json& json) {
     DeviceResponse r;
-    r.output = text(json, "Output");
+    r.output = list<OutputResult>(json, "Output");
     r.input = nested<Input>(json, "Input");
     return r;
 }
 
 Json DeviceResponse::toJson() const {
     Json out = Json::object();
-    out["Output"] = jsonOrNull(output);
+    if (output)
+        writeList(out, "Output", output);
+    else
+        out["Output"] = nullptr;
     writeNested(out, "Input", input);
     return out;
 }

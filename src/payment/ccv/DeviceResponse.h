@@ -2,6 +2,7 @@
 
 #include "util/JsonRead.h"
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -20,8 +21,16 @@ struct Input {
     Json toJson() const;
 };
 
+// One device's outcome: an empty element with only attributes.
+struct OutputResult {
+    std::optional<QString> outDeviceTarget;
+    std::optional<QString> outResult;
+    static OutputResult fromJson(const Json& json);
+    Json toJson() const;
+};
+
 struct DeviceResponse {
-    std::optional<QString> output;
+    std::optional<QList<OutputResult>> output;  // one per device: always a list
     std::optional<Input> input;
     static DeviceResponse fromJson(const Json& json);
     Json toJson() const;

@@ -10,6 +10,7 @@
 #include "payment/dojo/DojoPaymentDataModel.h"
 #include "payment/dojo/DojoPaymentResponseModel.h"
 #include "payment/dojo/DojoTerminal.h"
+#include "payment/SaleAmount.h"
 #include "state/LanguageProvider.h"
 #include "state/PaymentProvider.h"
 #include "state/SettingProvider.h"
@@ -20,8 +21,8 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QTimer>
+#include <QDeadlineTimer>
 #include <QUrl>
-#include <cmath>
 #include <memory>
 #include <qcoro/qcoronetworkreply.h>
 #include <qcoro/qcorotimer.h>
@@ -69,7 +70,9 @@ Json bodyForLog(const QByteArray& body) {
 }  // namespace
 
 DojoTerminalClient::DojoTerminalClient(const std::optional<PaymentTypes>& selected)
-    : requestTimeOut(std::chrono::seconds(KioskConfig::integer(QStringLiteral("network/requestTimeoutSeconds"), 60))) {
+    : saleTimeout(std::chrono::seconds(KioskConfig::integer(QStringLiteral("dojo/saleTimeoutSeconds"), 300))),
+      outcomeTimeout(std::chrono::seconds(KioskConfig::integer(QStringLiteral("dojo/outcomeTimeoutSeconds"), 60))),
+      requestTimeOut(std::chrono::seconds(KioskConfig::integer(QStringLiteral("network/requestTimeoutSeconds"), 60))) {
     const std::optional<QString> address = customText(selected, "Address");
     if (!address) throw AppError(QStringLiteral("The Dojo payment type has no \"Address\""));
     const std::optional<QString> token = customText(selected, "Token");
@@ -87,7 +90,7 @@ QString DojoTerminalClient::checkBaseUrl(const QString& address) {
     return address.endsWith(QLatin1Char('/')) ? address.chopped(1) : address;
 }
 
-qint64 DojoTerminalClient::minorUnits(double amount) { return std::llround(amount * 100); }
+qint64 DojoTerminalClient::minorUnits(double amount) { return SaleAmount::cents(amount); }
 
 QList<QPair<QByteArray, QByteArray>> DojoTerminalClient::getDefaultHeaders() const {
     const QByteArray credentials = (userName + QLatin1Char(':') + m_token).toUtf8().toBase64();
@@ -160,9 +163,11 @@ QCoro::Task<DojoTerminal> DojoTerminalClient::checkStatus() {
 }
 
 QCoro::Task<std::optional<bool>> DojoTerminalClient::startPayment(double amount) {
+    m_outcome.begin();
     std::exception_ptr failure;
     bool quiet = false;      // the failure needs no failure event of its own
-    bool reported = false;   // the payment state already shows the outcome
+    bool saleSent = false;   // the sale request went out
+    bool answered = false;   // and its answer was read
     try {
         const DojoTerminal terminal = co_await checkStatus();
         if (terminal.status != kAvailable) throw AppError(QStringLiteral("Dojo Terminal is not available"));
@@ -177,11 +182,13 @@ QCoro::Task<std::optional<bool>> DojoTerminalClient::startPayment(double amount)
         sale["currency"] = currency.toStdString();
         sale["cardholderNotPresent"] = false;
         const QByteArray body = JsonRead::dump(sale).toUtf8();
+        saleSent = true;
         const Reply reply = co_await send("POST", path, body, QStringLiteral("Dojo Start Payment Send"));
         const DojoPaymentResponseModel answer = DojoPaymentResponseModel::fromJson(JsonRead::parse(reply.body));
+        answered = true;
         if (answer.userMessage) {
-            report(TransactionStatus::Failed, answer.userMessage);
-            quiet = reported = true;
+            m_outcome.failed(answer.userMessage);
+            quiet = true;
             throw AppError(*answer.userMessage);
         }
         if (!answer.requestId) {
@@ -197,8 +204,23 @@ QCoro::Task<std::optional<bool>> DojoTerminalClient::startPayment(double amount)
     const QString text = AppError::textOf(failure);
     if (!quiet) co_await logFailure(QStringLiteral("Dojo Start Payment Send Error"), text);
     // The progress dialog closes only on an outcome: a sale that cannot go on ends as failed.
-    if (!reported) report(TransactionStatus::Failed, text.isEmpty() ? std::nullopt : std::optional<QString>(text));
+    // A sale request without a readable answer may have created a transaction that nobody
+    // can name, let alone cancel: the terminal may still take the card.
+    if (saleSent && !answered)
+        m_outcome.unconfirmed(text);
+    else if (m_outcome.running())
+        m_outcome.failed(text.isEmpty() ? std::nullopt : std::optional<QString>(text));
     std::rethrow_exception(failure);
+}
+
+bool DojoTerminalClient::settleWith(const DojoPaymentDataModel& transaction) {
+    if (transaction.transactionResult == kSuccessful) {
+        m_outcome.paid(kSuccessful);
+        return true;
+    }
+    const bool hasMessage = transaction.userMessage && !transaction.userMessage->isEmpty();
+    m_outcome.failed(hasMessage ? transaction.userMessage : transaction.transactionResult);
+    return false;
 }
 
 QCoro::Task<std::optional<bool>> DojoTerminalClient::listenPaymentStatus() {
@@ -206,6 +228,7 @@ QCoro::Task<std::optional<bool>> DojoTerminalClient::listenPaymentStatus() {
     report(TransactionStatus::Processing, inProgressText());
     std::exception_ptr failure;
     DojoPaymentDataModel transaction;
+    const QDeadlineTimer deadline(saleTimeout);
     try {
         for (;;) {
             transaction = co_await checkPaymentStatus();
@@ -213,21 +236,55 @@ QCoro::Task<std::optional<bool>> DojoTerminalClient::listenPaymentStatus() {
                                                                    ? inProgressText()
                                                                    : transaction.notifications.constFirst());
             if (transaction.hasEnded()) break;
+            if (deadline.hasExpired())
+                throw AppError(QStringLiteral("The Dojo transaction did not end within %1 s")
+                                   .arg(std::chrono::duration_cast<std::chrono::seconds>(saleTimeout).count()));
             co_await QCoro::sleepFor(pollInterval);
         }
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
-        co_await logFailure(QStringLiteral("Listen Payment Status Error"), AppError::textOf(failure));
+        const QString text = AppError::textOf(failure);
+        co_await logFailure(QStringLiteral("Listen Payment Status Error"), text);
+        if (co_await endUnfollowedSale(text)) co_return true;
         std::rethrow_exception(failure);
     }
-    if (transaction.transactionResult == kSuccessful) {
-        report(TransactionStatus::Paid, kSuccessful);
-        co_return true;
+    co_return settleWith(transaction);
+}
+
+QCoro::Task<bool> DojoTerminalClient::cancelConfirmed() {
+    bool confirmed = false;
+    try {
+        confirmed = (co_await cancel()) == true;
+    } catch (...) {
+        // logged by cancel()
     }
-    const bool hasMessage = transaction.userMessage && !transaction.userMessage->isEmpty();
-    report(TransactionStatus::Failed, hasMessage ? transaction.userMessage : transaction.transactionResult);
+    co_return confirmed;
+}
+
+QCoro::Task<bool> DojoTerminalClient::endUnfollowedSale(QString reason) {
+    // A cancel the service confirms means the terminal takes no card for this sale any more.
+    if (co_await cancelConfirmed()) {
+        m_outcome.failed(reason);
+        co_return false;
+    }
+    // Not confirmed (the service unreachable, or the transaction already ended): it may still
+    // end either way, so it is followed a while longer, and cancelled once the service answers.
+    const QDeadlineTimer deadline(outcomeTimeout);
+    bool cancelled = false;
+    while (!deadline.hasExpired()) {
+        co_await QCoro::sleepFor(pollInterval);
+        std::optional<DojoPaymentDataModel> polled;
+        try {
+            polled = co_await checkPaymentStatus();
+        } catch (...) {
+            continue;  // logged by checkPaymentStatus()
+        }
+        if (polled->hasEnded()) co_return settleWith(*polled);
+        if (!cancelled) cancelled = co_await cancelConfirmed();
+    }
+    m_outcome.unconfirmed(reason);
     co_return false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "payment/SaleOutcome.h"
 #include "payment/dojo/DojoPaymentService.h"
 
 #include <QByteArray>
@@ -19,6 +20,13 @@ struct PaymentTypes;
 // currency are read from the selected payment type at every request.
 //
 // The access key goes only into the Authorization header: it is never logged or shown.
+//
+// A sale is followed for at most "dojo/saleTimeoutSeconds". When it cannot be followed any
+// more (a poll fails, the bound passes) the transaction is cancelled before the sale is
+// reported as failed; a cancel the service does not confirm leaves the transaction followed
+// for "dojo/outcomeTimeoutSeconds" more, so a late success still counts as paid. A sale
+// request that got no usable answer may have created a transaction the kiosk cannot name:
+// that sale ends as not confirmed.
 class DojoTerminalClient : public DojoPaymentService {
 public:
     // Fails when the payment type has no usable "Address" (an http or https address) or no
@@ -46,6 +54,9 @@ public:
 
     // The pause between two polls.
     std::chrono::milliseconds pollInterval{1000};
+    // How long a sale is followed, and how long after a cancel that was not confirmed.
+    std::chrono::milliseconds saleTimeout;
+    std::chrono::milliseconds outcomeTimeout;
     // No answer within this time fails the request (a stalled service must not keep the
     // customer in the progress dialog for ever).
     std::chrono::milliseconds requestTimeOut;
@@ -60,8 +71,16 @@ private:
     // "/pac/terminals/" and the selected payment type's terminal id.
     QString terminalPath() const;
     QString transactionPath() const;
+    // Reports a transaction's final result; true when it was paid.
+    bool settleWith(const DojoPaymentDataModel& transaction);
+    // The sale cannot be followed as it was: cancel it, else follow it a while longer. True
+    // when it turned out paid; the outcome is reported either way.
+    QCoro::Task<bool> endUnfollowedSale(QString reason);
+    // True when the service accepted the cancel of the running transaction.
+    QCoro::Task<bool> cancelConfirmed();
 
     QString m_address;
     QString m_token;
     std::optional<QString> m_requestId;
+    SaleOutcome m_outcome{QStringLiteral("Dojo Late Outcome")};
 };

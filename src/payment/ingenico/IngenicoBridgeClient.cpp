@@ -13,18 +13,33 @@
 #include "state/TransactionStatus.h"
 #include "util/AppError.h"
 
+#include <algorithm>
+
 namespace {
 const QString startErrorStage = QStringLiteral("Ingenico Start Payment Error");
 const QString connectionErrorStage = QStringLiteral("Ingenico Payment Error");
+
+std::chrono::milliseconds seconds(const char* key, int fallback) {
+    return std::chrono::seconds(KioskConfig::integer(QString::fromLatin1(key), fallback));
+}
 }  // namespace
 
 IngenicoBridgeClient::IngenicoBridgeClient()
     : host(KioskConfig::text(QStringLiteral("ingenico/host"), QStringLiteral("127.0.0.1"))),
-      port(quint16(KioskConfig::integer(QStringLiteral("ingenico/port"), 11000))) {}
+      port(quint16(KioskConfig::integer(QStringLiteral("ingenico/port"), 11000))),
+      answerTimeout(seconds("ingenico/answerTimeoutSeconds", 180)),
+      cancelGrace(seconds("ingenico/cancelGraceSeconds", 30)) {
+    m_answerTimer.setSingleShot(true);
+    QObject::connect(&m_answerTimer, &QTimer::timeout, &m_answerTimer, [this] { onAnswerTimeout(); });
+}
 
 IngenicoBridgeClient::~IngenicoBridgeClient() = default;
 
 QCoro::Task<void> IngenicoBridgeClient::startPayment() {
+    m_outcome.begin();
+    m_answerTimer.stop();
+    m_paymentSent = false;
+    m_cancelRequested = false;
     std::exception_ptr failure;
     try {
         const QList<ProductModel> lines = GVariables::basketProvider().basket();
@@ -36,11 +51,33 @@ QCoro::Task<void> IngenicoBridgeClient::startPayment() {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!failure) co_return;
+    if (!failure) {
+        m_paymentSent = true;
+        if (!m_socket || !m_socket->isConnected()) {
+            onConnectionLost(m_socket.get(), QStringLiteral("The card bridge ended the connection before it reported the outcome"));
+            co_return;
+        }
+        m_answerTimer.start(m_cancelRequested ? std::min(answerTimeout, cancelGrace) : answerTimeout);
+        co_return;
+    }
+    // The payment request did not get out whole: nothing was charged.
     const QString reason = AppError::textOf(failure);
-    TerminalOutcome::reportFailure(reason);
+    m_outcome.failed(TerminalOutcome::failureText(reason));
     co_await TerminalOutcome::logError(startErrorStage, reason);
     std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> IngenicoBridgeClient::cancel() {
+    if (!m_outcome.running()) co_return;
+    m_cancelRequested = true;
+    LogModel event;
+    event.stage = QStringLiteral("Ingenico Cancel Requested");
+    event.description = QStringLiteral("The bridge cannot abort a sale; its answer is awaited for %1 s more")
+                            .arg(qint64(std::chrono::duration_cast<std::chrono::seconds>(cancelGrace).count()));
+    // Only ever shortens the wait: a cancel never gives the bridge more time.
+    if (m_answerTimer.isActive())
+        m_answerTimer.start(std::min(std::chrono::milliseconds(m_answerTimer.remainingTime()), cancelGrace));
+    co_await GVariables::logService().sendLog(std::move(event));
 }
 
 QCoro::Task<void> IngenicoBridgeClient::connect() {
@@ -48,10 +85,15 @@ QCoro::Task<void> IngenicoBridgeClient::connect() {
     // a late answer on it cannot decide this sale.
     m_socket.reset();
     std::shared_ptr<TerminalSocket> socket = TerminalSocket::create();
-    QObject::connect(socket.get(), &TerminalSocket::chunkReceived, socket.get(),
-                     [this](const QByteArray& chunk) { handleAnswer(chunk); });
-    QObject::connect(socket.get(), &TerminalSocket::connectionError, socket.get(),
-                     [](const QString& text) { TerminalOutcome::logErrorLater(connectionErrorStage, text); });
+    TerminalSocket* raw = socket.get();
+    QObject::connect(raw, &TerminalSocket::chunkReceived, raw, [this](const QByteArray& chunk) { handleAnswer(chunk); });
+    QObject::connect(raw, &TerminalSocket::connectionError, raw, [this, raw](const QString& text) {
+        TerminalOutcome::logErrorLater(connectionErrorStage, text);
+        onConnectionLost(raw, text);
+    });
+    QObject::connect(raw, &TerminalSocket::peerClosed, raw, [this, raw] {
+        onConnectionLost(raw, QStringLiteral("The card bridge ended the connection before it reported the outcome"));
+    });
     co_await socket->open(host, port, connectTimeout);
     m_socket = socket;
 }
@@ -82,6 +124,11 @@ QCoro::Task<void> IngenicoBridgeClient::send(QByteArray frame) {
     co_await socket->write(std::move(frame), writeTimeout);
 }
 
+void IngenicoBridgeClient::stopWaiting() {
+    m_answerTimer.stop();
+    m_paymentSent = false;
+}
+
 void IngenicoBridgeClient::handleAnswer(const QByteArray& chunk) {
     const std::optional<QString> text = TerminalSocket::decodeUtf8(chunk);
     if (!text) {
@@ -90,9 +137,29 @@ void IngenicoBridgeClient::handleAnswer(const QByteArray& chunk) {
     }
     const CurrentLanguageModel& texts = GVariables::languageProvider().currentLanguage();
     if (text->contains(QStringLiteral("999*"))) {
-        TerminalOutcome::report(TransactionStatus::Paid, texts.successfull);
+        stopWaiting();
+        m_outcome.paid(texts.successfull);
     } else if (text->contains(QStringLiteral("666*"))) {
+        stopWaiting();
         const bool cancelled = text->contains(QStringLiteral("cancelled"));
-        TerminalOutcome::report(TransactionStatus::Failed, cancelled ? texts.paymentCancelled : texts.error);
+        m_outcome.failed(cancelled ? texts.paymentCancelled : texts.error);
     }
+}
+
+void IngenicoBridgeClient::onConnectionLost(TerminalSocket* socket, const QString& why) {
+    // Only the running sale's own connection, once its payment request is out: before that
+    // the failed write ends the sale, and an old connection decides nothing.
+    if (!m_paymentSent || !m_outcome.running() || socket != m_socket.get()) return;
+    stopWaiting();
+    m_outcome.unconfirmed(why);
+}
+
+void IngenicoBridgeClient::onAnswerTimeout() {
+    if (!m_paymentSent || !m_outcome.running()) return;
+    const QString why = m_cancelRequested ? QStringLiteral("cancelled at the kiosk, and the card bridge reported no outcome")
+                                          : QStringLiteral("the card bridge reported no outcome in time");
+    stopWaiting();
+    // The connection goes with the sale: an answer after this decides nothing.
+    m_socket.reset();
+    m_outcome.unconfirmed(why);
 }

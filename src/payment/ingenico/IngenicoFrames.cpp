@@ -3,6 +3,7 @@
 #include "app/GVariables.h"
 #include "models/PaymentTypes.h"
 #include "models/ProductModel.h"
+#include "payment/SaleAmount.h"
 #include "state/BasketProvider.h"
 #include "app/Converter.h"
 
@@ -28,10 +29,11 @@ Json itemObject(const ProductModel& line) {
     const qint64 quantity = line.quantity.value_or(0);
     Json item = Json::object();
     item["item_name"] = folded(line.velmoName.value_or(line.displayName.value_or(QString())));
-    item["item_price"] = price;
+    // The prices as the basket shows them (0.1 + 0.2 is 0.3), each rounded to cents.
+    item["item_price"] = SaleAmount::shown(price);
     item["item_quantity"] = quantity;
     item["item_tax"] = jsonOrNull(line.vatDepartment);
-    item["total_amount"] = price * double(quantity);
+    item["total_amount"] = SaleAmount::shown(price * double(quantity));
     item["entity"] = "";
     item["order_id"] = "";
     item["ticket_id"] = "";
@@ -42,7 +44,7 @@ Json paymentObject(double total, const std::optional<PaymentTypes>& paymentType)
     const QString name = paymentType && paymentType->name ? *paymentType->name : QStringLiteral("none");
     Json payment = Json::object();
     payment["payment_type"] = 2;
-    payment["payment_amount"] = total;
+    payment["payment_amount"] = SaleAmount::shown(total);
     payment["payment_desc"] = folded(name);
     payment["customer_tax_id"] = "";
     payment["is_invoice"] = 0;

@@ -1,8 +1,10 @@
 #include "payment/worldline/WorldLineTimGatewayClient.h"
 
+#include "app/Detached.h"
 #include "app/GVariables.h"
 #include "app/KioskConfig.h"
 #include "app/LogService.h"
+#include "payment/SaleAmount.h"
 #include "payment/TerminalOutcome.h"
 #include "payment/TerminalSocket.h"
 #include "platform/ProcessLauncher.h"
@@ -28,21 +30,33 @@ QString defaultGatewayProgram() {
         KioskConfig::text(QStringLiteral("worldlineTim/gatewayProgram"), QStringLiteral("WorllineTIMGateway/WorldlineTIMGateway.exe"));
     return QDir(QCoreApplication::applicationDirPath()).filePath(relative);
 }
+
+std::chrono::milliseconds seconds(const char* key, int fallback) {
+    return std::chrono::seconds(KioskConfig::integer(QString::fromLatin1(key), fallback));
+}
 }  // namespace
 
 WorldLineTimGatewayClient::WorldLineTimGatewayClient(std::unique_ptr<ProcessLauncher> launcher)
     : host(KioskConfig::text(QStringLiteral("worldlineTim/host"), QStringLiteral("127.0.0.1"))),
       port(quint16(KioskConfig::integer(QStringLiteral("worldlineTim/port"), 12000))),
       gatewayProgram(defaultGatewayProgram()),
-      m_launcher(std::move(launcher)) {}
+      saleTimeout(seconds("worldlineTim/saleTimeoutSeconds", 180)),
+      cancelTimeout(seconds("worldlineTim/cancelTimeoutSeconds", 30)),
+      m_launcher(std::move(launcher)) {
+    m_saleTimer.setSingleShot(true);
+    m_cancelTimer.setSingleShot(true);
+    QObject::connect(&m_saleTimer, &QTimer::timeout, &m_saleTimer, [this] { onSaleTimeout(); });
+    QObject::connect(&m_cancelTimer, &QTimer::timeout, &m_cancelTimer, [this] { onCancelTimeout(); });
+}
 
 WorldLineTimGatewayClient::WorldLineTimGatewayClient() : WorldLineTimGatewayClient(std::make_unique<ProcessLauncher>()) {}
 
 WorldLineTimGatewayClient::~WorldLineTimGatewayClient() = default;
 
 QByteArray WorldLineTimGatewayClient::saleMessage(double amount) {
-    // The gateway reads the amount in tenths of the major unit, as a floating-point text.
-    return QByteArrayLiteral("sale;") + QByteArray::fromStdString(Json(amount * 10).dump());
+    // The gateway reads the amount in tenths of the major unit, as a floating-point text: the
+    // shown amount, scaled from whole cents, so 19.99 is 199.9 and not 199.89999999999998.
+    return QByteArrayLiteral("sale;") + QByteArray::fromStdString(Json(double(SaleAmount::cents(amount)) / 10.0).dump());
 }
 
 QCoro::Task<void> WorldLineTimGatewayClient::startGateway() {
@@ -53,15 +67,16 @@ QCoro::Task<void> WorldLineTimGatewayClient::startGateway() {
     m_awaitingGateway = true;
 }
 
-QCoro::Task<void> WorldLineTimGatewayClient::connect() {
-    // The previous sale is over (the progress dialog is modal) or is being cancelled: its
-    // connection goes, so that a late reply on it cannot decide the next sale.
-    m_socket.reset();
+QCoro::Task<std::shared_ptr<TerminalSocket>> WorldLineTimGatewayClient::open(bool cancelConnection) {
     std::shared_ptr<TerminalSocket> socket = TerminalSocket::create();
-    QObject::connect(socket.get(), &TerminalSocket::chunkReceived, socket.get(),
-                     [this](const QByteArray& chunk) { handleReply(chunk); });
-    QObject::connect(socket.get(), &TerminalSocket::connectionError, socket.get(),
-                     [](const QString& text) { TerminalOutcome::logErrorLater(connectionErrorStage, text); });
+    TerminalSocket* raw = socket.get();
+    QObject::connect(raw, &TerminalSocket::chunkReceived, raw,
+                     [this, cancelConnection](const QByteArray& chunk) { handleReply(chunk, cancelConnection); });
+    QObject::connect(raw, &TerminalSocket::connectionError, raw, [this, raw](const QString& text) {
+        TerminalOutcome::logErrorLater(connectionErrorStage, text);
+        onSaleConnectionLost(raw);
+    });
+    QObject::connect(raw, &TerminalSocket::peerClosed, raw, [this, raw] { onSaleConnectionLost(raw); });
     const QDeadlineTimer deadline(connectTimeout);
     for (;;) {
         try {
@@ -73,10 +88,20 @@ QCoro::Task<void> WorldLineTimGatewayClient::connect() {
         co_await QCoro::sleepFor(startRetryInterval);
     }
     m_awaitingGateway = false;
-    m_socket = socket;
+    co_return socket;
+}
+
+QCoro::Task<void> WorldLineTimGatewayClient::connect() {
+    // The previous sale is over (the progress dialog is modal): its connections go, so that a
+    // late reply on them cannot decide the next sale.
+    m_socket.reset();
+    m_cancelSocket.reset();
+    m_socket = co_await open(false);
 }
 
 QCoro::Task<void> WorldLineTimGatewayClient::startPayment(double amount) {
+    m_outcome.begin();
+    stopWatching();
     std::exception_ptr failure;
     try {
         co_await startGateway();
@@ -87,9 +112,13 @@ QCoro::Task<void> WorldLineTimGatewayClient::startPayment(double amount) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!failure) co_return;
+    if (!failure) {
+        if (m_outcome.running() && !m_asking) m_saleTimer.start(saleTimeout);
+        co_return;
+    }
+    // The sale message did not get out: nothing was charged.
     const QString reason = AppError::textOf(failure);
-    TerminalOutcome::reportFailure(reason);
+    m_outcome.failed(TerminalOutcome::failureText(reason));
     co_await TerminalOutcome::logError(startErrorStage, reason);
     std::rethrow_exception(failure);
 }
@@ -97,10 +126,7 @@ QCoro::Task<void> WorldLineTimGatewayClient::startPayment(double amount) {
 QCoro::Task<void> WorldLineTimGatewayClient::cancel() {
     std::exception_ptr failure;
     try {
-        if (std::shared_ptr<TerminalSocket> previous = m_socket) co_await previous->close(closeTimeout);
-        co_await connect();
-        std::shared_ptr<TerminalSocket> socket = m_socket;
-        co_await socket->write(QByteArrayLiteral("cancel;0"), writeTimeout);
+        co_await sendCancel();
         LogModel event;
         event.stage = QStringLiteral("Worldline Tim Cancelled");
         co_await GVariables::logService().sendLog(std::move(event));
@@ -110,6 +136,20 @@ QCoro::Task<void> WorldLineTimGatewayClient::cancel() {
     if (!failure) co_return;
     co_await TerminalOutcome::logError(cancelErrorStage, AppError::textOf(failure));
     std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> WorldLineTimGatewayClient::sendCancel() {
+    // From here the sale ends with the cancel's answer, or as not confirmed once that answer is
+    // overdue; the sale's connection is read meanwhile, so a success on it still counts.
+    if (m_outcome.running() && !m_asking) {
+        m_asking = true;
+        m_saleTimer.stop();
+        m_cancelTimer.start(cancelTimeout);
+    }
+    m_cancelSocket.reset();
+    std::shared_ptr<TerminalSocket> socket = co_await open(true);
+    m_cancelSocket = socket;
+    co_await socket->write(QByteArrayLiteral("cancel;0"), writeTimeout);
 }
 
 void WorldLineTimGatewayClient::killProcessor() {
@@ -124,7 +164,13 @@ void WorldLineTimGatewayClient::killProcessor() {
     if (!failure.isEmpty()) TerminalOutcome::logErrorLater(killErrorStage, failure);
 }
 
-void WorldLineTimGatewayClient::handleReply(const QByteArray& chunk) {
+void WorldLineTimGatewayClient::stopWatching() {
+    m_saleTimer.stop();
+    m_cancelTimer.stop();
+    m_asking = false;
+}
+
+void WorldLineTimGatewayClient::handleReply(const QByteArray& chunk, bool onCancelConnection) {
     const std::optional<QString> text = TerminalSocket::decodeUtf8(chunk);
     if (!text) {
         TerminalOutcome::logErrorLater(connectionErrorStage, QStringLiteral("The gateway's reply is not valid UTF-8"));
@@ -135,13 +181,40 @@ void WorldLineTimGatewayClient::handleReply(const QByteArray& chunk) {
     if (!reply.status) {
         GVariables::paymentProvider().changeInProgressText(reply.display.isEmpty() ? texts.inProgress
                                                                                    : reply.display.join(QStringLiteral(", ")));
-    } else if (*reply.status == QStringLiteral("success")) {
-        TerminalOutcome::report(TransactionStatus::Paid, QStringLiteral("success"));
-    } else if (*reply.status == QStringLiteral("cancelled")) {
-        TerminalOutcome::report(TransactionStatus::Failed, texts.paymentCancelled);
-    } else if (!reply.other.isEmpty()) {
-        TerminalOutcome::report(TransactionStatus::Failed, texts.error + QStringLiteral(": ") + reply.display.join(QString()));
-    } else {
-        TerminalOutcome::report(TransactionStatus::Failed, texts.paymentUnsuccessfull);
+        return;
     }
+    const bool wasRunning = m_outcome.running();
+    if (*reply.status == QStringLiteral("success")) {
+        m_outcome.paid(QStringLiteral("success"));
+    } else if (*reply.status == QStringLiteral("cancelled")) {
+        m_outcome.failed(texts.paymentCancelled);
+    } else if (!reply.other.isEmpty()) {
+        m_outcome.failed(texts.error + QStringLiteral(": ") + reply.display.join(QString()));
+    } else {
+        m_outcome.failed(texts.paymentUnsuccessfull);
+    }
+    if (!wasRunning) return;
+    stopWatching();
+    // The cancel's answer is known: the sale's connection has nothing more to tell.
+    if (onCancelConnection) m_socket.reset();
+}
+
+void WorldLineTimGatewayClient::onSaleConnectionLost(TerminalSocket* socket) {
+    if (!m_outcome.running() || m_asking || !m_socket || socket != m_socket.get()) return;
+    // The gateway may have charged the card before the connection ended: the cancel's answer
+    // tells whether the sale ran to its end.
+    detached(sendCancel(), cancelErrorStage);
+}
+
+void WorldLineTimGatewayClient::onSaleTimeout() {
+    if (!m_outcome.running() || m_asking) return;
+    detached(sendCancel(), cancelErrorStage);
+}
+
+void WorldLineTimGatewayClient::onCancelTimeout() {
+    if (!m_outcome.running()) return;
+    stopWatching();
+    m_socket.reset();
+    m_cancelSocket.reset();
+    m_outcome.unconfirmed(QStringLiteral("the card gateway did not answer the cancel in time"));
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "payment/SaleOutcome.h"
 #include "payment/worldline/WorldLineTimPaymentService.h"
 #include "payment/worldline/WorldLineTimResponse.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <chrono>
 #include <memory>
 
@@ -18,6 +20,12 @@ class TerminalSocket;
 // new connection to it ("worldlineTim/host", "worldlineTim/port") and sends one message,
 // "sale;<amount x 10>" or "cancel;0"; its "key;value" replies become the progress text and the
 // outcome in the payment state.
+//
+// No wait is unbounded and a charged sale is never dropped: the sale's connection is read
+// until the cancel's answer is known; when the gateway ends the sale's connection, or stays
+// silent past "worldlineTim/saleTimeoutSeconds", the client asks with "cancel;0", whose answer
+// tells the outcome; a cancel left unanswered for "worldlineTim/cancelTimeoutSeconds" ends the
+// sale as not confirmed.
 class WorldLineTimGatewayClient : public WorldLineTimPaymentService {
 public:
     explicit WorldLineTimGatewayClient(std::unique_ptr<ProcessLauncher> launcher);
@@ -30,15 +38,18 @@ public:
 
     // Starts the gateway unless this run already did.
     QCoro::Task<void> startGateway();
-    // A new connection replaces (and ends) the previous one. Right after the gateway was
+    // A new sale connection replaces (and ends) the previous one. Right after the gateway was
     // started it may not listen yet: refused attempts are repeated until the time-out.
     QCoro::Task<void> connect();
-    // One received chunk: display lines as progress text, or the outcome once it has a status.
-    void handleReply(const QByteArray& chunk);
 
     static WorldLineTimResponse convertResponseString(const QString& text) { return WorldLineTimResponse::fromText(text); }
-    // "sale;" and ten times the amount in its shortest round-trip form with a point: 125.0.
+    // "sale;" and ten times the shown amount in its shortest round-trip form with a point:
+    // 12.50 gives sale;125.0, 19.99 gives sale;199.9.
     static QByteArray saleMessage(double amount);
+
+    // The sale's bound passed, or the cancel's answer did not come: the handlers, for tests.
+    void onSaleTimeout();
+    void onCancelTimeout();
 
     bool gatewayStarted() const { return m_gatewayStarted; }
     ProcessLauncher& launcher() const { return *m_launcher; }
@@ -51,10 +62,28 @@ public:
     std::chrono::milliseconds writeTimeout{10'000};
     std::chrono::milliseconds closeTimeout{5'000};
     std::chrono::milliseconds startRetryInterval{500};
+    // How long a sale may run without an outcome, and how long a cancel's answer may take.
+    std::chrono::milliseconds saleTimeout;
+    std::chrono::milliseconds cancelTimeout;
 
 private:
+    // One chunk received on a connection: display lines as progress text, or the outcome once
+    // it has a status. A status on the cancel's connection is the cancel's answer.
+    void handleReply(const QByteArray& chunk, bool onCancelConnection);
+    QCoro::Task<std::shared_ptr<TerminalSocket>> open(bool cancelConnection);
+    // "cancel;0" on a connection of its own; the sale's connection stays and is read.
+    QCoro::Task<void> sendCancel();
+    // The sale's connection ended, or failed, before its outcome.
+    void onSaleConnectionLost(TerminalSocket* socket);
+    void stopWatching();
+
     std::unique_ptr<ProcessLauncher> m_launcher;
     bool m_gatewayStarted = false;
     bool m_awaitingGateway = false;  // started, not yet reached
-    std::shared_ptr<TerminalSocket> m_socket;
+    std::shared_ptr<TerminalSocket> m_socket;        // the sale's connection
+    std::shared_ptr<TerminalSocket> m_cancelSocket;  // the cancel's connection
+    SaleOutcome m_outcome{QStringLiteral("Worldline Tim Late Outcome")};
+    QTimer m_saleTimer;
+    QTimer m_cancelTimer;
+    bool m_asking = false;  // a cancel was sent for the running sale and awaits its answer
 };

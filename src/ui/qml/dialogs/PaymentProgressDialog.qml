@@ -3,8 +3,9 @@ import QtQuick.Layouts
 import Kiosk
 import "../controls"
 
-// The progress of a card sale: the payment type and order number, three steps and the
-// cancel button while it runs, "Tamam" once paid; only the failure text once it failed.
+// The progress of a card sale: the payment type and order number, three steps, the cancel
+// button and the close icon while it runs, "Tamam" once paid; only the failure text once it
+// failed.
 // Every decision is the progress model's; this file lays it out.
 Item {
     id: dialog
@@ -182,6 +183,8 @@ Item {
 
         Rectangle {
             objectName: "paymentCloseIcon"
+            // Gone once the sale has ended: a paid sale cannot be cancelled.
+            visible: dialog.progress ? dialog.progress.showCloseIcon : false
             width: 44; height: 44; radius: 22
             anchors.right: parent.right
             anchors.top: parent.top

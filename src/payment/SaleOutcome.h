@@ -1,0 +1,42 @@
+#pragma once
+
+#include "state/TransactionStatus.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+struct CCVCardServiceResponse;
+
+// The one final outcome of a card sale as its terminal client reports it to the payment
+// state. The first paid or failed report of a running sale settles it; a later one (a cancel
+// answered after the card was charged, an answer on a second connection) is logged under the
+// client's own stage and dropped, so nothing can turn a paid sale into a failed one. Outside a
+// sale (nothing begun) reports pass as they are.
+class SaleOutcome {
+public:
+    explicit SaleOutcome(QString lateStage) : m_lateStage(std::move(lateStage)) {}
+
+    // A new sale starts: nothing is settled.
+    void begin() { m_state = State::Running; }
+    // The sale is no longer followed without an outcome (a new one replaces it).
+    void forget() { m_state = State::Idle; }
+    bool running() const { return m_state == State::Running; }
+    bool settled() const { return m_state == State::Settled; }
+
+    // Each reports status 3 or 4 unless the sale has settled already; true when it reported.
+    bool paid(const QString& message, std::shared_ptr<const CCVCardServiceResponse> card = {});
+    bool failed(const std::optional<QString>& message);
+    // The client stops waiting without the terminal's outcome: status 4 marked as unknown.
+    bool unconfirmed(const QString& reason);
+
+    // What the customer reads when the terminal did not confirm the outcome.
+    static QString unconfirmedText(const QString& reason);
+
+private:
+    enum class State { Idle, Running, Settled };
+    bool settle(TransactionStatus record);
+
+    QString m_lateStage;
+    State m_state = State::Idle;
+};

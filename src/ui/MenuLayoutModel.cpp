@@ -1,0 +1,119 @@
+#include "ui/MenuLayoutModel.h"
+
+#include "app/GVariables.h"
+#include "state/BasketProvider.h"
+#include "state/MenuProvider.h"
+#include "state/MenuProviderHorizontal.h"
+#include "state/SettingProvider.h"
+#include "ui/MenuPicture.h"
+#include "ui/MenuViewModel.h"
+#include "ui/ScreenMetrics.h"
+#include "util/AppError.h"
+
+#include <QPointer>
+#include <exception>
+
+namespace {
+
+const QList<CategoryModel> noMenu;
+
+// The quick add's failure was logged by the basket service; the tap just ends.
+QCoro::Task<void> quickAddOrDetail(MenuViewModel* viewModel, ProductModel product) {
+    try {
+        co_await viewModel->addItemToBasketOrGetItemDetails(std::move(product));
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+MenuLayoutModel::MenuLayoutModel(QObject* parent)
+    : QObject(parent), m_viewModel(new MenuViewModel(this)), m_categories(this), m_products(this) {
+    refreshStyle();
+    connect(&ScreenMetrics::instance(), &ScreenMetrics::changed, this, &MenuLayoutModel::refreshStyle);
+    connect(&GVariables::settingProvider(), &SettingProvider::changed, this, &MenuLayoutModel::refreshStyle);
+    // The main screen is rebuilt on every basket change, and the menu area with it.
+    connect(&GVariables::basketProvider(), &BasketProvider::changed, this, &MenuLayoutModel::reload);
+}
+
+MenuLayoutModel::~MenuLayoutModel() = default;
+
+void MenuLayoutModel::setHorizontal(bool horizontal) {
+    if (m_provider || horizontal == m_horizontal) return;
+    m_horizontal = horizontal;
+    Q_EMIT changed();
+}
+
+void MenuLayoutModel::start() {
+    if (m_provider) return;
+    m_provider = m_horizontal ? new MenuProviderHorizontal(this) : new MenuProvider(this);
+    connect(m_provider, &MenuProvider::changed, this, [this] {
+        apply();
+        reload();
+    });
+    reload();
+}
+
+int MenuLayoutModel::index() const { return m_provider ? m_provider->index() : 0; }
+
+const QList<CategoryModel>& MenuLayoutModel::menu() const {
+    return m_outcome && !m_outcome->failed ? m_outcome->categories : noMenu;
+}
+
+bool MenuLayoutModel::showsProducts() const {
+    const QList<CategoryModel>& categories = menu();
+    const int at = index();
+    // An empty menu, or a position past its end, shows no category.
+    return at >= 0 && at < categories.size() && categories.at(at).products.has_value();
+}
+
+QUrl MenuLayoutModel::placeholder() { return MenuPicture::placeholder(); }
+
+void MenuLayoutModel::reload() {
+    if (!m_provider) return;
+    read(++m_reads);
+}
+
+QCoro::Task<void> MenuLayoutModel::read(int serial) {
+    QPointer<MenuLayoutModel> self(this);
+    MenuViewModel* viewModel = m_viewModel;
+    Outcome outcome;
+    try {
+        outcome.categories = co_await viewModel->fillCategories();
+    } catch (...) {
+        outcome.failed = true;
+        outcome.errorText = AppError::textOf(std::current_exception());
+    }
+    // Only the newest read is shown; an older one that ends later is dropped.
+    if (!self || serial != m_reads) co_return;
+    m_outcome = std::move(outcome);
+    apply();
+}
+
+void MenuLayoutModel::apply() {
+    const QList<CategoryModel>& categories = menu();
+    m_categories.setRecords(categories);
+    QList<ProductModel> shown;
+    if (showsProducts()) shown = *categories.at(index()).products;
+    m_products.setRecords(std::move(shown));
+    Q_EMIT changed();
+}
+
+void MenuLayoutModel::selectCategory(int position) {
+    if (m_provider) m_provider->setIndex(position);
+}
+
+void MenuLayoutModel::tapProduct(int row) {
+    const ProductModel* product = m_products.at(row);
+    if (!product) return;
+    quickAddOrDetail(m_viewModel, *product);
+}
+
+void MenuLayoutModel::refreshStyle() {
+    MenuTheme theme = MenuTheme::current();
+    MenuMetrics metrics = MenuMetrics::current();
+    if (theme == m_theme && metrics == m_metrics) return;
+    m_theme = std::move(theme);
+    m_metrics = std::move(metrics);
+    Q_EMIT styleChanged();
+}

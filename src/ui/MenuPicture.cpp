@@ -1,0 +1,11 @@
+#include "ui/MenuPicture.h"
+
+#include "app/GVariables.h"
+#include "ui/MediaPaths.h"
+
+QUrl MenuPicture::savedPicture(const std::optional<QString>& savedPath) {
+    if (!savedPath || savedPath->isEmpty()) return {};
+    return QUrl::fromLocalFile(*savedPath);
+}
+
+QUrl MenuPicture::placeholder() { return MediaPaths::url(GVariables::mediaPaths().placeHolder); }

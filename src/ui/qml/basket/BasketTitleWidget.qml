@@ -1,0 +1,14 @@
+import QtQuick
+import Kiosk
+
+// The basket's title.
+Item {
+    implicitHeight: 64
+    Text {
+        objectName: "basketTitle"
+        anchors.centerIn: parent
+        text: LanguageProvider.texts.orders
+        font.pixelSize: 30
+        font.bold: true
+    }
+}

@@ -1,0 +1,35 @@
+import QtQuick
+
+// A card's picture: the saved file, or the placeholder when there is none or it fails to load.
+// The file covers the box or is fitted to its width; the placeholder is fitted to the width
+// too, or centred and only scaled down. Files are decoded off the interface thread.
+Item {
+    id: box
+    objectName: "cardPicture"
+    property url source
+    property url placeholder
+    property bool cover: false
+    property bool placeholderScaledDown: false
+    property bool failed: false
+    readonly property bool showsPlaceholder: source.toString() === "" || failed
+    readonly property bool scaledDown: showsPlaceholder && placeholderScaledDown
+    clip: true
+    onSourceChanged: failed = false
+
+    Image {
+        id: photo
+        anchors.centerIn: parent
+        asynchronous: !box.showsPlaceholder
+        source: box.showsPlaceholder ? box.placeholder : box.source
+        // Decoded at the size it is drawn at, so each frame draws it without scaling.
+        sourceSize: box.width <= 0 ? undefined
+                    : box.scaledDown || box.cover ? Qt.size(box.width, box.height) : Qt.size(box.width, 0)
+        width: box.scaledDown ? Math.min(parent.width, implicitWidth) : parent.width
+        height: box.scaledDown ? Math.min(parent.height, implicitHeight)
+                : box.cover && !box.showsPlaceholder ? parent.height
+                : implicitWidth > 0 ? parent.width * implicitHeight / implicitWidth : parent.height
+        fillMode: box.cover && !box.showsPlaceholder ? Image.PreserveAspectCrop
+                  : box.scaledDown ? Image.PreserveAspectFit : Image.Stretch
+        onStatusChanged: if (status === Image.Error && !box.showsPlaceholder) box.failed = true
+    }
+}

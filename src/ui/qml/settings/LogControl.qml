@@ -1,0 +1,44 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Kiosk
+
+// The remote-log switch: it takes effect at once, without Save.
+Column {
+    id: control
+    property var viewModel
+    spacing: 8
+
+    Text {
+        text: LanguageProvider.texts.logService
+        font.family: TextStyles.family
+        font.pixelSize: 18
+        font.weight: Font.DemiBold
+        color: "#212121"
+    }
+    Rectangle {
+        width: control.width
+        height: 64
+        radius: 8
+        color: "#f5f5f5"
+        border.color: "#e0e0e0"
+
+        Text {
+            objectName: "logStatusText"
+            anchors.left: parent.left
+            anchors.leftMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            text: SettingProvider.logStatus ? LanguageProvider.texts.enabled : LanguageProvider.texts.disabled
+            font.family: TextStyles.family
+            font.pixelSize: 18
+            color: "#212121"
+        }
+        Switch {
+            objectName: "logSwitch"
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            checked: SettingProvider.logStatus
+            onToggled: control.viewModel.changeLogStatus(checked)
+        }
+    }
+}

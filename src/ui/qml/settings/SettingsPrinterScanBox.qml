@@ -1,0 +1,80 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Kiosk
+import "../controls"
+
+// The USB printer box: the printers found by scanning in a drop-down (the chosen one, else
+// the first found, else the scan hint) and the scan button, a spinner while a scan runs. It
+// shows only for a device record that prints receipts on a USB printer; a failed read of the
+// record shows its text instead.
+Item {
+    id: box
+    property var viewModel
+    implicitHeight: viewModel.printerBoxVisible ? content.implicitHeight : failure.implicitHeight
+
+    Text {
+        id: failure
+        objectName: "printerBoxError"
+        visible: box.viewModel.printerBoxError.length > 0
+        width: box.width
+        text: box.viewModel.printerBoxError
+        font.family: TextStyles.family
+        font.pixelSize: 14
+        color: "#e53935"
+        wrapMode: Text.Wrap
+    }
+    Column {
+        id: content
+        objectName: "printerBox"
+        visible: box.viewModel.printerBoxVisible
+        width: box.width
+        spacing: 8
+
+        Text {
+            text: LanguageProvider.texts.printerDeviceUsb
+            font.family: TextStyles.family
+            font.pixelSize: 18
+            font.weight: Font.DemiBold
+            color: "#212121"
+        }
+        Row {
+            width: parent.width
+            spacing: 12
+
+            ComboBox {
+                objectName: "printerDropDown"
+                width: parent.width - scanSlot.width - parent.spacing
+                height: 56
+                model: box.viewModel.printerNames
+                currentIndex: box.viewModel.shownPrinterIndex
+                displayText: box.viewModel.shownPrinterName.length > 0 ? box.viewModel.shownPrinterName
+                                                                       : LanguageProvider.texts.scanPrinters
+                font.family: TextStyles.family
+                font.pixelSize: 16
+                onActivated: (index) => box.viewModel.choosePrinter(index)
+            }
+            Item {
+                id: scanSlot
+                width: 110
+                height: 56
+
+                CustomButton {
+                    objectName: "scanButton"
+                    visible: !SettingProvider.printerScanning
+                    anchors.fill: parent
+                    backgroundColor: "#43a047"
+                    text: LanguageProvider.texts.scan
+                    onPressed: box.viewModel.scanPrinters()
+                }
+                BusyIndicator {
+                    objectName: "scanSpinner"
+                    visible: SettingProvider.printerScanning
+                    running: visible
+                    anchors.centerIn: parent
+                    width: 40
+                    height: 40
+                }
+            }
+        }
+    }
+}

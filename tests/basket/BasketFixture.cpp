@@ -1,0 +1,110 @@
+#include "BasketFixture.h"
+
+#include "app/ApplicationProvider.h"
+#include "app/LogService.h"
+#include "app/RootView.h"
+#include "app/SPService.h"
+#include "app/SecureStorage.h"
+
+#include <QQmlEngine>
+
+namespace BasketFixture {
+
+QQuickItem* findVisible(QQuickItem* root, const QString& name) {
+    if (!root || !root->isVisible()) return nullptr;
+    if (root->objectName() == name) return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = findVisible(child, name)) return found;
+    return nullptr;
+}
+
+void registerScreens() {
+    static const bool registered = [] {
+        ApplicationProvider::instance().registerAll();
+        KioskScreens::registerTypes(nullptr);
+        qmlRegisterSingletonType<RootView>("Kiosk", 1, 0, "RootView",
+                                           [](QQmlEngine*, QJSEngine*) -> QObject* { return new WindowsMain; });
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
+BasketWindow::BasketWindow() {
+    setPlatformProfile(PlatformProfile::Desktop);
+    ScreenMetrics::instance().refreshProfile();
+    GVariables::install<LogService>(std::unique_ptr<RecordingLogService>(log));
+    GVariables::install<SecureStorage>(std::unique_ptr<InMemorySecureStorage>(secure));
+    db = new DatabaseHelper(cacheFolder.path());
+    GVariables::install<DatabaseHelper>(std::unique_ptr<DatabaseHelper>(db));
+    waitForTask(GVariables::spService().init());
+    Database& d = database();
+    d.insert(d.portionsTable(), PortionsTableData{.id = 11, .displayName = QStringLiteral("Normal"), .productId = 1});
+    d.insert(d.portionsTable(), PortionsTableData{.id = 12, .displayName = QStringLiteral("Large"), .productId = 1});
+    d.insert(d.portionsTable(), PortionsTableData{.id = 13, .velmoName = QStringLiteral("KIDS"), .productId = 1});
+    engine = std::make_unique<QQmlApplicationEngine>();
+    engine->load(QUrl(QStringLiteral("qrc:/src/ui/qml/Main.qml")));
+    if (!engine->rootObjects().isEmpty()) window = qobject_cast<QQuickWindow*>(engine->rootObjects().constFirst());
+}
+
+BasketWindow::~BasketWindow() {
+    // The stack goes first, so every waiting flow ends before the registry does.
+    while (GVariables::navigator().depth() > 0) GVariables::navigator().pop();
+    engine.reset();
+    setPlatformProfile(PlatformProfile::Desktop);
+    ScreenMetrics::instance().refreshProfile();
+}
+
+void BasketWindow::show(int width, int height) {
+    window->resize(width, height);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    ScreenMetrics::instance().setScreenSize(width, height);
+    SettingProvider& settings = GVariables::settingProvider();
+    settings.orientationNotifyDelayMs = 0;
+    settings.setOrientation(width > height ? SettingProvider::Orientation::Landscape : SettingProvider::Orientation::Portrait);
+    GVariables::navigator().open(KioskScreens::splashScreen());
+    QTest::qWait(20);
+}
+
+BasketScreenModel* BasketWindow::openSheet() {
+    open.push_back(GVariables::dialogService().showBasket());
+    BasketScreenModel* model = sheetModel();
+    [&] { QTRY_VERIFY(item(QStringLiteral("basketView"))); }();
+    QTest::qWait(260);  // the sheet has risen
+    settle();
+    return model;
+}
+
+BasketScreenModel* BasketWindow::sheetModel() const {
+    for (RouteHandle* route : GVariables::navigator().routes()->routes())
+        if (QObject* basket = route->properties().value(QStringLiteral("basket")).value<QObject*>())
+            return qobject_cast<BasketScreenModel*>(basket);
+    return nullptr;
+}
+
+bool BasketWindow::sheetOpen() const { return sheetModel() != nullptr; }
+
+void BasketWindow::settle() {
+    if (BasketScreenModel* model = sheetModel()) [&] { QTRY_COMPARE(model->lines().pendingReads(), 0); }();
+    QTest::qWait(30);
+}
+
+QQuickItem* BasketWindow::lineItem(int row, const QString& name) const {
+    return findVisible(item(QStringLiteral("basketLine") + QString::number(row)), name);
+}
+
+void BasketWindow::tap(QQuickItem* target) {
+    QVERIFY(target);
+    // The last change is laid out and drawn before the next touch, as a finger would wait.
+    QTest::qWait(40);
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+    QTest::qWait(40);
+}
+
+QString BasketWindow::topSource() const {
+    RouteHandle* top = GVariables::navigator().top();
+    return top ? top->source().fileName() : QString();
+}
+
+}  // namespace BasketFixture

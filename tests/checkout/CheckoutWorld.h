@@ -1,0 +1,227 @@
+#pragma once
+
+#include "CcvTerminalSimulator.h"
+#include "DojoTerminalServiceDouble.h"
+#include "IngenicoBridgeDouble.h"
+#include "RecordingProcessLauncher.h"
+#include "TicketFixture.h"
+#include "TimGatewayDouble.h"
+#include "app/NewCustomer.h"
+#include "app/RootView.h"
+#include "payment/ccv/CcvDeviceChannel.h"
+#include "payment/ccv/CcvTerminalClient.h"
+#include "payment/dojo/DojoTerminalClient.h"
+#include "payment/ingenico/IngenicoBridgeClient.h"
+#include "payment/worldline/WorldLineTimGatewayClient.h"
+#include "state/BasketService.h"
+#include "state/PaymentProvider.h"
+#include "ui/DialogService.h"
+#include "ui/KioskScreens.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTcpServer>
+
+// One basket send through the whole payment road: the real basket send, terminal service,
+// dialogs drawn by the real root window offscreen, the real client of the chosen terminal kind
+// against its simulator or double, the message-server double and the receipt printer double.
+// Every bound is short, so a fault ends in moments.
+struct CheckoutWorld : TicketFixture {
+    CcvTerminalSimulator ccv;
+    DojoTerminalServiceDouble dojo;
+    IngenicoBridgeDouble bridge;
+    TimGatewayDouble gateway;
+    RecordingProcessLauncher* launcher = nullptr;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow* window = nullptr;
+    RouteHandle* basketSheet = nullptr;
+    QStringList opened;  // the file name of every route opened, in order
+    int newCustomers = 0;
+
+    CheckoutWorld() {
+        storeLogin();
+        DialogService& dialogs = GVariables::dialogService();
+        dialogs.paymentPaidCloseMs = 50;
+        dialogs.paymentFailedCloseMs = 100;
+        dialogs.orderDoneMs = 20;
+        GVariables::terminalService().orderUpdatePause = std::chrono::milliseconds(1);
+        GVariables::apiService().defaultTimeOut = std::chrono::milliseconds(2000);
+        NewCustomer::setPreparer([this](bool) -> QCoro::Task<void> {
+            ++newCustomers;
+            co_return;
+        });
+        NavigationService& nav = GVariables::navigator();
+        QObject::connect(&nav, &NavigationService::depthChanged, &context, [this, &nav, depth = 0]() mutable {
+            if (nav.depth() > depth && nav.top()) opened.append(nav.top()->source().fileName());
+            depth = nav.depth();
+        });
+
+        engine = std::make_unique<QQmlApplicationEngine>();
+        engine->load(QUrl(QStringLiteral("qrc:/src/ui/qml/Main.qml")));
+        if (engine->rootObjects().size() == 1) window = qobject_cast<QQuickWindow*>(engine->rootObjects().constFirst());
+        if (window) {
+            window->resize(1080, 1920);
+            window->show();
+            if (!QTest::qWaitForWindowExposed(window)) window = nullptr;
+        }
+        // The main screen with the basket sheet over it, as Pay finds them.
+        nav.open(KioskScreens::splashScreen());
+        RouteSpec sheet;
+        sheet.source = QUrl::fromLocalFile(QStringLiteral(KIOSK_TEST_FIXTURES "/qml/BasketSheetStandIn.qml"));
+        sheet.kind = RouteKind::BottomSheet;
+        basketSheet = nav.open(sheet);
+        addLine(burger(), 1);
+    }
+    ~CheckoutWorld() {
+        NewCustomer::setPreparer({});
+        engine.reset();
+        // The clients go before the peers they are connected to.
+        GVariables::clear();
+    }
+
+    // --- the four terminal kinds ---------------------------------------------------------
+
+    void useCcv(bool reachable = true) {
+        ccv.listen();
+        auto client = std::make_unique<CcvTerminalClient>();
+        client->connectTimeout = std::chrono::milliseconds(2000);
+        client->reprintWait = std::chrono::milliseconds(20);
+        client->saleTimeout = std::chrono::milliseconds(30'000);
+        client->outcomeQueries = 2;
+        client->outcomeQueryInterval = std::chrono::milliseconds(150);
+        client->deviceChannel().setListenAddress(QHostAddress(QHostAddress::LocalHost));
+        client->deviceChannel().setPort(0);
+        waitForTask(client->deviceChannel().createServer());
+        ccv.setKioskDevicePort(client->deviceChannel().serverPort());
+        ccv.setDisplaySequenceBeforeCardAnswer(true);
+        ccvClient = client.get();
+        GVariables::install<CCVPaymentService>(std::move(client));
+        Json data = Json::object();
+        data["TerminalIP"] = "127.0.0.1";
+        data["TerminalPORT"] = QString::number(reachable ? ccv.port() : closedPort()).toStdString();
+        choose(PaymentTypeEnum::ccv, QStringLiteral("CCV"), data);
+    }
+    void useDojo(bool reachable = true) {
+        dojo.listen();
+        dojo.addTerminal({.tid = QStringLiteral("T-1")});
+        const QString address = reachable ? dojo.address() : QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
+        choose(PaymentTypeEnum::dojo, QStringLiteral("Dojo"),
+               Json{{"Address", address.toStdString()}, {"Token", dojo.accessKey.toStdString()}, {"TerminalID", "T-1"}});
+        auto client = std::make_unique<DojoTerminalClient>(GVariables::settingProvider().paymentType());
+        client->pollInterval = std::chrono::milliseconds(10);
+        client->requestTimeOut = std::chrono::milliseconds(300);
+        client->outcomeTimeout = std::chrono::milliseconds(300);
+        dojoClient = client.get();
+        GVariables::install<DojoPaymentService>(std::move(client));
+    }
+    void useIngenico(bool reachable = true) {
+        bridge.listen();
+        if (!reachable) bridge.stop();
+        auto client = std::make_unique<IngenicoBridgeClient>();
+        client->port = bridge.port();
+        client->connectTimeout = std::chrono::milliseconds(500);
+        client->answerTimeout = std::chrono::milliseconds(30'000);
+        client->cancelGrace = std::chrono::milliseconds(300);
+        ingenicoClient = client.get();
+        GVariables::install<IngenicoPaymentService>(std::move(client));
+        choose(PaymentTypeEnum::ingenico, QStringLiteral("Ingenico"), Json::object());
+    }
+    void useWorldline(bool reachable = true) {
+        gateway.listen();
+        if (!reachable) gateway.stop();
+        auto recording = std::make_unique<RecordingProcessLauncher>();
+        launcher = recording.get();
+        auto client = std::make_unique<WorldLineTimGatewayClient>(std::move(recording));
+        client->port = gateway.port();
+        client->connectTimeout = std::chrono::milliseconds(500);
+        client->startRetryInterval = std::chrono::milliseconds(20);
+        client->saleTimeout = std::chrono::milliseconds(30'000);
+        client->cancelTimeout = std::chrono::milliseconds(300);
+        worldlineClient = client.get();
+        GVariables::install<WorldLineTimPaymentService>(std::move(client));
+        choose(PaymentTypeEnum::worldlineTim, QStringLiteral("Worldline"), Json::object());
+    }
+
+    CcvTerminalClient* ccvClient = nullptr;
+    DojoTerminalClient* dojoClient = nullptr;
+    IngenicoBridgeClient* ingenicoClient = nullptr;
+    WorldLineTimGatewayClient* worldlineClient = nullptr;
+
+    // --- the send ------------------------------------------------------------------------
+
+    bool sendDone = false;
+    std::optional<QCoro::Task<void>> send;
+    void pay() {
+        send.emplace([](bool* done) -> QCoro::Task<void> {
+            co_await GVariables::basketService().syncBasketToApi();
+            *done = true;
+        }(&sendDone));
+    }
+
+    // The customer presses the progress dialog's cancel button.
+    bool pressCancel() {
+        QQuickItem* button = item("paymentCancelButton");
+        if (!button || !QTest::qWaitFor([button] { return button->isVisible(); }, 3000)) return false;
+        const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+        return true;
+    }
+    // A failure reported right after the sale was paid, before anything else happens.
+    void reportAFailureAfterThePayment() {
+        PaymentProvider& payment = GVariables::paymentProvider();
+        QObject::connect(&payment, &PaymentProvider::changed, &context, [&payment, done = false]() mutable {
+            if (done || payment.status() != TransactionStatus::Paid) return;
+            done = true;
+            QTimer::singleShot(0, [] {
+                TransactionStatus late;
+                late.status = TransactionStatus::Failed;
+                late.message = QStringLiteral("A failure reported after the payment");
+                GVariables::paymentProvider().setTransactionStatus(late);
+            });
+        });
+    }
+
+    // --- what happened -------------------------------------------------------------------
+
+    QQuickItem* item(const char* name) const { return window ? find(window->contentItem(), QLatin1String(name)) : nullptr; }
+    static QStringList stack() {
+        QStringList names;
+        for (RouteHandle* route : GVariables::navigator().routes()->routes()) names.append(route->source().fileName());
+        return names;
+    }
+    // The error dialog on top, if one is open: its text.
+    static std::optional<QString> errorDialogText() {
+        RouteHandle* top = GVariables::navigator().top();
+        if (!top || top->source().fileName() != QLatin1String("MessageDialog.qml")) return std::nullopt;
+        return top->properties().value(QStringLiteral("message")).toString();
+    }
+    static void closeErrorDialog() {
+        if (RouteHandle* top = GVariables::navigator().top()) top->trigger(QStringLiteral("ok"));
+    }
+    // The printed jobs: true for an error receipt, false for an order receipt.
+    QList<bool> receipts() const {
+        QList<bool> kinds;
+        for (int i = 0; i < printer.jobs().size(); ++i)
+            kinds.append(printedJob(i).join(QLatin1Char(' ')).contains(QLatin1String("kitchen could not be contacted")));
+        return kinds;
+    }
+
+private:
+    void choose(PaymentTypeEnum kind, const QString& name, const Json& customData) {
+        PaymentTypes type = paymentType(kind, name, QStringLiteral("Card"));
+        type.customData = customData;
+        GVariables::settingProvider().setPaymentType(type);
+    }
+    static quint16 closedPort() {
+        QTcpServer server;
+        server.listen(QHostAddress(QHostAddress::LocalHost), 0);
+        return server.serverPort();
+    }
+    static QQuickItem* find(QQuickItem* root, const QString& name) {
+        if (root->objectName() == name) return root;
+        for (QQuickItem* child : root->childItems())
+            if (QQuickItem* found = find(child, name)) return found;
+        return nullptr;
+    }
+};

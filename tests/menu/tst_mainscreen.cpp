@@ -1,0 +1,476 @@
+#include "InMemorySecureStorage.h"
+#include "MainScreenRig.h"
+#include "MessageServerDouble.h"
+#include "RegistryGuard.h"
+#include "TestMain.h"
+#include "app/ApplicationProvider.h"
+#include "app/NewCustomer.h"
+#include "backend/TerminalService.h"
+#include "models/SettingsModel.h"
+#include "models/TerminalModel.h"
+#include "models/TokenModel.h"
+#include "state/BasketProvider.h"
+#include "state/MenuProvider.h"
+#include "ui/DialogService.h"
+#include "ui/MenuViewModel.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+namespace {
+
+void setTheme(const KioskTheme& theme) {
+    SettingsModel settings;
+    settings.kioskThemeSettings.kioskTheme = theme;
+    GVariables::settingProvider().setSettingsModel(settings);
+}
+
+QRectF sceneRect(QQuickItem* item) { return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF(); }
+
+}  // namespace
+
+// The main screen in the real root window, offscreen, over a local cache fixture and the real
+// services.
+class MainScreenTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        ApplicationProvider::instance().registerAll();
+        KioskScreens::registerTypes(&m_root);
+    }
+    void cleanup() {
+        NewCustomer::setPreparer({});
+        GVariables::clear();
+    }
+
+    void theMenuComesFromTheCacheInBothLayouts_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QString>("layout");
+        QTest::newRow("portrait") << 1080 << 1920 << "menuView";
+        QTest::newRow("landscape") << 1920 << 1080 << "menuViewHorizontal";
+    }
+    void theMenuComesFromTheCacheInBothLayouts() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(QString, layout);
+        RegistryGuard guard;
+        MainScreenRig rig;
+        rig.cache.standardMenu();
+        QVERIFY(rig.open(width, height));
+        QVERIFY(rig.item(layout));
+        QCOMPARE(bool(rig.item(QStringLiteral("appBar"))), layout == QLatin1String("menuView"));
+        QTRY_COMPARE(rig.text("categoryCard0", "categoryName"), QStringLiteral("Burgers"));
+        // Without a display name the point-of-sale name shows.
+        QCOMPARE(rig.text("categoryCard1", "categoryName"), QStringLiteral("DRINKS"));
+        QCOMPARE(rig.text("categoryCard2", "categoryName"), QStringLiteral("Desserts"));
+        QTRY_COMPARE(rig.text("productTile0", "productName"), QStringLiteral("Cheeseburger"));
+        QCOMPARE(rig.text("productTile0", "productPrice"), QStringLiteral("8.50"));
+        QCOMPARE(rig.text("productTile2", "productPrice"), QStringLiteral("11.00"));  // the first portion's
+        QCOMPARE(rig.text("productTile3", "productName"), QStringLiteral("Veggie wrap"));
+        QCOMPARE(rig.text("productTile3", "productPrice"), QStringLiteral("0.00"));
+        // No saved pictures: every card shows the placeholder.
+        QVERIFY(rig.showsPlaceholder(QStringLiteral("categoryCard0")));
+        QVERIFY(rig.showsPlaceholder(QStringLiteral("productTile0")));
+
+        // A category tap shows that category's products at once, then reads the menu again.
+        MenuLayoutModel* menu = rig.menu();
+        const int reads = menu->reads();
+        QVERIFY(rig.tap(QStringLiteral("categoryCard1")));
+        QTRY_COMPARE(rig.text("productTile0", "productName"), QStringLiteral("Cola"));
+        QVERIFY(!rig.item(QStringLiteral("productTile1")));
+        QCOMPARE(menu->reads(), reads + 1);
+        QCOMPARE(menu->provider()->index(), 1);
+        // A category with an empty product list shows an empty grid.
+        QVERIFY(rig.tap(QStringLiteral("categoryCard2")));
+        QTRY_VERIFY(!rig.item(QStringLiteral("productTile0")));
+        QVERIFY(rig.item(QStringLiteral("productGrid")));
+    }
+
+    void savedPicturesShowAndABrokenOneFallsBack() {
+        RegistryGuard guard;
+        MainScreenRig rig;
+        const QString burger = rig.cache.picture(QStringLiteral("burger"), Qt::darkYellow);
+        const QString broken = rig.cache.folder.filePath(QStringLiteral("broken.png"));
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a picture");
+        file.close();
+        rig.cache.addCategory(1, QStringLiteral("Burgers"),
+                              {MenuCacheFixture::product(11, QStringLiteral("Cheeseburger"), burger),
+                               MenuCacheFixture::product(12, QStringLiteral("Wrap"), broken)},
+                              broken);
+        QVERIFY(rig.open(1080, 1920));
+        QTRY_VERIFY(rig.item(QStringLiteral("productTile1")));
+        QTRY_VERIFY(rig.showsPlaceholder(QStringLiteral("productTile1")));
+        QTRY_VERIFY(rig.showsPlaceholder(QStringLiteral("categoryCard0")));
+        QVERIFY(!rig.showsPlaceholder(QStringLiteral("productTile0")));
+        QQuickItem* saved = MainScreenRig::findVisible(rig.item(QStringLiteral("productTile0")), QStringLiteral("cardPicture"));
+        QTRY_COMPARE(saved->childItems().first()->property("status").toInt(), 1);  // Image.Ready
+    }
+
+    void aTurnBuildsTheOtherLayoutAtTheFirstCategory() {
+        RegistryGuard guard;
+        MainScreenRig rig;
+        rig.cache.standardMenu();
+        QVERIFY(rig.open(1080, 1920));
+        QTRY_VERIFY(rig.tap(QStringLiteral("categoryCard1")));
+        QTRY_COMPARE(rig.text("productTile0", "productName"), QStringLiteral("Cola"));
+        rig.window->resize(1920, 1080);
+        QTRY_VERIFY(rig.item(QStringLiteral("menuViewHorizontal")));
+        QTRY_COMPARE(rig.text("productTile0", "productName"), QStringLiteral("Cheeseburger"));
+        QCOMPARE(rig.menu()->provider()->index(), 0);
+    }
+
+    void aTapAddsAtOnceOrOpensTheDetail_data() {
+        QTest::addColumn<int>("tile");
+        QTest::addColumn<bool>("addsAtOnce");
+        QTest::newRow("one portion, no tags") << 0 << true;
+        QTest::newRow("one portion and a tag group") << 1 << false;
+        QTest::newRow("two portions") << 2 << false;
+        QTest::newRow("no portion") << 3 << false;
+    }
+    void aTapAddsAtOnceOrOpensTheDetail() {
+        QFETCH(int, tile);
+        QFETCH(bool, addsAtOnce);
+        RegistryGuard guard;
+        MainScreenRig rig;
+        rig.cache.standardMenu();
+        QVERIFY(rig.open(1080, 1920));
+        rig.menu()->viewModel().confirmationMs = 300;
+        const QString name = QStringLiteral("productTile%1").arg(tile);
+        QTRY_VERIFY(rig.item(name));
+        QVERIFY(!rig.item(QStringLiteral("basketButton")));
+        QVERIFY(rig.tap(name));
+        BasketProvider& basket = GVariables::basketProvider();
+        if (!addsAtOnce) {
+            QTRY_COMPARE(rig.topRoute(), QStringLiteral("ProductDetailDialog.qml"));
+            QVERIFY(basket.basket().isEmpty());
+            return;
+        }
+        QTRY_COMPARE(basket.count(), 1);
+        const ProductModel line = basket.basket().constFirst();
+        QCOMPARE(line.id, 11);
+        QCOMPARE(line.quantity, 1);
+        QCOMPARE(line.price, 8.5);  // the portion's price alone
+        QCOMPARE(line.currentPortionId, 111);
+        QVERIFY(line.selectedOrderTags.isEmpty());
+        QCOMPARE(rig.topRoute(), QStringLiteral("AddedToBasketDialog.qml"));
+        QTRY_VERIFY(rig.item(QStringLiteral("basketButton")));
+        QCOMPARE(rig.text("basketButton", "basketBadgeCount"), QStringLiteral("1"));
+        // The confirmation closes itself.
+        QTRY_COMPARE(GVariables::navigator().depth(), 1);
+
+        QVERIFY(rig.tap(name));
+        QTRY_COMPARE(basket.basket().constFirst().quantity, 2);
+        QCOMPARE(basket.count(), 1);
+        QCOMPARE(rig.text("basketButton", "basketBadgeCount"), QStringLiteral("1"));  // lines, not units
+        QTRY_COMPARE(GVariables::navigator().depth(), 1);
+    }
+
+    void theConfirmationClosesByItsOwnRouteUnderAnotherDialog() {
+        RegistryGuard guard;
+        MainScreenRig rig;
+        rig.cache.standardMenu();
+        QVERIFY(rig.open(1080, 1920));
+        rig.menu()->viewModel().confirmationMs = 400;
+        QTRY_VERIFY(rig.tap(QStringLiteral("productTile0")));
+        QTRY_COMPARE(rig.topRoute(), QStringLiteral("AddedToBasketDialog.qml"));
+        // The message-server check's error opens meanwhile.
+        auto error = GVariables::dialogService().showErrorDialog(QStringLiteral("The message server does not answer."),
+                                                                 {.enableActions = false});
+        QCOMPARE(GVariables::navigator().depth(), 3);
+        QTRY_COMPARE(GVariables::navigator().depth(), 2);
+        QCOMPARE(rig.topRoute(), QStringLiteral("MessageDialog.qml"));
+        QVERIFY(!error.isReady());
+        GVariables::navigator().pop();
+        QVERIFY(error.isReady());
+    }
+
+    void theTileSizesFollowTheColumnCount_data() {
+        QTest::addColumn<std::optional<qint64>>("rowCount");
+        QTest::addColumn<double>("tileWidth");
+        QTest::addColumn<double>("tileHeight");
+        QTest::addColumn<int>("perRow");
+        // W = 1080 x 0.75 = 810.
+        QTest::newRow("two columns") << std::optional<qint64>(2) << 383.0 << 229.1 << 2;
+        QTest::newRow("no column count") << std::optional<qint64>() << 248.0 << 261.5 << 3;
+        QTest::newRow("a count of 0 counts as none") << std::optional<qint64>(0) << 248.0 << 261.5 << 3;
+    }
+    void theTileSizesFollowTheColumnCount() {
+        QFETCH(std::optional<qint64>, rowCount);
+        QFETCH(double, tileWidth);
+        QFETCH(double, tileHeight);
+        QFETCH(int, perRow);
+        RegistryGuard guard;
+        MainScreenRig rig;
+        rig.cache.standardMenu();
+        KioskTheme theme;
+        theme.categoryRowCount = rowCount;
+        setTheme(theme);
+        QVERIFY(rig.open(1080, 1920));
+        QTRY_VERIFY(rig.item(QStringLiteral("productTile3")));
+        QList<QRectF> tiles;
+        for (int i = 0; i < 4; ++i) tiles << sceneRect(rig.item(QStringLiteral("productTile%1").arg(i)));
+        QCOMPARE(tiles.first().width(), tileWidth);
+        QVERIFY(qAbs(tiles.first().height() - tileHeight) < 1e-9);
+        for (int i = 1; i < 4; ++i) QCOMPARE(tiles.at(i).top() == tiles.first().top(), i < perRow);
+        QVERIFY(tiles.at(perRow).left() == tiles.first().left());
+        // The block of tiles is centred in the product area.
+        QQuickItem* grid = rig.item(QStringLiteral("productGrid"));
+        const QRectF area = sceneRect(grid->parentItem());
+        const QRectF block = sceneRect(grid);
+        QVERIFY(qAbs((block.left() - area.left()) - (area.right() - block.right())) < 0.5);
+    }
+
+    void theStaffButtonOpensThePinPadOnFiveQuickTaps() {
+        RegistryGuard guard;
+        MainScreenRig rig;
+        rig.cache.standardMenu();
+        QVERIFY(rig.open(1080, 1920));
+        QQuickItem* staff = rig.item(QStringLiteral("settingsButton"));
+        QVERIFY(staff);
+        const auto tapSeries = [&](int gapMs) {
+            for (int i = 0; i < 5; ++i) {
+                if (i > 0) QTest::qWait(gapMs);
+                const QPointF centre = staff->mapToScene(QPointF(staff->width() / 2, staff->height() / 2));
+                QTest::mouseClick(rig.window, Qt::LeftButton, {}, centre.toPoint());
+            }
+        };
+        // Spread over 1.5 seconds: the first tap's reset ends the series.
+        tapSeries(375);
+        QTest::qWait(50);
+        QCOMPARE(rig.topRoute(), QStringLiteral("MainScreen.qml"));
+        // Every tap's own reset has run.
+        QTest::qWait(1100);
+        QCOMPARE(staff->property("tapCount").toInt(), 0);
+
+        // Within 0.8 seconds: the fifth opens the pad, and the count starts again.
+        tapSeries(200);
+        QTRY_COMPARE(rig.topRoute(), QStringLiteral("PinScreenDialog.qml"));
+        QCOMPARE(staff->property("tapCount").toInt(), 0);
+        GVariables::navigator().pop();
+        QTRY_COMPARE(rig.topRoute(), QStringLiteral("MainScreen.qml"));
+        const QPointF centre = staff->mapToScene(QPointF(staff->width() / 2, staff->height() / 2));
+        QTest::mouseClick(rig.window, Qt::LeftButton, {}, centre.toPoint());
+        QCOMPARE(staff->property("tapCount").toInt(), 1);
+        QCOMPARE(rig.topRoute(), QStringLiteral("MainScreen.qml"));
+    }
+
+    void theBarShowsBackOnlyOverAnotherPageAndHomeEndsTheOrder() {
+        RegistryGuard guard;
+        MainScreenRig rig;
+        rig.cache.standardMenu();
+        QList<bool> prepared;
+        NewCustomer::setPreparer([&](bool popBeforePushing) -> QCoro::Task<void> {
+            prepared.append(popBeforePushing);
+            co_return;
+        });
+        QVERIFY(rig.open(1080, 1920));
+        QVERIFY(rig.item(QStringLiteral("homeButton")));
+        QVERIFY(rig.item(QStringLiteral("languageButton")));
+        QVERIFY(!rig.item(QStringLiteral("backButton")));
+        auto confirm = GVariables::dialogService().showConfirmationDialog(QStringLiteral("Sure?"), [] {});
+        QTRY_VERIFY(rig.item(QStringLiteral("backButton")));
+        GVariables::navigator().pop();
+        QTRY_VERIFY(!rig.item(QStringLiteral("backButton")));
+        QVERIFY(confirm.isReady());
+        QVERIFY(rig.tap(QStringLiteral("homeButton")));
+        QTRY_COMPARE(prepared, QList<bool>{false});
+        QVERIFY(rig.tap(QStringLiteral("languageButton")));
+        QTRY_COMPARE(rig.topRoute(), QStringLiteral("ChoiceDialog.qml"));
+    }
+
+    void theBadgeCountsLines() {
+        RegistryGuard guard;
+        MainScreenRig rig;
+        rig.cache.standardMenu();
+        QVERIFY(rig.open(1080, 1920));
+        QVERIFY(!rig.item(QStringLiteral("basketButton")));
+        ProductModel burger = MenuCacheFixture::product(11, QStringLiteral("Cheeseburger"));
+        burger.currentPortionId = 111;
+        burger.quantity = 3;
+        ProductModel cola = MenuCacheFixture::product(21, QStringLiteral("Cola"));
+        cola.currentPortionId = 211;
+        cola.quantity = 1;
+        GVariables::basketProvider().addItemToBasket(burger);
+        GVariables::basketProvider().addItemToBasket(cola);
+        QTRY_COMPARE(rig.text("basketButton", "basketBadgeCount"), QStringLiteral("2"));
+        GVariables::basketProvider().clearBasket();
+        QTRY_VERIFY(!rig.item(QStringLiteral("basketButton")));
+    }
+
+    void theBasketButtonOpensTheSheetWithTheBarsOfTheOrderingPages() {
+        RegistryGuard guard;
+        MainScreenRig rig;
+        rig.cache.standardMenu();
+        GVariables::settingProvider().updateTerminalConnection(false);
+        QVERIFY(rig.open(1080, 1920));
+        QTRY_VERIFY(rig.tap(QStringLiteral("productTile0")));
+        QTRY_COMPARE(GVariables::navigator().depth(), 1);  // the confirmation has closed
+        QVERIFY(rig.tap(QStringLiteral("basketButton")));
+        QTRY_COMPARE(rig.topRoute(), QStringLiteral("BasketSheet.qml"));
+        QQuickItem* sheet = rig.item(QStringLiteral("basketSheet"));
+        QVERIFY(sheet);
+        // The sheet's own bar and tag: the bar can go back to the menu.
+        QTRY_VERIFY(MainScreenRig::findVisible(sheet, QStringLiteral("terminalOfflineTag")));
+        QQuickItem* back = MainScreenRig::findVisible(sheet, QStringLiteral("backButton"));
+        QVERIFY(back);
+        QTest::qWait(300);  // the sheet has risen
+        const QPointF centre = back->mapToScene(QPointF(back->width() / 2, back->height() / 2));
+        QTest::mouseClick(rig.window, Qt::LeftButton, {}, centre.toPoint());
+        QTRY_COMPARE(rig.topRoute(), QStringLiteral("MainScreen.qml"));
+        QVERIFY(rig.item(QStringLiteral("basketButton")));
+    }
+
+    void theOfflineTagFollowsTheTicketRefresh() {
+        RegistryGuard guard;
+        MainScreenRig rig;
+        rig.cache.standardMenu();
+        MessageServerDouble server;
+        QVERIFY(server.listen());
+        auto storage = std::make_unique<InMemorySecureStorage>();
+        const TerminalModel login({.applicationName = QStringLiteral("KioskApp"),
+                                   .departmentName = QStringLiteral("Restaurant"),
+                                   .masterUser = QStringLiteral("7"),
+                                   .messageServer = server.host(),
+                                   .password = QStringLiteral("secret"),
+                                   .messagePort = server.port(),
+                                   .terminalName = QStringLiteral("Kiosk 1"),
+                                   .ticketType = QStringLiteral("Ticket"),
+                                   .userName = QStringLiteral("kiosk")});
+        storage->records.insert(QStringLiteral("terminalModel"), JsonRead::dump(login.toJson()));
+        GVariables::install<SecureStorage>(std::move(storage));
+        QVERIFY(rig.open(1080, 1920));
+        QVERIFY(!rig.item(QStringLiteral("terminalOfflineTag")));
+
+        // The refresh of a basket send is refused: the tag shows.
+        server.setFieldFault(QStringLiteral("postTicketRefreshMessage"), MessageServerDouble::Fault::Error);
+        QVERIFY(!waitForTask(GVariables::terminalService().postTicketRefresh(login)));
+        QTRY_VERIFY(rig.item(QStringLiteral("terminalOfflineTag")));
+
+        // A retry that is refused again leaves it, with the refresh icon back.
+        const int refreshes = server.ticketRefreshes;
+        QVERIFY(rig.tap(QStringLiteral("terminalRetry")));
+        QTRY_VERIFY(!rig.item(QStringLiteral("terminalOfflineTag"))->property("busy").toBool());
+        QVERIFY(rig.item(QStringLiteral("terminalOfflineTag")));
+
+        // A retry that gets through removes it.
+        server.setFieldFault(QStringLiteral("postTicketRefreshMessage"), MessageServerDouble::Fault::None);
+        QVERIFY(rig.tap(QStringLiteral("terminalRetry")));
+        QTRY_VERIFY(!rig.item(QStringLiteral("terminalOfflineTag")));
+        QCOMPARE(server.ticketRefreshes, refreshes + 1);
+        QVERIFY(GVariables::settingProvider().terminalConnection());
+    }
+
+    void aRetryWhoseTokenReloadFailsStaysBusyUntilTapped() {
+        RegistryGuard guard;
+        MainScreenRig rig;
+        rig.cache.standardMenu();
+        MessageServerDouble server;
+        QVERIFY(server.listen());
+        server.setFault(QStringLiteral("/Token"), MessageServerDouble::Fault::Error);
+        auto storage = std::make_unique<InMemorySecureStorage>();
+        TerminalModel login({.applicationName = QStringLiteral("KioskApp"),
+                             .messageServer = server.host(),
+                             .password = QStringLiteral("secret"),
+                             .messagePort = server.port(),
+                             .userName = QStringLiteral("kiosk")});
+        storage->records.insert(QStringLiteral("terminalModel"), JsonRead::dump(login.toJson()));
+        GVariables::install<SecureStorage>(std::move(storage));
+        GVariables::settingProvider().updateTerminalConnection(false);
+        QVERIFY(rig.open(1080, 1920));
+        QQuickItem* tag = rig.item(QStringLiteral("terminalOfflineTag"));
+        QVERIFY(tag);
+        QVERIFY(rig.tap(QStringLiteral("terminalRetry")));
+        QTRY_VERIFY(!rig.log->eventsWithStage(QStringLiteral("Terminal Offline Retry")).isEmpty());
+        QVERIFY(tag->property("busy").toBool());
+        QVERIFY(rig.tap(QStringLiteral("terminalRetryBusy")));
+        QTRY_VERIFY(!tag->property("busy").toBool());
+        QVERIFY(rig.item(QStringLiteral("terminalOfflineTag")));
+    }
+
+    void theLandscapeScreenNeverShowsTheOfflineTag() {
+        RegistryGuard guard;
+        MainScreenRig rig;
+        rig.cache.standardMenu();
+        GVariables::settingProvider().updateTerminalConnection(false);
+        QVERIFY(rig.open(1920, 1080));
+        QTRY_VERIFY(rig.item(QStringLiteral("productTile0")));
+        QVERIFY(!rig.item(QStringLiteral("terminalOfflineTag")));
+        rig.window->resize(1080, 1920);
+        QTRY_VERIFY(rig.item(QStringLiteral("terminalOfflineTag")));
+    }
+
+    void theStripArrowsScrollByOneStep() {
+        RegistryGuard guard;
+        MainScreenRig rig;
+        for (int c = 1; c <= 12; ++c) rig.cache.addCategory(c, QStringLiteral("Category %1").arg(c), {});
+        QVERIFY(rig.open(1920, 1080));
+        QQuickItem* strip = rig.item(QStringLiteral("categoryStrip"));
+        QVERIFY(strip);
+        QTRY_VERIFY(strip->property("contentWidth").toDouble() > strip->width() + 720);
+        QVERIFY(rig.tap(QStringLiteral("stripForward")));
+        QTRY_COMPARE(strip->property("contentX").toDouble(), 360.0);
+        QVERIFY(rig.tap(QStringLiteral("stripForward")));
+        QTRY_COMPARE(strip->property("contentX").toDouble(), 720.0);
+        QVERIFY(rig.tap(QStringLiteral("stripBack")));
+        QTRY_COMPARE(strip->property("contentX").toDouble(), 360.0);
+        QVERIFY(rig.tap(QStringLiteral("stripBack")));
+        QVERIFY(rig.tap(QStringLiteral("stripBack")));  // stops at the start
+        QTRY_COMPARE(strip->property("contentX").toDouble(), 0.0);
+        for (int i = 0; i < 8; ++i) {
+            QVERIFY(rig.tap(QStringLiteral("stripForward")));
+            QTest::qWait(550);  // each step starts where the last one ended
+        }
+        // And at the end: the last card in view at the strip's right edge.
+        const QRectF last = sceneRect(rig.item(QStringLiteral("categoryCard11")));
+        const QRectF shown = sceneRect(strip);
+        QVERIFY(last.left() >= shown.left());
+        QVERIFY2(qAbs(last.right() - shown.right()) < 6, qPrintable(QStringLiteral("%1 %2").arg(last.right()).arg(shown.right())));
+    }
+
+    void anEmptyCacheShowsAnEmptyMenu() {
+        RegistryGuard guard;
+        MainScreenRig rig;
+        QVERIFY(rig.open(1080, 1920));
+        QTest::qWait(50);
+        QVERIFY(!rig.item(QStringLiteral("categoryCard0")));
+        QVERIFY(!rig.item(QStringLiteral("productTile0")));
+        QVERIFY(!rig.item(QStringLiteral("menuError")));
+        QVERIFY(!rig.item(QStringLiteral("menuLoading")));
+        QVERIFY(rig.item(QStringLiteral("bottomNavigationBar")));
+    }
+
+    void aFailedReadShowsItsText() {
+        RegistryGuard guard;
+        MainScreenRig rig;
+        rig.cache.standardMenu();
+        rig.cache.addBrokenCategory(9);
+        QVERIFY(rig.open(1920, 1080));
+        QTRY_VERIFY(rig.item(QStringLiteral("menuError")));
+        QVERIFY(!rig.item(QStringLiteral("productTile0")));
+        QVERIFY(!rig.item(QStringLiteral("menuError"))->property("text").toString().isEmpty());
+        QCOMPARE(rig.log->eventsWithStage(QStringLiteral("Fill Categories")).size(), 1);
+    }
+
+    void theThemeColoursTheScreen() {
+        RegistryGuard guard;
+        MainScreenRig rig;
+        rig.cache.standardMenu();
+        KioskTheme theme;
+        theme.backgroundColor = QStringLiteral("102030");
+        theme.productBackgroundColor = QStringLiteral("not a colour");
+        setTheme(theme);
+        QVERIFY(rig.open(1080, 1920));
+        QCOMPARE(rig.item(QStringLiteral("mainScreen"))->property("color").value<QColor>(), QColor(0x10, 0x20, 0x30));
+        QCOMPARE(rig.item(QStringLiteral("menuView"))->property("color").value<QColor>(), QColor(0x10, 0x20, 0x30));
+        QCOMPARE(rig.menu()->theme().productBackgroundColor, QColor(Qt::white));
+    }
+
+private:
+    WindowsMain m_root;
+};
+
+KIOSK_TEST(MainScreenTest)
+#include "tst_mainscreen.moc"

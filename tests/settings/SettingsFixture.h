@@ -1,0 +1,74 @@
+#pragma once
+
+#include "../cloud/CloudFixture.h"
+#include "FixedDeviceNumber.h"
+#include "MessageServerDouble.h"
+#include "app/NavigationService.h"
+#include "app/SecureStorage.h"
+#include "models/TerminalModel.h"
+#include "models/TokenModel.h"
+#include "state/SettingProvider.h"
+#include "ui/KioskScreens.h"
+#include "ui/SettingsViewModel.h"
+
+#include <QFileInfo>
+
+// One case's world for the settings download: the cloud world of the synchronisation tests
+// (no account stored yet), the message-server double the form points at, a fixed device
+// number, and the settings screen as the only page. The progress steps the settings state goes
+// through are recorded, each once in a row.
+struct SettingsFixture {
+    CloudFixture world{false};
+    MessageServerDouble server;
+    FixedDeviceNumber* device = nullptr;
+    QList<int> steps;
+    QObject context;
+
+    static inline const QString password = QStringLiteral("s3cr3t-pass");
+    static inline const QString email = QStringLiteral("owner@example.test");
+
+    SettingsFixture() {
+        server.listen();
+        server.users = {{QStringLiteral("kiosk"), password}};
+        auto number = std::make_unique<FixedDeviceNumber>();
+        device = number.get();
+        GVariables::install<DeviceInfoFunc>(std::move(number));
+        SettingProvider& settings = GVariables::settingProvider();
+        QObject::connect(&settings, &SettingProvider::changed, &context, [this, &settings] {
+            const int step = settings.currentDownload();
+            if (step > 0 && (steps.isEmpty() || steps.last() != step)) steps.append(step);
+        });
+        GVariables::navigator().open(KioskScreens::settingsScreen(false, true));
+    }
+    ~SettingsFixture() {
+        // A heartbeat still in flight sees its answer before the doubles go.
+        QTest::qWait(30);
+    }
+
+    // The form as staff would fill it for a message server.
+    static void fill(SettingsViewModel& form, const MessageServerDouble& target) {
+        form.messageServerAddress()->setText(target.host());
+        form.port()->setText(QString::number(target.port()));
+        form.username()->setText(QStringLiteral("kiosk"));
+        form.password()->setText(password);
+        form.applicationName()->setText(QStringLiteral("KioskApp"));
+        form.departmentName()->setText(QStringLiteral("Restaurant"));
+        form.terminalName()->setText(QStringLiteral("Kiosk 1"));
+        form.ticketType()->setText(QStringLiteral("Ticket"));
+    }
+    void fill(SettingsViewModel& form) const { fill(form, server); }
+
+    InMemorySecureStorage& secure() const { return *world.secure; }
+    RecordingLogService& log() const { return *world.log; }
+    SPService& preferences() const { return GVariables::spService(); }
+    std::optional<TerminalModel> storedTerminal() const { return waitForTask(GVariables::secureStorage().getTerminalModel()); }
+
+    // The file names of the routes on the stack, bottom first.
+    static QStringList stack() {
+        QStringList names;
+        for (RouteHandle* r : GVariables::navigator().routes()->routes()) names << QFileInfo(r->source().path()).baseName();
+        return names;
+    }
+    static RouteHandle* top() { return GVariables::navigator().top(); }
+    static QString topMessage() { return top() ? top()->properties().value(QStringLiteral("message")).toString() : QString(); }
+};

@@ -1,0 +1,48 @@
+#include "ScreenshotWindow.h"
+
+#include "app/GVariables.h"
+#include "app/NavigationService.h"
+#include "ui/AppBarLogoModel.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTest>
+
+namespace {
+QString folder() { return qEnvironmentVariable("KIOSK_SCREENSHOTS"); }
+}  // namespace
+
+void ScreenshotWindow::prepare() {
+    AppBarLogoModel::bannerPaths = []() -> QCoro::Task<QStringList> { co_return QStringList{}; };
+    if (!folder().isEmpty()) QDir().mkpath(folder());
+}
+
+void ScreenshotWindow::addOrientations() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QString>("orientation");
+    QTest::newRow("portrait") << 1080 << 1920 << QStringLiteral("portrait");
+    QTest::newRow("landscape") << 1920 << 1080 << QStringLiteral("landscape");
+}
+
+ScreenshotWindow::ScreenshotWindow(int width, int height, QString orientation)
+    : m_engine(std::make_unique<QQmlApplicationEngine>()), m_width(width), m_height(height), m_orientation(std::move(orientation)) {
+    m_engine->load(QUrl(QStringLiteral("qrc:/src/ui/qml/Main.qml")));
+    if (m_engine->rootObjects().size() != 1) return;
+    m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst());
+    if (!m_window) return;
+    m_window->resize(width, height);
+    m_window->show();
+    m_exposed = QTest::qWaitForWindowExposed(m_window);
+}
+
+void ScreenshotWindow::shoot(const QString& name, int settleMs, int keepRoutes) {
+    QTest::qWait(settleMs);
+    const QImage image = m_window->grabWindow();
+    QVERIFY2(!image.isNull(), qPrintable(name));
+    QCOMPARE(image.size(), QSize(m_width, m_height));
+    if (!folder().isEmpty())
+        QVERIFY(image.save(folder() + QLatin1Char('/') + name + QLatin1Char('-') + m_orientation + QStringLiteral(".png")));
+    NavigationService& nav = GVariables::navigator();
+    while (nav.depth() > keepRoutes) nav.pop();
+}

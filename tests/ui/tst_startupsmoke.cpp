@@ -1,0 +1,128 @@
+#include "RegistryGuard.h"
+#include "TestMain.h"
+#include "app/ApplicationProvider.h"
+#include "app/GVariables.h"
+#include "app/NavigationService.h"
+#include "app/RootView.h"
+#include "app/StartupSmoke.h"
+#include "ui/KioskScreens.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+namespace {
+
+// The real root window, not shown yet, and a smoke check watching it that records how it ends.
+struct SmokeRig {
+    RegistryGuard guard;
+    QQmlApplicationEngine engine;
+    QQuickWindow* window = nullptr;
+    StartupSmoke smoke;
+    std::optional<int> ended;
+
+    explicit SmokeRig(int holdMs = 0) {
+        engine.load(QUrl(QStringLiteral("qrc:/src/ui/qml/Main.qml")));
+        window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+        smoke.boundMs = 1500;
+        smoke.holdMs = holdMs;
+        smoke.finish = [this](int code) { ended = code; };
+        if (window) smoke.watch(window, &GVariables::navigator());
+    }
+};
+
+}  // namespace
+
+// The check-only run drives the real root window offscreen.
+class StartupSmokeTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        ApplicationProvider::instance().registerAll();
+        KioskScreens::registerTypes(&m_root);
+    }
+
+    void endsOnceTheFirstPageIsDrawn_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<int>("code");
+        QTest::newRow("splash page") << QStringLiteral("pages/SplashScreen.qml") << true << 0;
+        QTest::newRow("a page that cannot be built") << QStringLiteral("pages/NoSuchPage.qml") << true << 1;
+        QTest::newRow("a window never shown") << QStringLiteral("pages/SplashScreen.qml") << false << 1;
+    }
+    void endsOnceTheFirstPageIsDrawn() {
+        QFETCH(QString, page);
+        QFETCH(bool, shown);
+        QFETCH(int, code);
+        SmokeRig rig;
+        QVERIFY(rig.window);
+        RouteSpec first;
+        first.source = KioskScreens::qml(page);
+        GVariables::navigator().open(first);
+        if (shown) rig.window->show();
+
+        QTRY_VERIFY_WITH_TIMEOUT(rig.ended.has_value(), 10000);
+        QCOMPARE(*rig.ended, code);
+        QCOMPARE(rig.smoke.shownTopPage() != nullptr, code == 0);
+        if (code == 0) QCOMPARE(rig.smoke.shownTopPage()->objectName(), QStringLiteral("splashScreen"));
+    }
+
+    void holdsTheRunAfterThePageIsDrawn() {
+        SmokeRig rig(300);
+        QVERIFY(rig.window);
+        bool drawn = false;
+        connect(&rig.smoke, &StartupSmoke::firstPageDrawn, this, [&] { drawn = true; });
+        GVariables::navigator().open(KioskScreens::splashScreen());
+        rig.window->show();
+
+        QTRY_VERIFY_WITH_TIMEOUT(drawn, 10000);
+        QVERIFY(!rig.ended);
+        QTRY_COMPARE(rig.ended, std::optional<int>(0));
+    }
+
+    void readsItsSwitches_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("environment");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<int>("holdMs");
+        QTest::addColumn<bool>("error");
+        const QString app = QStringLiteral("kiosk");
+        QTest::newRow("none") << QStringList{app} << QByteArray() << false << 0 << false;
+        QTest::newRow("option") << QStringList{app, QStringLiteral("--smoke")} << QByteArray() << true << 0 << false;
+        QTest::newRow("environment") << QStringList{app} << QByteArray("1") << true << 0 << false;
+        QTest::newRow("environment not 1") << QStringList{app} << QByteArray("yes") << false << 0 << false;
+        QTest::newRow("hold, separate value")
+            << QStringList{app, QStringLiteral("--smoke"), QStringLiteral("--smoke-hold-ms"), QStringLiteral("1000")} << QByteArray() << true
+            << 1000 << false;
+        QTest::newRow("hold, joined value") << QStringList{app, QStringLiteral("--smoke-hold-ms=250"), QStringLiteral("--smoke")}
+                                            << QByteArray() << true << 250 << false;
+        QTest::newRow("hold without a number") << QStringList{app, QStringLiteral("--smoke"), QStringLiteral("--smoke-hold-ms=soon")}
+                                               << QByteArray() << true << 0 << true;
+        QTest::newRow("hold without a value") << QStringList{app, QStringLiteral("--smoke"), QStringLiteral("--smoke-hold-ms")}
+                                              << QByteArray() << true << 0 << true;
+        QTest::newRow("negative hold") << QStringList{app, QStringLiteral("--smoke-hold-ms=-5")} << QByteArray() << false << -5 << true;
+        QTest::newRow("other arguments left alone") << QStringList{app, QStringLiteral("--other"), QStringLiteral("smoke")}
+                                                    << QByteArray() << false << 0 << false;
+    }
+    void readsItsSwitches() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, environment);
+        QFETCH(bool, enabled);
+        QFETCH(int, holdMs);
+        QFETCH(bool, error);
+        if (environment.isNull()) qunsetenv("KIOSK_SMOKE");
+        else qputenv("KIOSK_SMOKE", environment);
+        const StartupSmoke::Request request = StartupSmoke::requested(arguments);
+        qunsetenv("KIOSK_SMOKE");
+        QCOMPARE(request.enabled, enabled);
+        if (!error) QCOMPARE(request.holdMs, holdMs);
+        QCOMPARE(!request.error.isEmpty(), error);
+    }
+
+private:
+    WindowsMain m_root;
+};
+
+KIOSK_TEST(StartupSmokeTest)
+#include "tst_startupsmoke.moc"
