@@ -1,6 +1,7 @@
 #include "CloudDouble.h"
 
 #include "GraphqlDocumentReader.h"
+#include "app/KioskConfig.h"
 
 #include <algorithm>
 
@@ -121,16 +122,19 @@ QString CloudDouble::graphqlBase() const { return QStringLiteral("http://%1:%2")
 QString CloudDouble::restBase() const { return QStringLiteral("http://%1:%2/").arg(host()).arg(port()); }
 QString CloudDouble::mediaBase() const { return QStringLiteral("http://%1:%2/media/").arg(host()).arg(port()); }
 
+QList<QPair<QString, QString>> CloudDouble::kioskSettings() const {
+    return {{QStringLiteral("cloud/graphqlUrl"), graphqlBase()},
+            {QStringLiteral("cloud/restUrl"), restBase()},
+            {QStringLiteral("cloud/adminSecret"), adminSecret},
+            {QStringLiteral("media/imageBaseUrl"), mediaBase()}};
+}
+
 void CloudDouble::configureKiosk() const {
-    qputenv("KIOSK_CLOUD_GRAPHQLURL", graphqlBase().toUtf8());
-    qputenv("KIOSK_CLOUD_RESTURL", restBase().toUtf8());
-    qputenv("KIOSK_CLOUD_ADMINSECRET", adminSecret.toUtf8());
-    qputenv("KIOSK_MEDIA_IMAGEBASEURL", mediaBase().toUtf8());
+    for (const auto& [key, value] : kioskSettings()) qputenv(KioskConfig::environmentName(key).toLatin1().constData(), value.toUtf8());
 }
 
 void CloudDouble::clearKioskConfiguration() const {
-    for (const char* name : {"KIOSK_CLOUD_GRAPHQLURL", "KIOSK_CLOUD_RESTURL", "KIOSK_CLOUD_ADMINSECRET", "KIOSK_MEDIA_IMAGEBASEURL"})
-        qunsetenv(name);
+    for (const auto& setting : kioskSettings()) qunsetenv(KioskConfig::environmentName(setting.first).toLatin1().constData());
 }
 
 std::optional<HttpReply> CloudDouble::faultReply(const QString& key) const {

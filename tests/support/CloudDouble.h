@@ -25,6 +25,8 @@ public:
     // the REST base, the admin secret and the media store. Call after listen().
     void configureKiosk() const;
     void clearKioskConfiguration() const;
+    // The same settings by their keys ("cloud/graphqlUrl", ...), for a kiosk in another process.
+    QList<QPair<QString, QString>> kioskSettings() const;
 
     QString adminSecret = QStringLiteral("double-admin-secret");
     QString graphqlBase() const;  // what cloud/graphqlUrl holds

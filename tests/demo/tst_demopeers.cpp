@@ -1,0 +1,292 @@
+#include "DemoCardTerminal.h"
+#include "DemoPeers.h"
+#include "DemoRestaurant.h"
+#include "DemoTexts.h"
+#include "FixedDeviceNumber.h"
+#include "InMemorySecureStorage.h"
+#include "RecordingLogService.h"
+#include "RegistryGuard.h"
+#include "ScratchFolders.h"
+#include "TestMain.h"
+#include "app/KioskConfig.h"
+#include "app/NavigationService.h"
+#include "app/SPService.h"
+#include "app/SecureStorage.h"
+#include "backend/EndOfDayService.h"
+#include "backend/MediaServices.h"
+#include "backend/TerminalService.h"
+#include "db/DatabaseHelper.h"
+#include "models/CurrentLanguageModel.h"
+#include "printing/PrinterService.h"
+#include "state/BasketProvider.h"
+#include "ui/DialogService.h"
+#include "ui/KioskScreens.h"
+#include "ui/SettingsViewModel.h"
+#include "util/WaitForTask.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// The peers' settings in this process's environment for as long as it lives, as the demo
+// script puts them into the kiosk's.
+struct SettingsInEnvironment {
+    QStringList names;
+    explicit SettingsInEnvironment(const QList<QPair<QString, QString>>& settings) {
+        for (const auto& [key, value] : settings) {
+            names << KioskConfig::environmentName(key);
+            qputenv(names.last().toLatin1().constData(), value.toUtf8());
+        }
+    }
+    ~SettingsInEnvironment() {
+        for (const QString& name : names) qunsetenv(name.toLatin1().constData());
+    }
+};
+
+// A kiosk's registry with nothing set up yet, in scratch folders, pointed at the peers.
+struct FreshKiosk {
+    QTemporaryDir receipts;
+    DemoPeers peers{receipts.path()};
+    ScratchFolders folders;
+    RegistryGuard guard;
+    QTemporaryDir documents;
+    std::optional<SettingsInEnvironment> settings;
+    RecordingLogService* log = new RecordingLogService;
+    InMemorySecureStorage* secure = new InMemorySecureStorage;
+
+    FreshKiosk() {
+        QString error;
+        if (!peers.start(&error)) qFatal("%s", qPrintable(error));
+        settings.emplace(peers.kioskSettings());
+        GVariables::install<LogService>(std::unique_ptr<LogService>(log));
+        GVariables::install<SecureStorage>(std::unique_ptr<SecureStorage>(secure));
+        GVariables::install<DatabaseHelper>(std::make_unique<DatabaseHelper>(documents.path()));
+        GVariables::install<MediaServices>(std::make_unique<MediaServices>(documents.path()));
+        GVariables::install<DeviceInfoFunc>(std::make_unique<FixedDeviceNumber>());
+        waitForTask(GVariables::spService().init());
+    }
+    ~FreshKiosk() {
+        // A heartbeat still in flight sees its answer before the peers go.
+        QTest::qWait(30);
+    }
+
+    QStringList stack() const {
+        QStringList names;
+        for (RouteHandle* r : GVariables::navigator().routes()->routes()) names << QFileInfo(r->source().path()).baseName();
+        return names;
+    }
+    QStringList errorsLogged() const {
+        QStringList errors;
+        for (const LogModel& e : log->events)
+            if (e.error) errors << e.stage + QStringLiteral(": ") + *e.error;
+        return errors;
+    }
+};
+
+bool isPicture(const std::optional<QString>& path, bool* wide = nullptr) {
+    if (!path) return false;
+    const QImage image = QImageReader(*path).read();
+    if (wide) *wide = image.width() >= image.height();
+    return !image.isNull();
+}
+
+}  // namespace
+
+// The demo peers: a first setup against them as staff run it (Demo Menu, then Download
+// Settings) fills the kiosk with the demo restaurant; the card terminal's rule, the receipt
+// printer's text files, and the program itself.
+class DemoPeersTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void aFirstSetupDownloadBringsTheWholeDemoRestaurant() {
+        FreshKiosk kiosk;
+        GVariables::navigator().open(KioskScreens::settingsScreen(false, true));
+        SettingsViewModel form;
+        form.setDemoInfo();
+        QCOMPARE(form.messageServerAddress()->text(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(form.port()->text(), QString::number(kiosk.peers.messageServer.port()));
+        QCOMPARE(form.password()->text(), kiosk.peers.messageServerPassword);
+
+        waitForTask(GVariables::dialogService().showUpdateDbType(&form));
+
+        QCOMPARE(kiosk.errorsLogged(), QStringList());
+        QCOMPARE(kiosk.stack(), QStringList{QStringLiteral("SplashScreen")});
+        QCOMPARE(form.licenseEmail()->text(), DemoRestaurant::accountEmail);
+
+        // The menu: six categories, 31 products, each with its picture and portions.
+        DatabaseHelper& db = GVariables::dbHelper();
+        const QList<CategoryModel> categories = waitForTask(db.getCategoriesFromDb());
+        QCOMPARE(categories.size(), 6);
+        QStringList products;
+        for (const CategoryModel& category : categories) {
+            QVERIFY2(isPicture(category.savedPath), qPrintable(category.displayName.value_or(QString())));
+            for (const ProductModel& product : category.products.value_or(QList<ProductModel>())) {
+                products << product.displayName.value_or(QString());
+                QVERIFY2(isPicture(product.savedPath), qPrintable(products.last()));
+            }
+        }
+        QCOMPARE(products.size(), 31);
+        QVERIFY(products.contains(QStringLiteral("Fortune Cookie")));
+        QCOMPARE(waitForTask(db.getProductPortionsFromDb()).size(), qsizetype(kiosk.peers.cloud.portions.size()));
+
+        // Option groups with their limits, some with pictures.
+        const QList<OrderTagModel> links = waitForTask(db.getOrderTagsFromDb());
+        QCOMPARE(links.size(), qsizetype(kiosk.peers.cloud.tagGroupMaps.size()));
+        bool required = false, optionalWithPictures = false;
+        for (const OrderTagModel& link : links) {
+            const TagGroup& group = *link.tagGroup;
+            required = required || (group.displayName == QStringLiteral("Cooked") && group.min == 1 && group.max == 1);
+            if (group.displayName == QStringLiteral("Extras") && group.min == 0 && group.max == 4 && group.tags)
+                for (const Tags& tag : *group.tags) optionalWithPictures = optionalWithPictures || tag.displayPicture.has_value();
+        }
+        QVERIFY(required);
+        QVERIFY(optionalWithPictures);
+
+        // Advertisements for both orientations, and the banner.
+        int wide = 0, tall = 0;
+        for (const Ads& ad : waitForTask(db.getSlidersFromDb())) {
+            bool isWide = false;
+            QVERIFY(isPicture(ad.savedPath, &isWide));
+            ++(isWide ? wide : tall);
+        }
+        QCOMPARE(wide, 2);
+        QCOMPARE(tall, 2);
+        QCOMPARE(waitForTask(db.getSlidersFromDb(true)).size(), 1);
+
+        // Two customer languages, English first.
+        const LanguageModel languages = waitForTask(db.getLanguagesFromDb());
+        QStringList codes;
+        for (const CustomerLanguages& language : languages.customerLanguages.value_or(QList<CustomerLanguages>()))
+            codes << language.language->languagecode.value_or(QString());
+        QCOMPARE(codes, (QStringList{QStringLiteral("en"), QStringLiteral("tr")}));
+
+        // The device record: cash and the card terminal, receipts on the network printer.
+        const DeviceInfoModel device = *waitForTask(GVariables::secureStorage().getDeviceInfoModel());
+        QStringList payments;
+        for (const PaymentTypes& type : device.paymentTypes.value_or(QList<PaymentTypes>()))
+            payments << PaymentTypeEnums::textOf(type.paymentKind.value());
+        QCOMPARE(payments, (QStringList{QStringLiteral("PaymentTypeEnum.cash"), QStringLiteral("PaymentTypeEnum.ingenico")}));
+        QCOMPARE(device.kioskPassword, std::optional(DemoRestaurant::staffPin));
+        QCOMPARE(device.printerIPAddress, std::optional<QString>(QStringLiteral("127.0.0.1")));
+
+        // The connection test left one empty ticket at the point of sale.
+        QCOMPARE(kiosk.peers.messageServer.terminals.size(), 1);
+        QCOMPARE(kiosk.peers.messageServer.terminals.first().closedTickets.size(), 1);
+
+        // What an order start and the message-server check ask: the work period is open and the
+        // stored connection answers.
+        EndOfDayService workPeriod;
+        const std::optional<WorkPeriodsModel> period = waitForTask(workPeriod.getEndOfDayInfo());
+        QVERIFY(period && period->startDate && period->startDate == period->endDate);
+        QCOMPARE(waitForTask(GVariables::terminalService().messageServerAdrressControl()), std::optional<Json>(true));
+
+        // A receipt printed with that device record lands in the receipts folder as text.
+        ProductModel cola;
+        cola.displayName = QStringLiteral("Cola");
+        cola.price = 3.6;
+        cola.quantity = 2;
+        GVariables::basketProvider().addItemToBasket(cola);
+        QSignalSpy written(&kiosk.peers.printer, &DemoReceiptPrinter::receiptWritten);
+        QVERIFY(QCoro::waitFor(GVariables::printerService().printReceipt(QStringLiteral("1003"))));
+        QVERIFY(written.wait(5000));
+        QFile receipt(written.first().first().toString());
+        QVERIFY(receipt.open(QIODevice::ReadOnly));
+        const QString paper = QString::fromUtf8(receipt.readAll());
+        QVERIFY2(paper.contains(QStringLiteral("1003")), qPrintable(paper));
+        QVERIFY2(paper.contains(QStringLiteral("harbour-kitchen.example")), qPrintable(paper));
+        QVERIFY2(paper.contains(QRegularExpression(QStringLiteral("2X +Cola +3\\.6"))), qPrintable(paper));
+        QVERIFY2(paper.contains(QRegularExpression(QStringLiteral("Total: 7\\.2"))), qPrintable(paper));
+        QCOMPARE(kiosk.errorsLogged(), QStringList());
+    }
+
+    void theCardTerminalDeclinesAmountsWhoseCentsAre13_data() {
+        QTest::addColumn<QByteArray>("payment");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("12.50") << QByteArray(R"(?[{"payment_type":2,"payment_amount":12.5,"payment_desc":"Card"}]|)") << QByteArray("999*");
+        QTest::newRow("13.00") << QByteArray(R"(?[{"payment_amount":13.0}]|)") << QByteArray("999*");
+        QTest::newRow("12.13") << QByteArray(R"(?[{"payment_amount":12.13}]|)") << QByteArray("666*declined");
+        QTest::newRow("1.13") << QByteArray(R"(?[{"payment_amount":1.13}]|)") << QByteArray("666*declined");
+        QTest::newRow("113.13") << QByteArray(R"(?[{"payment_amount":113.13}]|)") << QByteArray("666*declined");
+        QTest::newRow("no amount") << QByteArray(R"(?[{"payment_desc":"Card"}]|)") << QByteArray("666*declined");
+        QTest::newRow("not JSON") << QByteArray("?[oops|") << QByteArray("666*declined");
+    }
+    void theCardTerminalDeclinesAmountsWhoseCentsAre13() {
+        QFETCH(QByteArray, payment);
+        QFETCH(QByteArray, answer);
+        DemoCardTerminal terminal;
+        terminal.answerDelayMs = 0;
+        QVERIFY(terminal.listen());
+        QTcpSocket socket;
+        socket.connectToHost(terminal.host(), terminal.port());
+        QVERIFY(socket.waitForConnected(5000));
+        // The basket lines come first, as the kiosk sends them.
+        socket.write(R"(^[{"item_name":"Cola","item_price":2.8,"item_quantity":1}]!)" + payment);
+        QByteArray received;
+        QVERIFY(QTest::qWaitFor([&] { return !(received += socket.readAll()).isEmpty(); }, 5000));
+        QCOMPARE(received, answer);
+    }
+
+    void everyTextOfTheCatalogueHasATurkishText() {
+        const Json turkish = DemoTexts::turkish();
+        for (const CurrentLanguageText& text : CurrentLanguageTexts::all()) {
+            const auto it = turkish.find(text.key);
+            QVERIFY2(it != turkish.end() && it->is_string() && !it->get<std::string>().empty(), text.key);
+        }
+        const CurrentLanguageModel model = CurrentLanguageModel::fromJson(turkish);
+        QCOMPARE(model.pay, QStringLiteral("Öde"));
+        QCOMPARE(CurrentLanguageModel::fromJson(DemoTexts::english()).pay, QStringLiteral("Pay"));
+    }
+
+    void theProgramServesUntilStoppedAndWritesTheKioskSettings() {
+        QTemporaryDir folder;
+        const QString settingsFile = folder.filePath(QStringLiteral("settings.env"));
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QStringLiteral(KIOSK_DEMO_PEERS_PROGRAM),
+                      {QStringLiteral("--settings-file"), settingsFile, QStringLiteral("--receipts"), folder.filePath(QStringLiteral("receipts"))});
+        QVERIFY(program.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(settingsFile), 30000);
+
+        QFile file(settingsFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QMap<QString, QString> settings;
+        for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            if (line.startsWith(QLatin1Char('#'))) continue;
+            static const QRegularExpression exported(QStringLiteral("^export (KIOSK_[A-Z_]+)='([^']*)'$"));
+            const QRegularExpressionMatch m = exported.match(line);
+            QVERIFY2(m.hasMatch(), qPrintable(line));
+            settings.insert(m.captured(1), m.captured(2));
+        }
+        for (const char* name : {"KIOSK_CLOUD_GRAPHQLURL", "KIOSK_CLOUD_RESTURL", "KIOSK_CLOUD_ADMINSECRET", "KIOSK_MEDIA_IMAGEBASEURL",
+                                 "KIOSK_UPDATE_BASEURL", "KIOSK_LOGCOLLECTOR_HOST", "KIOSK_LOGCOLLECTOR_PORT", "KIOSK_INGENICO_HOST",
+                                 "KIOSK_INGENICO_PORT", "KIOSK_PRINTER_PORT", "KIOSK_DEMO_MESSAGESERVERADDRESS", "KIOSK_DEMO_MESSAGEPORT",
+                                 "KIOSK_DEMO_USERNAME", "KIOSK_DEMO_PASSWORD"})
+            QVERIFY2(!settings.value(QLatin1String(name)).isEmpty(), name);
+        for (const char* name : {"KIOSK_LOGCOLLECTOR_HOST", "KIOSK_INGENICO_HOST", "KIOSK_DEMO_MESSAGESERVERADDRESS"})
+            QCOMPARE(settings.value(QLatin1String(name)), QStringLiteral("127.0.0.1"));
+
+        // It answers: the update manifest names the kiosk's own version.
+        QNetworkAccessManager network;
+        std::unique_ptr<QNetworkReply> reply(
+            network.get(QNetworkRequest(QUrl(settings.value(QStringLiteral("KIOSK_UPDATE_BASEURL")) + DemoCloud::manifestPath))));
+        QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 10000);
+        QCOMPARE(reply->error(), QNetworkReply::NoError);
+        QCOMPARE(JsonRead::parse(reply->readAll()).value("version", std::string()), std::string(KIOSK_VERSION));
+
+        QVERIFY(program.state() == QProcess::Running);
+        program.terminate();
+        QVERIFY(program.waitForFinished(10000));
+    }
+};
+
+KIOSK_TEST(DemoPeersTest)
+#include "tst_demopeers.moc"
