@@ -170,9 +170,11 @@ void HubConnection::stop() {
 }
 
 void HubConnection::abortOnServer() {
-    // Tells the server the connection is gone; nobody waits for the answer.
+    // Tells the server the connection is gone; nobody waits for the answer, but a server that
+    // never gives one does not keep the request for the rest of the run.
     QNetworkRequest request(protocolUrl(QStringLiteral("abort"), false));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    request.setTransferTimeout(int(requestTimeOut.count()));
     QNetworkReply* reply = MyHttpOverrides::client().post(request, QByteArray());
     QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
 }
