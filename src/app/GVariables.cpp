@@ -40,6 +40,7 @@
 #include "ui/DialogService.h"
 #include "ui/GetToast.h"
 #include "ui/MediaPaths.h"
+#include "ui/TerminalConnectionCheck.h"
 #include "app/Calculations.h"
 #include "app/Converter.h"
 
@@ -126,6 +127,7 @@ PaymentService& GVariables::paymentService() { return instance<PaymentService>(m
 CategoryServices& GVariables::categoryServices() { return instance<CategoryServices>(make<CategoryServices>); }
 AdSettingsService& GVariables::adSettingsService() { return instance<AdSettingsService>(make<AdSettingsService>); }
 KioskPaymentTypesService& GVariables::kioskPaymentTypesService() { return instance<KioskPaymentTypesService>(make<KioskPaymentTypesService>); }
+TerminalConnectionCheck& GVariables::terminalConnectionCheck() { return instance<TerminalConnectionCheck>(make<TerminalConnectionCheck>); }
 
 LanguageProvider& GVariables::languageProvider() { return instance<LanguageProvider>(make<LanguageProvider>); }
 BasketProvider& GVariables::basketProvider() { return instance<BasketProvider>(make<BasketProvider>); }

@@ -38,6 +38,7 @@ class PaymentService;
 class CategoryServices;
 class AdSettingsService;
 class KioskPaymentTypesService;
+class TerminalConnectionCheck;
 class LanguageProvider;
 class BasketProvider;
 class MenuNavigationProvier;
@@ -84,6 +85,8 @@ public:
     static CategoryServices& categoryServices();
     static AdSettingsService& adSettingsService();
     static KioskPaymentTypesService& kioskPaymentTypesService();
+    // The message-server check of the splash screen: one for the run.
+    static TerminalConnectionCheck& terminalConnectionCheck();
 
     // The shared state holders.
     static LanguageProvider& languageProvider();

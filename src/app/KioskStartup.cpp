@@ -58,7 +58,7 @@ int runWindow(StartupSmoke* smoke) {
     QObject::connect(&presses, &PressObserver::pressed, root.get(), &RootView::onPress);
     QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, root.get(), &RootView::onLifecycleChanged);
 
-    GVariables::navigator().open(KioskScreens::splashScreen());
+    GVariables::navigator().open(KioskScreens::startUpScreen());
     root->start();
     const int code = QGuiApplication::exec();
     engine.reset();

@@ -156,11 +156,11 @@ QCoro::Task<void> DialogService::showSaveSuccesDialog() {
     co_await showCustomDialog(std::move(frame), closeOnOk);
 }
 
-void DialogService::showOnlySupportTabletDialog() {
+RouteHandle* DialogService::showOnlySupportTabletDialog() {
     const double inches = screenDiagonalInches ? screenDiagonalInches() : measuredDiagonalInches();
-    if (inches >= 7) return;  // false for not-a-number too: an unmeasured screen is blocked
-    openRoute(dialogRoute(QStringLiteral("dialogs/TabletSizeDialog.qml"),
-                          {{QStringLiteral("message"), texts().plometWork}}, false));
+    if (inches >= 7) return nullptr;  // false for not-a-number too: an unmeasured screen is blocked
+    return openRoute(dialogRoute(QStringLiteral("dialogs/TabletSizeDialog.qml"),
+                                 {{QStringLiteral("message"), texts().plometWork}}, false));
 }
 
 QCoro::Task<void> DialogService::showOrderDoneDialog() {

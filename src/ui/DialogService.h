@@ -10,6 +10,8 @@
 
 class RouteHandle;
 class SettingsViewModel;
+struct DeliveryTypesModel;
+struct PaymentTypes;
 struct ProductModel;
 struct RouteSpec;
 struct TransactionStatus;
@@ -74,8 +76,13 @@ public:
     virtual QCoro::Task<void> showSomethinWrong();
     QCoro::Task<void> showNormalDialog();
     QCoro::Task<void> showSaveSuccesDialog();
-    // Blocks the kiosk for good on a screen under 7 inches (or one that cannot be measured).
-    void showOnlySupportTabletDialog();
+    // Blocks the kiosk for good on a screen under 7 inches (or one that cannot be measured);
+    // the block's route, or null when the screen is large enough.
+    RouteHandle* showOnlySupportTabletDialog();
+    // A start-up step failed: the error and one button that tries again. Holds the idle
+    // countdown; a tap outside does nothing. True when the customer or staff asked to try
+    // again, false when the dialog was removed with the rest of the stack.
+    QCoro::Task<bool> showStartUpError(QString message);
     // The order-done dialog: closes itself after orderDoneMs and prepares for the next customer.
     virtual QCoro::Task<void> showOrderDoneDialog();
     // The added-to-basket confirmation; the caller closes it (returned at once).
@@ -114,6 +121,20 @@ public:
     QCoro::Task<void> showChangeLanguage();
     QCoro::Task<void> showChangePaymentType();
     QCoro::Task<void> showChangeDeliveryType();
+
+    // The sheets of the order start, full pages that a downward drag, the bottom bar's back
+    // arrow or a tap outside dismisses (which sets nothing). The order-type sheet sets the
+    // delivery type from the order type chosen; with showPaymentTypes it opens the payment-type
+    // sheet over itself, otherwise it takes the payment type at defaultPaymentIndex (-1: none,
+    // the payment type stays as it is). The payment-type sheet sets the delivery type (none
+    // changes nothing) and the payment type chosen; without payment types it offers one that is
+    // paid like cash. A choice opens the main screen (for a CCV payment type through the
+    // terminal status check), which removes the sheets. Both complete with the route's result:
+    // none once dismissed or removed.
+    QCoro::Task<std::optional<bool>> showBottomSheetSelectOrderType(QList<DeliveryTypesModel> orderTypes, int defaultPaymentIndex,
+                                                                    QList<PaymentTypes> paymentTypes, bool showPaymentTypes);
+    QCoro::Task<std::optional<bool>> showBottomSheetSelectOrderPaymentType(std::optional<QString> deliveryType,
+                                                                           QList<PaymentTypes> paymentTypes);
 
     // The same dialog for the payment hand-off: completes, when it closes, with the sale as the
     // dialog had it then (a paid report, once shown, stays the outcome).

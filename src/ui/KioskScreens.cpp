@@ -7,10 +7,12 @@
 #include "ui/CustomTextStyles.h"
 #include "ui/GColors.h"
 #include "ui/GetToast.h"
+#include "ui/HomeAdsViewModel.h"
 #include "ui/MainScreenTypes.h"
 #include "ui/MediaPaths.h"
 #include "ui/ScreenMetrics.h"
 #include "ui/SettingsViewModel.h"
+#include "ui/SplashViewModel.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -47,6 +49,8 @@ void KioskScreens::registerTypes(RootView* root) {
     });
 
     qmlRegisterType<SettingsViewModel>("Kiosk", 1, 0, "SettingsViewModel");
+    qmlRegisterType<SplashViewModel>("Kiosk", 1, 0, "SplashViewModel");
+    qmlRegisterType<HomeAdsViewModel>("Kiosk", 1, 0, "HomeAdsViewModel");
     qmlRegisterUncreatableType<SettingsFormField>("Kiosk", 1, 0, "SettingsFormField", QStringLiteral("a field of the settings form"));
 
     registerMainScreenTypes();
@@ -62,6 +66,12 @@ RouteSpec KioskScreens::splashScreen() {
     return routeSpec;
 }
 
+RouteSpec KioskScreens::startUpScreen() {
+    RouteSpec routeSpec = splashScreen();
+    routeSpec.properties.insert(QStringLiteral("startsKiosk"), true);
+    return routeSpec;
+}
+
 RouteSpec KioskScreens::attractScreen() {
     RouteSpec routeSpec;
     routeSpec.source = qml(QStringLiteral("pages/HomeAdsView.qml"));
@@ -71,9 +81,12 @@ RouteSpec KioskScreens::attractScreen() {
 RouteSpec KioskScreens::homeAdsView(const QList<Ads>& ads) {
     RouteSpec routeSpec = attractScreen();
     QVariantList pictures;
-    for (const Ads& ad : ads)
+    for (const Ads& ad : ads) {
+        const QString path = ad.savedPath.value_or(QString());
         pictures.append(QVariantMap{{QStringLiteral("id"), ad.id ? QVariant(*ad.id) : QVariant()},
-                                    {QStringLiteral("savedPath"), ad.savedPath.value_or(QString())}});
+                                    {QStringLiteral("savedPath"), path},
+                                    {QStringLiteral("picture"), path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path)}});
+    }
     routeSpec.properties.insert(QStringLiteral("ads"), pictures);
     return routeSpec;
 }
@@ -93,6 +106,15 @@ RouteSpec KioskScreens::basketSheet() {
     // The sheet carries the main screen's bottom bar and terminal-offline tag.
     routeSpec.properties = {{QStringLiteral("bottomBarSource"), qml(QStringLiteral("controls/CustomBottomNavigationBar.qml"))},
                             {QStringLiteral("offlineTagSource"), qml(QStringLiteral("controls/TerminalOfflineTagWidget.qml"))}};
+    return routeSpec;
+}
+
+RouteSpec KioskScreens::orderStartSheet(const QString& name) {
+    RouteSpec routeSpec;
+    routeSpec.source = qml(QStringLiteral("sheets/OrderStartSheet.qml"));
+    routeSpec.kind = RouteKind::BottomSheet;
+    routeSpec.dismissible = true;
+    routeSpec.properties = {{QStringLiteral("objectName"), name}};
     return routeSpec;
 }
 

@@ -15,10 +15,16 @@ public:
     static void registerTypes(RootView* root);
     static QUrl qml(const QString& relativePath);  // "pages/SplashScreen.qml" -> qrc URL
 
+    // The splash picture alone.
     static RouteSpec splashScreen();
+    // The splash screen running the kiosk's start-up (the settings and first page, and the
+    // message-server check): the first page of a run and of every restart after a full
+    // synchronisation.
+    static RouteSpec startUpScreen();
     // The attract screen, the first page of every new customer.
     static RouteSpec attractScreen();
-    // The attract screen showing these advertisements (property "ads": their saved pictures).
+    // The attract screen showing these advertisements (property "ads": each one's id, saved
+    // path and the picture's URL, empty without a saved path).
     static RouteSpec homeAdsView(const QList<Ads>& ads);
 
     // The staff settings page: `closable` makes its close icon work; on `firstSetup` Close App
@@ -26,6 +32,9 @@ public:
     static RouteSpec settingsScreen(bool closable, bool firstSetup);
     // The basket sheet, a bottom sheet a tap above closes; its opener adds the page's model.
     static RouteSpec basketSheet();
+    // A sheet of the order start over the whole screen, dismissible, under this objectName;
+    // its opener adds the title and the buttons.
+    static RouteSpec orderStartSheet(const QString& name);
 
     // The ordering page: the menu with its bars and the basket button.
     static RouteSpec mainScreen();

@@ -306,7 +306,7 @@ QCoro::Task<void> SettingsViewModel::checkValidate(bool withMedia) {
                 co_await GVariables::onlineNotifyService().onlineNotifyTimer(true);
                 co_await GVariables::basketService().clearBasket();
                 navigator.pop();
-                navigator.openAndRemoveOthers(KioskScreens::splashScreen());
+                navigator.openAndRemoveOthers(KioskScreens::startUpScreen());
             }
         }
     } catch (...) {

@@ -123,10 +123,11 @@ private Q_SLOTS:
         // Download Settings on first setup: the full update starts at once, without the choice.
         QSignalSpy depth(&GVariables::navigator(), &NavigationService::depthChanged);
         QVERIFY(w.tap(QStringLiteral("downloadSettingsButton")));
-        QTRY_COMPARE_WITH_TIMEOUT(SettingsFixture::stack(), QStringList{QStringLiteral("SplashScreen")}, 30000);
+        // The kiosk starts again from the splash screen, which makes the attract screen the page.
+        QTRY_COMPARE_WITH_TIMEOUT(SettingsFixture::stack().value(0), QStringLiteral("HomeAdsView"), 30000);
         QCOMPARE(f.steps, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
         QVERIFY(f.world.cloud.requestsTo(QStringLiteral("/kiosk")).size() == 1);
-        QTRY_VERIFY(w.item(QStringLiteral("splashScreen")));
+        QTRY_VERIFY(w.item(QStringLiteral("homeAdsView")));
 
         // What the download stored.
         QCOMPARE(f.storedTerminal()->masterUser, SettingsFixture::email);
@@ -138,8 +139,9 @@ private Q_SLOTS:
         QVERIFY(f.secure().records.contains(QStringLiteral("deviceInfo")));
         QCOMPARE(waitForTask(GVariables::dbHelper().getSettingsFromDb()).size(), 1);
         QTRY_COMPARE(f.world.cloud.heartbeats, 1);
-        // The settings screen went with the stack, and the idle countdown runs again.
-        QTRY_VERIFY(!GVariables::settingProvider().inAdOrHome());
+        // The settings screen went with the stack; the attract screen holds the idle countdown.
+        QVERIFY(!w.item(QStringLiteral("settingsScreen")));
+        QTRY_VERIFY(GVariables::settingProvider().inAdOrHome());
     }
 
     void theLayoutInBothOrientations_data() {

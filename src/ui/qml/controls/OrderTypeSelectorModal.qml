@@ -47,6 +47,8 @@ Rectangle {
                     model: page.buttons
                     delegate: CustomModalButton {
                         required property var modelData
+                        required property int index
+                        objectName: "modalTile" + index
                         buttonWidth: flow.side
                         buttonHeight: flow.side
                         label: modelData.text

@@ -1,15 +1,112 @@
 import QtQuick
+import Kiosk
 
-// The attract screen: the advertisements until a customer touches the screen.
+// The attract screen: the advertisements over the whole screen, one after another and round
+// again, until a tap anywhere starts an order.
 Rectangle {
+    id: page
     objectName: "homeAdsView"
     property var routeHandle
-    property var ads: []
+    property var ads: []    // [{ id, savedPath, picture }]
+    property int autoPlayMs: 4000
     color: "white"
 
+    HomeAdsViewModel {
+        id: viewModel
+        objectName: "homeAdsViewModel"
+        route: page.routeHandle
+    }
+    Component.onCompleted: viewModel.open()
+
+    // Without an advertisement the placeholder stands in for one.
     Image {
+        objectName: "adsPlaceholder"
         anchors.fill: parent
+        visible: carousel.count === 0
         fillMode: Image.PreserveAspectCrop
-        source: ads.length > 0 ? "file:" + ads[0].savedPath : "qrc:/assets/images/place_holder.png"
+        source: "qrc:/assets/images/place_holder.png"
+    }
+
+    PathView {
+        id: carousel
+        objectName: "adsCarousel"
+        anchors.fill: parent
+        model: page.ads
+        interactive: count > 1
+        // The slide on screen and its two neighbours are built, however many there are.
+        readonly property int built: Math.min(count, 3)
+        pathItemCount: Math.max(built, 1)
+        snapMode: PathView.SnapOneItem
+        highlightRangeMode: PathView.StrictlyEnforceRange
+        preferredHighlightBegin: 0.5
+        preferredHighlightEnd: 0.5
+        path: Path {
+            startX: carousel.width / 2 - carousel.built * carousel.width / 2
+            startY: carousel.height / 2
+            PathLine {
+                x: carousel.width / 2 + carousel.built * carousel.width / 2
+                y: carousel.height / 2
+            }
+        }
+
+        delegate: Item {
+            id: slide
+            required property var modelData
+            required property int index
+            objectName: "adSlide" + index
+            readonly property bool showsPlaceholder: picture.source.toString() === "" || picture.status === Image.Error
+            width: carousel.width
+            height: carousel.height
+            Image {
+                id: picture
+                anchors.fill: parent
+                fillMode: Image.PreserveAspectCrop
+                asynchronous: true
+                sourceSize: Qt.size(width, height)
+                source: slide.modelData.picture || ""
+                visible: !slide.showsPlaceholder
+            }
+            Image {
+                anchors.fill: parent
+                fillMode: Image.PreserveAspectCrop
+                visible: slide.showsPlaceholder
+                source: "qrc:/assets/images/place_holder.png"
+            }
+        }
+
+        TapHandler {
+            id: tapper
+            objectName: "adsTap"
+            onTapped: viewModel.tap()
+        }
+
+        NumberAnimation {
+            id: slideOn
+            target: carousel
+            property: "offset"
+            duration: 800
+            // Fast out, slow in.
+            easing.type: Easing.Bezier
+            easing.bezierCurve: [0.4, 0.0, 0.2, 1.0, 1.0, 1.0]
+        }
+        Timer {
+            objectName: "adsAutoPlay"
+            interval: page.autoPlayMs
+            repeat: true
+            running: carousel.count > 1 && !tapper.pressed && !carousel.dragging && !carousel.flicking
+            onTriggered: {
+                slideOn.from = carousel.offset
+                slideOn.to = Math.round(carousel.offset) - 1
+                slideOn.start()
+            }
+        }
+    }
+
+    // The feedback of a touch.
+    Rectangle {
+        anchors.fill: parent
+        color: "black"
+        opacity: tapper.pressed ? 0.12 : 0
+        Behavior on opacity { NumberAnimation { duration: 120 } }
     }
 }

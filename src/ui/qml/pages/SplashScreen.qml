@@ -1,10 +1,16 @@
 import QtQuick
+import Kiosk
 
-// The first page: the kiosk's placeholder picture while start-up runs.
+// The first page: the kiosk's placeholder picture. Opened to start the kiosk, it runs the
+// start-up, which replaces it with the attract screen or the first-setup settings screen.
 Rectangle {
     objectName: "splashScreen"
     property var routeHandle
+    property bool startsKiosk: false
     color: "white"
+
+    SplashViewModel { id: viewModel }
+    Component.onCompleted: if (startsKiosk) viewModel.start()
 
     Image {
         anchors.centerIn: parent

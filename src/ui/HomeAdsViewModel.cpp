@@ -1,0 +1,125 @@
+#include "ui/HomeAdsViewModel.h"
+
+#include "app/Detached.h"
+#include "app/GVariables.h"
+#include "app/NavigationService.h"
+#include "app/SecureStorage.h"
+#include "backend/EndOfDayService.h"
+#include "backend/StepLog.h"
+#include "models/DeviceInfoModel.h"
+#include "payment/ccv/CCVPaymentService.h"
+#include "state/LanguageProvider.h"
+#include "state/SettingProvider.h"
+#include "ui/DialogService.h"
+#include "ui/KioskScreens.h"
+#include "util/AppError.h"
+
+HomeAdsViewModel::HomeAdsViewModel(QObject* parent) : QObject(parent) {
+    m_holdTimer.setSingleShot(true);
+    connect(&m_holdTimer, &QTimer::timeout, this, [this] {
+        if (m_route && !m_route->isClosed()) GVariables::settingProvider().setInAdOrHome(true);
+    });
+}
+
+QObject* HomeAdsViewModel::route() const { return m_route; }
+
+void HomeAdsViewModel::setRoute(QObject* route) {
+    auto* handle = qobject_cast<RouteHandle*>(route);
+    if (handle == m_route) return;
+    m_route = handle;
+    Q_EMIT routeChanged();
+}
+
+void HomeAdsViewModel::setStarting(bool starting) {
+    if (starting == m_starting) return;
+    m_starting = starting;
+    Q_EMIT startingChanged();
+}
+
+void HomeAdsViewModel::open() { m_holdTimer.start(inAdOrHomeDelayMs); }
+
+void HomeAdsViewModel::tap() {
+    if (m_starting) return;
+    setStarting(true);
+    // The order start decides the hold from here; a late hold would keep it through the order.
+    m_holdTimer.stop();
+    detached(startOrder(QPointer<HomeAdsViewModel>(this), m_route, m_route != nullptr), QStringLiteral("Check Settings"));
+}
+
+QCoro::Task<void> HomeAdsViewModel::startOrder(QPointer<HomeAdsViewModel> self, QPointer<RouteHandle> attractScreen, bool onScreen) {
+    co_await checkSettings();
+    // The main screen replaced the attract screen, or the customer is still in front of it.
+    const bool stillAttracting = !onScreen || (attractScreen && !attractScreen->isClosed());
+    if (stillAttracting) GVariables::settingProvider().setInAdOrHome(true);
+    if (self) self->setStarting(false);
+}
+
+QCoro::Task<std::optional<bool>> HomeAdsViewModel::checkSettings() {
+    std::exception_ptr failure;
+    try {
+        const std::optional<DeviceInfoModel> device = co_await GVariables::secureStorage().getDeviceInfoModel();
+
+        std::optional<WorkPeriodsModel> period;
+        std::exception_ptr periodFailure;
+        try {
+            EndOfDayService endOfDay;
+            period = co_await endOfDay.getEndOfDayInfo();
+        } catch (...) {
+            periodFailure = std::current_exception();
+        }
+        // The point of sale could not say: the order goes on.
+        if (periodFailure) co_await sendStepLog(QStringLiteral("End Of Day Error"), std::nullopt, std::nullopt, AppError::textOf(periodFailure));
+
+        SettingProvider& settings = GVariables::settingProvider();
+        settings.setInAdOrHome(false);
+        const std::optional<QString> start = period ? period->startDate : std::nullopt;
+        const std::optional<QString> end = period ? period->endDate : std::nullopt;
+        if (start != end) {
+            detached(GVariables::dialogService().showErrorDialog(GVariables::languageProvider().currentLanguage().endOfDayError),
+                     QStringLiteral("End Of Day Error"));
+            co_return false;
+        }
+        if (!device) co_return false;
+
+        const QList<PaymentTypes> paymentTypes = device->paymentTypes.value_or(QList<PaymentTypes>());
+        int defaultIndex = -1;
+        for (qsizetype i = 0; i < paymentTypes.size(); ++i) {
+            if (paymentTypes.at(i).name == device->defaultPaymentType) {
+                defaultIndex = static_cast<int>(i);
+                break;
+            }
+        }
+        const bool showPaymentTypes = device->showPaymentTypes.value_or(true);
+        DialogService& dialogs = GVariables::dialogService();
+        if (device->showDeliveryTypes.value_or(false)) {
+            const QList<DeliveryTypesModel> orderTypes = device->deliveryTypes.value_or(QList<DeliveryTypesModel>());
+            co_return co_await dialogs.showBottomSheetSelectOrderType(orderTypes, defaultIndex, paymentTypes, showPaymentTypes);
+        }
+
+        const std::optional<QString> deliveryType = device->defaultDeliveryType;
+        settings.setDeliveryType(deliveryType);
+        if (showPaymentTypes) co_return co_await dialogs.showBottomSheetSelectOrderPaymentType(deliveryType, paymentTypes);
+
+        // Without a payment type of that name the one chosen before stays, and the main screen opens.
+        std::optional<PaymentTypes> chosen;
+        if (defaultIndex >= 0) {
+            chosen = paymentTypes.at(defaultIndex);
+            settings.setPaymentType(chosen);
+        }
+        co_await openMainScreen(std::move(chosen));
+        co_return true;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_await sendStepLog(QStringLiteral("Check Settings"), std::nullopt, std::nullopt, AppError::textOf(failure));
+    co_return false;
+}
+
+QCoro::Task<void> HomeAdsViewModel::openMainScreen(std::optional<PaymentTypes> chosen) {
+    if (chosen && chosen->paymentKind == PaymentTypeEnum::ccv) {
+        co_await GVariables::ccvPaymentService().checkCCVTerminalStatus();
+        co_return;
+    }
+    GVariables::settingProvider().setInAdOrHome(false);
+    GVariables::navigator().openAndRemoveOthers(KioskScreens::mainScreen());
+}

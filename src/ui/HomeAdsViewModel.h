@@ -1,0 +1,59 @@
+#pragma once
+
+#include "models/PaymentTypes.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class RouteHandle;
+
+// The attract screen's logic: the idle countdown held one second after the screen opens, and
+// the order start a tap runs. It keeps no business state.
+class HomeAdsViewModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* route READ route WRITE setRoute NOTIFY routeChanged)
+    Q_PROPERTY(bool starting READ starting NOTIFY startingChanged)
+
+public:
+    explicit HomeAdsViewModel(QObject* parent = nullptr);
+
+    // The screen has opened: inAdOrHomeDelayMs later, unless an order start began or the
+    // screen has gone, the idle countdown is held.
+    Q_INVOKABLE void open();
+    // A tap on the screen: one order start at a time. When it ends without having opened the
+    // main screen, the countdown is held again.
+    Q_INVOKABLE void tap();
+
+    // The order start: the device record and the work period, then the order-type sheet, the
+    // payment-type sheet or the record's defaults, then the main screen (for a CCV payment type
+    // through the terminal status check). A failed work-period question is logged ("End Of
+    // Day Error") and the order goes on; dates that differ show "Check your Workperiod" and end
+    // with false; no device record ends with false; any other failure is logged ("Check
+    // Settings") and ends with false. With the sheets the result is the sheet's.
+    static QCoro::Task<std::optional<bool>> checkSettings();
+    // The last step of an order start: the CCV terminal's status check for a CCV payment type
+    // (it opens the main screen itself when the terminal can be used); otherwise the countdown
+    // released and the main screen as the only page.
+    static QCoro::Task<void> openMainScreen(std::optional<PaymentTypes> chosen);
+
+    QObject* route() const;
+    void setRoute(QObject* route);
+    bool starting() const { return m_starting; }
+
+    int inAdOrHomeDelayMs = 1000;
+
+Q_SIGNALS:
+    void routeChanged();
+    void startingChanged();
+
+private:
+    static QCoro::Task<void> startOrder(QPointer<HomeAdsViewModel> self, QPointer<RouteHandle> attractScreen, bool onScreen);
+    void setStarting(bool starting);
+
+    QTimer m_holdTimer;
+    QPointer<RouteHandle> m_route;
+    bool m_starting = false;
+};

@@ -1,0 +1,104 @@
+#include "ui/SplashViewModel.h"
+
+#include "app/Calculations.h"
+#include "app/Detached.h"
+#include "app/GVariables.h"
+#include "app/NavigationService.h"
+#include "app/PlatformProfile.h"
+#include "app/SPService.h"
+#include "app/SecureStorage.h"
+#include "backend/LanguageService.h"
+#include "backend/StepLog.h"
+#include "db/DatabaseHelper.h"
+#include "ui/DialogService.h"
+#include "ui/KioskScreens.h"
+#include "ui/MenuViewModel.h"
+#include "ui/SettingsViewModel.h"
+#include "ui/TerminalConnectionCheck.h"
+#include "util/AppError.h"
+
+#include <QTimer>
+
+namespace {
+
+// Runs the step until it succeeds. Each failure is logged under the stage and shown with a
+// retry; when that dialog goes with the page stack instead, the step is given up.
+QCoro::Task<void> withRetry(QString stage, std::function<QCoro::Task<void>()> step) {
+    for (;;) {
+        std::exception_ptr failure;
+        try {
+            co_await step();
+            co_return;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        const QString text = AppError::textOf(failure);
+        co_await sendStepLog(stage, std::nullopt, std::nullopt, text);
+        const bool again = co_await GVariables::dialogService().showStartUpError(text);
+        if (!again) co_return;
+    }
+}
+
+QCoro::Task<void> wipeStoredRecords() {
+    co_await GVariables::secureStorage().clear();
+    // Awaited apart from the test: this compiler mislays a frame whose if-condition awaits.
+    const bool cleared = co_await GVariables::spService().clearAll();
+    if (!cleared) throw AppError(QStringLiteral("The preferences could not be cleared"));
+}
+
+QCoro::Task<void> wipeWithoutSettings() {
+    const QList<SettingsTableData> rows = co_await GVariables::dbHelper().getSettingsFromDb();
+    if (rows.isEmpty()) co_await wipeStoredRecords();
+}
+
+QCoro::Task<void> warmMenu() {
+    MenuViewModel menu;
+    try {
+        co_await menu.fillCategories();
+    } catch (...) {
+        // Logged under "Fill Categories"; the main screen reads the menu itself.
+    }
+}
+
+}  // namespace
+
+void SplashViewModel::start() {
+    // After the page is built: the first sequence may replace it before it waits for anything.
+    QTimer::singleShot(0, &GVariables::navigator(), [] {
+        detached(prepareFirstPage(), QStringLiteral("Splash Screen"));
+        detached(startConnectionCheck(), QStringLiteral("Terminal Connection Check"));
+    });
+}
+
+QCoro::Task<void> SplashViewModel::prepareFirstPage() {
+    auto block = std::make_shared<QPointer<RouteHandle>>();
+    // The timer belongs to the run, not to the page, which may be gone by then.
+    if (platformProfile() != PlatformProfile::Desktop)
+        QTimer::singleShot(tabletCheckDelayMs, &GVariables::navigator(), [block] { *block = GVariables::dialogService().showOnlySupportTabletDialog(); });
+    detached(SettingsViewModel::checkKioskAppVersionUpdate(false), QStringLiteral("Plomet Update Error"));
+    std::function<QCoro::Task<void>()> step = [block] { return openFirstPage(block); };
+    co_await withRetry(QStringLiteral("Splash Screen"), std::move(step));
+}
+
+QCoro::Task<void> SplashViewModel::openFirstPage(TabletBlock block) {
+    DatabaseHelper& db = GVariables::dbHelper();
+    if (!GVariables::spService().getMasterUserId()) co_await db.deleteTables();
+    const QList<Ads> ads = co_await db.getSlidersFromDb();
+    const bool hasSettings = co_await SettingsViewModel::getSettingFromDb();
+    if (!hasSettings) co_await wipeStoredRecords();
+    const QList<Ads> fitting = co_await GVariables::calculations().getAdsByOrientation(ads);
+    co_await GVariables::languageService().initCustomerLanguages();
+
+    NavigationService& navigator = GVariables::navigator();
+    const bool blocked = *block && !(*block)->isClosed();
+    navigator.openAndRemoveOthers(hasSettings ? KioskScreens::homeAdsView(fitting) : KioskScreens::settingsScreen(false, true));
+    // The size block stays above whatever the kiosk shows.
+    if (blocked) *block = GVariables::dialogService().showOnlySupportTabletDialog();
+    if (hasSettings) QTimer::singleShot(menuWarmUpDelayMs, &navigator, [] { detached(warmMenu(), QStringLiteral("Fill Categories")); });
+}
+
+QCoro::Task<void> SplashViewModel::startConnectionCheck() {
+    std::function<QCoro::Task<void>()> step = [] { return wipeWithoutSettings(); };
+    co_await withRetry(QStringLiteral("Terminal Connection Check"), std::move(step));
+    GVariables::terminalConnectionCheck().start();
+}
