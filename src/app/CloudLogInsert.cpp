@@ -54,7 +54,7 @@ QCoro::Task<std::optional<Json>> CloudLogInsert::insert(QString logText, std::op
         throw AppError(QStringLiteral("The Logs insert could not be sent: %1").arg(reply->errorString()));
 
     const QByteArray answer = reply->readAll();
-    const Json result = Json::parse(answer.toStdString(), nullptr, false);
+    const Json result = JsonRead::tryParse(answer).value_or(Json());
     if (result.is_object()) {
         const auto errors = result.find("errors");
         if (errors != result.end() && !errors->is_null()) co_return *errors;

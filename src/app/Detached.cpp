@@ -2,6 +2,7 @@
 
 #include "app/GVariables.h"
 #include "app/LogService.h"
+#include "app/RouteHandle.h"
 #include "util/AppError.h"
 
 namespace {
@@ -10,6 +11,8 @@ QCoro::Task<void> guard(QCoro::Task<void> task, QString stage) {
     std::exception_ptr failure;
     try {
         co_await std::move(task);
+    } catch (const RouteStackGone&) {
+        co_return;  // the page stack went away (the end of the run): no failure of the task
     } catch (...) {
         failure = std::current_exception();
     }

@@ -19,12 +19,23 @@ bool looksLikeJson(const QString& text) {
     return t.startsWith(QLatin1Char('{')) || t.startsWith(QLatin1Char('['));
 }
 
+// A JSON text too deep to be read cannot be vouched for: it is left out of the log whole.
+QString tooDeepNote(const QByteArray& text) {
+    return QStringLiteral("(a JSON text of %1 bytes nested deeper than %2 levels, left out)").arg(text.size()).arg(JsonRead::maxDepth);
+}
+
 // A text that holds JSON: stripped in place when it parses and anything was removed.
 bool stripText(Json& value, bool customData) {
     const QString text = QString::fromStdString(value.get<std::string>());
     if (!looksLikeJson(text)) return false;
-    Json inner = Json::parse(text.toStdString(), nullptr, false);
-    if (inner.is_discarded()) return false;
+    const QByteArray utf8 = text.toUtf8();
+    if (JsonRead::nestedTooDeep(utf8)) {
+        value = tooDeepNote(utf8).toStdString();
+        return true;
+    }
+    std::optional<Json> parsed = JsonRead::tryParse(utf8);
+    if (!parsed) return false;
+    Json& inner = *parsed;
     bool changed = false;
     if (customData && inner.is_object()) {
         for (auto it = inner.begin(); it != inner.end();) {
@@ -84,9 +95,11 @@ bool strip(Json& value) {
 
 QString strip(const QString& text) {
     if (!looksLikeJson(text)) return text;
-    Json value = Json::parse(text.toStdString(), nullptr, false);
-    if (value.is_discarded()) return text;
-    return strip(value) ? JsonRead::dump(value) : text;
+    const QByteArray utf8 = text.toUtf8();
+    if (JsonRead::nestedTooDeep(utf8)) return tooDeepNote(utf8);
+    std::optional<Json> value = JsonRead::tryParse(utf8);
+    if (!value) return text;
+    return strip(*value) ? JsonRead::dump(*value) : text;
 }
 
 }  // namespace LogRedaction

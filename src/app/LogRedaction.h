@@ -12,6 +12,7 @@ namespace LogRedaction {
 // Answers whether anything was removed.
 bool strip(Json& value);
 // A text holding JSON is stripped and written again; any other text is answered unchanged.
+// JSON text nested too deep to be read is replaced by a note saying so.
 QString strip(const QString& text);
 
 }  // namespace LogRedaction

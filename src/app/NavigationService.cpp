@@ -2,6 +2,16 @@
 
 NavigationService::NavigationService(QObject* parent) : QObject(parent) {}
 
+NavigationService::~NavigationService() {
+    // Top first, as a flow that ends may have opened the routes above its own. A flow that opens
+    // a route while it ends has that route ended too.
+    while (RouteHandle* route = top()) {
+        m_routes.remove(route);
+        route->abandon();
+        delete route;
+    }
+}
+
 RouteHandle* NavigationService::open(RouteSpec routeSpec) {
     auto* route = new RouteHandle(std::move(routeSpec), this);
     connect(route, &RouteHandle::closeRequested, this, [this, route](const QVariant& result) { closeRoute(route, result); });

@@ -13,6 +13,8 @@ class NavigationService : public QObject {
 
 public:
     explicit NavigationService(QObject* parent = nullptr);
+    // The routes still open go with the stack; flows waiting on them end (RouteStackGone).
+    ~NavigationService() override;
 
     // Puts a route on top and completes with its result once it is closed.
     QCoro::Task<QVariant> push(RouteSpec routeSpec);

@@ -3,6 +3,8 @@
 
 RouteHandle::RouteHandle(RouteSpec routeSpec, QObject* parent) : QObject(parent), m_spec(std::move(routeSpec)) {}
 
+RouteHandle::~RouteHandle() { abandon(); }
+
 void RouteHandle::setProperty(const QString& name, const QVariant& value) {
     m_spec.properties.insert(name, value);
     Q_EMIT propertiesChanged();
@@ -25,6 +27,16 @@ void RouteHandle::markClosed(const QVariant& result) {
     m_closed = true;
     m_result = result;
     Q_EMIT finished(result);
+    const std::vector<std::coroutine_handle<>> waiters = std::exchange(m_waiters, {});
+    for (std::coroutine_handle<> waiter : waiters) waiter.resume();
+}
+
+void RouteHandle::abandon() {
+    if (m_closed) return;
+    // A suspended coroutine is freed only by running to its end, so each waiter is resumed to
+    // unwind; otherwise its frame and everything it holds would stay for the rest of the run.
+    m_closed = true;
+    m_abandoned = true;
     const std::vector<std::coroutine_handle<>> waiters = std::exchange(m_waiters, {});
     for (std::coroutine_handle<> waiter : waiters) waiter.resume();
 }

@@ -4,10 +4,18 @@
 #include <QUrl>
 #include <QVariant>
 #include <coroutine>
+#include <exception>
 #include <vector>
 #include <qcoro/qcorotask.h>
 
 enum class RouteKind { Page, Dialog, BottomSheet };
+
+// What a flow still waiting on a route gets when the route goes with the page stack (the
+// stack itself is destroyed): the flow ends instead of waiting for ever.
+class RouteStackGone : public std::exception {
+public:
+    const char* what() const noexcept override { return "The page stack was closed"; }
+};
 
 // What to show: a QML component, its initial properties and how it sits on the stack.
 struct RouteSpec {
@@ -28,6 +36,7 @@ class RouteHandle : public QObject {
 
 public:
     RouteHandle(RouteSpec routeSpec, QObject* parent = nullptr);
+    ~RouteHandle() override;
 
     const RouteSpec& routeSpec() const { return m_spec; }
     QUrl source() const { return m_spec.source; }
@@ -48,11 +57,14 @@ public:
     // A button whose meaning the flow decides; the route stays open.
     Q_INVOKABLE void trigger(const QString& action);
 
-    // Completes with the result once the route is closed (none when it was removed).
+    // Completes with the result once the route is closed (none when it was removed); fails
+    // with RouteStackGone when the route goes with the stack.
     QCoro::Task<QVariant> closed();
 
     // Called by the stack when the route leaves it.
     void markClosed(const QVariant& result);
+    // Called when the route goes with the stack: its waiters end with RouteStackGone.
+    void abandon();
 
 Q_SIGNALS:
     void closeRequested(const QVariant& result);
@@ -65,12 +77,16 @@ private:
         RouteHandle* route;
         bool await_ready() const noexcept { return route->m_closed; }
         void await_suspend(std::coroutine_handle<> waiter) { route->m_waiters.push_back(waiter); }
-        QVariant await_resume() const { return route->m_result; }
+        QVariant await_resume() const {
+            if (route->m_abandoned) throw RouteStackGone();
+            return route->m_result;
+        }
     };
 
     RouteSpec m_spec;
     // Resumed directly when the route closes, so a flow goes on in the same event.
     std::vector<std::coroutine_handle<>> m_waiters;
     bool m_closed = false;
+    bool m_abandoned = false;
     QVariant m_result;
 };

@@ -66,12 +66,15 @@ std::optional<Json> readCustomData(const Json& json) {
     if (!value->is_string())
         throw AppError(QStringLiteral("\"customData\" is %1, expected an object or a text").arg(QLatin1String(value->type_name())));
     const std::string& text = value->get_ref<const std::string&>();
-    Json decoded = Json::parse(text, nullptr, false);
+    const QByteArray utf8 = QByteArray::fromStdString(text);
+    std::optional<Json> decoded;
     QString failure;
-    if (decoded.is_discarded()) failure = QStringLiteral("The custom data text is not valid JSON");
-    else if (decoded.is_null()) return std::nullopt;
-    else if (!decoded.is_object())
-        failure = QStringLiteral("The custom data text holds %1, not an object").arg(kindName(&decoded));
+    if (JsonRead::nestedTooDeep(utf8))
+        failure = QStringLiteral("The custom data text is nested deeper than %1 levels").arg(JsonRead::maxDepth);
+    else if (!(decoded = JsonRead::tryParse(utf8))) failure = QStringLiteral("The custom data text is not valid JSON");
+    else if (decoded->is_null()) return std::nullopt;
+    else if (!decoded->is_object())
+        failure = QStringLiteral("The custom data text holds %1, not an object").arg(kindName(&*decoded));
     else return decoded;
     logOnItsOwn(kCustomDataStage, QStringLiteral("The payment type's custom data was left out"), failure);
     return std::nullopt;

@@ -2,14 +2,20 @@
 
 #include "platform/SocketEvent.h"
 #include "util/AppError.h"
+#include "util/PeerInputGuard.h"
 
 #include <QDeadlineTimer>
 #include <QStringDecoder>
 
 TerminalSocket::TerminalSocket(QObject* parent) : QObject(parent) {
-    QObject::connect(&m_socket, &QTcpSocket::readyRead, this, &TerminalSocket::onReadyRead);
-    QObject::connect(&m_socket, &QTcpSocket::errorOccurred, this, &TerminalSocket::onError);
-    QObject::connect(&m_socket, &QTcpSocket::disconnected, this, &TerminalSocket::onDisconnected);
+    // The clients' answer handlers run inside these slots.
+    QObject::connect(&m_socket, &QTcpSocket::readyRead, this,
+                     PeerInputGuard::guarded("A terminal answer handler", [this] { onReadyRead(); }));
+    QObject::connect(&m_socket, &QTcpSocket::errorOccurred, this,
+                     PeerInputGuard::guarded("A terminal connection error handler",
+                                             [this](QAbstractSocket::SocketError error) { onError(error); }));
+    QObject::connect(&m_socket, &QTcpSocket::disconnected, this,
+                     PeerInputGuard::guarded("A terminal connection end handler", [this] { onDisconnected(); }));
 }
 
 TerminalSocket::~TerminalSocket() { abort(); }

@@ -1,13 +1,18 @@
 #include "platform/HubConnection.h"
 
+#include "platform/HubMessage.h"
+
 #include "app/MyHttpOverrides.h"
 #include "util/AppError.h"
+#include "util/PeerInputGuard.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QUrlQuery>
 #include <QWebSocket>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <qcoro/qcoronetworkreply.h>
 #include <qcoro/qcorosignal.h>
@@ -28,8 +33,15 @@ namespace {
 
 std::chrono::milliseconds secondsField(const Json& answer, const char* key, std::chrono::milliseconds fallback) {
     const std::optional<double> seconds = JsonRead::number(answer, key);
-    if (!seconds || *seconds <= 0) return fallback;
-    return std::chrono::milliseconds(qint64(*seconds * 1000));
+    if (!seconds || std::isnan(*seconds) || *seconds <= 0) return fallback;
+    // A wild value would overflow the conversion or the timer and leave a lost transport unseen.
+    const double shortest = std::chrono::duration<double>(HubConnection::shortestTimeOut).count();
+    const double longest = std::chrono::duration<double>(HubConnection::longestTimeOut).count();
+    const double kept = std::clamp(*seconds, shortest, longest);
+    if (kept != *seconds)
+        qWarning().noquote() << QStringLiteral("The hub's %1 of %2 s is out of range; %3 s is used")
+                                    .arg(QLatin1String(key), QString::number(*seconds), QString::number(kept));
+    return std::chrono::milliseconds(qint64(kept * 1000));
 }
 
 }  // namespace
@@ -38,7 +50,8 @@ HubConnection::HubConnection(QUrl baseUrl, QString hubName, QStringList methods,
     : QObject(parent), m_baseUrl(std::move(baseUrl)), m_hubName(std::move(hubName)), m_methods(std::move(methods)),
       m_socket(new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this)) {
     m_connectionData = QString::fromStdString(Json::array({Json{{"name", m_hubName.toStdString()}}}).dump());
-    QObject::connect(m_socket, &QWebSocket::textMessageReceived, this, &HubConnection::onMessage);
+    QObject::connect(m_socket, &QWebSocket::textMessageReceived, this,
+                     PeerInputGuard::guarded("The hub message handler", [this](const QString& text) { onMessage(text); }));
     QObject::connect(m_socket, &QWebSocket::connected, this, [this] { Q_EMIT socketOpened(true); });
     QObject::connect(m_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
                      [this](QAbstractSocket::SocketError) { Q_EMIT socketOpened(false); });
@@ -157,9 +170,11 @@ void HubConnection::stop() {
 }
 
 void HubConnection::abortOnServer() {
-    // Tells the server the connection is gone; nobody waits for the answer.
+    // Tells the server the connection is gone; nobody waits for the answer, but a server that
+    // never gives one does not keep the request for the rest of the run.
     QNetworkRequest request(protocolUrl(QStringLiteral("abort"), false));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    request.setTransferTimeout(int(requestTimeOut.count()));
     QNetworkReply* reply = MyHttpOverrides::client().post(request, QByteArray());
     QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
 }
@@ -214,29 +229,25 @@ void HubConnection::onMessage(const QString& text) {
         m_slowReported = false;
         setStatus(HubStatus::Connected);
     }
-    Json message;
+    std::optional<HubMessage> message;
     try {
-        message = JsonRead::parse(text);
-    } catch (const AppError&) {
-        return;  // not a protocol message; the frame still counts as a sign of life
+        message = HubMessage::fromText(text);
+    } catch (const AppError& e) {
+        // The frame still counts as a sign of life.
+        qWarning().noquote() << QStringLiteral("A hub message was dropped (%1 characters): %2").arg(text.size()).arg(e.text());
+        return;
     }
-    if (!message.is_object() || message.empty()) return;  // a keep-alive
-    if (auto c = message.find("C"); c != message.end() && c->is_string()) m_messageId = QString::fromStdString(c->get<std::string>());
-    if (auto s = message.find("S"); s != message.end() && *s == 1 && m_expectInit) {
+    if (!message) return;  // a keep-alive
+    if (message->messageId) m_messageId = *message->messageId;
+    if (message->init && m_expectInit) {
         m_expectInit = false;
         m_initReceived = true;
         Q_EMIT transportReady(true);
     }
-    auto m = message.find("M");
-    if (m == message.end() || !m->is_array()) return;
-    for (const Json& invocation : *m) {
-        if (!invocation.is_object()) continue;
-        const QString hub = QString::fromStdString(invocation.value("H", std::string()));
-        const QString method = QString::fromStdString(invocation.value("M", std::string()));
-        if (hub.compare(m_hubName, Qt::CaseInsensitive) != 0) continue;
-        if (!m_methods.contains(method, Qt::CaseInsensitive)) continue;
-        const Json arguments = invocation.contains("A") ? invocation["A"] : Json::array();
-        if (hubCallback) hubCallback(method, arguments);
+    for (const HubMessage::Invocation& invocation : std::as_const(message->invocations)) {
+        if (invocation.hub.compare(m_hubName, Qt::CaseInsensitive) != 0) continue;
+        if (!m_methods.contains(invocation.method, Qt::CaseInsensitive)) continue;
+        if (hubCallback) hubCallback(invocation.method, invocation.arguments);
     }
 }
 

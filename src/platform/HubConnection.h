@@ -41,7 +41,9 @@ public:
     HubStatus status() const { return m_status; }
     QString connectionId() const { return m_connectionId; }
 
-    // From the negotiate answer; a test may shorten them after negotiate.
+    // From the negotiate answer, kept within these bounds; a test may shorten them after negotiate.
+    static constexpr std::chrono::milliseconds shortestTimeOut{100};
+    static constexpr std::chrono::seconds longestTimeOut{120};
     std::chrono::milliseconds keepAliveTimeOut{20000};
     std::chrono::milliseconds transportConnectTimeOut{5000};
     // Bounds each HTTP step of the protocol.

@@ -25,6 +25,9 @@ public:
     QCoro::Task<void> checkStatus();
 
     bool timerRunning() const { return m_timer.isActive(); }
+    // No further runs by the timer; a probe already out still ends as usual.
+    void stop() { m_timer.stop(); }
+    bool probing() const { return m_probing; }
     // The error dialog this check opened, while it is open.
     RouteHandle* dialog() const { return m_dialog; }
 

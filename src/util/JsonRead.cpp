@@ -68,12 +68,40 @@ const Json& requireObject(const Json& value, const char* what) {
     return value;
 }
 
+bool nestedTooDeep(const QByteArray& text) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 Json parse(const QByteArray& text) {
+    if (nestedTooDeep(text)) throw AppError(QStringLiteral("Refused JSON: it is nested deeper than %1 levels").arg(maxDepth));
     try {
         return Json::parse(text.constBegin(), text.constEnd());
     } catch (const nlohmann::json::exception& e) {
         throw AppError(QStringLiteral("Malformed JSON: %1").arg(QString::fromUtf8(e.what())));
     }
+}
+
+std::optional<Json> tryParse(const QByteArray& text) {
+    if (nestedTooDeep(text)) return std::nullopt;
+    Json parsed = Json::parse(text.constBegin(), text.constEnd(), nullptr, false);
+    if (parsed.is_discarded()) return std::nullopt;
+    return parsed;
 }
 
 Json parse(const QString& text) { return parse(text.toUtf8()); }

@@ -20,9 +20,18 @@ std::optional<Json> array(const Json& object, const char* key);
 // The value must be a JSON object (records are read from objects only).
 const Json& requireObject(const Json& value, const char* what);
 
-// Parses text as JSON; malformed text throws AppError.
+// No peer nests its documents anywhere near this deep. Deeper ones are refused when they are
+// read, so nothing that walks a document (copy, dump, redaction) recurses without bound.
+constexpr int maxDepth = 64;
+
+// Parses text as JSON; malformed text, or text nested deeper than maxDepth, throws AppError.
 Json parse(const QByteArray& text);
 Json parse(const QString& text);
+// The same, but none instead of an error.
+std::optional<Json> tryParse(const QByteArray& text);
+
+// Whether the text nests arrays and objects deeper than maxDepth (one linear scan).
+bool nestedTooDeep(const QByteArray& text);
 
 QString dump(const Json& value);  // compact UTF-8 text
 

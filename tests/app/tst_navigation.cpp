@@ -1,6 +1,9 @@
 #include "RegistryGuard.h"
 #include "TestMain.h"
+#include "RecordingLogService.h"
+#include "app/Detached.h"
 #include "app/NavigationService.h"
+#include "util/WaitForTask.h"
 
 #include <QTest>
 
@@ -101,6 +104,54 @@ private Q_SLOTS:
         open->dismiss();
         QCOMPARE(nav.depth(), 1);
         QVERIFY(!QCoro::waitFor(done).isValid());
+    }
+
+    void flowsWaitingOnRoutesEndWhenTheStackGoes() {
+        auto nav = std::make_unique<NavigationService>();
+        NavigationService* stack = nav.get();  // what the flows hold, still the stack while it goes
+        stack->open(page(QStringLiteral("main")));
+        QStringList ends;
+        auto waitOn = [&](QString name) -> QCoro::Task<void> {
+            try {
+                co_await stack->push(dialog(name));
+                ends.append(name + QStringLiteral(" resumed"));
+            } catch (const RouteStackGone&) {
+                ends.append(name + QStringLiteral(" ended"));
+            }
+        };
+        // A flow that opens one more route as it ends has that one ended too.
+        auto reopening = [&]() -> QCoro::Task<void> {
+            bool again = false;
+            try {
+                co_await stack->push(dialog(QStringLiteral("first")));
+            } catch (const RouteStackGone&) {
+                again = true;
+            }
+            if (again) co_await waitOn(QStringLiteral("second"));
+        };
+        auto one = waitOn(QStringLiteral("confirm"));
+        auto two = reopening();
+        RouteHandle* handle = stack->open(dialog(QStringLiteral("handle")));
+        auto byHandle = handle->closed();
+        QVERIFY(!one.isReady() && !two.isReady() && !byHandle.isReady());
+
+        nav.reset();
+        QVERIFY(one.isReady());
+        QVERIFY(two.isReady());
+        QVERIFY(byHandle.isReady());
+        QCOMPARE(ends, (QStringList{QStringLiteral("second ended"), QStringLiteral("confirm ended")}));
+        QVERIFY_THROWS_EXCEPTION(RouteStackGone, waitForTask(std::move(byHandle)));
+    }
+
+    void aDetachedFlowEndedWithTheStackLogsNothing() {
+        RegistryGuard registry;
+        auto* log = new RecordingLogService;
+        GVariables::install<LogService>(std::unique_ptr<RecordingLogService>(log));
+        auto flow = []() -> QCoro::Task<void> { co_await GVariables::navigator().push(dialog(QStringLiteral("confirm"))); };
+        detached(flow(), QStringLiteral("Flow"));
+        QCOMPARE(GVariables::navigator().depth(), 1);
+        GVariables::install<NavigationService>(std::make_unique<NavigationService>());  // the old stack goes
+        QVERIFY(log->events.isEmpty());
     }
 
     void popOnAnEmptyStackDoesNothing() {

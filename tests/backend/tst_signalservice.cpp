@@ -5,6 +5,7 @@
 #include "state/SignalStatusProvider.h"
 #include "ui/GetToast.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 namespace {
@@ -60,6 +61,81 @@ private Q_SLOTS:
         hub.stop();
         QCOMPARE(hub.status(), HubStatus::Disconnected);
         QTRY_COMPARE(f.server.openHubConnections(), 0);
+    }
+
+    void hostileHubMessagesAreDroppedAndTheHubGoesOn_data() {
+        QTest::addColumn<QByteArray>("frame");
+        QTest::addColumn<QString>("error");  // empty: dropped without a word
+        const QByteArray deep = QByteArray(10000, '[') + QByteArray(10000, ']');
+        QTest::newRow("hub is a list") << QByteArray(R"({"C":"d-1","M":[{"H":[],"M":"update"}]})") << QStringLiteral("\"H\" is array");
+        QTest::newRow("method is a number") << QByteArray(R"({"C":"d-1","M":[{"H":"default","M":5}]})") << QStringLiteral("\"M\" is number");
+        QTest::newRow("method is a list") << QByteArray(R"({"M":[{"H":"default","M":["update"]}]})") << QStringLiteral("\"M\" is array");
+        QTest::newRow("arguments are a text") << QByteArray(R"({"M":[{"H":"default","M":"update","A":"x"}]})") << QStringLiteral("\"A\" is string");
+        QTest::newRow("invocations are an object") << QByteArray(R"({"M":{"H":"default","M":"update"}})") << QStringLiteral("\"M\" is object");
+        QTest::newRow("an invocation is a number") << QByteArray(R"({"M":[3]})") << QStringLiteral("A hub invocation is number");
+        QTest::newRow("message id is a number") << QByteArray(R"({"C":7,"M":[]})") << QStringLiteral("\"C\" is number");
+        QTest::newRow("not JSON") << QByteArray(R"({"C":"d-1","M":[)") << QStringLiteral("Malformed JSON");
+        QTest::newRow("arguments 10,000 deep") << QByteArray(R"({"C":"d-1","M":[{"H":"default","M":"update","A":)" + deep + "}]}")
+                                               << QStringLiteral("nested deeper than 64 levels");
+        QTest::newRow("10,000 deep") << deep << QStringLiteral("nested deeper than 64 levels");
+        QTest::newRow("null hub is no hub of ours") << QByteArray(R"({"M":[{"H":null,"M":null}]})") << QString();
+    }
+    void hostileHubMessagesAreDroppedAndTheHubGoesOn() {
+        QFETCH(QByteArray, frame);
+        QFETCH(QString, error);
+        BackendFixture f;
+        quickHub(f.server);
+        HubConnection hub(f.server.url(QStringLiteral("/")), QStringLiteral("default"), {QStringLiteral("update")});
+        QStringList received;
+        hub.hubCallback = [&](const QString&, const Json& arguments) { received.append(JsonRead::dump(arguments)); };
+        waitForTask(hub.connect());
+        if (!error.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^A hub message was dropped .*") +
+                                                                  QRegularExpression::escape(error)));
+        f.server.sendHubText(frame);
+        f.server.sendHubMessage(QStringLiteral("update"), Json::array({"after"}));
+        QTRY_COMPARE(received, QStringList{QStringLiteral(R"(["after"])")});
+        QCOMPARE(hub.status(), HubStatus::Connected);
+    }
+
+    void aFailingHubHandlerStaysInsideTheConnection() {
+        BackendFixture f;
+        quickHub(f.server);
+        HubConnection hub(f.server.url(QStringLiteral("/")), QStringLiteral("default"), {QStringLiteral("update")});
+        int calls = 0;
+        hub.hubCallback = [&](const QString&, const Json& arguments) {
+            ++calls;
+            if (arguments.at(0) == "bad") throw AppError(QStringLiteral("no such ticket"));
+        };
+        waitForTask(hub.connect());
+        QTest::ignoreMessage(QtWarningMsg, "The hub message handler failed and was stopped: no such ticket");
+        f.server.sendHubMessage(QStringLiteral("update"), Json::array({"bad"}));
+        f.server.sendHubMessage(QStringLiteral("update"), Json::array({"good"}));
+        QTRY_COMPARE(calls, 2);
+        QCOMPARE(hub.status(), HubStatus::Connected);
+    }
+
+    void negotiatedTimeOutsStayInABoundedRange_data() {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<qint64>("keptMs");
+        const qint64 longest = std::chrono::milliseconds(HubConnection::longestTimeOut).count();
+        QTest::newRow("1e300 s") << 1e300 << longest;
+        QTest::newRow("beyond a timer's range") << 3e8 << longest;
+        QTest::newRow("a blink") << 0.001 << qint64(HubConnection::shortestTimeOut.count());
+        QTest::newRow("the usual 20 s") << 20.0 << qint64(20000);
+    }
+    void negotiatedTimeOutsStayInABoundedRange() {
+        QFETCH(double, seconds);
+        QFETCH(qint64, keptMs);
+        BackendFixture f;
+        quickHub(f.server);
+        f.server.keepAliveTimeoutSeconds = seconds;
+        HubConnection hub(f.server.url(QStringLiteral("/")), QStringLiteral("default"), {QStringLiteral("update")});
+        if (keptMs != qint64(seconds * 1000))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The hub's KeepAliveTimeout of .* s is out of range")));
+        waitForTask(hub.connect());
+        QCOMPARE(qint64(hub.keepAliveTimeOut.count()), keptMs);
+        QCOMPARE(hub.status(), HubStatus::Connected);
     }
 
     void keepAliveSilenceIsATransportLoss() {

@@ -10,6 +10,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTest>
+#include <algorithm>
 #include <qcoro/qcoronetworkreply.h>
 
 namespace {
@@ -388,8 +389,12 @@ private Q_SLOTS:
         QCOMPARE(GVariables::paymentProvider().status(), 2);
 
         QCOMPARE(waitForTask(client->cancel()), std::optional<bool>(true));
-        QCOMPARE(f.service.requestsTo(QStringLiteral("/pac/terminals/T-1/transactions/req-1")).constLast().method, QByteArray("DELETE"));
-        QCOMPARE(GVariables::paymentProvider().status(), 2);  // the cancel sets no status itself
+        // A poll may still go out while the cancel waits for its answer, so the DELETE need not be
+        // the last request; only such a poll may move the status.
+        const QList<HttpRequest> toSale = f.service.requestsTo(QStringLiteral("/pac/terminals/T-1/transactions/req-1"));
+        const auto cancelSent = std::find_if(toSale.cbegin(), toSale.cend(), [](const HttpRequest& r) { return r.method == "DELETE"; });
+        QVERIFY(cancelSent != toSale.cend());
+        if (std::next(cancelSent) == toSale.cend()) QCOMPARE(GVariables::paymentProvider().status(), 2);  // the cancel sets no status itself
 
         QCOMPARE(waitForTask(std::move(sale)), std::optional<bool>(false));
         QCOMPARE(GVariables::paymentProvider().status(), 4);

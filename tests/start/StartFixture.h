@@ -16,6 +16,7 @@
 #include "models/TokenModel.h"
 #include "state/SettingProvider.h"
 #include "ui/ScreenMetrics.h"
+#include "ui/TerminalConnectionCheck.h"
 #include "util/AppError.h"
 
 #include <QFileInfo>
@@ -72,6 +73,10 @@ struct StartFixture {
     }
     ~StartFixture() {
         qunsetenv("KIOSK_UPDATE_BASEURL");
+        // A probe still out would resume into the services this fixture's registry takes down.
+        TerminalConnectionCheck& check = GVariables::terminalConnectionCheck();
+        check.stop();
+        if (!QTest::qWaitFor([&check] { return !check.probing(); }, 5000)) qWarning("A message-server probe was still out when the fixture ended");
         // Requests still in flight see their answers before the doubles go.
         QTest::qWait(30);
     }

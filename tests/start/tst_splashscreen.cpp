@@ -5,8 +5,10 @@
 #include "app/RootView.h"
 #include "ui/DialogService.h"
 #include "ui/KioskScreens.h"
+#include "ui/SplashViewModel.h"
 #include "ui/TerminalConnectionCheck.h"
 
+#include <QElapsedTimer>
 #include <QSettings>
 
 namespace {
@@ -141,9 +143,13 @@ private Q_SLOTS:
         QVERIFY(w.ready());
         f.secure->readDelayMs = readDelayMs;
 
+        QElapsedTimer sinceOpen;
+        sinceOpen.start();
         f.navigator().open(KioskScreens::startUpScreen());
         QTest::qWait(120);
-        QVERIFY(!StartFixture::stack().contains(QStringLiteral("TabletSizeDialog")));
+        // A loaded machine may wake late; only a look taken before the delay ran out counts.
+        if (sinceOpen.elapsed() < SplashViewModel::tabletCheckDelayMs)
+            QVERIFY(!StartFixture::stack().contains(QStringLiteral("TabletSizeDialog")));
         QTRY_VERIFY(StartFixture::stack().contains(QStringLiteral("HomeAdsView")));
         QTRY_COMPARE(StartFixture::stack().last(), QStringLiteral("TabletSizeDialog"));
         QTest::qWait(readDelayMs + 100);

@@ -179,6 +179,11 @@ void MessageServerDouble::sendHubMessage(const QString& method, const Json& argu
         if (p->isOpen()) p->sendText(QByteArray::fromStdString(message.dump()));
 }
 
+void MessageServerDouble::sendHubText(const QByteArray& text) {
+    for (HubPeer* p : m_peers)
+        if (p->isOpen()) p->sendText(text);
+}
+
 HttpReply MessageServerDouble::handle(const HttpRequest& request) {
     const Fault fault = m_faults.value(request.path, Fault::None);
     if (fault != Fault::None) return faulted(request.path, fault);

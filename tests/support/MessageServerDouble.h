@@ -92,6 +92,8 @@ public:
     QStringList hubMessagesReceived;
     void dropHubConnections();
     void sendHubMessage(const QString& method, const Json& arguments);
+    // Any text as one frame to every open hub socket, protocol or not.
+    void sendHubText(const QByteArray& text);
 
 Q_SIGNALS:
     void hubConnectionOpened();

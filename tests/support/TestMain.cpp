@@ -1,6 +1,7 @@
 #include "TestMain.h"
 
 #include <QGuiApplication>
+#include <QNetworkReply>
 #include <QTest>
 #include <vector>
 
@@ -29,5 +30,10 @@ int main(int argc, char* argv[]) {
         std::unique_ptr<QObject> test = entry.make();
         failures += QTest::qExec(test.get(), argc, argv);
     }
+    // A request still under way when the application goes leaves Qt's HTTP thread with work it
+    // never frees, which the leak check reports: let the last ones end first (fire-and-forget
+    // requests such as the hub's abort delete themselves when they finish).
+    if (!QTest::qWaitFor([&app] { return app.findChildren<QNetworkReply*>().isEmpty(); }, 5000))
+        qWarning("A request was still under way when the tests ended");
     return failures == 0 ? 0 : 1;
 }

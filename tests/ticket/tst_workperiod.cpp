@@ -56,7 +56,7 @@ private Q_SLOTS:
             QCOMPARE(period->endDate, std::optional<QString>(QStringLiteral("2026-12-15 06:00")));
         }
         // Form fields in their order, and no bearer token although one is stored.
-        const HttpRequest& sent = f.server.requestsTo(QStringLiteral("/api/helper")).first();
+        const HttpRequest sent = f.server.requestsTo(QStringLiteral("/api/helper")).first();
         QCOMPARE(sent.method, QByteArray("POST"));
         QCOMPARE(sent.body, QByteArray("query=wp&serial=machine%2042"));
         QCOMPARE(sent.header("content-type"), QByteArray("application/x-www-form-urlencoded"));

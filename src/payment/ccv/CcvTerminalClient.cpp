@@ -16,6 +16,7 @@
 #include "ui/DialogService.h"
 #include "ui/KioskScreens.h"
 #include "util/AppError.h"
+#include "util/PeerInputGuard.h"
 #include "app/Detached.h"
 #include "app/KioskConfig.h"
 
@@ -200,13 +201,16 @@ QCoro::Task<QTcpSocket*> CcvTerminalClient::openRequestConnection(QString reques
     connection->type = std::move(type);
     connection->callbacks = std::move(callbacks);
     m_connections[socket] = std::move(connection);
-    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onRequestData(socket); });
-    connect(socket, &QTcpSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError error) {
-        // The terminal closing the connection is its normal end, reported by disconnected().
-        if (error == QAbstractSocket::RemoteHostClosedError) return;
-        onRequestError(socket, socket->errorString());
-    });
-    connect(socket, &QTcpSocket::disconnected, this, [this, socket] { onRequestEnd(socket); });
+    connect(socket, &QTcpSocket::readyRead, this,
+            PeerInputGuard::guarded("The CCV answer handler", [this, socket] { onRequestData(socket); }));
+    connect(socket, &QTcpSocket::errorOccurred, this,
+            PeerInputGuard::guarded("The CCV connection error handler", [this, socket](QAbstractSocket::SocketError error) {
+                // The terminal closing the connection is its normal end, reported by disconnected().
+                if (error == QAbstractSocket::RemoteHostClosedError) return;
+                onRequestError(socket, socket->errorString());
+            }));
+    connect(socket, &QTcpSocket::disconnected, this,
+            PeerInputGuard::guarded("The CCV connection end handler", [this, socket] { onRequestEnd(socket); }));
     co_return socket;
 }
 

@@ -63,8 +63,7 @@ QCoro::Task<void> logFailure(const QString& stage, const QString& error) {
 
 // The reply body as the log event's content: its JSON when it is JSON, else its text.
 Json bodyForLog(const QByteArray& body) {
-    Json parsed = Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
-    if (!parsed.is_discarded()) return parsed;
+    if (std::optional<Json> parsed = JsonRead::tryParse(body)) return std::move(*parsed);
     return QString::fromUtf8(body).toStdString();
 }
 
