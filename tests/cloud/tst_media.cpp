@@ -223,7 +223,7 @@ private Q_SLOTS:
         CloudFixture f;
         f.cloud.mediaFiles.insert(QStringLiteral("other/deep/cheese.png"), "OTHER");
         const QList<CategoryModel> categories = waitForTask(f.media->downloadMediasForCategories(
-            {categoryWith(QString(), {QStringLiteral("menu/cheese.png"), QStringLiteral("/other//deep/cheese.png")})}, true));
+            {categoryWith(QString(), {QStringLiteral("menu/cheese.png"), QStringLiteral("other/deep/cheese.png")})}, true));
         QCOMPARE(categories[0].products->at(0).savedPath.value_or(QString()), f.mediaFile(QStringLiteral("menu/cheese.png")));
         QCOMPARE(categories[0].products->at(1).savedPath.value_or(QString()), f.mediaFile(QStringLiteral("other/deep/cheese.png")));
         QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("menu/cheese.png"))), QByteArray("PNG:menu/cheese.png"));

@@ -34,11 +34,12 @@
 // its media, the message server with its hub and an open work period, the log collector, the
 // card bridge and the network receipt printer), plus a CCV terminal, the Dojo terminal service
 // and the Worldline TIM gateway, each offered to the kiosk as a payment type of its own; then
-// the kiosk itself, started from nothing. Every wait the kiosk makes is shortened.
+// the kiosk itself, started from nothing. Every wait the kiosk makes is shortened. Customers
+// come one after another; what the peers saw is told apart by customer.
 struct E2eWorld {
     // The payment types by the label of their tiles.
-    static inline const QString cash = DemoRestaurant::cashPaymentType;
-    static inline const QString ingenico = DemoRestaurant::cardPaymentType;  // the demo's card bridge
+    static QString cash() { return DemoRestaurant::cashPaymentType; }
+    static QString ingenico() { return DemoRestaurant::cardPaymentType; }  // the demo's card bridge
     static inline const QString ccvCard = QStringLiteral("CCV Card");
     static inline const QString dojoCard = QStringLiteral("Dojo Card");
     static inline const QString worldlineCard = QStringLiteral("Worldline Card");
@@ -115,35 +116,56 @@ struct E2eWorld {
     }
     void shortenDojoPolls() { static_cast<DojoTerminalClient&>(GVariables::dojoPaymentService()).pollInterval = std::chrono::milliseconds(20); }
 
-    // The closed tickets with orders (the connection test's empty ticket left out).
-    QList<MessageServerDouble::Ticket> closedOrders() const {
+    // What the peers had seen when the current customer came, so that what follows is theirs.
+    struct Seen {
+        qsizetype documents = 0;
+        qsizetype closedOrders = 0;
+        qsizetype printJobs = 0;
+        qsizetype logEvents = 0;
+        qsizetype ccvRequests = 0;
+        qsizetype dojoSales = 0;
+        qsizetype gatewayMessages = 0;
+    };
+    Seen seen;
+    // A new customer at the attract screen: everything from here is theirs.
+    void nextCustomer() {
+        seen = {peers.messageServer.documents.size(), allClosedOrders().size(), peers.printer.jobs().size(),
+                peers.logCollector.events.size(), ccv.requests().size(), dojo.sales.size(), gateway.messages().size()};
+        opened.clear();
+    }
+
+    // The tickets with orders the point of sale closed for this customer (the connection test's
+    // empty ticket left out).
+    QList<MessageServerDouble::Ticket> closedOrders() const { return allClosedOrders().mid(seen.closedOrders); }
+    // The root fields of the GraphQL documents the message server received for this customer.
+    QStringList documentFields() const {
+        QStringList fields;
+        for (qsizetype i = seen.documents; i < peers.messageServer.documents.size(); ++i)
+            fields << GraphqlDocumentReader::read(peers.messageServer.documents.at(i)).field;
+        return fields;
+    }
+    QList<QByteArray> printJobs() const { return peers.printer.jobs().mid(seen.printJobs); }
+    QList<CcvTerminalSimulator::Request> ccvRequests() const { return ccv.requests().mid(seen.ccvRequests); }
+    QList<DojoTerminalServiceDouble::Sale> dojoSales() const { return dojo.sales.mid(seen.dojoSales); }
+    QList<QByteArray> gatewayMessages() const { return gateway.messages().mid(seen.gatewayMessages); }
+    // The log collector's events for this customer, as JSON; those of one stage.
+    QList<MessageServerDouble::Json> loggedEvents(const QString& stage = {}) const {
+        QList<MessageServerDouble::Json> events;
+        for (qsizetype i = seen.logEvents; i < peers.logCollector.events.size(); ++i) {
+            MessageServerDouble::Json event = MessageServerDouble::Json::parse(peers.logCollector.events.at(i).toStdString());
+            if (stage.isEmpty() || event.value("Stage", std::string()) == stage.toStdString()) events << std::move(event);
+        }
+        return events;
+    }
+
+private:
+    QList<MessageServerDouble::Ticket> allClosedOrders() const {
         QList<MessageServerDouble::Ticket> tickets;
         for (const MessageServerDouble::Terminal& terminal : peers.messageServer.terminals)
             for (const MessageServerDouble::Ticket& ticket : terminal.closedTickets)
                 if (!ticket.orders.isEmpty()) tickets << ticket;
         return tickets;
     }
-    // The root fields of the GraphQL documents the message server received, from the first on.
-    QStringList documentFields(qsizetype from = 0) const {
-        QStringList fields;
-        for (qsizetype i = from; i < peers.messageServer.documents.size(); ++i)
-            fields << GraphqlDocumentReader::read(peers.messageServer.documents.at(i)).field;
-        return fields;
-    }
-    // Every print job as the paper shows it (the decoder's lines joined).
-    QStringList receipts() const {
-        QStringList papers;
-        for (const QByteArray& job : peers.printer.jobs()) papers << EscPosDecoder::decode(job, EscPosDecoder::Text::Latin1).join(QLatin1Char('\n'));
-        return papers;
-    }
-    // The log collector's events of that stage, as JSON.
-    QList<MessageServerDouble::Json> loggedEvents(const QString& stage) const {
-        QList<MessageServerDouble::Json> events;
-        for (const QByteArray& body : peers.logCollector.eventsWithStage(stage)) events << MessageServerDouble::Json::parse(body.toStdString());
-        return events;
-    }
-
-private:
     static void shortenMenuWaits(QQuickItem* item) {
         for (MenuLayoutModel* menu : item->findChildren<MenuLayoutModel*>(Qt::FindDirectChildrenOnly)) menu->viewModel().confirmationMs = 50;
         const QList<QQuickItem*> children = item->childItems();

@@ -32,7 +32,7 @@ private Q_SLOTS:
         STEP(k.chooseTile(QStringLiteral("orderTypeSheet"), QStringLiteral("Eat Here")));
         STEP(k.waitFor(QStringLiteral("paymentTypeSheet")));
         shoot("order-03-payment-type");
-        STEP(k.chooseTile(QStringLiteral("paymentTypeSheet"), E2eWorld::ingenico));
+        STEP(k.chooseTile(QStringLiteral("paymentTypeSheet"), E2eWorld::ingenico()));
         STEP(k.waitForPage(QStringLiteral("MainScreen")));
         STEP(k.waitFor(QStringLiteral("productTile0")));
         w.shortenScreenWaits();

@@ -1,5 +1,6 @@
 #include "E2eWorld.h"
 #include "TestMain.h"
+#include "app/NewCustomer.h"
 #include "state/BasketProvider.h"
 #include "state/PaymentProvider.h"
 #include "state/SettingProvider.h"
@@ -19,10 +20,10 @@ enum class Ending {
 
 QString labelOf(Kind kind) {
     switch (kind) {
-    case Kind::Cash: return E2eWorld::cash;
+    case Kind::Cash: return E2eWorld::cash();
     case Kind::Ccv: return E2eWorld::ccvCard;
     case Kind::Dojo: return E2eWorld::dojoCard;
-    case Kind::Ingenico: return E2eWorld::ingenico;
+    case Kind::Ingenico: return E2eWorld::ingenico();
     case Kind::Worldline: return E2eWorld::worldlineCard;
     }
     return {};
@@ -122,12 +123,11 @@ void checkTheListing(const QStringList& lines, const QString& ticketNumber) {
         QVERIFY2(lines.contains(expected), qPrintable(expected + QStringLiteral(" missing from:\n") + lines.join(QLatin1Char('\n'))));
 }
 
-// The error events the kiosk logged, but the CCV client's record of each terminal answer,
-// which it logs as an error event whatever the answer.
+// The error events the kiosk logged for this customer, but the CCV client's record of each
+// terminal answer, which it logs as an error event whatever the answer.
 QStringList errorsLogged(const E2eWorld& w) {
     QStringList errors;
-    for (const QByteArray& body : w.peers.logCollector.events) {
-        const MessageServerDouble::Json event = MessageServerDouble::Json::parse(body.toStdString());
+    for (const MessageServerDouble::Json& event : w.loggedEvents()) {
         const QString stage = QString::fromStdString(event.value("Stage", std::string()));
         if (event.contains("@x") && stage != QLatin1String("CVV Socket Response")) errors << stage;
     }
@@ -139,16 +139,32 @@ QStringList errorsLogged(const E2eWorld& w) {
 Q_DECLARE_METATYPE(Kind)
 Q_DECLARE_METATYPE(Ending)
 
-// One customer's order from the kiosk's first start, through the real window, services,
-// database and keyring, against the demo restaurant's peers and every kind of card terminal:
-// first setup, the attract screen, the order-type and payment-type sheets, a product through
-// its detail dialog and two added at once, the basket, then how the session ends.
+// One kiosk from its first start, through the real window, services, database and keyring,
+// against the demo restaurant's peers and every kind of card terminal: the first setup on the
+// settings screen, then one customer after another, each from the attract screen through the
+// order-type and payment-type sheets, a product through its detail dialog and two added at
+// once, the basket, and one way the session ends.
 class WholeOrderTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { REQUIRE_PRIVATE_KEYRING(); }
+    void initTestCase() {
+        REQUIRE_PRIVATE_KEYRING();
+        m_world = std::make_unique<E2eWorld>();
+        E2eWorld& w = *m_world;
+        STEP(w.start());
+        STEP(w.kiosk.firstSetup());
+    }
+    void cleanupTestCase() { m_world.reset(); }
+    // Each customer finds the attract screen and an empty basket, whatever the one before did.
+    void init() {
+        E2eWorld& w = *m_world;
+        if (KioskRig::stack() != QStringList{QStringLiteral("HomeAdsView")}) waitForTask(NewCustomer::prepare(false));
+        STEP(w.kiosk.waitUntil([] { return KioskRig::stack() == QStringList{QStringLiteral("HomeAdsView")}; }, QStringLiteral("the attract screen alone")));
+        QVERIFY(GVariables::basketProvider().basket().isEmpty());
+        w.nextCustomer();
+    }
 
-    void anOrderFromFirstSetupToTheNextCustomer_data() {
+    void oneCustomer_data() {
         QTest::addColumn<Kind>("kind");
         QTest::addColumn<Ending>("ending");
         QTest::newRow("cash") << Kind::Cash << Ending::Paid;
@@ -159,12 +175,10 @@ private Q_SLOTS:
         QTest::newRow("idle customer") << Kind::Cash << Ending::Idle;
         QTest::newRow("close refused after a card sale") << Kind::Ccv << Ending::CloseRefused;
     }
-    void anOrderFromFirstSetupToTheNextCustomer() {
+    void oneCustomer() {
         QFETCH(Kind, kind);
         QFETCH(Ending, ending);
-        E2eWorld w;
-        STEP(w.start());
-        STEP(w.kiosk.firstSetup());
+        E2eWorld& w = *m_world;
         STEP(w.kiosk.startOrder(QStringLiteral("Eat Here"), labelOf(kind)));
         if (kind == Kind::Dojo) w.shortenDojoPolls();
         fillTheBasket(w);
@@ -180,7 +194,6 @@ private Q_SLOTS:
 private:
     static void paid(E2eWorld& w, Kind kind) {
         QSignalSpy bridgeSales(&w.peers.cardTerminal, &DemoCardTerminal::saleAnswered);
-        const qsizetype before = w.peers.messageServer.documents.size();
         STEP(w.kiosk.tap(QStringLiteral("payButton")));
         STEP(w.kiosk.waitUntil([&w] { return w.opened.contains(QStringLiteral("OrderDoneDialog")); }, QStringLiteral("the order-done dialog")));
         STEP(w.kiosk.waitUntil([] { return KioskRig::stack() == QStringList{QStringLiteral("HomeAdsView")}; }, QStringLiteral("the attract screen alone")));
@@ -195,7 +208,10 @@ private:
             documents << QStringLiteral("getProduct") << QStringLiteral("addOrderToTerminalTicket") << QStringLiteral("updateOrderOfTerminalTicket");
         if (kind != Kind::Cash) documents << QStringLiteral("payTerminalTicket");
         documents << QStringLiteral("closeTerminalTicket");
-        QCOMPARE(w.documentFields(before), documents);
+        QStringList sent = w.documentFields();
+        // The message-server check may probe at any time.
+        sent.removeAll(QStringLiteral("messageServerAdrressControl"));
+        QCOMPARE(sent, documents);
         const QList<MessageServerDouble::Ticket> tickets = w.closedOrders();
         QCOMPARE(tickets.size(), 1);
         const MessageServerDouble::Ticket& ticket = tickets.first();
@@ -212,52 +228,54 @@ private:
         }
 
         // The terminal was asked for exactly the basket's total.
+        QStringList cardPayments;
+        for (const CcvTerminalSimulator::Request& request : w.ccvRequests())
+            if (request.requestType == QLatin1String("CardPayment")) cardPayments << request.amount;
         switch (kind) {
         case Kind::Cash:
-            QCOMPARE(w.ccv.requestCount(QStringLiteral("CardPayment")) + int(w.dojo.sales.size()) + int(bridgeSales.size()) +
-                         int(w.gateway.messages().size()),
-                     0);
+            QVERIFY(cardPayments.isEmpty());
+            QVERIFY(w.dojoSales().isEmpty());
+            QVERIFY(bridgeSales.isEmpty());
+            QVERIFY(w.gatewayMessages().isEmpty());
             break;
-        case Kind::Ccv:
-            QCOMPARE(w.ccv.requestCount(QStringLiteral("CardPayment")), 1);
-            QCOMPARE(w.ccv.requests().constLast().amount, QStringLiteral("21.60"));
-            break;
+        case Kind::Ccv: QCOMPARE(cardPayments, QStringList{QStringLiteral("21.60")}); break;
         case Kind::Dojo:
-            QCOMPARE(w.dojo.sales.size(), 1);
-            QCOMPARE(w.dojo.sales.first().amount, 2160);
+            QCOMPARE(w.dojoSales().size(), 1);
+            QCOMPARE(w.dojoSales().first().amount, 2160);
             break;
         case Kind::Ingenico:
             QCOMPARE(bridgeSales.size(), 1);
             QCOMPARE(bridgeSales.first().at(0).toDouble(), total);
             QVERIFY(bridgeSales.first().at(1).toBool());
             break;
-        case Kind::Worldline: QCOMPARE(w.gateway.messages(), QList<QByteArray>{QByteArrayLiteral("sale;216.0")}); break;
+        case Kind::Worldline: QCOMPARE(w.gatewayMessages(), QList<QByteArray>{QByteArrayLiteral("sale;216.0")}); break;
         }
 
         // One receipt, the order's.
-        QTRY_COMPARE(w.peers.printer.jobs().size(), 1);
-        const QStringList lines = paper(w.peers.printer.jobs().first(), EscPosDecoder::Text::Latin1);
+        QTRY_COMPARE(w.printJobs().size(), 1);
+        const QStringList lines = paper(w.printJobs().first(), EscPosDecoder::Text::Latin1);
         checkTheListing(lines, ticket.number);
         QVERIFY2(lines.contains(QStringLiteral("[C] harbour-kitchen.example")), qPrintable(lines.join(QLatin1Char('\n'))));
         QVERIFY(lines.contains(QStringLiteral("[C] 2x item")));
         QCOMPARE(lines.constLast(), QStringLiteral("cut"));
         QCOMPARE(errorsLogged(w), QStringList());
-        QVERIFY(w.peers.logCollector.eventsWithStage(QStringLiteral("Paid Order Not Sent")).isEmpty());
+        QVERIFY(w.loggedEvents(QStringLiteral("Paid Order Not Sent")).isEmpty());
     }
 
     // The customer walks away with the basket full: the countdown runs out, and the next one
     // finds an empty basket.
     static void idle(E2eWorld& w) {
-        w.kiosk.root().idleCountdown().tickMs = 10;
+        IdleCountdown& countdown = w.kiosk.root().idleCountdown();
+        countdown.tickMs = 10;
         STEP(w.kiosk.tap(QStringLiteral("basketSheet"), QStringLiteral("backButton")));
         STEP(w.kiosk.waitUntil([&w] { return w.opened.contains(QStringLiteral("SessionEndingDialog")); }, QStringLiteral("the session-ending dialog")));
         STEP(w.kiosk.waitUntil([] { return KioskRig::stack() == QStringList{QStringLiteral("HomeAdsView")}; }, QStringLiteral("the attract screen alone")));
+        countdown.tickMs = 1000;
         QVERIFY(GVariables::basketProvider().basket().isEmpty());
         QVERIFY(w.closedOrders().isEmpty());
-        QVERIFY(w.peers.printer.jobs().isEmpty());
+        QVERIFY(w.printJobs().isEmpty());
 
-        w.kiosk.root().idleCountdown().tickMs = 1000;
-        STEP(w.kiosk.startOrder(QStringLiteral("Take Away"), E2eWorld::cash));
+        STEP(w.kiosk.startOrder(QStringLiteral("Take Away"), E2eWorld::cash()));
         QVERIFY(GVariables::basketProvider().basket().isEmpty());
         QVERIFY(!w.kiosk.item(QStringLiteral("basketBadge")));
         QCOMPARE(GVariables::settingProvider().deliveryType(), QStringLiteral("Take Away"));
@@ -269,9 +287,10 @@ private:
     // cashier with it; nothing says the payment was declined.
     static void closeRefused(E2eWorld& w, Kind kind) {
         using Json = MessageServerDouble::Json;
-        w.peers.messageServer.setFieldAnswer(QStringLiteral("closeTerminalTicket"), Json{{"errors", Json::array({Json{{"message", "Ticket is locked"}}})}});
+        w.peers.messageServer.queueFieldAnswer(QStringLiteral("closeTerminalTicket"), Json{{"errors", Json::array({Json{{"message", "Ticket is locked"}}})}});
         QList<int> statuses;
-        QObject::connect(&GVariables::paymentProvider(), &PaymentProvider::changed, &w.context,
+        QObject listening;  // goes before `statuses` does
+        QObject::connect(&GVariables::paymentProvider(), &PaymentProvider::changed, &listening,
                          [&statuses] { statuses << GVariables::paymentProvider().status(); });
         STEP(w.kiosk.tap(QStringLiteral("payButton")));
         STEP(w.kiosk.waitUntil([] { return KioskRig::topPage() == QLatin1String("MessageDialog"); }, QStringLiteral("the error dialog")));
@@ -302,8 +321,8 @@ private:
                  qPrintable(summary));
 
         // One receipt, the error receipt with the ticket number.
-        QTRY_COMPARE(w.peers.printer.jobs().size(), 1);
-        const QStringList lines = paper(w.peers.printer.jobs().first(), EscPosDecoder::Text::Utf8);
+        QTRY_COMPARE(w.printJobs().size(), 1);
+        const QStringList lines = paper(w.printJobs().first(), EscPosDecoder::Text::Utf8);
         checkTheListing(lines, number);
         QVERIFY2(lines.join(QLatin1Char(' ')).contains(QLatin1String("kitchen could not be contacted")), qPrintable(lines.join(QLatin1Char('\n'))));
 
@@ -314,8 +333,10 @@ private:
         QVERIFY(!GVariables::settingProvider().stopCountDown());
         STEP(w.kiosk.tap(QStringLiteral("basketSheet"), QStringLiteral("backButton")));
         STEP(w.kiosk.waitForPage(QStringLiteral("MainScreen")));
-        QCOMPARE(w.peers.printer.jobs().size(), 1);
+        QCOMPARE(w.printJobs().size(), 1);
     }
+
+    std::unique_ptr<E2eWorld> m_world;
 };
 
 KIOSK_TEST(WholeOrderTest)

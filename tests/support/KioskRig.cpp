@@ -2,6 +2,7 @@
 
 #include "app/GVariables.h"
 #include "app/NavigationService.h"
+#include "app/SecureStorage.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,6 +52,11 @@ KioskRig::KioskRig() {
     QFile userDirs(QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath(QStringLiteral("user-dirs.dirs")));
     if (userDirs.open(QIODevice::WriteOnly | QIODevice::Text))
         userDirs.write("XDG_DOCUMENTS_DIR=\"" + documents.toUtf8() + "\"\n");
+    // The session's keyring under a name of this kiosk's own: test programs running side by side
+    // share the keyring, and one kiosk's connection must never be another's.
+    static int kiosks = 0;
+    GVariables::install<SecureStorage>(std::make_unique<SecureStorage>(
+        QStringLiteral("%1 %2 %3").arg(SecureStorage::defaultService()).arg(QCoreApplication::applicationPid()).arg(++kiosks)));
 }
 
 KioskRig::~KioskRig() {

@@ -18,9 +18,9 @@ class RouteHandle;
 // The kiosk as it runs, in this process: the real root view and window (KioskShell) offscreen,
 // a fresh registry that builds every service itself, preferences, the local database and the
 // downloaded pictures in throw-away folders, and the secure records in the session's keyring
-// (scripts/test runs the tests under a scratch one). A finger taps by objectName; the steps of
-// an order are the taps staff and a customer make. A step that does not find the screen it
-// waits for returns false and says why().
+// (scripts/test runs the tests under a scratch one), filed under a service name of this rig's
+// own. A finger taps by objectName; the steps of an order are the taps staff and a customer
+// make. A step that does not find the screen it waits for returns false and says why().
 class KioskRig {
 public:
     KioskRig();
