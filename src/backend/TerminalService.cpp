@@ -1,4 +1,5 @@
 #include "backend/TerminalService.h"
+#include "backend/PaidOrderNotSent.h"
 
 #include "app/GVariables.h"
 #include "app/NavigationService.h"
@@ -71,6 +72,8 @@ QCoro::Task<SyncBasketStatusModel> TerminalService::syncBasket() {
         }
         GVariables::paymentProvider().setTransactionStatus(TransactionStatus{});
         co_await sendStepLog(QStringLiteral("Sync Basket"), std::nullopt, std::nullopt, text);
+        // A charged order written down for the staff stays one: its basket must not be paid again.
+        if (send.paidOrderLogged) throw PaidOrderNotSent(GVariables::converter().convertErrorText(failure));
         throw AppError(GVariables::converter().convertErrorText(failure));
     }
     co_return status;
@@ -130,7 +133,7 @@ QCoro::Task<std::optional<bool>> TerminalService::_syncBasketWithPayment(TicketS
         // The terminal may have charged the card: handled as a paid order that was not sent.
         send.charged = true;
         co_await reportPaidOrderNotSent(send, outcome.message.value_or(QStringLiteral("The card terminal did not confirm the payment")));
-        throw AppError(unconfirmedPaymentText(send.ticketNumber));
+        throw PaidOrderNotSent(unconfirmedPaymentText(send.ticketNumber));
     }
     // Declined, cancelled, or a dialog that closed before the sale ended: not paid, so the
     // order is never reported as done.

@@ -1,5 +1,6 @@
 // The ticket step: one paid basket written into the point of sale as a terminal ticket.
 #include "backend/TerminalService.h"
+#include "backend/PaidOrderNotSent.h"
 
 #include "app/GVariables.h"
 #include "app/LogService.h"
@@ -104,6 +105,7 @@ QCoro::Task<bool> TerminalService::ticketStep(TicketSend& send) {
         co_await GVariables::printerService().printTerminalError(send.ticketNumber);
         send.errorReceiptPrinted = true;
     }
+    if (send.charged) throw PaidOrderNotSent(kitchenText(send.ticketNumber));
     throw AppError(kitchenText(send.ticketNumber));
 }
 
@@ -120,7 +122,7 @@ QCoro::Task<bool> TerminalService::paidTicketStep(TicketSend& send) {
     // The card was charged but the kitchen may not have the order: it is written down whole
     // for the staff, and the customer gets a receipt and a message that says so.
     co_await reportPaidOrderNotSent(send, GVariables::converter().convertErrorText(failure));
-    throw AppError(kitchenText(send.ticketNumber));
+    throw PaidOrderNotSent(kitchenText(send.ticketNumber));
 }
 
 QCoro::Task<void> TerminalService::reportPaidOrderNotSent(TicketSend& send, QString error) {

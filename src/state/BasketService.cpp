@@ -3,6 +3,7 @@
 #include "app/GVariables.h"
 #include "app/LogService.h"
 #include "app/NavigationService.h"
+#include "backend/PaidOrderNotSent.h"
 #include "backend/TerminalService.h"
 #include "models/ProductModel.h"
 #include "state/BasketProvider.h"
@@ -39,6 +40,16 @@ QCoro::Task<void> logged(QString stage, std::function<void()> change) {
     if (!failure) co_return;
     co_await logError(stage, AppError::textOf(failure));
     std::rethrow_exception(failure);
+}
+
+bool isPaidOrderNotSent(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const PaidOrderNotSent&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 // The error dialog of a failed send; the flags wait for it to close.
@@ -108,6 +119,14 @@ QCoro::Task<void> BasketService::syncBasketToApi() {
         co_await logError(syncStage, text);
         navigator.pop();
         settings.updateStopCountDown(false);
+        if (isPaidOrderNotSent(failure)) {
+            // Logged whole and on its error receipt: kept in the basket it could be charged twice.
+            try {
+                co_await GVariables::basketService().clearBasket();
+            } catch (...) {
+                // Already logged as "Clear Basket"; the next customer's preparation empties it again.
+            }
+        }
         detached(showSendError(text), syncStage);
         co_return;
     }

@@ -120,6 +120,8 @@ private Q_SLOTS:
             QTest::qWait(50);
             QCOMPARE(w.receipts(), QList<bool>{true});
             QCOMPARE(closes, fault == Fault::CloseRefused ? 1 : 0);
+            // Kept, the charged order's basket could be paid again.
+            QVERIFY(GVariables::basketProvider().basket().isEmpty());
             QCOMPARE(w.newCustomers, 0);
             break;
         case Outcome::NotCharged:

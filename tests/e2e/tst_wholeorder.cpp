@@ -329,6 +329,8 @@ private:
         // The customer closes the message and the basket; nothing holds the kiosk.
         STEP(w.kiosk.tap(QStringLiteral("okButton")));
         STEP(w.kiosk.waitForPage(QStringLiteral("BasketSheet")));
+        // The order is the staff's now: its basket cannot be paid a second time.
+        QVERIFY(GVariables::basketProvider().basket().isEmpty());
         QVERIFY(!GVariables::settingProvider().isOnPayment());
         QVERIFY(!GVariables::settingProvider().stopCountDown());
         STEP(w.kiosk.tap(QStringLiteral("basketSheet"), QStringLiteral("backButton")));
