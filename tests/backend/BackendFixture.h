@@ -4,6 +4,7 @@
 #include "MessageServerDouble.h"
 #include "RecordingLogService.h"
 #include "RegistryGuard.h"
+#include "TestLogin.h"
 #include "app/GVariables.h"
 #include "models/TerminalModel.h"
 #include "models/TokenModel.h"
@@ -33,15 +34,7 @@ struct BackendFixture {
     }
 
     TerminalModel login() const {
-        return TerminalModel({.applicationName = QStringLiteral("KioskApp"),
-                              .departmentName = QStringLiteral("Restaurant"),
-                              .masterUser = QStringLiteral("7"),
-                              .messageServer = server.host(),
-                              .password = QStringLiteral("secret"),
-                              .messagePort = server.port(),
-                              .terminalName = QStringLiteral("Kiosk 1"),
-                              .ticketType = QStringLiteral("Ticket"),
-                              .userName = QStringLiteral("kiosk")});
+        return testLogin(server);
     }
     void storeLogin() { secure->records.insert(QStringLiteral("terminalModel"), JsonRead::dump(login().toJson())); }
     void storeToken(const QString& accessToken) {

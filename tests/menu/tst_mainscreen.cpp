@@ -2,6 +2,7 @@
 #include "MainScreenRig.h"
 #include "MessageServerDouble.h"
 #include "RegistryGuard.h"
+#include "TestLogin.h"
 #include "TestMain.h"
 #include "app/ApplicationProvider.h"
 #include "app/NewCustomer.h"
@@ -251,6 +252,8 @@ private Q_SLOTS:
         QCOMPARE(staff->property("tapCount").toInt(), 0);
         GVariables::navigator().pop();
         QTRY_COMPARE(rig.topRoute(), QStringLiteral("MainScreen.qml"));
+        // The pad's page may still cover the button while it leaves the scene.
+        QTRY_VERIFY(!rig.item(QStringLiteral("pinScreenDialog")));
         const QPointF centre = staff->mapToScene(QPointF(staff->width() / 2, staff->height() / 2));
         QTest::mouseClick(rig.window, Qt::LeftButton, {}, centre.toPoint());
         QCOMPARE(staff->property("tapCount").toInt(), 1);
@@ -330,15 +333,7 @@ private Q_SLOTS:
         MessageServerDouble server;
         QVERIFY(server.listen());
         auto storage = std::make_unique<InMemorySecureStorage>();
-        const TerminalModel login({.applicationName = QStringLiteral("KioskApp"),
-                                   .departmentName = QStringLiteral("Restaurant"),
-                                   .masterUser = QStringLiteral("7"),
-                                   .messageServer = server.host(),
-                                   .password = QStringLiteral("secret"),
-                                   .messagePort = server.port(),
-                                   .terminalName = QStringLiteral("Kiosk 1"),
-                                   .ticketType = QStringLiteral("Ticket"),
-                                   .userName = QStringLiteral("kiosk")});
+        const TerminalModel login = testLogin(server);
         storage->records.insert(QStringLiteral("terminalModel"), JsonRead::dump(login.toJson()));
         GVariables::install<SecureStorage>(std::move(storage));
         QVERIFY(rig.open(1080, 1920));

@@ -7,6 +7,7 @@
 #include "MenuCacheFixture.h"
 #include "MessageServerDouble.h"
 #include "ScratchFolders.h"
+#include "TestLogin.h"
 #include "app/NavigationService.h"
 #include "app/SPService.h"
 #include "backend/SettingServices.h"
@@ -95,15 +96,7 @@ struct StartFixture {
     void saveConnection() {
         waitForTask(GVariables::spService().setSettingsJson(
             Json{{"messageServerAddress", server.host().toStdString()}, {"messagePort", QString::number(server.port()).toStdString()}}));
-        const TerminalModel terminal({.applicationName = QStringLiteral("KioskApp"),
-                                      .departmentName = QStringLiteral("Restaurant"),
-                                      .masterUser = QStringLiteral("owner@example.test"),
-                                      .messageServer = server.host(),
-                                      .password = QStringLiteral("secret"),
-                                      .messagePort = server.port(),
-                                      .terminalName = QStringLiteral("Kiosk 1"),
-                                      .ticketType = QStringLiteral("Ticket"),
-                                      .userName = QStringLiteral("kiosk")});
+        const TerminalModel terminal = testLogin(server, QStringLiteral("owner@example.test"));
         secure->records.insert(QStringLiteral("terminalModel"), JsonRead::dump(terminal.toJson()));
         TokenModel token;
         token.accessToken = QStringLiteral("token-1");

@@ -7,6 +7,7 @@
 #include "RecordingLogService.h"
 #include "RegistryGuard.h"
 #include "TcpPrinterDouble.h"
+#include "TestLogin.h"
 #include "app/GVariables.h"
 #include "app/NavigationService.h"
 #include "backend/ApiService.h"
@@ -100,15 +101,7 @@ struct TicketFixture {
     }
 
     TerminalModel login() const {
-        return TerminalModel({.applicationName = QStringLiteral("KioskApp"),
-                              .departmentName = QStringLiteral("Restaurant"),
-                              .masterUser = QStringLiteral("7"),
-                              .messageServer = server.host(),
-                              .password = QStringLiteral("secret"),
-                              .messagePort = server.port(),
-                              .terminalName = QStringLiteral("Kiosk 1"),
-                              .ticketType = QStringLiteral("Ticket"),
-                              .userName = QStringLiteral("kiosk")});
+        return testLogin(server);
     }
     void storeLogin() { secure->records.insert(QStringLiteral("terminalModel"), JsonRead::dump(login().toJson())); }
     void storeToken(const QString& accessToken) {
