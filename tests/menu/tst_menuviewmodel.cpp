@@ -1,6 +1,7 @@
 #include "MenuCacheFixture.h"
 #include "RecordingLogService.h"
 #include "RegistryGuard.h"
+#include "TaskFailure.h"
 #include "TestMain.h"
 #include "app/NavigationService.h"
 #include "state/BasketProvider.h"
@@ -38,15 +39,6 @@ OrderTagModel link(qint64 id, std::optional<qint64> productId) {
     l.id = id;
     l.productId = productId;
     return l;
-}
-
-QString failureOf(QCoro::Task<void> task) {
-    try {
-        waitForTask(std::move(task));
-    } catch (const std::exception& e) {
-        return AppError::textOf(e);
-    }
-    return {};
 }
 
 // A basket service whose add always fails, as the real one does after logging.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackendFixture.h"
 #include "EscPosDecoder.h"
 #include "GraphqlDocumentReader.h"
 #include "InMemorySecureStorage.h"
@@ -35,11 +36,7 @@
 // double with a stored connection and token, a network receipt printer double named by the
 // stored device record, and one event list in which the route stack, the documents the
 // server receives and the printer's jobs appear in the order they happen.
-struct TicketFixture {
-    RegistryGuard guard;
-    RecordingLogService* log = nullptr;
-    InMemorySecureStorage* secure = nullptr;
-    MessageServerDouble server;
+struct TicketFixture : BackendFixture {
     TcpPrinterDouble printer;
     QStringList events;
     QObject context;
@@ -51,13 +48,6 @@ struct TicketFixture {
     bool answerReceiptChoice = true;
 
     TicketFixture() {
-        auto recording = std::make_unique<RecordingLogService>();
-        log = recording.get();
-        GVariables::install<LogService>(std::move(recording));
-        auto storage = std::make_unique<InMemorySecureStorage>();
-        secure = storage.get();
-        GVariables::install<SecureStorage>(std::move(storage));
-        server.listen();
         printer.listen();
         server.issuedTokens.append(QStringLiteral("tok"));
         storeToken(QStringLiteral("tok"));
@@ -100,15 +90,6 @@ struct TicketFixture {
         QObject::connect(&printer, &TcpPrinterDouble::jobReceived, &context, [this] { events << QStringLiteral("print job"); });
     }
 
-    TerminalModel login() const {
-        return testLogin(server);
-    }
-    void storeLogin() { secure->records.insert(QStringLiteral("terminalModel"), JsonRead::dump(login().toJson())); }
-    void storeToken(const QString& accessToken) {
-        TokenModel token;
-        token.accessToken = accessToken;
-        secure->records.insert(QStringLiteral("tokenModel"), JsonRead::dump(token.toJson()));
-    }
     // The device record: its name and whether it prints receipts on the printer double.
     void storeDevice(std::optional<bool> printReceipt) {
         DeviceInfoModel device;
@@ -214,17 +195,6 @@ struct TicketFixture {
         return out;
     }
 };
-
-// Runs the task to its end; the failure's text, or empty when it succeeded.
-template <typename T>
-QString failureOf(QCoro::Task<T> task) {
-    try {
-        waitForTask(std::move(task));
-    } catch (const std::exception& e) {
-        return AppError::textOf(e);
-    }
-    return {};
-}
 
 // The text the customer would be shown for the task's failure; empty when it succeeded.
 template <typename T>

@@ -4,6 +4,7 @@
 #include "MessageServerDouble.h"
 #include "RecordingLogService.h"
 #include "RegistryGuard.h"
+#include "TaskFailure.h"
 #include "TestLogin.h"
 #include "app/GVariables.h"
 #include "models/TerminalModel.h"
@@ -15,8 +16,8 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 
-// One case's world: a fresh registry, a recording log, the message-server double and a
-// stored connection to it.
+// One case's world: a fresh registry, a recording log, in-memory secure records and the
+// message-server double, with helpers to store a connection and a token for it.
 struct BackendFixture {
     RegistryGuard guard;
     RecordingLogService* log = nullptr;
@@ -47,14 +48,3 @@ struct BackendFixture {
         return TokenModel::fromJson(JsonRead::parse(secure->records.value(QStringLiteral("tokenModel")))).accessToken;
     }
 };
-
-// Runs the task to its end; the failure's text, or empty when it succeeded.
-template <typename T>
-QString failureOf(QCoro::Task<T> task) {
-    try {
-        waitForTask(std::move(task));
-    } catch (const std::exception& e) {
-        return AppError::textOf(e);
-    }
-    return {};
-}
