@@ -10,14 +10,6 @@
 
 namespace BasketFixture {
 
-QQuickItem* findVisible(QQuickItem* root, const QString& name) {
-    if (!root || !root->isVisible()) return nullptr;
-    if (root->objectName() == name) return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = findVisible(child, name)) return found;
-    return nullptr;
-}
-
 void registerScreens() {
     static const bool registered = [] {
         ApplicationProvider::instance().registerAll();

@@ -5,6 +5,7 @@
 #include "RecordingLogService.h"
 #include "RegistryGuard.h"
 #include "ScratchFolders.h"
+#include "VisibleItems.h"
 #include "app/GVariables.h"
 #include "app/NavigationService.h"
 #include "app/PlatformProfile.h"
@@ -51,7 +52,7 @@ public:
     int sends = 0;
 };
 
-QQuickItem* findVisible(QQuickItem* root, const QString& name);
+using ::findVisible;
 
 // Registers the screens' types once per process, each engine with a root view of its own
 // (the kiosk's one root view would refuse a second engine).

@@ -2,6 +2,7 @@
 #include "RecordingLogService.h"
 #include "RegistryGuard.h"
 #include "TestMain.h"
+#include "VisibleItems.h"
 #include "app/ApplicationProvider.h"
 #include "app/GVariables.h"
 #include "app/NavigationService.h"
@@ -22,14 +23,6 @@
 using namespace ProductDetailFixtures;
 
 namespace {
-
-QQuickItem* findVisible(QQuickItem* root, const QString& name) {
-    if (!root->isVisible()) return nullptr;
-    if (root->objectName() == name) return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = findVisible(child, name)) return found;
-    return nullptr;
-}
 
 // The scrolling body brings the item into view, as a customer's swipe would.
 void reveal(QQuickItem* item) {

@@ -8,6 +8,7 @@
 #include "MessageServerDouble.h"
 #include "ScratchFolders.h"
 #include "TestLogin.h"
+#include "VisibleItems.h"
 #include "app/NavigationService.h"
 #include "app/SPService.h"
 #include "backend/SettingServices.h"
@@ -187,13 +188,7 @@ struct StartWindow {
                QTest::qWaitFor([this] { return ScreenMetrics::instance().width() == window->width(); });
     }
 
-    static QQuickItem* findVisible(QQuickItem* root, const QString& name) {
-        if (!root || !root->isVisible()) return nullptr;
-        if (root->objectName() == name) return root;
-        for (QQuickItem* child : root->childItems())
-            if (QQuickItem* found = findVisible(child, name)) return found;
-        return nullptr;
-    }
+    static QQuickItem* findVisible(QQuickItem* root, const QString& name) { return ::findVisible(root, name); }
     QQuickItem* item(const QString& name) const { return findVisible(window->contentItem(), name); }
     // The item of that name inside the one named first.
     QQuickItem* item(const QString& parent, const QString& name) const { return findVisible(item(parent), name); }

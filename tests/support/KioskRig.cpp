@@ -1,5 +1,7 @@
 #include "KioskRig.h"
 
+#include "VisibleItems.h"
+
 #include "app/GVariables.h"
 #include "app/NavigationService.h"
 #include "app/SecureStorage.h"
@@ -17,15 +19,6 @@
 #include <algorithm>
 
 namespace {
-
-QQuickItem* findVisible(QQuickItem* root, const QString& name) {
-    if (!root || !root->isVisible()) return nullptr;
-    if (root->objectName() == name) return root;
-    const QList<QQuickItem*> children = root->childItems();
-    for (QQuickItem* child : children)
-        if (QQuickItem* found = findVisible(child, name)) return found;
-    return nullptr;
-}
 
 // A picture still loading: an Image whose status is Image.Loading.
 bool loadingPicture(QQuickItem* root) {

@@ -2,6 +2,7 @@
 
 #include "MenuCacheFixture.h"
 #include "RecordingLogService.h"
+#include "VisibleItems.h"
 #include "app/GVariables.h"
 #include "app/NavigationService.h"
 #include "app/RootView.h"
@@ -48,13 +49,7 @@ struct MainScreenRig {
         return QTest::qWaitFor([this] { return menu() && !menu()->loading(); }, 5000);
     }
 
-    static QQuickItem* findVisible(QQuickItem* root, const QString& name) {
-        if (!root || !root->isVisible()) return nullptr;
-        if (root->objectName() == name) return root;
-        for (QQuickItem* child : root->childItems())
-            if (QQuickItem* found = findVisible(child, name)) return found;
-        return nullptr;
-    }
+    static QQuickItem* findVisible(QQuickItem* root, const QString& name) { return ::findVisible(root, name); }
     QQuickItem* item(const QString& name) const { return findVisible(window->contentItem(), name); }
     QString text(const QString& parentName, const char* childName) const {
         QQuickItem* found = findVisible(item(parentName), QLatin1String(childName));
