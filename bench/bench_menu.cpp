@@ -157,7 +157,7 @@ private Q_SLOTS:
         ApplicationProvider::instance().registerAll();
         KioskScreens::registerTypes(&m_root);
         m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->load(QUrl(QStringLiteral("qrc:/src/ui/qml/Main.qml")));
+        m_engine->load(KioskScreens::qml(QStringLiteral("Main.qml")));
         QCOMPARE(m_engine->rootObjects().size(), 1);
         auto* window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst());
         QVERIFY(window);

@@ -42,7 +42,7 @@ bool KioskShell::open(QString* error, StartupSmoke* smoke) {
     ApplicationProvider::instance().registerAll();
     KioskScreens::registerTypes(&m_root);
 
-    m_engine->load(QUrl(QStringLiteral("qrc:/src/ui/qml/Main.qml")));
+    m_engine->load(KioskScreens::qml(QStringLiteral("Main.qml")));
     m_window = m_engine->rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst());
     if (!m_window) {
         if (error) *error = QStringLiteral("The kiosk window could not be created");

@@ -58,7 +58,7 @@ struct CheckoutWorld : TicketFixture {
         });
 
         engine = std::make_unique<QQmlApplicationEngine>();
-        engine->load(QUrl(QStringLiteral("qrc:/src/ui/qml/Main.qml")));
+        engine->load(KioskScreens::qml(QStringLiteral("Main.qml")));
         if (engine->rootObjects().size() == 1) window = qobject_cast<QQuickWindow*>(engine->rootObjects().constFirst());
         if (window) {
             window->resize(1080, 1920);

@@ -213,7 +213,7 @@ private Q_SLOTS:
         GVariables::install<SecureStorage>(std::make_unique<InMemorySecureStorage>());
         holdStaffPin(QStringLiteral("2468"));
         QQmlApplicationEngine engine;
-        engine.load(QUrl(QStringLiteral("qrc:/src/ui/qml/Main.qml")));
+        engine.load(KioskScreens::qml(QStringLiteral("Main.qml")));
         QCOMPARE(engine.rootObjects().size(), 1);
         auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
         QVERIFY(window);

@@ -67,7 +67,7 @@ private Q_SLOTS:
         GVariables::clear();
         GVariables::install<LogService>(std::make_unique<RecordingLogService>());
         m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->load(QUrl(QStringLiteral("qrc:/src/ui/qml/Main.qml")));
+        m_engine->load(KioskScreens::qml(QStringLiteral("Main.qml")));
         QCOMPARE(m_engine->rootObjects().size(), 1);
         m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst());
         QVERIFY(m_window);

@@ -35,7 +35,7 @@ private Q_SLOTS:
     void theSplashPageIsShownAndADialogDrawsAboveIt() {
         RegistryGuard guard;
         QQmlApplicationEngine engine;
-        engine.load(QUrl(QStringLiteral("qrc:/src/ui/qml/Main.qml")));
+        engine.load(KioskScreens::qml(QStringLiteral("Main.qml")));
         QCOMPARE(engine.rootObjects().size(), 1);
         auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
         QVERIFY(window);

@@ -23,7 +23,7 @@ struct SmokeRig {
     std::optional<int> ended;
 
     explicit SmokeRig(int holdMs = 0) {
-        engine.load(QUrl(QStringLiteral("qrc:/src/ui/qml/Main.qml")));
+        engine.load(KioskScreens::qml(QStringLiteral("Main.qml")));
         window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
         smoke.boundMs = 1500;
         smoke.holdMs = holdMs;

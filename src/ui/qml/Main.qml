@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Window
 import Kiosk
-import "controls"
 
 Window {
     id: window

@@ -1,7 +1,5 @@
 import QtQuick
 import Kiosk
-import "../controls"
-import "../productdetail"
 
 // A picture card: the square picture beside the name, "+ price" and the controls (one
 // add/remove button for a single tag, else minus, the count and plus). Green border
