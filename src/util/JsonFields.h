@@ -93,7 +93,7 @@ struct Plain {
             return value.toStdString();
         } else if constexpr (detail::IsList<V>::value) {
             Json array = Json::array();
-            for (const auto& element : value) array.push_back(element.toJson());
+            for (const auto& element : value) array.push_back(json(element));
             return array;
         } else if constexpr (requires { value.toJson(); }) {
             return value.toJson();
@@ -143,7 +143,7 @@ struct Or : Plain {
     void read(const Json& object, const char* key, M& out) const {
         Plain::read(object, key, out);
         if (out) return;
-        if constexpr (std::is_same_v<V, const char*>) out = QString::fromUtf8(fallback);
+        if constexpr (std::is_same_v<V, const char*>) out = *fallback ? QString::fromUtf8(fallback) : QString();
         else out = typename M::value_type(fallback);
     }
 };
