@@ -46,9 +46,7 @@ std::optional<QList<T>> listOf(const Json& object, const char* key, Read read) {
 // The list under key read as above, written back one object per record.
 template <typename T>
 Json arrayOf(const QList<T>& records) {
-    Json array = Json::array();
-    for (const T& record : records) array.push_back(record.toJson());
-    return array;
+    return JsonFields::Plain::json(records);
 }
 
 template <typename T>
