@@ -295,7 +295,11 @@ std::string layout(const Json& value, int depth = 0) {
         if (value.is_object()) text += Json(key).dump() + ": ";
         text += layout(inner, depth + 1);
     }
-    text += "\n" + std::string(std::size_t(depth), ' ') + (value.is_object() ? '}' : ']');
+    // Appended piece by piece: prepending to a temporary makes GCC's -O3 string code report a
+    // false memcpy overlap.
+    text += '\n';
+    text.append(std::size_t(depth), ' ');
+    text += value.is_object() ? '}' : ']';
     return text;
 }
 
