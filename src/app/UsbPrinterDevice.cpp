@@ -1,24 +1,22 @@
 #include "app/UsbPrinterDevice.h"
 
-#include "util/AppError.h"
+#include "util/JsonFields.h"
 
-Json UsbPrinterDevice::toJson() const {
-    Json json = Json::object();
-    json["name"] = jsonOrNull(name);
-    json["vendorId"] = jsonOrNull(vendorId);
-    json["productId"] = jsonOrNull(productId);
-    json["address"] = jsonOrNull(address);
-    return json;
-}
+namespace {
+
+using JsonFields::field;
+
+constexpr auto kFields = std::tuple{
+    field("name", &UsbPrinterDevice::name, JsonFields::Required("The USB printer record")),
+    field("vendorId", &UsbPrinterDevice::vendorId),
+    field("productId", &UsbPrinterDevice::productId),
+    field("address", &UsbPrinterDevice::address),
+};
+
+}  // namespace
+
+Json UsbPrinterDevice::toJson() const { return JsonFields::write(*this, kFields); }
 
 UsbPrinterDevice UsbPrinterDevice::fromJson(const Json& json) {
-    JsonRead::requireObject(json, "The USB printer record");
-    UsbPrinterDevice device;
-    const std::optional<QString> name = JsonRead::text(json, "name");
-    if (!name) throw AppError(QStringLiteral("The USB printer record has no \"name\""));
-    device.name = *name;
-    device.vendorId = JsonRead::text(json, "vendorId");
-    device.productId = JsonRead::text(json, "productId");
-    device.address = JsonRead::text(json, "address");
-    return device;
+    return JsonFields::read<UsbPrinterDevice>(JsonRead::requireObject(json, "The USB printer record"), kFields);
 }
