@@ -120,6 +120,58 @@ private Q_SLOTS:
         QCOMPARE(f.settings().inAdOrHome(), held);
     }
 
+    // However the main screen was reached, the idle countdown runs once it is open.
+    void anOrderStartedThroughTheSheetsRunsTheCountdown_data() {
+        QTest::addColumn<int>("showDeliveryTypes");
+        QTest::addColumn<int>("showPaymentTypes");
+        QTest::addColumn<QString>("defaultPayment");
+        QTest::addColumn<QList<int>>("tiles");  // the tiles tapped, one per sheet shown
+        QTest::addColumn<QString>("paymentType");
+        QTest::newRow("both sheets, cash") << 1 << 1 << QStringLiteral("Cash") << QList<int>{0, 0} << QStringLiteral("Cash");
+        QTest::newRow("both sheets, CCV") << 1 << 1 << QStringLiteral("Cash") << QList<int>{1, 1} << QStringLiteral("CCV");
+        QTest::newRow("order-type sheet, cash default") << 1 << 0 << QStringLiteral("Cash") << QList<int>{0} << QStringLiteral("Cash");
+        QTest::newRow("order-type sheet, CCV default") << 1 << 0 << QStringLiteral("CCV") << QList<int>{1} << QStringLiteral("CCV");
+        QTest::newRow("payment-type sheet, cash") << 0 << -1 << QStringLiteral("Cash") << QList<int>{0} << QStringLiteral("Cash");
+        QTest::newRow("payment-type sheet, CCV") << 0 << 1 << QStringLiteral("Cash") << QList<int>{1} << QStringLiteral("CCV");
+    }
+    void anOrderStartedThroughTheSheetsRunsTheCountdown() {
+        QFETCH(int, showDeliveryTypes);
+        QFETCH(int, showPaymentTypes);
+        QFETCH(QString, defaultPayment);
+        QFETCH(QList<int>, tiles);
+        QFETCH(QString, paymentType);
+        StartFixture f;
+        f.saveConnection();
+        f.synchronise();
+        DeviceInfoModel device;
+        device.showDeliveryTypes = flag(showDeliveryTypes);
+        device.showPaymentTypes = flag(showPaymentTypes);
+        device.deliveryTypes = QList<DeliveryTypesModel>{StartFixture::orderType(QStringLiteral("Eat here"), QStringLiteral("Dine In")),
+                                                         StartFixture::orderType(QStringLiteral("To go"), QStringLiteral("Take Away"))};
+        device.defaultDeliveryType = QStringLiteral("Take Away");
+        device.paymentTypes = QList<PaymentTypes>{StartFixture::paymentType(QStringLiteral("Cash"), PaymentTypeEnum::cash), f.ccvType()};
+        device.defaultPaymentType = defaultPayment;
+        f.storeDevice(device);
+
+        StartWindow w;
+        QVERIFY(w.ready());
+        f.navigator().openAndRemoveOthers(KioskScreens::homeAdsView({}));
+        QTRY_VERIFY(w.item(QStringLiteral("adsCarousel")));
+        QVERIFY(w.tap(QStringLiteral("adsCarousel")));
+        for (int tile : tiles) {
+            QTRY_VERIFY(sheetName().endsWith(QLatin1String("Sheet")));
+            const QString sheet = sheetName();
+            QTRY_VERIFY(w.item(sheet, QStringLiteral("modalTile%1").arg(tile)));
+            QVERIFY(w.tap(w.item(sheet, QStringLiteral("modalTile%1").arg(tile))));
+            QTRY_VERIFY(sheetName() != sheet);
+        }
+        QTRY_COMPARE(StartFixture::stack(), QStringList{QStringLiteral("MainScreen")});
+        QCOMPARE(f.settings().paymentType()->name, std::optional(paymentType));
+        // Past the attract screen's second: nothing holds the countdown.
+        QTest::qWait(1200);
+        QVERIFY(!f.settings().inAdOrHome());
+    }
+
     void aSecondTapWhileTheOrderStartsStartsNothing() {
         StartFixture f;
         f.saveConnection();
