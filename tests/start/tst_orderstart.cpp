@@ -8,6 +8,21 @@ namespace {
 
 std::optional<bool> flag(int value) { return value < 0 ? std::nullopt : std::optional<bool>(value == 1); }
 
+// A device record offering two order types ("Eat here", "To go") and two payment types (cash,
+// then the simulator's CCV terminal), the sheets shown as asked (-1: missing from the record).
+DeviceInfoModel deviceRecord(const StartFixture& f, int showDeliveryTypes, int showPaymentTypes, const QString& defaultPayment) {
+    DeviceInfoModel device;
+    device.id = 7;
+    device.showDeliveryTypes = flag(showDeliveryTypes);
+    device.showPaymentTypes = flag(showPaymentTypes);
+    device.deliveryTypes = QList<DeliveryTypesModel>{StartFixture::orderType(QStringLiteral("Eat here"), QStringLiteral("Dine In")),
+                                                     StartFixture::orderType(QStringLiteral("To go"), QStringLiteral("Take Away"))};
+    device.defaultDeliveryType = QStringLiteral("Take Away");
+    device.paymentTypes = QList<PaymentTypes>{StartFixture::paymentType(QStringLiteral("Cash"), PaymentTypeEnum::cash), f.ccvType()};
+    device.defaultPaymentType = defaultPayment;
+    return device;
+}
+
 QString sheetName() {
     RouteHandle* top = StartFixture::top();
     return top ? top->properties().value(QStringLiteral("objectName")).toString() : QString();
@@ -81,16 +96,7 @@ private Q_SLOTS:
         f.saveConnection();
         f.synchronise();
         if (record) {
-            DeviceInfoModel device;
-            device.id = 7;
-            device.showDeliveryTypes = flag(showDeliveryTypes);
-            device.showPaymentTypes = flag(showPaymentTypes);
-            device.deliveryTypes = QList<DeliveryTypesModel>{StartFixture::orderType(QStringLiteral("Eat here"), QStringLiteral("Dine In")),
-                                                             StartFixture::orderType(QStringLiteral("To go"), QStringLiteral("Take Away"))};
-            device.defaultDeliveryType = QStringLiteral("Take Away");
-            device.paymentTypes = QList<PaymentTypes>{StartFixture::paymentType(QStringLiteral("Cash"), PaymentTypeEnum::cash), f.ccvType()};
-            device.defaultPaymentType = defaultPayment;
-            f.storeDevice(device);
+            f.storeDevice(deviceRecord(f, showDeliveryTypes, showPaymentTypes, defaultPayment));
         } else {
             f.secure->records.remove(QStringLiteral("deviceInfo"));
         }
@@ -143,15 +149,7 @@ private Q_SLOTS:
         StartFixture f;
         f.saveConnection();
         f.synchronise();
-        DeviceInfoModel device;
-        device.showDeliveryTypes = flag(showDeliveryTypes);
-        device.showPaymentTypes = flag(showPaymentTypes);
-        device.deliveryTypes = QList<DeliveryTypesModel>{StartFixture::orderType(QStringLiteral("Eat here"), QStringLiteral("Dine In")),
-                                                         StartFixture::orderType(QStringLiteral("To go"), QStringLiteral("Take Away"))};
-        device.defaultDeliveryType = QStringLiteral("Take Away");
-        device.paymentTypes = QList<PaymentTypes>{StartFixture::paymentType(QStringLiteral("Cash"), PaymentTypeEnum::cash), f.ccvType()};
-        device.defaultPaymentType = defaultPayment;
-        f.storeDevice(device);
+        f.storeDevice(deviceRecord(f, showDeliveryTypes, showPaymentTypes, defaultPayment));
 
         StartWindow w;
         QVERIFY(w.ready());
