@@ -42,6 +42,9 @@ bool KioskShell::open(QString* error, StartupSmoke* smoke) {
     ApplicationProvider::instance().registerAll();
     KioskScreens::registerTypes(&m_root);
 
+    // The first build already has the screen's size and orientation.
+    if (const QSize size = KioskWindow::initialSize(); !size.isEmpty())
+        m_engine->setInitialProperties({{QStringLiteral("width"), size.width()}, {QStringLiteral("height"), size.height()}});
     m_engine->load(KioskScreens::qml(QStringLiteral("Main.qml")));
     m_window = m_engine->rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst());
     if (!m_window) {
