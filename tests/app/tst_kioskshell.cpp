@@ -52,7 +52,7 @@ private Q_SLOTS:
 
         QQmlApplicationEngine engine;
         engine.setInitialProperties({{QStringLiteral("width"), width}, {QStringLiteral("height"), height}});
-        engine.load(QUrl(QStringLiteral("qrc:/src/ui/qml/Main.qml")));
+        engine.load(KioskScreens::qml(QStringLiteral("Main.qml")));
         QCOMPARE(engine.rootObjects().size(), 1);
         QCOMPARE(settings.isLandscape(), landscape);
         QCOMPARE(ScreenMetrics::instance().width(), double(width));
