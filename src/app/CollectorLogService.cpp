@@ -1,12 +1,12 @@
 #include "app/CollectorLogService.h"
 
 #include "app/ClefEvent.h"
-#include "app/DeviceInfoFunc.h"
-#include "app/GVariables.h"
-#include "app/KioskConfig.h"
-#include "app/LogRedaction.h"
-#include "app/MyHttpOverrides.h"
-#include "app/SPService.h"
+#include "platform/DeviceInfoFunc.h"
+#include "core/GVariables.h"
+#include "core/KioskConfig.h"
+#include "core/LogRedaction.h"
+#include "core/MyHttpOverrides.h"
+#include "core/SPService.h"
 #include "util/AppError.h"
 
 #include <QCoreApplication>

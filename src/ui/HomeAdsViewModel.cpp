@@ -1,9 +1,9 @@
 #include "ui/HomeAdsViewModel.h"
 
-#include "app/Detached.h"
-#include "app/GVariables.h"
-#include "app/NavigationService.h"
-#include "app/SecureStorage.h"
+#include "core/Detached.h"
+#include "core/GVariables.h"
+#include "core/NavigationService.h"
+#include "core/SecureStorage.h"
 #include "backend/EndOfDayService.h"
 #include "backend/StepLog.h"
 #include "models/DeviceInfoModel.h"

@@ -2,7 +2,7 @@
 #include "RegistryGuard.h"
 #include "TestMain.h"
 #include "app/ApplicationProvider.h"
-#include "app/GVariables.h"
+#include "core/GVariables.h"
 #include "app/RootView.h"
 #include "state/SettingProvider.h"
 #include "ui/KioskScreens.h"

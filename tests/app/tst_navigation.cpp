@@ -1,8 +1,8 @@
 #include "RegistryGuard.h"
 #include "TestMain.h"
 #include "RecordingLogService.h"
-#include "app/Detached.h"
-#include "app/NavigationService.h"
+#include "core/Detached.h"
+#include "core/NavigationService.h"
 #include "util/WaitForTask.h"
 
 #include <QTest>

@@ -5,7 +5,7 @@
 #include "TestLogin.h"
 #include "TestMain.h"
 #include "app/ApplicationProvider.h"
-#include "app/NewCustomer.h"
+#include "ui/NewCustomer.h"
 #include "backend/TerminalService.h"
 #include "models/SettingsModel.h"
 #include "models/TerminalModel.h"

@@ -2,9 +2,9 @@
 
 #include "VisibleItems.h"
 
-#include "app/GVariables.h"
-#include "app/NavigationService.h"
-#include "app/SecureStorage.h"
+#include "core/GVariables.h"
+#include "core/NavigationService.h"
+#include "core/SecureStorage.h"
 
 #include <QCoreApplication>
 #include <QDir>

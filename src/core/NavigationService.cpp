@@ -1,4 +1,4 @@
-#include "app/NavigationService.h"
+#include "core/NavigationService.h"
 
 #include <algorithm>
 

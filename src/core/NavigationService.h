@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/RouteHandle.h"
-#include "app/RouteStackModel.h"
+#include "core/RouteHandle.h"
+#include "core/RouteStackModel.h"
 
 #include <QObject>
 

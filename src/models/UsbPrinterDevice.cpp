@@ -1,4 +1,4 @@
-#include "app/UsbPrinterDevice.h"
+#include "models/UsbPrinterDevice.h"
 
 #include "util/JsonFields.h"
 
