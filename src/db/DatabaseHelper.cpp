@@ -1,6 +1,7 @@
 #include "db/DatabaseHelper.h"
 
 #include "core/GVariables.h"
+#include "core/LoggedOnFailure.h"
 #include "core/LogService.h"
 #include "db/Database.h"
 #include "models/AllLanguageModel.h"
@@ -13,33 +14,16 @@
 
 namespace {
 
-enum class LogAs { Error, Description };
-
-// Sends the step's log event; the failure it reports is the caller's to pass on.
-QCoro::Task<void> logFailure(QString stage, std::exception_ptr failure, LogAs as = LogAs::Error) {
+// The table wipe tells its failure as the event's description, not as an error.
+QCoro::Task<void> describeFailure(QString stage, std::exception_ptr failure) {
     LogModel event;
     event.stage = std::move(stage);
-    if (as == LogAs::Error) event.error = AppError::textOf(failure);
-    else event.description = AppError::textOf(failure);
+    event.description = AppError::textOf(failure);
     try {
         co_await GVariables::logService().sendLog(std::move(event));
     } catch (...) {
         // Logging never fails its caller.
     }
-}
-
-// Runs a synchronous database step; on failure logs it under the stage and fails with the
-// same error.
-template <typename T, typename Body>
-QCoro::Task<T> logged(QString stage, Body body, LogAs as = LogAs::Error) {
-    std::exception_ptr failure;
-    try {
-        co_return body();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    co_await logFailure(std::move(stage), failure, as);
-    std::rethrow_exception(failure);
 }
 
 // Reads each row object's JSON form into its record, in order.
@@ -74,21 +58,21 @@ QCoro::Task<QString> DatabaseHelper::getDbPath() { co_return dbPath(); }
 QCoro::Task<Database*> DatabaseHelper::getDatabase() { co_return &database(); }
 
 QCoro::Task<QList<SettingsTableData>> DatabaseHelper::getSettingsFromDb() {
-    return logged<QList<SettingsTableData>>(QStringLiteral("Get Settings From Db"), [this] {
+    return loggedOnFailure(QStringLiteral("Get Settings From Db"), [this] {
         Database& db = database();
         return db.select(db.settingsTable());
     });
 }
 
 QCoro::Task<QList<CategoryModel>> DatabaseHelper::getCategoriesFromDb() {
-    return logged<QList<CategoryModel>>(QStringLiteral("Get Categories From Db"), [this] {
+    return loggedOnFailure(QStringLiteral("Get Categories From Db"), [this] {
         Database& db = database();
         return recordsOf(db.select(db.categoriesTable()), &CategoryModel::fromDb);
     });
 }
 
 QCoro::Task<QList<OrderTagModel>> DatabaseHelper::getOrderTagsFromDb() {
-    return logged<QList<OrderTagModel>>(QStringLiteral("Get Order Tags From Db"), [this] {
+    return loggedOnFailure(QStringLiteral("Get Order Tags From Db"), [this] {
         Database& db = database();
         const QList<OrderTagTableData> rows = db.select(db.orderTagTable());
         // Every link of a group stores the group's whole text again, tags included, and reading
@@ -115,7 +99,7 @@ QCoro::Task<QList<OrderTagModel>> DatabaseHelper::getOrderTagsFromDb() {
 }
 
 QCoro::Task<QList<PortionModel>> DatabaseHelper::getProductPortionsFromDb(std::optional<qint64> portionId) {
-    return logged<QList<PortionModel>>(QStringLiteral("Get Product Portions FromDb"), [this, portionId] {
+    return loggedOnFailure(QStringLiteral("Get Product Portions FromDb"), [this, portionId] {
         Database& db = database();
         PortionsTable& table = db.portionsTable();
         const auto rows = portionId ? db.select(table, Database::Where{table.id(), DbValue(*portionId)}) : db.select(table);
@@ -124,7 +108,7 @@ QCoro::Task<QList<PortionModel>> DatabaseHelper::getProductPortionsFromDb(std::o
 }
 
 QCoro::Task<QList<Ads>> DatabaseHelper::getSlidersFromDb(bool isBanner) {
-    return logged<QList<Ads>>(QStringLiteral("Get Sliders(Ads) From DB"), [this, isBanner] {
+    return loggedOnFailure(QStringLiteral("Get Sliders(Ads) From DB"), [this, isBanner] {
         Database& db = database();
         QList<Ads> ads = recordsOf(db.select(db.slidersTable()), &Ads::fromJson);
         // Section 0 is a home advertisement, 1 a banner; any other section, or none, stays in both lists.
@@ -160,8 +144,7 @@ QCoro::Task<std::optional<QString>> DatabaseHelper::getTagGroupName(std::optiona
 }
 
 QCoro::Task<void> DatabaseHelper::deleteTables() {
-    return logged<void>(
-        QStringLiteral("Delete Tables"),
+    return rethrowAfter(
         [this] {
             Database& db = database();
             const std::vector<DbTable*> inOrder = {&db.settingsTable(),    &db.categoriesTable(),        &db.orderTagTable(),
@@ -169,7 +152,7 @@ QCoro::Task<void> DatabaseHelper::deleteTables() {
                                                    &db.customerLanguagesTable(), &db.paymentTypesTable()};
             for (DbTable* table : inOrder) db.deleteAll(*table);
         },
-        LogAs::Description);
+        [](std::exception_ptr failure) { return describeFailure(QStringLiteral("Delete Tables"), failure); });
 }
 
 bool DatabaseHelper::transactionRunning() const { return m_database && m_database->inTransaction(); }
@@ -177,19 +160,17 @@ bool DatabaseHelper::transactionRunning() const { return m_database && m_databas
 QCoro::Task<void> DatabaseHelper::inTransaction(std::function<QCoro::Task<void>()> writes) {
     Database& db = database();
     db.beginTransaction();
-    std::exception_ptr failure;
-    try {
-        co_await writes();
-        db.commitTransaction();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
+    const auto rollBack = [&db](std::exception_ptr) {
         try {
             db.rollbackTransaction();
         } catch (...) {
             // The writes' own failure is the one to report.
         }
-        std::rethrow_exception(failure);
-    }
+    };
+    co_await rethrowAfter(
+        [&]() -> QCoro::Task<void> {
+            co_await writes();
+            db.commitTransaction();
+        },
+        rollBack);
 }

@@ -2,7 +2,7 @@
 // portions and order tags of each product fetched from the cloud while the categories are
 // written. The caller groups the whole refill in one transaction.
 #include "core/GVariables.h"
-#include "core/LogService.h"
+#include "core/LoggedOnFailure.h"
 #include "backend/MediaServices.h"
 #include "backend/ProductDetailService.h"
 #include "db/Database.h"
@@ -14,25 +14,9 @@
 
 namespace {
 
-QCoro::Task<void> logStage(QString stage, std::exception_ptr failure) {
-    LogModel event;
-    event.stage = std::move(stage);
-    event.error = AppError::textOf(failure);
-    try {
-        co_await GVariables::logService().sendLog(std::move(event));
-    } catch (...) {
-        // Logging never fails the refill.
-    }
-}
-
 QCoro::Task<void> logSkippedProduct(QString name) {
-    LogModel event;
-    event.stage = QStringLiteral("Update Categories");
-    event.error = QStringLiteral("The product \"%1\" has no id and is left out of the menu").arg(name);
-    try {
-        co_await GVariables::logService().sendLog(std::move(event));
-    } catch (...) {
-    }
+    return sendErrorLog(QStringLiteral("Update Categories"),
+                        QStringLiteral("The product \"%1\" has no id and is left out of the menu").arg(name));
 }
 
 std::optional<QString> nonEmpty(const QString& text) {
@@ -162,8 +146,7 @@ PaymentTypesTableData paymentTypeRow(const PaymentTypes& type) {
 }  // namespace
 
 QCoro::Task<void> DatabaseHelper::updateCategories(QList<CategoryModel> categories, SettingProvider& settings, bool withMedia) {
-    std::exception_ptr failure;
-    try {
+    co_await loggedOnFailure(QStringLiteral("Update Categories"), [&]() -> QCoro::Task<void> {
         Database& db = database();
         const LanguageProvider& language = GVariables::languageProvider();
         for (const CategoryModel& category : categories) {
@@ -185,36 +168,22 @@ QCoro::Task<void> DatabaseHelper::updateCategories(QList<CategoryModel> categori
             if (!category.id) continue;
             db.insert(db.categoriesTable(), categoryRow(category, products));
         }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await logStage(QStringLiteral("Update Categories"), failure);
-        std::rethrow_exception(failure);
-    }
+    });
 }
 
 QCoro::Task<void> DatabaseHelper::updatePortions(ProductModel product) {
-    std::exception_ptr failure;
-    try {
+    co_await loggedOnFailure(QStringLiteral("Update Portions"), [&]() -> QCoro::Task<void> {
         Database& db = database();
         const QList<PortionModel> portions = co_await GVariables::productDetailService().getPortions(product.id);
         for (const PortionModel& portion : portions) {
             if (!portion.id) continue;
             db.insert(db.portionsTable(), portionRow(portion));
         }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await logStage(QStringLiteral("Update Portions"), failure);
-        std::rethrow_exception(failure);
-    }
+    });
 }
 
 QCoro::Task<void> DatabaseHelper::updateOrderTags(ProductModel product, bool withMedia) {
-    std::exception_ptr failure;
-    try {
+    co_await loggedOnFailure(QStringLiteral("Update Order Tags"), [&]() -> QCoro::Task<void> {
         SettingProvider& settings = GVariables::settingProvider();
         if (!product.id) co_return;
         Database& db = database();
@@ -233,42 +202,24 @@ QCoro::Task<void> DatabaseHelper::updateOrderTags(ProductModel product, bool wit
             if (!link.id) continue;
             db.insert(db.orderTagTable(), orderTagRow(link));
         }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await logStage(QStringLiteral("Update Order Tags"), failure);
-        std::rethrow_exception(failure);
-    }
+    });
 }
 
 QCoro::Task<qint64> DatabaseHelper::updateSettings(SettingsModel settings) {
-    std::exception_ptr failure;
-    try {
+    co_return co_await loggedOnFailure(QStringLiteral("Update Settings"), [&] {
         Database& db = database();
-        co_return db.insert(db.settingsTable(), settingsRow(settings));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    co_await logStage(QStringLiteral("Update Settings"), failure);
-    std::rethrow_exception(failure);
+        return db.insert(db.settingsTable(), settingsRow(settings));
+    });
 }
 
 QCoro::Task<void> DatabaseHelper::updateSliders(HomeAdsResponseModel ads) {
-    std::exception_ptr failure;
-    try {
+    co_await loggedOnFailure(QStringLiteral("Update Sliders"), [&] {
         Database& db = database();
         for (const Ads& ad : ads.ads.value_or(QList<Ads>())) {
             if (!ad.id) continue;
             db.insert(db.slidersTable(), sliderRow(ad));
         }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await logStage(QStringLiteral("Update Sliders"), failure);
-        std::rethrow_exception(failure);
-    }
+    });
 }
 
 void DatabaseHelper::_updateAllLanguages(const std::optional<QList<AllLanguageModel>>& languages, Database& db) {
@@ -301,31 +252,17 @@ void DatabaseHelper::_updateCustomerLanguage(const std::optional<QList<CustomerL
 }
 
 QCoro::Task<void> DatabaseHelper::updateLanguages(LanguageModel languages) {
-    std::exception_ptr failure;
-    try {
+    co_await loggedOnFailure(QStringLiteral("Update Languages"), [&] {
         Database& db = database();
         _updateAllLanguages(languages.allLanguages, db);
         _updateCustomerLanguage(languages.customerLanguages, db);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await logStage(QStringLiteral("Update Languages"), failure);
-        std::rethrow_exception(failure);
-    }
+    });
 }
 
 QCoro::Task<void> DatabaseHelper::updatePaymentTypes(PaymentTypesModel paymentTypes) {
-    std::exception_ptr failure;
-    try {
+    co_await loggedOnFailure(QStringLiteral("Update Payment Types"), [&] {
         Database& db = database();
         for (const PaymentTypes& type : paymentTypes.paymentTypes.value_or(QList<PaymentTypes>()))
             db.insert(db.paymentTypesTable(), paymentTypeRow(type));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await logStage(QStringLiteral("Update Payment Types"), failure);
-        std::rethrow_exception(failure);
-    }
+    });
 }
