@@ -1,9 +1,8 @@
 #include "util/ReplyDeadline.h"
 #include "backend/ApiService.h"
 
-#include "core/GVariables.h"
 #include "core/KioskConfig.h"
-#include "core/LogService.h"
+#include "core/LoggedOnFailure.h"
 #include "core/MyHttpOverrides.h"
 #include "backend/RequestTimeout.h"
 #include "backend/StoredRecords.h"
@@ -38,13 +37,6 @@ QUrl targetUrl(const RequestModel& model, const QString& baseUrl) {
     QString text = base + model.path;
     if (model.method == RequestMethod::Get && model.query) text += QLatin1Char('?') + *model.query;
     return QUrl(text);
-}
-
-QCoro::Task<void> logError(const QString& stage, const QString& error) {
-    LogModel event;
-    event.stage = stage;
-    event.error = error;
-    co_await GVariables::logService().sendLog(event);
 }
 
 bool present(const Json& object, const char* key) {
@@ -96,9 +88,8 @@ Json ApiService::acceptOrThrow(Json answer, int status) {
 }
 
 QCoro::Task<HttpAnswer> ApiService::chooseMethod(const RequestModel& model, std::chrono::milliseconds timeOut) {
-    std::exception_ptr failure;
     HttpAnswer answer;
-    try {
+    co_await loggedOnFailure(QStringLiteral("Choose Method"), [&]() -> QCoro::Task<void> {
         QNetworkRequest request(targetUrl(model, m_baseUrl));
         request.setTransferTimeout(0);
         bool typed = false;
@@ -137,21 +128,14 @@ QCoro::Task<HttpAnswer> ApiService::chooseMethod(const RequestModel& model, std:
         answer.status = status.toInt();
         answer.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
         answer.body = reply->readAll();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await logError(QStringLiteral("Choose Method"), AppError::textOf(failure));
-        std::rethrow_exception(failure);
-    }
+    });
     co_return answer;
 }
 
 QCoro::Task<Json> ApiService::request(RequestModel model, std::optional<std::chrono::milliseconds> timeOut) {
-    std::exception_ptr failure;
     Json decoded;
     int status = 0;
-    try {
+    co_await loggedOnFailure(QStringLiteral("Request"), [&]() -> QCoro::Task<void> {
         RequestHeaders headers = model.headers.value_or(RequestHeaders{{QStringLiteral("Content-Type"), QStringLiteral("application/json")}});
         if (model.useToken) {
             std::optional<QString> token;
@@ -169,13 +153,7 @@ QCoro::Task<Json> ApiService::request(RequestModel model, std::optional<std::chr
         } else {
             decoded = JsonRead::requireObject(parsed, "The answer");
         }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await logError(QStringLiteral("Request"), AppError::textOf(failure));
-        std::rethrow_exception(failure);
-    }
+    });
     if (model.listMode) {
         if (status != 200) throw AppError(model.requestName + QStringLiteral(" request failed"));
         co_return decoded;

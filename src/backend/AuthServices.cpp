@@ -1,6 +1,7 @@
 #include "backend/AuthServices.h"
 
 #include "core/GVariables.h"
+#include "core/LoggedOnFailure.h"
 #include "core/LogService.h"
 #include "core/SPService.h"
 #include "models/MasterUserModel.h"
@@ -41,25 +42,15 @@ QCoro::Task<TokenModel> AuthServices::requestToken(QString stage, QString applic
                                              QString serverAddress, QString userName) {
     const RequestModel model =
         GVariables::requestConstants().getTokenRequest(applicationName, password, port, serverAddress, userName);
-    std::exception_ptr failure;
     Json answer;
-    try {
+    co_await loggedOnFailure(stage, [&]() -> QCoro::Task<void> {
         try {
             answer = co_await GVariables::apiService().request(model, tokenTimeOut);
         } catch (const RequestTimeout&) {
             // The error dialog drops everything up to the first colon and shows the message.
             throw AppError(QStringLiteral("TimeoutException: ") + timedOutText());
         }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        LogModel event;
-        event.stage = stage;
-        event.error = AppError::textOf(failure);
-        co_await log(std::move(event));
-        std::rethrow_exception(failure);
-    }
+    });
     LogModel event;
     event.stage = stage;
     event.request = withoutSecrets(model.body.value_or(Json::object()));
@@ -73,39 +64,25 @@ QCoro::Task<TokenModel> AuthServices::requestToken(QString stage, QString applic
 
 QCoro::Task<std::optional<QString>> AuthServices::getLicenseEmail(int port, const QString& serverAddress) {
     const RequestModel model = GVariables::requestConstants().getLicenseEmailRequest(port, serverAddress);
-    std::exception_ptr failure;
-    Json answer;
-    try {
-        answer = co_await GVariables::apiService().request(model);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure) {
-        auto errors = answer.find("errors");
-        if (errors != answer.end() && !errors->is_null()) {
-            // The point of sale rejected the query: its errors go to the caller unlogged.
-            const Json value = *errors;
-            throw AppError(value, value.is_string() ? QString::fromStdString(value.get<std::string>()) : JsonRead::dump(value));
-        }
-        LogModel event;
-        event.stage = QStringLiteral("Get License Email");
-        event.request = model.body.value_or(Json::object());
-        event.response = JsonRead::dump(answer);
-        co_await log(std::move(event));
-        try {
-            const std::optional<Json> data = JsonRead::object(answer, "data");
-            const std::optional<Json> setting = data ? JsonRead::object(*data, "getGlobalSetting") : std::nullopt;
-            if (!setting) throw AppError(QStringLiteral("The answer holds no global setting \"UserName\""));
-            co_return JsonRead::text(*setting, "value");
-        } catch (...) {
-            failure = std::current_exception();
-        }
+    const QString stage = QStringLiteral("Get License Email");
+    const Json answer = co_await loggedOnFailure(stage, GVariables::apiService().request(model));
+    auto errors = answer.find("errors");
+    if (errors != answer.end() && !errors->is_null()) {
+        // The point of sale rejected the query: its errors go to the caller unlogged.
+        const Json value = *errors;
+        throw AppError(value, value.is_string() ? QString::fromStdString(value.get<std::string>()) : JsonRead::dump(value));
     }
     LogModel event;
-    event.stage = QStringLiteral("Get License Email");
-    event.error = AppError::textOf(failure);
+    event.stage = stage;
+    event.request = model.body.value_or(Json::object());
+    event.response = JsonRead::dump(answer);
     co_await log(std::move(event));
-    std::rethrow_exception(failure);
+    co_return co_await loggedOnFailure(stage, [&answer] {
+        const std::optional<Json> data = JsonRead::object(answer, "data");
+        const std::optional<Json> setting = data ? JsonRead::object(*data, "getGlobalSetting") : std::nullopt;
+        if (!setting) throw AppError(QStringLiteral("The answer holds no global setting \"UserName\""));
+        return JsonRead::text(*setting, "value");
+    });
 }
 
 namespace {
@@ -128,8 +105,7 @@ QCoro::Task<void> storeMasterUserId(const Json& rows) {
 
 QCoro::Task<std::optional<qint64>> AuthServices::getMasterUser(QString licenseEmail) {
     const QString stage = QStringLiteral("Get Master User");
-    std::exception_ptr failure;
-    try {
+    co_await loggedOnFailure(stage, [&]() -> QCoro::Task<void> {
         const RequestConstants& requests = GVariables::requestConstants();
         const RequestModel lookUp = requests.queries.getMasterUsers(licenseEmail);
         const Json found = co_await GVariables::apiService().request(lookUp);
@@ -150,15 +126,6 @@ QCoro::Task<std::optional<qint64>> AuthServices::getMasterUser(QString licenseEm
             const Json returning = JsonRead::array(*result, "returning").value_or(Json::array());
             if (!returning.empty()) co_await storeMasterUserId(returning);
         }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        LogModel event;
-        event.stage = stage;
-        event.error = AppError::textOf(failure);
-        co_await log(std::move(event));
-        std::rethrow_exception(failure);
-    }
+    });
     co_return 0;
 }

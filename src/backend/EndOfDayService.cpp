@@ -2,6 +2,7 @@
 
 #include "platform/DeviceInfoFunc.h"
 #include "core/GVariables.h"
+#include "core/LoggedOnFailure.h"
 #include "core/SPService.h"
 #include "backend/ApiService.h"
 #include "backend/RequestConstants.h"
@@ -28,10 +29,12 @@ EndOfDayService::EndOfDayService() : settingsForm([] { return GVariables::spServ
 
 QCoro::Task<std::optional<WorkPeriodsModel>> EndOfDayService::getEndOfDayInfo() {
     const CurrentLanguageModel& texts = GVariables::languageProvider().currentLanguage();
-    std::exception_ptr failure;
     bool logged = true;
-    std::optional<WorkPeriodsModel> period;
-    try {
+    const auto logFailure = [&logged](std::exception_ptr failure) -> QCoro::Task<void> {
+        if (logged) co_await sendStepLog(QStringLiteral("Get End Of Day Info"), std::nullopt, std::nullopt, AppError::textOf(failure));
+    };
+    co_return co_await rethrowAfter([&]() -> QCoro::Task<std::optional<WorkPeriodsModel>> {
+        std::optional<WorkPeriodsModel> period;
         const std::optional<Json> form = settingsForm ? settingsForm() : std::nullopt;
         const QString deviceNumber = co_await GVariables::deviceInfo().getDeviceNumber();
         if (deviceNumber.isEmpty()) throw AppError(texts.deviceIdNotFound);
@@ -46,12 +49,6 @@ QCoro::Task<std::optional<WorkPeriodsModel>> EndOfDayService::getEndOfDayInfo() 
         const Json result = co_await GVariables::apiService().request(model);
         const std::optional<Json> periods = JsonRead::array(result, "WorkPeriods");
         if (periods && !periods->empty()) period = WorkPeriodsModel::fromJson(JsonRead::requireObject(periods->at(0), "The work period"));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        if (logged) co_await sendStepLog(QStringLiteral("Get End Of Day Info"), std::nullopt, std::nullopt, AppError::textOf(failure));
-        std::rethrow_exception(failure);
-    }
-    co_return period;
+        co_return period;
+    }, logFailure);
 }

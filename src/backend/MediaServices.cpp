@@ -3,7 +3,7 @@
 
 #include "core/GVariables.h"
 #include "core/KioskConfig.h"
-#include "core/LogService.h"
+#include "core/LoggedOnFailure.h"
 #include "core/MyHttpOverrides.h"
 #include "state/SettingProvider.h"
 #include "util/AppError.h"
@@ -26,17 +26,6 @@ struct MediaServices::Picture {
 };
 
 namespace {
-
-QCoro::Task<void> logError(QString stage, QString error) {
-    LogModel event;
-    event.stage = std::move(stage);
-    event.error = std::move(error);
-    try {
-        co_await GVariables::logService().sendLog(std::move(event));
-    } catch (...) {
-        // Logging never fails a download.
-    }
-}
 
 // An empty picture path names no picture.
 bool named(const std::optional<QString>& path) { return path && !path->isEmpty(); }
@@ -93,9 +82,8 @@ QCoro::Task<std::optional<QString>> MediaServices::localPathOf(QString storagePa
 }
 
 QCoro::Task<std::optional<bool>> MediaServices::downloadMedia(QString kind, QString localPath, QString url) {
-    std::exception_ptr failure;
     bool written = false;
-    try {
+    co_await loggedOnFailure(QStringLiteral("Download Media "), [&]() -> QCoro::Task<void> {
         QNetworkRequest request{QUrl(url)};
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         request.setTransferTimeout(0);
@@ -133,13 +121,7 @@ QCoro::Task<std::optional<bool>> MediaServices::downloadMedia(QString kind, QStr
                 throw AppError(QStringLiteral("The picture \"%1\" cannot be written: %2").arg(localPath, file.errorString()));
             written = true;
         }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await logError(QStringLiteral("Download Media "), AppError::textOf(failure));
-        std::rethrow_exception(failure);
-    }
+    });
     co_return written;
 }
 
@@ -197,7 +179,7 @@ QCoro::Task<void> MediaServices::runBatch(std::vector<Picture> pictures, bool wi
     if (anyFailed) {
         QString stage = failureText;
         if (kind == homeAdsKind) stage = QStringLiteral("Download  Media Error");
-        co_await logError(stage, failureText);
+        co_await sendErrorLog(stage, failureText);
         throw AppError(failureText);
     }
 }

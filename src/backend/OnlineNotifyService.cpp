@@ -1,6 +1,7 @@
 #include "backend/OnlineNotifyService.h"
 
 #include "core/GVariables.h"
+#include "core/LoggedOnFailure.h"
 #include "core/LogService.h"
 #include "backend/ApiService.h"
 #include "backend/AuthServices.h"
@@ -69,21 +70,10 @@ void OnlineNotifyService::onTimer() {
 }
 
 QCoro::Task<void> OnlineNotifyService::_sendOnlineCheck() {
-    std::exception_ptr failure;
-    Json answer;
-    try {
+    const Json answer = co_await loggedOnFailure(sendStage, [this]() -> QCoro::Task<Json> {
         const RequestModel request = co_await mutations.onlineNotifyRequest();
-        answer = co_await GVariables::apiService().request(request);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        LogModel event;
-        event.stage = sendStage;
-        event.error = AppError::textOf(failure);
-        co_await logEvent(std::move(event));
-        std::rethrow_exception(failure);
-    }
+        co_return co_await GVariables::apiService().request(request);
+    });
     const auto errors = answer.find("errors");
     if (errors == answer.end() || errors->is_null()) co_return;
     const QString answerText = JsonRead::dump(answer);

@@ -1,6 +1,7 @@
 #include "backend/SettingServices.h"
 
 #include "core/GVariables.h"
+#include "core/LoggedOnFailure.h"
 #include "core/LogService.h"
 #include "core/NavigationService.h"
 #include "core/SPService.h"
@@ -24,17 +25,6 @@
 
 namespace {
 
-QCoro::Task<void> logError(QString stage, QString error) {
-    LogModel event;
-    event.stage = std::move(stage);
-    event.error = std::move(error);
-    try {
-        co_await GVariables::logService().sendLog(std::move(event));
-    } catch (...) {
-        // Logging never fails the synchronisation.
-    }
-}
-
 // One numbered step of the progress dialog: the number first, then the step's text.
 void step(SettingProvider& settings, int number, const QString& text) {
     settings.setCurrentDownload(number);
@@ -57,15 +47,12 @@ struct SavedPreference {
 // none). A failure here is logged; the refill's own failure is the one reported.
 QCoro::Task<void> restoreDeviceRecord(std::optional<QString> saved) {
     SecureStorage& secure = GVariables::secureStorage();
-    std::exception_ptr failure;
-    try {
+    const std::exception_ptr failure = co_await caughtFailure([&]() -> QCoro::Task<void> {
         if (saved) co_await secure.write(SecureStorage::deviceInfoKey, *saved);
         else co_await secure.remove(SecureStorage::deviceInfoKey);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    });
     if (failure)
-        co_await logError(QStringLiteral("DBUPDATE "), QStringLiteral("The device record could not be put back: ") + AppError::textOf(failure));
+        co_await sendErrorLog(QStringLiteral("DBUPDATE "), QStringLiteral("The device record could not be put back: ") + AppError::textOf(failure));
 }
 
 }  // namespace
@@ -93,18 +80,15 @@ QCoro::Task<SettingsModel> SettingServices::getSettings(bool withMedia) {
 }
 
 QCoro::Task<LanguageModel> SettingServices::getLanguages() {
-    std::exception_ptr failure;
     LanguageModel languages;
-    try {
+    const std::exception_ptr failure = co_await caughtFailure([&]() -> QCoro::Task<void> {
         LanguageService& service = GVariables::languageService();
         languages.allLanguages = co_await service.getAllLangugaes();
         languages.customerLanguages = (co_await service.getCustomerLanguages()).customerLanguages;
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    });
     if (failure) {
         const QString text = AppError::textOf(failure);
-        co_await logError(QStringLiteral("Get Language"), text);
+        co_await sendErrorLog(QStringLiteral("Get Language"), text);
         throw AppError(QStringLiteral("Get Language: ") + text);
     }
     co_return languages;
@@ -112,28 +96,19 @@ QCoro::Task<LanguageModel> SettingServices::getLanguages() {
 
 QCoro::Task<Json> SettingServices::addDeviceToApi(QString deviceNumber, QString licenseEmail) {
     const RequestModel model = GVariables::requestConstants().addKioskRequest(licenseEmail, deviceNumber);
-    std::exception_ptr failure;
     Json answer;
     try {
-        answer = co_await GVariables::apiService().request(model);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await logError(QStringLiteral("Add Device to Api"), AppError::textOf(failure));
-        try {
-            std::rethrow_exception(failure);
-        } catch (const AppError& error) {
-            // A refused enrolment fails with the cloud's own message.
-            if (error.body() && error.body()->is_object()) {
-                const Json& body = *error.body();
-                const auto message = body.find("message");
-                if (message != body.end() && !message->is_null())
-                    throw AppError(message->is_string() ? QString::fromStdString(message->get<std::string>()) : JsonRead::dump(*message));
-                throw AppError(body);
-            }
-            throw;
+        answer = co_await loggedOnFailure(QStringLiteral("Add Device to Api"), GVariables::apiService().request(model));
+    } catch (const AppError& error) {
+        // A refused enrolment fails with the cloud's own message.
+        if (error.body() && error.body()->is_object()) {
+            const Json& body = *error.body();
+            const auto message = body.find("message");
+            if (message != body.end() && !message->is_null())
+                throw AppError(message->is_string() ? QString::fromStdString(message->get<std::string>()) : JsonRead::dump(*message));
+            throw AppError(body);
         }
+        throw;
     }
     LogModel event;
     event.stage = QStringLiteral("Add Device to Api");
@@ -147,8 +122,7 @@ QCoro::Task<Json> SettingServices::addDeviceToApi(QString deviceNumber, QString 
 
 QCoro::Task<bool> SettingServices::updateDevice(QString deviceNumber, QString licenseEmail, SettingProvider& settings,
                                                 bool withMedia) {
-    std::exception_ptr failure;
-    try {
+    const bool enrolled = co_await loggedOnFailure(QStringLiteral("Update Device"), [&]() -> QCoro::Task<bool> {
         const CurrentLanguageModel& texts = GVariables::languageProvider().currentLanguage();
         const Json answer = co_await addDeviceToApi(deviceNumber, licenseEmail);
         DeviceInfoModel device = DeviceInfoModel::fromJson(answer);
@@ -203,13 +177,9 @@ QCoro::Task<bool> SettingServices::updateDevice(QString deviceNumber, QString li
 
         co_await updateDb(std::move(categories), std::move(ads), std::move(device), languages, paymentTypes, settings, settingsModel,
                           withMedia);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await logError(QStringLiteral("Update Device"), AppError::textOf(failure));
-        std::rethrow_exception(failure);
-    }
+        co_return true;
+    });
+    if (!enrolled) co_return false;
     // The progress dialog by its own route: whatever else opened above it stays.
     if (RouteHandle* progress = SyncProgressModel::openRoute(GVariables::navigator())) progress->close();
     co_return true;
@@ -227,8 +197,14 @@ QCoro::Task<void> SettingServices::updateDb(QList<CategoryModel> categories, Hom
     std::optional<QString> savedDevice;
     bool deviceWritten = false;
     DatabaseHelper& db = GVariables::dbHelper();
-    std::exception_ptr failure;
-    try {
+    const auto putBack = [&](std::exception_ptr failure) -> QCoro::Task<void> {
+        for (const SavedPreference& preference : saved) preference.restore();
+        const QString text = AppError::textOf(failure);
+        co_await sendErrorLog(QStringLiteral("DBUPDATE "), text);
+        qDebug().noquote() << "DBUPDATE ERROR: " + text;
+        if (deviceWritten) co_await restoreDeviceRecord(savedDevice);
+    };
+    co_await rethrowAfter([&]() -> QCoro::Task<void> {
         savedDevice = co_await secure.read(SecureStorage::deviceInfoKey);
         co_await db.inTransaction([&]() -> QCoro::Task<void> {
             co_await db.deleteTables();
@@ -246,15 +222,5 @@ QCoro::Task<void> SettingServices::updateDb(QList<CategoryModel> categories, Hom
             deviceWritten = true;
             co_await secure.setDeviceInfoModel(deviceInfo);
         });
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        for (const SavedPreference& preference : saved) preference.restore();
-        const QString text = AppError::textOf(failure);
-        co_await logError(QStringLiteral("DBUPDATE "), text);
-        qDebug().noquote() << "DBUPDATE ERROR: " + text;
-        if (deviceWritten) co_await restoreDeviceRecord(savedDevice);
-        std::rethrow_exception(failure);
-    }
+    }, putBack);
 }

@@ -1,7 +1,7 @@
 #include "backend/SignalService.h"
 
 #include "core/GVariables.h"
-#include "core/LogService.h"
+#include "core/LoggedOnFailure.h"
 #include "backend/StoredRecords.h"
 #include "platform/HubConnection.h"
 #include "state/SignalStatusProvider.h"
@@ -24,9 +24,8 @@ void SignalService::stopCurrent() {
 }
 
 QCoro::Task<void> SignalService::connect() {
-    std::exception_ptr failure;
     std::shared_ptr<HubConnection> connection;
-    try {
+    const std::exception_ptr failure = co_await caughtFailure([&]() -> QCoro::Task<void> {
         const std::optional<TerminalModel> terminal = co_await StoredRecords::terminal();
         if (!terminal) co_return;
         // Remembered as it is now: a drop shows the toast only when the hub was up before.
@@ -51,16 +50,11 @@ QCoro::Task<void> SignalService::connect() {
         connection->hubCallback = [](const QString&, const Json&) {};
         m_current = connection;
         co_await connection->connect();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    });
     if (!failure) co_return;
     if (connection && m_current == connection) {
         m_current->statusCallback = {};
         m_current.reset();
     }
-    LogModel event;
-    event.stage = QStringLiteral("SignalR");
-    event.error = AppError::textOf(failure);
-    co_await GVariables::logService().sendLog(event);
+    co_await sendErrorLog(QStringLiteral("SignalR"), AppError::textOf(failure));
 }

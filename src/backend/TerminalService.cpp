@@ -2,6 +2,7 @@
 #include "backend/PaidOrderNotSent.h"
 
 #include "core/GVariables.h"
+#include "core/LoggedOnFailure.h"
 #include "core/NavigationService.h"
 #include "backend/ApiService.h"
 #include "backend/AuthServices.h"
@@ -47,8 +48,7 @@ QCoro::Task<SyncBasketStatusModel> TerminalService::syncBasket() {
     send.settings = &GVariables::settingProvider();
     SyncBasketStatusModel status;
     std::optional<QString> refusal;
-    std::exception_ptr failure;
-    try {
+    const std::exception_ptr failure = co_await caughtFailure([&]() -> QCoro::Task<void> {
         send.terminal = co_await StoredRecords::terminal();
         const bool answered = co_await postTicketRefresh(send.terminal);
         if (send.terminal && answered) {
@@ -58,9 +58,7 @@ QCoro::Task<SyncBasketStatusModel> TerminalService::syncBasket() {
         } else {
             refusal = send.terminal ? texts.terminalNotResponding : texts.terminalInformationNotFound;
         }
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    });
     if (refusal) {
         // Nothing was sold: the loading dialog closes and the payment state stays as it is.
         GVariables::navigator().pop();
@@ -161,13 +159,10 @@ QCoro::Task<bool> TerminalService::postTicketRefresh(std::optional<TerminalModel
     if (!terminal) co_return false;
     SettingProvider& settings = GVariables::settingProvider();
     const RequestModel model = GVariables::requestConstants().mutations.postTicketRefresh(*terminal);
-    std::exception_ptr failure;
     Json answer;
-    try {
+    const std::exception_ptr failure = co_await caughtFailure([&]() -> QCoro::Task<void> {
         answer = co_await GVariables::apiService().request(model);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    });
     if (failure) {
         settings.updateTerminalConnection(false);
         co_await sendStepLog(QStringLiteral("Post Ticket Refresh Error"), model.body, std::nullopt, AppError::textOf(failure));
@@ -183,20 +178,19 @@ QCoro::Task<bool> TerminalService::postTicketRefresh(std::optional<TerminalModel
 }
 
 QCoro::Task<bool> TerminalService::checkTerminalSettings(TerminalModel terminal) {
-    std::exception_ptr failure;
-    try {
+    const std::exception_ptr failure = co_await caughtFailure([&]() -> QCoro::Task<void> {
         const std::optional<QString> terminalId = co_await _createTerminalTicket(terminal);
         if (terminalId) co_await _closeTerminalTicket(terminalId, terminal);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    });
     if (failure) throw AppError(GVariables::converter().convertErrorText(failure));
     co_return true;
 }
 
 QCoro::Task<std::optional<Json>> TerminalService::messageServerAdrressControl() {
-    std::exception_ptr failure;
-    try {
+    const auto disconnected = [this](std::exception_ptr) {
+        if (setConnectedToTerminal) setConnectedToTerminal(false);
+    };
+    co_return co_await rethrowAfter([&]() -> QCoro::Task<std::optional<Json>> {
         const std::optional<TerminalModel> terminal = co_await StoredRecords::terminal();
         if (!terminal) co_return std::nullopt;
         const RequestModel model = GVariables::requestConstants().mutations.messageServerAdrressControl(*terminal);
@@ -205,9 +199,5 @@ QCoro::Task<std::optional<Json>> TerminalService::messageServerAdrressControl() 
         if (!data) throw AppError(answer, QStringLiteral("The message server's answer holds no data"));
         auto value = data->find("messageServerAdrressControl");
         co_return value == data->end() ? Json() : *value;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (setConnectedToTerminal) setConnectedToTerminal(false);
-    std::rethrow_exception(failure);
+    }, disconnected);
 }

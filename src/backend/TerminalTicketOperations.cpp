@@ -3,6 +3,7 @@
 #include "backend/TerminalService.h"
 
 #include "core/GVariables.h"
+#include "core/LoggedOnFailure.h"
 #include "backend/ApiService.h"
 #include "backend/MessageServerErrorModel.h"
 #include "backend/RequestConstants.h"
@@ -68,18 +69,14 @@ bool isProductNotFound(const std::exception_ptr& failure) {
 QCoro::Task<Json> TerminalService::sendLogged(RequestModel model, QString stage, QString errorStage,
                                               std::function<bool(const Json&)> rejects) {
     const std::optional<Json> request = model.body;
-    std::exception_ptr failure;
-    Json answer;
-    try {
-        answer = co_await GVariables::apiService().request(model);
+    const auto logFailure = [&](std::exception_ptr failure) {
+        return sendStepLog(errorStage, request, std::nullopt, AppError::textOf(failure));
+    };
+    const Json answer = co_await rethrowAfter([&]() -> QCoro::Task<Json> {
+        Json answer = co_await GVariables::apiService().request(model);
         if (rejects && rejects(answer)) throw AppError(answer);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await sendStepLog(errorStage, request, std::nullopt, AppError::textOf(failure));
-        std::rethrow_exception(failure);
-    }
+        co_return answer;
+    }, logFailure);
     co_await sendStepLog(stage, request, JsonRead::dump(answer), std::nullopt);
     co_return answer;
 }
@@ -95,21 +92,16 @@ QCoro::Task<std::optional<QString>> TerminalService::_registerTerminal(TerminalM
 QCoro::Task<std::optional<QString>> TerminalService::_createTerminalTicket(TerminalModel terminal) {
     const Mutations& mutations = GVariables::requestConstants().mutations;
     std::optional<QString> terminalId;
-    std::exception_ptr failure;
-    Json answer;
-    try {
-        terminalId = co_await _registerTerminal(terminal);
-        answer = co_await GVariables::apiService().request(mutations.createTerminalTicket(terminalId, terminal));
-    } catch (...) {
-        failure = std::current_exception();
-    }
     // The create document as it went, or would have gone (an id that never came is null).
-    const std::optional<Json> request = mutations.createTerminalTicket(terminalId, terminal).body;
-    if (failure) {
-        co_await sendStepLog(QStringLiteral("Create Terminal Ticket Error"), request, std::nullopt, AppError::textOf(failure));
-        std::rethrow_exception(failure);
-    }
-    co_await sendStepLog(QStringLiteral("Create Terminal Ticket"), request, JsonRead::dump(answer), std::nullopt);
+    const auto sentDocument = [&] { return mutations.createTerminalTicket(terminalId, terminal).body; };
+    const auto logFailure = [&](std::exception_ptr failure) {
+        return sendStepLog(QStringLiteral("Create Terminal Ticket Error"), sentDocument(), std::nullopt, AppError::textOf(failure));
+    };
+    const Json answer = co_await rethrowAfter([&]() -> QCoro::Task<Json> {
+        terminalId = co_await _registerTerminal(terminal);
+        co_return co_await GVariables::apiService().request(mutations.createTerminalTicket(terminalId, terminal));
+    }, logFailure);
+    co_await sendStepLog(QStringLiteral("Create Terminal Ticket"), sentDocument(), JsonRead::dump(answer), std::nullopt);
     co_return terminalId;
 }
 
@@ -135,17 +127,8 @@ QCoro::Task<AddOrderToTerminalResponseModel> TerminalService::_addOrderToTermina
 QCoro::Task<void> TerminalService::_updateOrderOfTerminalTicket(std::optional<QString> orderUid, ProductModel line,
                                                                 std::optional<QString> terminalId, TerminalModel terminal) {
     const QString errorStage = QStringLiteral("Update Order Of Terminal Ticket Sync Basket Error");
-    std::exception_ptr failure;
-    RequestModel model;
-    try {
-        model = co_await GVariables::requestConstants().mutations.updateOrderOfTerminalTicket(orderUid, line, terminalId, terminal);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await sendStepLog(errorStage, std::nullopt, std::nullopt, AppError::textOf(failure));
-        std::rethrow_exception(failure);
-    }
+    RequestModel model =
+        co_await loggedOnFailure(errorStage, GVariables::requestConstants().mutations.updateOrderOfTerminalTicket(orderUid, line, terminalId, terminal));
     // Refused: the kitchen would get the order without its portion and order tags.
     co_await sendLogged(std::move(model), QStringLiteral("Update Order Of Terminal Ticket Sync Basket"), errorStage,
                         refusedUnless("updateOrderOfTerminalTicket"));
@@ -169,31 +152,21 @@ QCoro::Task<bool> TerminalService::_closeTerminalTicket(std::optional<QString> t
 }
 
 QCoro::Task<bool> TerminalService::checkAndCreateProduct(std::optional<QString> productName, TerminalModel terminal) {
-    std::exception_ptr failure;
     bool result = false;
-    try {
+    co_await loggedOnFailure(QStringLiteral("Check And Create Product"), [&]() -> QCoro::Task<void> {
         result = co_await _checkProductAvailable(productName, terminal);
         if (!result) result = co_await _createProductAndClearCache(productName, terminal);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await sendStepLog(QStringLiteral("Check And Create Product"), std::nullopt, std::nullopt, AppError::textOf(failure));
-        std::rethrow_exception(failure);
-    }
+    });
     co_return result;
 }
 
 QCoro::Task<bool> TerminalService::_checkProductAvailable(std::optional<QString> productName, TerminalModel terminal) {
     const QString stage = QStringLiteral("Check Product Available");
     const RequestModel model = GVariables::requestConstants().queries.checkProductAvailable(productName, terminal);
-    std::exception_ptr failure;
     Json answer;
-    try {
+    const std::exception_ptr failure = co_await caughtFailure([&]() -> QCoro::Task<void> {
         answer = co_await GVariables::apiService().request(model);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    });
     if (failure) {
         if (isProductNotFound(failure)) co_return false;
         co_await sendStepLog(stage, model.body, std::nullopt, AppError::textOf(failure));
@@ -208,28 +181,12 @@ QCoro::Task<bool> TerminalService::_createProductAndClearCache(std::optional<QSt
     const Mutations& mutations = GVariables::requestConstants().mutations;
     const RequestModel create = mutations.createProduct(productName, terminal);
     const RequestModel reset = mutations.clearCache(terminal);
-    std::exception_ptr failure;
-    Json created;
-    Json cleared;
-    try {
-        created = co_await GVariables::apiService().request(create);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure) {
-        if (present(created, "errors")) throw errorsOf(created);
-        co_await sendStepLog(QStringLiteral("Create Product"), create.body, JsonRead::dump(created), std::nullopt);
-        try {
-            // The point of sale reloads its product cache, so the next order finds the product.
-            cleared = co_await GVariables::apiService().request(reset);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }
-    if (failure) {
-        co_await sendStepLog(QStringLiteral("Create Product And Clear Cache"), std::nullopt, std::nullopt, AppError::textOf(failure));
-        std::rethrow_exception(failure);
-    }
+    const QString stage = QStringLiteral("Create Product And Clear Cache");
+    const Json created = co_await loggedOnFailure(stage, GVariables::apiService().request(create));
+    if (present(created, "errors")) throw errorsOf(created);
+    co_await sendStepLog(QStringLiteral("Create Product"), create.body, JsonRead::dump(created), std::nullopt);
+    // The point of sale reloads its product cache, so the next order finds the product.
+    const Json cleared = co_await loggedOnFailure(stage, GVariables::apiService().request(reset));
     if (present(cleared, "errors")) throw errorsOf(cleared);
     co_await sendStepLog(QStringLiteral("Clear Cache"), reset.body, JsonRead::dump(cleared), std::nullopt);
     co_return true;

@@ -3,6 +3,7 @@
 #include "backend/PaidOrderNotSent.h"
 
 #include "core/GVariables.h"
+#include "core/LoggedOnFailure.h"
 #include "core/LogService.h"
 #include "core/NavigationService.h"
 #include "core/SecureStorage.h"
@@ -118,13 +119,10 @@ QCoro::Task<bool> TerminalService::ticketStep(TicketSend& send) {
 }
 
 QCoro::Task<bool> TerminalService::paidTicketStep(TicketSend& send) {
-    std::exception_ptr failure;
     bool closed = false;
-    try {
+    const std::exception_ptr failure = co_await caughtFailure([&]() -> QCoro::Task<void> {
         closed = co_await ticketStep(send);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    });
     if (!failure) co_return closed;
 
     // The card was charged but the kitchen may not have the order: it is written down whole
