@@ -1,6 +1,7 @@
 #include "state/BasketService.h"
 
 #include "core/GVariables.h"
+#include "core/LoggedOnFailure.h"
 #include "core/LogService.h"
 #include "core/NavigationService.h"
 #include "backend/PaidOrderNotSent.h"
@@ -20,27 +21,6 @@ namespace {
 
 const QString syncStage = QStringLiteral("Sync Basket To Api");
 
-// The event is built as a named value: this compiler destroys a brace-built record inside a
-// co_await expression twice, which frees texts still in use.
-QCoro::Task<void> logError(QString stage, QString error) {
-    LogModel event;
-    event.stage = std::move(stage);
-    event.error = std::move(error);
-    co_await GVariables::logService().sendLog(std::move(event));
-}
-
-// Runs one basket change; a failure is logged under the stage and passed on.
-QCoro::Task<void> logged(QString stage, std::function<void()> change) {
-    std::exception_ptr failure;
-    try {
-        change();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure) co_return;
-    co_await logError(stage, AppError::textOf(failure));
-    std::rethrow_exception(failure);
-}
 
 bool isPaidOrderNotSent(const std::exception_ptr& failure) {
     try {
@@ -63,21 +43,21 @@ QCoro::Task<void> showSendError(QString text) {
 }  // namespace
 
 QCoro::Task<void> BasketService::addProductToBasket(ProductModel product) {
-    co_await logged(QStringLiteral("Add Product To Basket"),
-                    [&] { GVariables::basketProvider().addItemToBasket(std::move(product)); });
+    co_await loggedOnFailure(QStringLiteral("Add Product To Basket"),
+                             [&] { GVariables::basketProvider().addItemToBasket(std::move(product)); });
 }
 
 QCoro::Task<void> BasketService::updateProductOnBasket(ProductModel oldLine, ProductModel newLine) {
-    co_await logged(QStringLiteral("Update Product On Basket"),
-                    [&] { GVariables::basketProvider().updateProductOnBasket(oldLine, std::move(newLine)); });
+    co_await loggedOnFailure(QStringLiteral("Update Product On Basket"),
+                             [&] { GVariables::basketProvider().updateProductOnBasket(oldLine, std::move(newLine)); });
 }
 
 QCoro::Task<void> BasketService::deleteProductFromBasket(ProductModel line) {
-    co_await logged(QStringLiteral("Delete Product To Basket"), [&] { GVariables::basketProvider().deleteItem(line); });
+    co_await loggedOnFailure(QStringLiteral("Delete Product To Basket"), [&] { GVariables::basketProvider().deleteItem(line); });
 }
 
 QCoro::Task<void> BasketService::clearBasket() {
-    co_await logged(QStringLiteral("Clear Basket"), [] {
+    co_await loggedOnFailure(QStringLiteral("Clear Basket"), [] {
         GVariables::basketProvider().clearBasket();
         GVariables::settingProvider().setInBasket(false);
     });
@@ -120,16 +100,12 @@ QCoro::Task<void> BasketService::syncBasketToApi() {
     settings.updateStopCountDown(true);
 
     SyncBasketStatusModel status;
-    std::exception_ptr failure;
-    try {
-        status = co_await GVariables::terminalService().syncBasket();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure =
+        co_await caughtFailure([&status]() -> QCoro::Task<void> { status = co_await GVariables::terminalService().syncBasket(); });
 
     if (failure) {
         const QString text = GVariables::converter().convertErrorText(failure);
-        co_await logError(syncStage, text);
+        co_await sendErrorLog(syncStage, text);
         navigator.pop();
         settings.updateStopCountDown(false);
         if (isPaidOrderNotSent(failure)) {
@@ -161,12 +137,7 @@ QCoro::Task<void> BasketService::syncBasketToApi() {
     }
     settings.updateStopCountDown(false);
     navigator.pop();
-    std::exception_ptr dialogFailure;
-    try {
-        co_await GVariables::dialogService().showOrderDoneDialog();
-    } catch (...) {
-        dialogFailure = std::current_exception();
-    }
-    if (dialogFailure) co_await logError(syncStage, AppError::textOf(dialogFailure));
+    const std::exception_ptr dialogFailure = co_await caughtFailure(GVariables::dialogService().showOrderDoneDialog());
+    if (dialogFailure) co_await sendErrorLog(syncStage, AppError::textOf(dialogFailure));
     settings.setIsOnPayment(false);
 }

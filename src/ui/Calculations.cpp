@@ -1,6 +1,7 @@
 #include "ui/Calculations.h"
 
 #include "core/GVariables.h"
+#include "core/LoggedOnFailure.h"
 #include "core/LogService.h"
 #include "core/NavigationService.h"
 #include "backend/LanguageService.h"
@@ -42,10 +43,6 @@ QCoro::Task<void> logError(QString stage, QString error, QString description = {
     co_await GVariables::logService().sendLog(std::move(event));
 }
 
-QCoro::Task<void> logFailure(QString stage, std::exception_ptr failure) {
-    co_await logError(std::move(stage), AppError::textOf(failure));
-}
-
 }  // namespace
 
 double Calculations::longestSide() const { return ScreenMetrics::instance().longestSide(); }
@@ -83,8 +80,7 @@ Calculations::Calculations() : homeAdsReader([] { return GVariables::dbHelper().
 
 QCoro::Task<QList<Ads>> Calculations::getAdsByOrientation(QList<Ads> ads) const {
     QList<Ads> kept;
-    std::exception_ptr failure;
-    try {
+    co_await loggedOnFailure(adsStage, [&]() -> QCoro::Task<void> {
         const bool portrait = !GVariables::settingProvider().isLandscape();
         for (Ads& ad : ads) {
             if (!ad.savedPath) continue;
@@ -99,29 +95,19 @@ QCoro::Task<QList<Ads>> Calculations::getAdsByOrientation(QList<Ads> ads) const 
             const bool wide = picture.width() >= picture.height();
             if (wide != portrait) kept.append(std::move(ad));
         }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await logFailure(adsStage, failure);
-        std::rethrow_exception(failure);
-    }
+    });
     co_return kept;
 }
 
 QCoro::Task<void> Calculations::prepareForNewCustomer(bool popBeforePushing) {
     // A failing step must never leave the last customer's basket or page for the next one.
-    std::exception_ptr failure;
     QList<Ads> ads;
-    try {
+    const std::exception_ptr adsFailure = co_await caughtFailure([&]() -> QCoro::Task<void> {
         if (homeAdsReader) ads = co_await homeAdsReader();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await logFailure(prepareStage, failure);
+    });
+    if (adsFailure) {
+        co_await sendErrorLog(prepareStage, AppError::textOf(adsFailure));
         ads.clear();
-        failure = nullptr;
     }
 
     QList<Ads> fitting;
@@ -131,14 +117,10 @@ QCoro::Task<void> Calculations::prepareForNewCustomer(bool popBeforePushing) {
         // Already logged under the advertisements' stage.
     }
 
-    try {
-        co_await GVariables::languageService().initCustomerLanguages(std::nullopt);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await logFailure(prepareStage, failure);
-        failure = nullptr;
+    const std::exception_ptr languageFailure =
+        co_await caughtFailure(GVariables::languageService().initCustomerLanguages(std::nullopt));
+    if (languageFailure) {
+        co_await sendErrorLog(prepareStage, AppError::textOf(languageFailure));
         GVariables::settingProvider().setDeliveryType(GVariables::languageProvider().currentLanguage().dineIn);
     }
 

@@ -4,6 +4,7 @@
 #include "state/Converter.h"
 #include "core/Detached.h"
 #include "core/GVariables.h"
+#include "core/LoggedOnFailure.h"
 #include "core/NavigationService.h"
 #include "core/RouteHandle.h"
 #include "models/DeliveryTypesModel.h"
@@ -39,12 +40,7 @@ QColor sheetBackground() {
 
 // A tile's action; the sheet takes no other tap until it has ended, whatever its outcome.
 QCoro::Task<void> runChoice(std::function<QCoro::Task<void>()> action, std::shared_ptr<bool> busy) {
-    std::exception_ptr failure;
-    try {
-        co_await action();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = co_await caughtFailure(action());
     *busy = false;
     if (failure) std::rethrow_exception(failure);
 }

@@ -2,6 +2,7 @@
 
 #include "core/Detached.h"
 #include "core/GVariables.h"
+#include "core/LoggedOnFailure.h"
 #include "core/NavigationService.h"
 #include "core/SecureStorage.h"
 #include "backend/EndOfDayService.h"
@@ -60,13 +61,10 @@ QCoro::Task<std::optional<bool>> HomeAdsViewModel::checkSettings() {
         const std::optional<DeviceInfoModel> device = co_await GVariables::secureStorage().getDeviceInfoModel();
 
         std::optional<WorkPeriodsModel> period;
-        std::exception_ptr periodFailure;
-        try {
+        const std::exception_ptr periodFailure = co_await caughtFailure([&period]() -> QCoro::Task<void> {
             EndOfDayService endOfDay;
             period = co_await endOfDay.getEndOfDayInfo();
-        } catch (...) {
-            periodFailure = std::current_exception();
-        }
+        });
         // The point of sale could not say: the order goes on.
         if (periodFailure) co_await sendStepLog(QStringLiteral("End Of Day Error"), std::nullopt, std::nullopt, AppError::textOf(periodFailure));
 

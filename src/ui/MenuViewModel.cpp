@@ -1,6 +1,7 @@
 #include "ui/MenuViewModel.h"
 
 #include "core/GVariables.h"
+#include "core/LoggedOnFailure.h"
 #include "core/LogService.h"
 #include "core/RouteHandle.h"
 #include "db/Database.h"
@@ -70,25 +71,20 @@ void MenuViewModel::joinMenu(QList<CategoryModel>& categories, const QList<Porti
 QCoro::Task<QList<CategoryModel>> MenuViewModel::fillCategories() {
     DatabaseHelper& db = GVariables::dbHelper();
     MenuSnapshot& last = lastMenu();
-    std::exception_ptr failure;
-    QList<CategoryModel> categories;
-    try {
+    const auto logFailure = [](std::exception_ptr failure) { return logFillFailure(AppError::textOf(failure)); };
+    co_return co_await rethrowAfter([&]() -> QCoro::Task<QList<CategoryModel>> {
         const Database* cache = co_await db.getDatabase();
         const std::pair<QString, quint64> version{cache->connectionName(), cache->changeCount()};
         // The rows are what they were at the last read: that menu is still the cache's.
         // A copy: the task's result would otherwise be moved out of the snapshot.
         if (last.version == version) co_return QList<CategoryModel>(last.categories);
-        categories = co_await db.getCategoriesFromDb();
+        QList<CategoryModel> categories = co_await db.getCategoriesFromDb();
         const QList<PortionModel> portions = co_await db.getProductPortionsFromDb();
         const QList<OrderTagModel> orderTags = co_await db.getOrderTagsFromDb();
         joinMenu(categories, portions, orderTags);
         last = {version, categories};
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure) co_return categories;
-    co_await logFillFailure(AppError::textOf(failure));
-    std::rethrow_exception(failure);
+        co_return categories;
+    }, logFailure);
 }
 
 bool MenuViewModel::addsAtOnce(const ProductModel& product) {

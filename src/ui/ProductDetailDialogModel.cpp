@@ -1,6 +1,7 @@
 #include "ui/ProductDetailDialogModel.h"
 
 #include "core/GVariables.h"
+#include "core/LoggedOnFailure.h"
 #include "core/NavigationService.h"
 #include "platform/PlatformProfile.h"
 #include "core/RouteHandle.h"
@@ -347,18 +348,15 @@ QCoro::Task<void> ProductDetailDialogModel::addToBasket() {
     line.selectedOrderTags = state.selectedTags();
 
     BasketService& basket = GVariables::basketService();
-    std::exception_ptr failure;
-    try {
+    const std::exception_ptr failure = co_await caughtFailure([&]() -> QCoro::Task<void> {
         if (m_isEdit) {
             ProductModel oldLine = m_passed.copy();
             co_await basket.updateProductOnBasket(std::move(oldLine), std::move(line));
         } else {
             co_await basket.addProductToBasket(std::move(line));
         }
-    } catch (...) {
-        // Already logged by the basket service: the dialog stays open, nothing is confirmed.
-        failure = std::current_exception();
-    }
+    });
+    // Already logged by the basket service: the dialog stays open, nothing is confirmed.
     if (failure || !self) co_return;
 
     const int confirmation = confirmationMs;

@@ -4,6 +4,7 @@
 #include "platform/DeviceInfoFunc.h"
 #include "app/Functions.h"
 #include "core/GVariables.h"
+#include "core/LoggedOnFailure.h"
 #include "core/LogService.h"
 #include "core/NavigationService.h"
 #include "core/RouteHandle.h"
@@ -35,28 +36,16 @@ const CurrentLanguageModel& texts() { return GVariables::languageProvider().curr
 const QString noAccessTokenText = QStringLiteral("The message server granted no access token for these settings.");
 const QString enrolmentRefusedText = QStringLiteral("The cloud did not register this kiosk.");
 
-QCoro::Task<void> logFailure(QString stage, QString error) {
-    LogModel event;
-    event.stage = stage;
-    event.error = error;
-    co_await GVariables::logService().sendLog(std::move(event));
-}
-
 void showError(const QString& text) {
     detached(GVariables::dialogService().showErrorDialog(SettingsViewModel::dialogTextOf(text)), QStringLiteral("Error Dialog"));
 }
 
 // Runs an action of the screen: a failure is logged under the stage and shown.
 QCoro::Task<void> reported(QCoro::Task<void> action, QString stage, QString secret) {
-    std::exception_ptr failure;
-    try {
-        co_await std::move(action);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = co_await caughtFailure(std::move(action));
     if (!failure) co_return;
     const QString text = SettingsViewModel::withoutSecret(AppError::textOf(failure), secret);
-    co_await logFailure(stage, text);
+    co_await sendErrorLog(stage, text);
     showError(text);
 }
 
@@ -164,8 +153,7 @@ QCoro::Task<void> SettingsViewModel::initSettingsFromLocal() {
     SettingProvider& settings = GVariables::settingProvider();
     m_holdTimer.start(inAdOrHomeDelayMs);
     QPointer<SettingsViewModel> self(this);
-    std::exception_ptr failure;
-    try {
+    const std::exception_ptr failure = co_await caughtFailure([&]() -> QCoro::Task<void> {
         SPService& preferences = GVariables::spService();
         co_await settings.changeLogStatus(preferences.getLogStatus());
         const std::optional<Json> stored = preferences.getSettingJson();
@@ -190,15 +178,12 @@ QCoro::Task<void> SettingsViewModel::initSettingsFromLocal() {
             fill(m_port, "messagePort");
             fill(m_licenseEmail, "masterUser");
         }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) co_await logFailure(QStringLiteral("Init Settings From DB"), AppError::textOf(failure));
+    });
+    if (failure) co_await sendErrorLog(QStringLiteral("Init Settings From DB"), AppError::textOf(failure));
 }
 
 QCoro::Task<bool> SettingsViewModel::getSettingFromDb() {
-    std::exception_ptr failure;
-    try {
+    co_return co_await loggedOnFailure(QStringLiteral("Get Settings From DB"), [&]() -> QCoro::Task<bool> {
         const QList<SettingsTableData> rows = co_await GVariables::dbHelper().getSettingsFromDb();
         if (rows.isEmpty()) co_return false;
         const Json row = rows.constLast().toJson();
@@ -215,11 +200,7 @@ QCoro::Task<bool> SettingsViewModel::getSettingFromDb() {
         settings.setSettingsModel(std::move(model));
         settings.setSelectedPrinter(std::move(printer));
         co_return true;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    co_await logFailure(QStringLiteral("Get Settings From DB"), AppError::textOf(failure));
-    std::rethrow_exception(failure);
+    });
 }
 
 QCoro::Task<void> SettingsViewModel::storeForm(Form form, bool writeTerminal) {
@@ -272,8 +253,7 @@ QCoro::Task<void> SettingsViewModel::checkValidate(bool withMedia) {
     std::optional<AccountSnapshot> before;
     bool delivered = false;
     QString silentEnd;
-    std::exception_ptr failure;
-    try {
+    const std::exception_ptr failure = co_await caughtFailure([&]() -> QCoro::Task<void> {
         before = co_await AccountSnapshot::take();
         AuthServices& auth = GVariables::authServices();
         const int port = portNumber(form.messagePort);
@@ -309,22 +289,15 @@ QCoro::Task<void> SettingsViewModel::checkValidate(bool withMedia) {
                 navigator.openAndRemoveOthers(KioskScreens::startUpScreen());
             }
         }
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    });
 
     if (failure || !silentEnd.isEmpty()) {
         const QString text = failure ? withoutSecret(AppError::textOf(failure), form.password) : silentEnd;
-        if (failure) co_await logFailure(QStringLiteral("Check Validate (DB Update)"), text);
+        if (failure) co_await sendErrorLog(QStringLiteral("Check Validate (DB Update)"), text);
         if (before && !delivered) {
-            std::exception_ptr restoreFailure;
-            try {
-                co_await before->restore();
-            } catch (...) {
-                restoreFailure = std::current_exception();
-            }
+            const std::exception_ptr restoreFailure = co_await caughtFailure(before->restore());
             if (restoreFailure)
-                co_await logFailure(QStringLiteral("Restore Settings"), withoutSecret(AppError::textOf(restoreFailure), form.password));
+                co_await sendErrorLog(QStringLiteral("Restore Settings"), withoutSecret(AppError::textOf(restoreFailure), form.password));
         }
         if (progress && !progress->isClosed()) progress->close();
         showError(text);
@@ -333,15 +306,10 @@ QCoro::Task<void> SettingsViewModel::checkValidate(bool withMedia) {
 }
 
 QCoro::Task<void> SettingsViewModel::checkKioskAppVersionUpdate(bool showDialog) {
-    std::exception_ptr failure;
-    try {
-        co_await GVariables::settingServices().checkKioskVersion(showDialog);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = co_await caughtFailure(GVariables::settingServices().checkKioskVersion(showDialog));
     if (!failure) co_return;
     const QString text = AppError::textOf(failure);
-    co_await logFailure(QStringLiteral("Plomet Update Error"), text);
+    co_await sendErrorLog(QStringLiteral("Plomet Update Error"), text);
     showError(text);
 }
 

@@ -3,6 +3,7 @@
 #include "ui/Calculations.h"
 #include "core/Detached.h"
 #include "core/GVariables.h"
+#include "core/LoggedOnFailure.h"
 #include "core/NavigationService.h"
 #include "platform/PlatformProfile.h"
 #include "core/SPService.h"
@@ -25,13 +26,8 @@ namespace {
 // retry; when that dialog goes with the page stack instead, the step is given up.
 QCoro::Task<void> withRetry(QString stage, std::function<QCoro::Task<void>()> step) {
     for (;;) {
-        std::exception_ptr failure;
-        try {
-            co_await step();
-            co_return;
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        const std::exception_ptr failure = co_await caughtFailure(step());
+        if (!failure) co_return;
         const QString text = AppError::textOf(failure);
         co_await sendStepLog(stage, std::nullopt, std::nullopt, text);
         const bool again = co_await GVariables::dialogService().showStartUpError(text);
