@@ -2,6 +2,7 @@
 
 #include "platform/HubMessage.h"
 
+#include "core/LoggedOnFailure.h"
 #include "core/MyHttpOverrides.h"
 #include "util/AppError.h"
 #include "util/PeerInputGuard.h"
@@ -121,8 +122,13 @@ QCoro::Task<bool> HubConnection::openTransport(const QString& path, bool waitFor
 QCoro::Task<void> HubConnection::connect() {
     if (m_stopped) throw AppError(QStringLiteral("The hub connection was stopped"));
     setStatus(HubStatus::Connecting);
-    std::exception_ptr failure;
-    try {
+    const auto abandon = [this](std::exception_ptr) {
+        if (!m_stopped) setStatus(HubStatus::ConnectionError);
+        m_stopped = true;
+        m_socket->abort();
+        setStatus(HubStatus::Disconnected);
+    };
+    co_await rethrowAfter([&]() -> QCoro::Task<void> {
         m_connectionToken.clear();
         const Json negotiated = co_await getJson(protocolUrl(QStringLiteral("negotiate"), false));
         if (m_stopped) throw AppError(QStringLiteral("The hub connection was stopped"));
@@ -142,16 +148,7 @@ QCoro::Task<void> HubConnection::connect() {
         const Json started = co_await getJson(protocolUrl(QStringLiteral("start"), false));
         if (JsonRead::text(started, "Response") != QStringLiteral("started")) throw AppError(QStringLiteral("The hub did not start the connection"));
         if (m_stopped) throw AppError(QStringLiteral("The hub connection was stopped"));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        if (!m_stopped) setStatus(HubStatus::ConnectionError);
-        m_stopped = true;
-        m_socket->abort();
-        setStatus(HubStatus::Disconnected);
-        std::rethrow_exception(failure);
-    }
+    }, abandon);
     m_started = true;
     m_lastFrame.start();
     m_keepAliveWatch.start(std::max<qint64>(20, keepAliveTimeOut.count() / 10));

@@ -1,6 +1,7 @@
 #include "payment/ccv/CcvTerminalClient.h"
 
 #include "core/GVariables.h"
+#include "core/LoggedOnFailure.h"
 #include "core/LogService.h"
 #include "core/NavigationService.h"
 #include "payment/ccv/CCVResponseModel.h"
@@ -459,8 +460,7 @@ QCoro::Task<void> CcvTerminalClient::checkPaymentResponse(CCVCardServiceResponse
 }
 
 QCoro::Task<void> CcvTerminalClient::dataListenerChecker(CCVCardServiceResponse answer, QString type, QString requestId) {
-    std::exception_ptr failure;
-    try {
+    const std::exception_ptr failure = co_await caughtFailure([&]() -> QCoro::Task<void> {
         const std::optional<QString>& o = answer.overallResult;
         const std::optional<QString> h = answer.originalHeader ? answer.originalHeader->requestID : std::nullopt;
         const std::optional<QString> r = answer.originalHeader ? answer.originalHeader->overallResult : std::nullopt;
@@ -510,9 +510,7 @@ QCoro::Task<void> CcvTerminalClient::dataListenerChecker(CCVCardServiceResponse 
             endSale();
             co_await printLastTicketBeforePayment();
         }
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    });
     if (failure) log(QStringLiteral("CVV socket Data Listener Check Error"), QString(), AppError::textOf(failure));
 }
 

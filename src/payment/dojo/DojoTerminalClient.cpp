@@ -3,6 +3,7 @@
 
 #include "core/GVariables.h"
 #include "core/KioskConfig.h"
+#include "core/LoggedOnFailure.h"
 #include "core/LogService.h"
 #include "core/MyHttpOverrides.h"
 #include "models/CurrentLanguageModel.h"
@@ -52,13 +53,6 @@ void report(int status, std::optional<QString> message) {
     record.status = status;
     record.message = std::move(message);
     GVariables::paymentProvider().setTransactionStatus(std::move(record));
-}
-
-QCoro::Task<void> logFailure(const QString& stage, const QString& error) {
-    LogModel event;
-    event.stage = stage;
-    event.error = error;
-    co_await GVariables::logService().sendLog(std::move(event));
 }
 
 // The reply body as the log event's content: its JSON when it is JSON, else its text.
@@ -145,22 +139,15 @@ QCoro::Task<DojoTerminalClient::Reply> DojoTerminalClient::send(QByteArray metho
 }
 
 QCoro::Task<DojoTerminal> DojoTerminalClient::checkStatus() {
-    std::exception_ptr failure;
     std::optional<QString> refused;  // an HTTP status other than 200: its body text
     DojoTerminal terminal;
-    try {
+    co_await loggedOnFailure(QStringLiteral("Dojo Check Status Response Error"), [&]() -> QCoro::Task<void> {
         const Reply reply = co_await send("GET", terminalPath(), {}, QStringLiteral("Dojo Check Status Response"));
         if (reply.status != 200)
             refused = QString::fromUtf8(reply.body);
         else
             terminal = DojoTerminal::fromJson(JsonRead::parse(reply.body));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await logFailure(QStringLiteral("Dojo Check Status Response Error"), AppError::textOf(failure));
-        std::rethrow_exception(failure);
-    }
+    });
     if (refused) throw AppError(*refused);
     co_return terminal;
 }
@@ -172,11 +159,21 @@ QCoro::Task<std::optional<bool>> DojoTerminalClient::startPayment(double amount)
         m_outcome.failed(text);
         throw AppError(text);
     }
-    std::exception_ptr failure;
     bool quiet = false;      // the failure needs no failure event of its own
     bool saleSent = false;   // the sale request went out
     bool answered = false;   // and its answer was read
-    try {
+    const auto ended = [&](std::exception_ptr failure) -> QCoro::Task<void> {
+        const QString text = AppError::textOf(failure);
+        if (!quiet) co_await sendErrorLog(QStringLiteral("Dojo Start Payment Send Error"), text);
+        // The progress dialog closes only on an outcome: a sale that cannot go on ends as failed.
+        // A sale request without a readable answer may have created a transaction that nobody
+        // can name, let alone cancel: the terminal may still take the card.
+        if (saleSent && !answered)
+            m_outcome.unconfirmed(text);
+        else if (m_outcome.running())
+            m_outcome.failed(text.isEmpty() ? std::nullopt : std::optional<QString>(text));
+    };
+    co_return co_await rethrowAfter([&]() -> QCoro::Task<std::optional<bool>> {
         const DojoTerminal terminal = co_await checkStatus();
         if (terminal.status != kAvailable) throw AppError(QStringLiteral("Dojo Terminal is not available"));
         m_requestId.reset();
@@ -206,19 +203,7 @@ QCoro::Task<std::optional<bool>> DojoTerminalClient::startPayment(double amount)
         m_requestId = answer.requestId;
         const std::optional<bool> result = co_await listenPaymentStatus();
         co_return result;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    const QString text = AppError::textOf(failure);
-    if (!quiet) co_await logFailure(QStringLiteral("Dojo Start Payment Send Error"), text);
-    // The progress dialog closes only on an outcome: a sale that cannot go on ends as failed.
-    // A sale request without a readable answer may have created a transaction that nobody
-    // can name, let alone cancel: the terminal may still take the card.
-    if (saleSent && !answered)
-        m_outcome.unconfirmed(text);
-    else if (m_outcome.running())
-        m_outcome.failed(text.isEmpty() ? std::nullopt : std::optional<QString>(text));
-    std::rethrow_exception(failure);
+    }, ended);
 }
 
 bool DojoTerminalClient::settleWith(const DojoPaymentDataModel& transaction) {
@@ -236,10 +221,9 @@ bool DojoTerminalClient::settleWith(const DojoPaymentDataModel& transaction) {
 QCoro::Task<std::optional<bool>> DojoTerminalClient::listenPaymentStatus() {
     if (!m_requestId) co_return false;
     report(TransactionStatus::Processing, inProgressText());
-    std::exception_ptr failure;
     DojoPaymentDataModel transaction;
     const QDeadlineTimer deadline(saleTimeout);
-    try {
+    const std::exception_ptr failure = co_await caughtFailure([&]() -> QCoro::Task<void> {
         for (;;) {
             transaction = co_await checkPaymentStatus();
             GVariables::paymentProvider().changeInProgressText(transaction.notifications.isEmpty()
@@ -251,12 +235,10 @@ QCoro::Task<std::optional<bool>> DojoTerminalClient::listenPaymentStatus() {
                                    .arg(std::chrono::duration_cast<std::chrono::seconds>(saleTimeout).count()));
             co_await QCoro::sleepFor(pollInterval);
         }
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    });
     if (failure) {
         const QString text = AppError::textOf(failure);
-        co_await logFailure(QStringLiteral("Listen Payment Status Error"), text);
+        co_await sendErrorLog(QStringLiteral("Listen Payment Status Error"), text);
         if (co_await endUnfollowedSale(text)) co_return true;
         std::rethrow_exception(failure);
     }
@@ -299,40 +281,26 @@ QCoro::Task<bool> DojoTerminalClient::endUnfollowedSale(QString reason) {
 }
 
 QCoro::Task<DojoPaymentDataModel> DojoTerminalClient::checkPaymentStatus() {
-    std::exception_ptr failure;
     std::optional<QString> refused;
     DojoPaymentDataModel transaction;
-    try {
+    co_await loggedOnFailure(QStringLiteral("Check Payment Status Error"), [&]() -> QCoro::Task<void> {
         const Reply reply = co_await send("GET", transactionPath(), {}, QStringLiteral("Check Payment Status"));
         if (reply.status != 200)
             refused = QString::fromUtf8(reply.body);
         else
             transaction = DojoPaymentDataModel::fromJson(JsonRead::parse(reply.body));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await logFailure(QStringLiteral("Check Payment Status Error"), AppError::textOf(failure));
-        std::rethrow_exception(failure);
-    }
+    });
     if (refused) throw AppError(*refused);
     co_return transaction;
 }
 
 QCoro::Task<std::optional<bool>> DojoTerminalClient::cancel() {
-    std::exception_ptr failure;
     std::optional<QString> refused;
-    try {
+    co_await loggedOnFailure(QStringLiteral("Dojo Cancel Error"), [&]() -> QCoro::Task<void> {
         if (!m_requestId) throw AppError(QStringLiteral("No Dojo transaction to cancel"));
         const Reply reply = co_await send("DELETE", transactionPath(), {}, QStringLiteral("Dojo Cancel"));
         if (reply.status != 200) refused = QString::fromUtf8(reply.body);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await logFailure(QStringLiteral("Dojo Cancel Error"), AppError::textOf(failure));
-        std::rethrow_exception(failure);
-    }
+    });
     if (refused) throw AppError(*refused);
     co_return true;
 }

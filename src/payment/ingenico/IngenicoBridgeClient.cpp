@@ -2,6 +2,7 @@
 
 #include "core/GVariables.h"
 #include "core/KioskConfig.h"
+#include "core/LoggedOnFailure.h"
 #include "core/LogService.h"
 #include "models/ProductModel.h"
 #include "payment/SaleAmount.h"
@@ -41,8 +42,13 @@ QCoro::Task<void> IngenicoBridgeClient::startPayment() {
     m_answerTimer.stop();
     m_paymentSent = false;
     m_cancelRequested = false;
-    std::exception_ptr failure;
-    try {
+    const auto notSent = [this](std::exception_ptr failure) {
+        // The payment request did not get out whole: nothing was charged.
+        const QString reason = AppError::textOf(failure);
+        m_outcome.failed(TerminalOutcome::failureText(reason));
+        return TerminalOutcome::logError(startErrorStage, reason);
+    };
+    co_await rethrowAfter([&]() -> QCoro::Task<void> {
         const QList<ProductModel> lines = GVariables::basketProvider().basket();
         const double total = GVariables::basketProvider().getTotalPrice();
         // Nothing reaches the bridge for a total that is no amount.
@@ -51,23 +57,13 @@ QCoro::Task<void> IngenicoBridgeClient::startPayment() {
         TerminalOutcome::report(TransactionStatus::Processing, GVariables::languageProvider().currentLanguage().inProgress);
         co_await _sendProducts(lines, total);
         co_await _sendPayment(total);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure) {
-        m_paymentSent = true;
-        if (!m_socket || !m_socket->isConnected()) {
-            onConnectionLost(m_socket.get(), QStringLiteral("The card bridge ended the connection before it reported the outcome"));
-            co_return;
-        }
-        m_answerTimer.start(m_cancelRequested ? std::min(answerTimeout, cancelGrace) : answerTimeout);
+    }, notSent);
+    m_paymentSent = true;
+    if (!m_socket || !m_socket->isConnected()) {
+        onConnectionLost(m_socket.get(), QStringLiteral("The card bridge ended the connection before it reported the outcome"));
         co_return;
     }
-    // The payment request did not get out whole: nothing was charged.
-    const QString reason = AppError::textOf(failure);
-    m_outcome.failed(TerminalOutcome::failureText(reason));
-    co_await TerminalOutcome::logError(startErrorStage, reason);
-    std::rethrow_exception(failure);
+    m_answerTimer.start(m_cancelRequested ? std::min(answerTimeout, cancelGrace) : answerTimeout);
 }
 
 QCoro::Task<void> IngenicoBridgeClient::cancel() {

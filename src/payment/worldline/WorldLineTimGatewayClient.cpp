@@ -5,6 +5,7 @@
 #include "core/Detached.h"
 #include "core/GVariables.h"
 #include "core/KioskConfig.h"
+#include "core/LoggedOnFailure.h"
 #include "core/LogService.h"
 #include "payment/SaleAmount.h"
 #include "payment/TerminalOutcome.h"
@@ -120,40 +121,29 @@ QCoro::Task<void> WorldLineTimGatewayClient::startPayment(double amount) {
         m_outcome.failed(text);
         throw AppError(text);
     }
-    std::exception_ptr failure;
-    try {
+    const auto notSent = [this](std::exception_ptr failure) {
+        // The sale message did not get out: nothing was charged.
+        const QString reason = AppError::textOf(failure);
+        m_outcome.failed(TerminalOutcome::failureText(reason));
+        return TerminalOutcome::logError(startErrorStage, reason);
+    };
+    co_await rethrowAfter([&]() -> QCoro::Task<void> {
         co_await startGateway();
         co_await connect();
         TerminalOutcome::report(TransactionStatus::Processing, GVariables::languageProvider().currentLanguage().inProgress);
         std::shared_ptr<TerminalSocket> socket = m_socket;  // kept alive while writing
         co_await socket->write(saleMessage(amount), writeTimeout);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure) {
-        if (m_outcome.running() && !m_asking) m_saleTimer.start(saleTimeout);
-        co_return;
-    }
-    // The sale message did not get out: nothing was charged.
-    const QString reason = AppError::textOf(failure);
-    m_outcome.failed(TerminalOutcome::failureText(reason));
-    co_await TerminalOutcome::logError(startErrorStage, reason);
-    std::rethrow_exception(failure);
+    }, notSent);
+    if (m_outcome.running() && !m_asking) m_saleTimer.start(saleTimeout);
 }
 
 QCoro::Task<void> WorldLineTimGatewayClient::cancel() {
-    std::exception_ptr failure;
-    try {
+    co_await loggedOnFailure(cancelErrorStage, [this]() -> QCoro::Task<void> {
         co_await sendCancel();
         LogModel event;
         event.stage = QStringLiteral("Worldline Tim Cancelled");
         co_await GVariables::logService().sendLog(std::move(event));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure) co_return;
-    co_await TerminalOutcome::logError(cancelErrorStage, AppError::textOf(failure));
-    std::rethrow_exception(failure);
+    });
 }
 
 QCoro::Task<void> WorldLineTimGatewayClient::sendCancel() {
