@@ -26,11 +26,15 @@ PortionModel PortionModel::fromJson(const Json& json) {
 
 PortionModel PortionModel::fromDb(const Json& row) {
     PortionModel portion = readPlain(row);
-    if (const std::optional<QString> stored = JsonRead::text(row, "price")) {
-        portion.price = RecordRead::parseFiniteDouble(*stored);
-        if (!portion.price) throw AppError(QStringLiteral("The stored portion price is not a number"));
-    }
+    portion.price = storedPrice(JsonRead::text(row, "price"));
     return portion;
+}
+
+std::optional<double> PortionModel::storedPrice(const std::optional<QString>& stored) {
+    if (!stored) return std::nullopt;
+    const std::optional<double> price = RecordRead::parseFiniteDouble(*stored);
+    if (!price) throw AppError(QStringLiteral("The stored portion price is not a number"));
+    return price;
 }
 
 Json PortionModel::toJson() const {
