@@ -3,8 +3,10 @@
 // and three tag groups. The reads run five iterations each (QtTest's -iterations sets
 // another number). It also opens the main screen over that menu and over an empty one in the
 // same run, alternating, and takes the time until the first frame that shows the menu page:
-// the first open after start, when the tables are read (cold; target: at most 3x the empty
-// menu's), and later opens, which find that read still current (target: at most 2x).
+// the first open after start, when the tables are read during the open (cold; target: at most
+// 3x the empty menu's), the first open after start once the menu was read ahead as the
+// start-up does a second after the attract screen shows, and later opens, which find that
+// read still current (target: at most 2x).
 // Run: scripts/bench (or build the target bench_menu and run it offscreen or on xcb).
 #include "app/ApplicationProvider.h"
 #include "app/GVariables.h"
@@ -17,6 +19,7 @@
 #include "models/TagGroup.h"
 #include "ui/KioskScreens.h"
 #include "ui/MenuLayoutModel.h"
+#include "ui/MenuViewModel.h"
 #include "util/WaitForTask.h"
 
 #include <QDir>
@@ -190,29 +193,39 @@ private Q_SLOTS:
         constexpr int laterOpens = 5;
         struct Opens {
             std::vector<double> first;
+            std::vector<double> ahead;
             std::vector<double> later;
         };
-        const auto measure = [&](const QString& folder, Opens& opens) {
-            // A cache file opened afresh, as at start, before the clock runs.
+        // A cache file opened afresh, as at start, before the clock runs.
+        const auto start = [](const QString& folder) {
             GVariables::install<DatabaseHelper>(std::make_unique<DatabaseHelper>(folder));
             waitForTask(GVariables::dbHelper().getSettingsFromDb());
+        };
+        const auto measure = [&](const QString& folder, Opens& opens) {
+            start(folder);
             opens.first.push_back(firstMenuFrameMs(window));
             for (int round = 0; round < laterOpens; ++round) opens.later.push_back(firstMenuFrameMs(window));
+            // The start-up reads the menu ahead a second after the attract screen shows.
+            start(folder);
+            waitForTask(MenuViewModel().fillCategories());
+            opens.ahead.push_back(firstMenuFrameMs(window));
         };
         Opens warmUp;
         measure(m_empty.path(), warmUp);  // loads and compiles the screens' components once
         Opens large;
         Opens empty;
-        for (int start = 0; start < starts; ++start) {
+        for (int round = 0; round < starts; ++round) {
             measure(m_folder.path(), large);
             measure(m_empty.path(), empty);
         }
         for (const Opens* opens : {&large, &empty})
-            for (const std::vector<double>* times : {&opens->first, &opens->later})
+            for (const std::vector<double>* times : {&opens->first, &opens->ahead, &opens->later})
                 for (double ms : *times) QVERIFY(ms >= 0);
         const int products = kCategories * kProductsPerCategory;
         const double largeFirst = median(large.first);
         const double emptyFirst = median(empty.first);
+        const double largeAhead = median(large.ahead);
+        const double emptyAhead = median(empty.ahead);
         const double largeLater = median(large.later);
         const double emptyLater = median(empty.later);
         qInfo("platform: %s", qPrintable(QGuiApplication::platformName()));
@@ -220,6 +233,9 @@ private Q_SLOTS:
               starts, largeFirst, products, emptyFirst);
         qInfo("main screen, first open after start, large over empty menu: %.2fx (target: at most 3x)",
               emptyFirst > 0 ? largeFirst / emptyFirst : 0.0);
+        qInfo("main screen, first open after start once the menu was read ahead, median of %d: %.1f ms with %d products, %.1f ms with an "
+              "empty menu: %.2fx (target: at most 3x)",
+              starts, largeAhead, products, emptyAhead, emptyAhead > 0 ? largeAhead / emptyAhead : 0.0);
         qInfo("main screen, later opens, median of %d: %.1f ms with %d products, %.1f ms with an empty menu", starts * laterOpens, largeLater,
               products, emptyLater);
         qInfo("main screen, later opens, large over empty menu: %.2fx (target: at most 2x)", emptyLater > 0 ? largeLater / emptyLater : 0.0);
