@@ -43,6 +43,10 @@ SoakOrder orderNumber(int number) {
     return order;
 }
 
+// Bytes of heap the process's objects hold (glibc): what grows here is objects kept; what
+// grows in resident memory alone is free heap not given back.
+double heapInUseMB() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+
 struct Tally {
     int orders = 0;
     int cardOrders = 0;
@@ -86,6 +90,7 @@ private Q_SLOTS:
         Tally tally;
         std::vector<std::pair<int, qint64>> memory;  // after n orders, KiB
         memory.emplace_back(0, residentKiB());
+        std::vector<double> heap{heapInUseMB()};
         qInfo("soak: %d orders, faults: %s", orders, qPrintable(faults->name()));
         QElapsedTimer clock;
         clock.start();
@@ -99,7 +104,9 @@ private Q_SLOTS:
             w.forgetHistory();
             if (number % 100 == 0 || number == orders) {
                 memory.emplace_back(number, residentKiB());
-                qInfo("after %4d orders: %7.1f MB resident, %.1f s", number, memory.back().second / 1024.0, clock.elapsed() / 1000.0);
+                heap.push_back(heapInUseMB());
+                qInfo("after %4d orders: %7.1f MB resident, %7.1f MB heap in use, %.1f s", number, memory.back().second / 1024.0, heap.back(),
+                      clock.elapsed() / 1000.0);
             }
         }
 
@@ -115,16 +122,19 @@ private Q_SLOTS:
         qInfo("  %-26s %5d", "orders that got stuck", tally.stuck);
 
         const auto at = [&memory](int orders) {
-            for (const auto& [n, kib] : memory)
-                if (n >= orders) return std::pair{n, kib};
-            return memory.back();
+            for (std::size_t i = 0; i < memory.size(); ++i)
+                if (memory[i].first >= orders) return i;
+            return memory.size() - 1;
         };
-        const auto [firstN, firstKiB] = at(std::min(100, orders));
+        const std::size_t first = at(std::min(100, orders));
+        const auto [firstN, firstKiB] = memory[first];
         const auto [lastN, lastKiB] = memory.back();
         if (lastN > firstN) {
             const double perThousand = double(lastKiB - firstKiB) / 1024.0 * 1000.0 / (lastN - firstN);
             qInfo("resident memory growth after the first %d orders: %.2f MB per 1,000 orders (target: at most 2 MB), lost: %d (target: 0)",
                   firstN, perThousand, tally.outcomes[OrderEnd::Outcome::Lost]);
+            qInfo("heap in use, growth after the first %d orders: %.2f MB per 1,000 orders", firstN,
+                  (heap.back() - heap[first]) * 1000.0 / (lastN - firstN));
         }
         malloc_trim(0);
         qInfo("resident memory at the end: %.1f MB, after giving free heap back: %.1f MB", lastKiB / 1024.0, residentKiB() / 1024.0);
