@@ -9,8 +9,8 @@
 // read still current (target: at most 2x).
 // Run: scripts/bench (or build the target bench_menu and run it offscreen or on xcb).
 #include "app/ApplicationProvider.h"
-#include "app/GVariables.h"
-#include "app/NavigationService.h"
+#include "core/GVariables.h"
+#include "core/NavigationService.h"
 #include "app/RootView.h"
 #include "db/Database.h"
 #include "db/DatabaseHelper.h"
@@ -181,7 +181,7 @@ private Q_SLOTS:
         ApplicationProvider::instance().registerAll();
         KioskScreens::registerTypes(&m_root);
         m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->load(QUrl(QStringLiteral("qrc:/src/ui/qml/Main.qml")));
+        m_engine->load(KioskScreens::qml(QStringLiteral("Main.qml")));
         QCOMPARE(m_engine->rootObjects().size(), 1);
         auto* window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst());
         QVERIFY(window);

@@ -2,7 +2,7 @@
 // order on one machine with no outside system. Runs until it is stopped.
 #include "DemoPeers.h"
 #include "DemoRestaurant.h"
-#include "app/KioskConfig.h"
+#include "core/KioskConfig.h"
 
 #include <QCommandLineParser>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "SoakFaults.h"
 #include "SoakWorld.h"
 
-#include "app/NewCustomer.h"
+#include "ui/NewCustomer.h"
 #include "state/BasketProvider.h"
 #include "state/SettingProvider.h"
 

@@ -1,7 +1,7 @@
 #include "app/ApplicationProvider.h"
 
-#include "app/GVariables.h"
-#include "app/NavigationService.h"
+#include "core/GVariables.h"
+#include "core/NavigationService.h"
 #include "state/BasketProvider.h"
 #include "state/LanguageProvider.h"
 #include "state/MenuNavigationProvier.h"
@@ -9,8 +9,8 @@
 #include "state/ScreenProvider.h"
 #include "state/SettingProvider.h"
 #include "state/SignalStatusProvider.h"
+#include "ui/KioskScreens.h"
 
-#include <QQmlEngine>
 
 ApplicationProvider& ApplicationProvider::instance() {
     static ApplicationProvider provider;
@@ -31,14 +31,7 @@ ApplicationProvider::ApplicationProvider() {
 }
 
 void ApplicationProvider::registerAll() const {
-    for (const Registration& registration : m_providers) {
-        const QByteArray name = registration.name.toUtf8();
-        auto lookup = registration.lookup;
-        qmlRegisterSingletonType<QObject>("Kiosk", 1, 0, name.constData(), [lookup](QQmlEngine*, QJSEngine*) -> QObject* {
-            QObject* holder = lookup();
-            // The registry owns the holder; the engine must never delete it.
-            QQmlEngine::setObjectOwnership(holder, QQmlEngine::CppOwnership);
-            return holder;
-        });
-    }
+    // The holders are singletons of the module "Kiosk" (app/QmlSingletons.h); the module's
+    // registrations are linked in with the screens' entry points.
+    KioskScreens::registerTypes(nullptr);
 }

@@ -17,7 +17,7 @@ public:
 
     static ApplicationProvider& instance();
     const QList<Registration>& providers() const { return m_providers; }
-    // Makes every registration a QML singleton of the module "Kiosk".
+    // Makes the holders reachable from QML, as singletons of the module "Kiosk".
     void registerAll() const;
 
 private:

@@ -1,14 +1,14 @@
-#include "backend/ReplyDeadline.h"
+#include "util/ReplyDeadline.h"
 #include "backend/MediaServices.h"
 
-#include "app/GVariables.h"
-#include "app/KioskConfig.h"
-#include "app/LogService.h"
-#include "app/MyHttpOverrides.h"
+#include "core/GVariables.h"
+#include "core/KioskConfig.h"
+#include "core/LogService.h"
+#include "core/MyHttpOverrides.h"
 #include "state/SettingProvider.h"
 #include "util/AppError.h"
-#include "app/Calculations.h"
-#include "app/Converter.h"
+#include "state/Converter.h"
+#include "util/VideoFile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -48,7 +48,7 @@ bool named(const std::optional<QString>& path) { return path && !path->isEmpty()
 // A picture counts only when its bytes decode: a file cut off anywhere on its way does not.
 // Videos (advertisements may be videos) are taken as they come.
 bool usableFile(const QString& localPath, const QByteArray& bytes) {
-    if (GVariables::calculations().checkMimeType(QFileInfo(localPath).suffix()) == SplashMimeType::video) return true;
+    if (isVideoExtension(QFileInfo(localPath).suffix())) return true;
     QBuffer buffer;
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly)) return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QStringList>
 #include <QUrl>
 #include <functional>
@@ -12,6 +13,7 @@
 // picture shows the placeholder. Its height is the settings state's preferred bar size.
 class AppBarLogoModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(bool placeholder READ placeholder NOTIFY changed)
     Q_PROPERTY(QUrl source READ source NOTIFY changed)

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 // The floating basket button: its badge counts the basket lines (not units), and a tap opens
 // the basket sheet.
 class BasketButtonModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(int count READ count NOTIFY changed)
 
 public:

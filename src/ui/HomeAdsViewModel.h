@@ -3,6 +3,7 @@
 #include "models/PaymentTypes.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QPointer>
 #include <QTimer>
 #include <optional>
@@ -14,6 +15,7 @@ class RouteHandle;
 // the order start a tap runs. It keeps no business state.
 class HomeAdsViewModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QObject* route READ route WRITE setRoute NOTIFY routeChanged)
     Q_PROPERTY(bool starting READ starting NOTIFY startingChanged)
 
@@ -50,7 +52,7 @@ Q_SIGNALS:
     void startingChanged();
 
 private:
-    static QCoro::Task<void> startOrder(QPointer<HomeAdsViewModel> self, QPointer<RouteHandle> attractScreen, bool onScreen);
+    static QCoro::Task<void> startOrder(QPointer<HomeAdsViewModel> self);
     void setStarting(bool starting);
 
     QTimer m_holdTimer;

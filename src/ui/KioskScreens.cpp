@@ -1,74 +1,27 @@
 #include "ui/KioskScreens.h"
 
-#include "app/GVariables.h"
-#include "app/RootView.h"
+#include "app/QmlSingletons.h"
 #include "models/Ads.h"
-#include "ui/AppBarLogoModel.h"
 #include "ui/CustomTextStyles.h"
-#include "ui/GColors.h"
-#include "ui/GetToast.h"
-#include "ui/HomeAdsViewModel.h"
-#include "ui/MainScreenTypes.h"
-#include "ui/MediaPaths.h"
-#include "ui/ScreenMetrics.h"
-#include "ui/SettingsViewModel.h"
-#include "ui/SplashViewModel.h"
 
 #include <QGuiApplication>
-#include <QPointer>
-#include <QQmlEngine>
 
-namespace {
-
-// A singleton of module Kiosk that the registry (or the process) owns, never the engine.
-template <typename T>
-void registerOwned(const char* name, std::function<T*()> lookup) {
-    qmlRegisterSingletonType<T>("Kiosk", 1, 0, name, [lookup](QQmlEngine*, QJSEngine*) -> QObject* {
-        T* object = lookup();
-        QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
-        return object;
-    });
-}
-
-// The root view the screens call: the one registered last, so every window of the run (a
-// test opens several) reaches the root view alive at its time.
-QPointer<RootView>& registeredRoot() {
-    static QPointer<RootView> root;
-    return root;
-}
-
-}  // namespace
+// The module's registrations (generated from the QML_ELEMENT and QML_SINGLETON types): the
+// reference keeps them in the program, the engine runs them on the first "import Kiosk".
+void qml_register_types_Kiosk();
 
 void KioskScreens::registerTypes(RootView* root) {
-    if (root) {
-        registeredRoot() = root;
-        registerOwned<RootView>("RootView", [] { return registeredRoot().data(); });
-    }
+    static void (*volatile const linked)() = &qml_register_types_Kiosk;
+    Q_UNUSED(linked);
+    if (root) QmlSingletons::setRoot(root);
     // Every text of the interface is set in Inter unless a style says otherwise.
     QFont font = QGuiApplication::font();
     font.setFamily(CustomTextStyles::family());
     QGuiApplication::setFont(font);
-
-    qmlRegisterType<AppBarLogoModel>("Kiosk", 1, 0, "AppBarLogoModel");
-    registerOwned<ScreenMetrics>("Metrics", [] { return &ScreenMetrics::instance(); });
-    registerOwned<CustomTextStyles>("TextStyles", [] { return &GVariables::textStyles(); });
-    registerOwned<MediaPaths>("MediaPaths", [] { return &GVariables::mediaPaths(); });
-    registerOwned<GetToast>("Toasts", [] { return &GVariables::toasts(); });
-    registerOwned<GColors>("GColors", [] {
-        static GColors* colors = new GColors;
-        return colors;
-    });
-
-    qmlRegisterType<SettingsViewModel>("Kiosk", 1, 0, "SettingsViewModel");
-    qmlRegisterType<SplashViewModel>("Kiosk", 1, 0, "SplashViewModel");
-    qmlRegisterType<HomeAdsViewModel>("Kiosk", 1, 0, "HomeAdsViewModel");
-    qmlRegisterUncreatableType<SettingsFormField>("Kiosk", 1, 0, "SettingsFormField", QStringLiteral("a field of the settings form"));
-
-    registerMainScreenTypes();
 }
 
 QUrl KioskScreens::qml(const QString& relativePath) {
-    return QUrl(QStringLiteral("qrc:/src/ui/qml/") + relativePath);
+    return QUrl(QStringLiteral("qrc:/qt-project.org/imports/Kiosk/") + relativePath);
 }
 
 RouteSpec KioskScreens::splashScreen() {

@@ -2,11 +2,13 @@
 
 #include <QColor>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 // What the main screen's frame shows: the theme's background and whether the basket button
 // floats over it (only while the basket holds a line).
 class MainScreenModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QColor backgroundColor READ backgroundColor NOTIFY changed)
     Q_PROPERTY(bool showsBasketButton READ showsBasketButton NOTIFY changed)
 

@@ -7,6 +7,7 @@
 #include "ui/ProductListModel.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QQmlParserStatus>
 #include <QString>
 #include <QUrl>
@@ -24,6 +25,7 @@ class MenuViewModel;
 // layout each have theirs, both starting at the first category.
 class MenuLayoutModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(bool horizontal READ horizontal WRITE setHorizontal NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)

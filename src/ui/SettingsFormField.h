@@ -3,6 +3,7 @@
 #include "models/CurrentLanguageModel.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QString>
 
 // One field of the settings form: its text, its label (a catalogue text, read when shown) and
@@ -10,6 +11,8 @@
 // read-only field has no check; a hidden field shows its text as dots.
 class SettingsFormField : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("a field of the settings form")
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY changed)
     Q_PROPERTY(QString label READ label NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)

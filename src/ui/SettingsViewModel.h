@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/UsbPrinterDevice.h"
+#include "models/UsbPrinterDevice.h"
 #include "models/DeviceInfoModel.h"
 #include "models/TerminalModel.h"
 #include "ui/SaveDialog.h"
@@ -8,6 +8,7 @@
 #include "util/JsonRead.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
@@ -25,6 +26,7 @@ class SettingProvider;
 // error or written anywhere but its secure record and the connection record.
 class SettingsViewModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(SettingsFormField* username READ username CONSTANT)
     Q_PROPERTY(SettingsFormField* password READ password CONSTANT)
     Q_PROPERTY(SettingsFormField* applicationName READ applicationName CONSTANT)

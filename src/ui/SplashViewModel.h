@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@ class RouteHandle;
 // retry, never left as a silent splash.
 class SplashViewModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
 public:
     using QObject::QObject;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
 // The terminal-offline tag: shown while the last ticket refresh failed, with a retry. A tap on
@@ -10,6 +11,7 @@
 // runs on. Each tag has its own busy flag.
 class TerminalOfflineTagModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
 

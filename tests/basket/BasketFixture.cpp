@@ -1,21 +1,15 @@
 #include "BasketFixture.h"
 
 #include "app/ApplicationProvider.h"
-#include "app/LogService.h"
-#include "app/RootView.h"
-#include "app/SPService.h"
-#include "app/SecureStorage.h"
-
-#include <QQmlEngine>
+#include "core/LogService.h"
+#include "core/SPService.h"
+#include "core/SecureStorage.h"
 
 namespace BasketFixture {
 
 void registerScreens() {
     static const bool registered = [] {
         ApplicationProvider::instance().registerAll();
-        KioskScreens::registerTypes(nullptr);
-        qmlRegisterSingletonType<RootView>("Kiosk", 1, 0, "RootView",
-                                           [](QQmlEngine*, QJSEngine*) -> QObject* { return new WindowsMain; });
         return true;
     }();
     Q_UNUSED(registered);
@@ -33,8 +27,9 @@ BasketWindow::BasketWindow() {
     d.insert(d.portionsTable(), PortionsTableData{.id = 11, .displayName = QStringLiteral("Normal"), .productId = 1});
     d.insert(d.portionsTable(), PortionsTableData{.id = 12, .displayName = QStringLiteral("Large"), .productId = 1});
     d.insert(d.portionsTable(), PortionsTableData{.id = 13, .velmoName = QStringLiteral("KIDS"), .productId = 1});
+    KioskScreens::registerTypes(root.get());
     engine = std::make_unique<QQmlApplicationEngine>();
-    engine->load(QUrl(QStringLiteral("qrc:/src/ui/qml/Main.qml")));
+    engine->load(KioskScreens::qml(QStringLiteral("Main.qml")));
     if (!engine->rootObjects().isEmpty()) window = qobject_cast<QQuickWindow*>(engine->rootObjects().constFirst());
 }
 

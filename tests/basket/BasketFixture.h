@@ -6,9 +6,10 @@
 #include "RegistryGuard.h"
 #include "ScratchFolders.h"
 #include "VisibleItems.h"
-#include "app/GVariables.h"
-#include "app/NavigationService.h"
-#include "app/PlatformProfile.h"
+#include "core/GVariables.h"
+#include "core/NavigationService.h"
+#include "platform/PlatformProfile.h"
+#include "app/RootView.h"
 #include "db/Database.h"
 #include "db/DatabaseHelper.h"
 #include "models/ProductModel.h"
@@ -54,8 +55,7 @@ public:
 
 using ::findVisible;
 
-// Registers the screens' types once per process, each engine with a root view of its own
-// (the kiosk's one root view would refuse a second engine).
+// Registers the screens' types once per process; each window has a root view of its own.
 void registerScreens();
 
 // One case: a fresh registry with a recording log, the local cache in a temporary folder
@@ -69,6 +69,7 @@ struct BasketWindow {
     RecordingLogService* log = new RecordingLogService;
     InMemorySecureStorage* secure = new InMemorySecureStorage;
     DatabaseHelper* db = nullptr;
+    std::unique_ptr<WindowsMain> root = std::make_unique<WindowsMain>();
     std::unique_ptr<QQmlApplicationEngine> engine;
     QQuickWindow* window = nullptr;
     std::vector<QCoro::Task<void>> open;

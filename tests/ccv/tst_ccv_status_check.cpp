@@ -19,7 +19,7 @@ const QString message = QStringLiteral("MessageDialog.qml");
 // The payment-type dialog from which the customer switched to CCV.
 RouteHandle* openPaymentTypeDialog() {
     RouteSpec dialog;
-    dialog.source = QUrl(QStringLiteral("qrc:/src/ui/qml/dialogs/PaymentTypeDialog.qml"));
+    dialog.source = KioskScreens::qml(QStringLiteral("dialogs/PaymentTypeDialog.qml"));
     dialog.kind = RouteKind::Dialog;
     return GVariables::navigator().open(dialog);
 }
@@ -177,7 +177,7 @@ private Q_SLOTS:
         QVERIFY(rig.ready);
         rig.sim.setBehaviour(getStatus, Behaviour::Silent);
         RouteSpec basket;
-        basket.source = QUrl(QStringLiteral("qrc:/src/ui/qml/basket/BasketSheet.qml"));
+        basket.source = KioskScreens::qml(QStringLiteral("basket/BasketSheet.qml"));
         basket.kind = RouteKind::BottomSheet;
         GVariables::navigator().open(basket);
         RouteHandle* dialog = openPaymentTypeDialog();

@@ -6,7 +6,7 @@
 #include "RecordingProcessLauncher.h"
 #include "TicketFixture.h"
 #include "TimGatewayDouble.h"
-#include "app/NewCustomer.h"
+#include "ui/NewCustomer.h"
 #include "app/RootView.h"
 #include "payment/ccv/CcvDeviceChannel.h"
 #include "payment/ccv/CcvTerminalClient.h"
@@ -59,7 +59,7 @@ struct CheckoutWorld : TicketFixture {
         });
 
         engine = std::make_unique<QQmlApplicationEngine>();
-        engine->load(QUrl(QStringLiteral("qrc:/src/ui/qml/Main.qml")));
+        engine->load(KioskScreens::qml(QStringLiteral("Main.qml")));
         if (engine->rootObjects().size() == 1) window = qobject_cast<QQuickWindow*>(engine->rootObjects().constFirst());
         if (window) {
             window->resize(1080, 1920);

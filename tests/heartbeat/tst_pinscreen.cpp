@@ -3,8 +3,8 @@
 #include "TestMain.h"
 #include "app/ApplicationProvider.h"
 #include "app/Functions.h"
-#include "app/GVariables.h"
-#include "app/NavigationService.h"
+#include "core/GVariables.h"
+#include "core/NavigationService.h"
 #include "app/RootView.h"
 #include "models/DeviceInfoModel.h"
 #include "state/SettingProvider.h"
@@ -213,7 +213,7 @@ private Q_SLOTS:
         GVariables::install<SecureStorage>(std::make_unique<InMemorySecureStorage>());
         holdStaffPin(QStringLiteral("2468"));
         QQmlApplicationEngine engine;
-        engine.load(QUrl(QStringLiteral("qrc:/src/ui/qml/Main.qml")));
+        engine.load(KioskScreens::qml(QStringLiteral("Main.qml")));
         QCOMPARE(engine.rootObjects().size(), 1);
         auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
         QVERIFY(window);

@@ -1,13 +1,14 @@
 #include "RegistryGuard.h"
 #include "TestMain.h"
-#include "app/GVariables.h"
-#include "app/NavigationService.h"
+#include "core/GVariables.h"
+#include "core/NavigationService.h"
 #include "models/PaymentTypeEnum.h"
 #include "models/PaymentTypes.h"
 #include "payment/PaymentProgressModel.h"
 #include "state/PaymentProvider.h"
 #include "state/SettingProvider.h"
 #include "ui/DialogService.h"
+#include "ui/KioskScreens.h"
 
 #include <QTest>
 #include <QTimer>
@@ -68,7 +69,7 @@ private Q_SLOTS:
     }
 
     void opensAsAModalThatATapOutsideDoesNotClose() {
-        QCOMPARE(m_route->source().toString(), QStringLiteral("qrc:/src/ui/qml/dialogs/PaymentProgressDialog.qml"));
+        QCOMPARE(m_route->source().toString(), KioskScreens::qml(QStringLiteral("dialogs/PaymentProgressDialog.qml")).toString());
         QCOMPARE(m_route->kind(), RouteKind::Dialog);
         m_route->dismiss();
         QVERIFY(!m_run.done);

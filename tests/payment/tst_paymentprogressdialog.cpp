@@ -1,8 +1,8 @@
 #include "RegistryGuard.h"
 #include "TestMain.h"
 #include "app/ApplicationProvider.h"
-#include "app/GVariables.h"
-#include "app/NavigationService.h"
+#include "core/GVariables.h"
+#include "core/NavigationService.h"
 #include "app/RootView.h"
 #include "state/PaymentProvider.h"
 #include "state/SettingProvider.h"
@@ -59,7 +59,7 @@ private Q_SLOTS:
     void init() {
         m_guard.emplace();
         m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->load(QUrl(QStringLiteral("qrc:/src/ui/qml/Main.qml")));
+        m_engine->load(KioskScreens::qml(QStringLiteral("Main.qml")));
         QCOMPARE(m_engine->rootObjects().size(), 1);
         m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst());
         QVERIFY(m_window);

@@ -4,9 +4,9 @@
 #include "TestMain.h"
 #include "VisibleItems.h"
 #include "app/ApplicationProvider.h"
-#include "app/GVariables.h"
-#include "app/NavigationService.h"
-#include "app/PlatformProfile.h"
+#include "core/GVariables.h"
+#include "core/NavigationService.h"
+#include "platform/PlatformProfile.h"
 #include "app/RootView.h"
 #include "state/BasketProvider.h"
 #include "state/SettingProvider.h"
@@ -67,7 +67,7 @@ private Q_SLOTS:
         GVariables::clear();
         GVariables::install<LogService>(std::make_unique<RecordingLogService>());
         m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->load(QUrl(QStringLiteral("qrc:/src/ui/qml/Main.qml")));
+        m_engine->load(KioskScreens::qml(QStringLiteral("Main.qml")));
         QCOMPARE(m_engine->rootObjects().size(), 1);
         m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst());
         QVERIFY(m_window);

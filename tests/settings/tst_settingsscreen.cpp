@@ -6,6 +6,7 @@
 #include "app/RootView.h"
 #include "models/DeviceInfoModel.h"
 #include "ui/PinScreen.h"
+#include "ui/KioskScreens.h"
 #include "ui/ScreenMetrics.h"
 
 #include <QClipboard>
@@ -32,7 +33,7 @@ struct Window {
     QQuickWindow* window = nullptr;
 
     Window(int width, int height) {
-        engine.load(QUrl(QStringLiteral("qrc:/src/ui/qml/Main.qml")));
+        engine.load(KioskScreens::qml(QStringLiteral("Main.qml")));
         window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
         if (!window) return;
         window->resize(width, height);

@@ -9,8 +9,8 @@
 #include "ScratchFolders.h"
 #include "TestLogin.h"
 #include "VisibleItems.h"
-#include "app/NavigationService.h"
-#include "app/SPService.h"
+#include "core/NavigationService.h"
+#include "core/SPService.h"
 #include "backend/SettingServices.h"
 #include "models/DeviceInfoModel.h"
 #include "models/HomeAdsResponseModel.h"
@@ -19,6 +19,7 @@
 #include "state/SettingProvider.h"
 #include "ui/ScreenMetrics.h"
 #include "ui/TerminalConnectionCheck.h"
+#include "ui/KioskScreens.h"
 #include "util/AppError.h"
 
 #include <QFileInfo>
@@ -174,7 +175,7 @@ struct StartWindow {
     QQuickWindow* window = nullptr;
 
     StartWindow(int width = 1080, int height = 1920) {
-        engine.load(QUrl(QStringLiteral("qrc:/src/ui/qml/Main.qml")));
+        engine.load(KioskScreens::qml(QStringLiteral("Main.qml")));
         window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
         if (!window) return;
         SettingProvider& settings = GVariables::settingProvider();

@@ -3,8 +3,8 @@
 #include "MenuCacheFixture.h"
 #include "RecordingLogService.h"
 #include "VisibleItems.h"
-#include "app/GVariables.h"
-#include "app/NavigationService.h"
+#include "core/GVariables.h"
+#include "core/NavigationService.h"
 #include "app/RootView.h"
 #include "state/SettingProvider.h"
 #include "ui/KioskScreens.h"
@@ -30,7 +30,7 @@ struct MainScreenRig {
         log = recording.get();
         GVariables::install<LogService>(std::move(recording));
         engine = std::make_unique<QQmlApplicationEngine>();
-        engine->load(QUrl(QStringLiteral("qrc:/src/ui/qml/Main.qml")));
+        engine->load(KioskScreens::qml(QStringLiteral("Main.qml")));
         if (!engine->rootObjects().isEmpty()) window = qobject_cast<QQuickWindow*>(engine->rootObjects().constFirst());
     }
     ~MainScreenRig() { engine.reset(); }

@@ -1,8 +1,9 @@
 #include "ScreenshotWindow.h"
 
-#include "app/GVariables.h"
-#include "app/NavigationService.h"
+#include "core/GVariables.h"
+#include "core/NavigationService.h"
 #include "ui/AppBarLogoModel.h"
+#include "ui/KioskScreens.h"
 
 #include <QDir>
 #include <QImage>
@@ -37,7 +38,7 @@ void ScreenshotWindow::addOrientations() {
 
 ScreenshotWindow::ScreenshotWindow(int width, int height, QString orientation)
     : m_engine(std::make_unique<QQmlApplicationEngine>()), m_width(width), m_height(height), m_orientation(std::move(orientation)) {
-    m_engine->load(QUrl(QStringLiteral("qrc:/src/ui/qml/Main.qml")));
+    m_engine->load(KioskScreens::qml(QStringLiteral("Main.qml")));
     if (m_engine->rootObjects().size() != 1) return;
     m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst());
     if (!m_window) return;

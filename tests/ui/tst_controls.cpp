@@ -1,7 +1,7 @@
 #include "RegistryGuard.h"
 #include "TestMain.h"
-#include "app/GVariables.h"
-#include "app/PlatformProfile.h"
+#include "core/GVariables.h"
+#include "platform/PlatformProfile.h"
 #include "app/RootView.h"
 #include "ui/AppBarLogoModel.h"
 #include "util/AppError.h"
@@ -150,7 +150,7 @@ private Q_SLOTS:
         QQmlEngine engine;
         const auto make = [&](const QByteArray& body) {
             QQmlComponent component(&engine);
-            component.setData("import QtQuick\nimport \"qrc:/src/ui/qml/controls\"\n" + body, QUrl(QStringLiteral("qrc:/t.qml")));
+            component.setData("import QtQuick\nimport Kiosk\n" + body, QUrl(QStringLiteral("qrc:/t.qml")));
             QObject* object = component.create();
             if (!object) qWarning() << component.errors();
             return std::unique_ptr<QObject>(object);

@@ -1,8 +1,8 @@
 #include "RegistryGuard.h"
 #include "TestMain.h"
 #include "app/ApplicationProvider.h"
-#include "app/GVariables.h"
-#include "app/NavigationService.h"
+#include "core/GVariables.h"
+#include "core/NavigationService.h"
 #include "app/RootView.h"
 #include "ui/DialogService.h"
 #include "ui/KioskScreens.h"
@@ -35,7 +35,7 @@ private Q_SLOTS:
     void theSplashPageIsShownAndADialogDrawsAboveIt() {
         RegistryGuard guard;
         QQmlApplicationEngine engine;
-        engine.load(QUrl(QStringLiteral("qrc:/src/ui/qml/Main.qml")));
+        engine.load(KioskScreens::qml(QStringLiteral("Main.qml")));
         QCOMPARE(engine.rootObjects().size(), 1);
         auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
         QVERIFY(window);

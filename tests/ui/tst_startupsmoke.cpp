@@ -1,8 +1,8 @@
 #include "RegistryGuard.h"
 #include "TestMain.h"
 #include "app/ApplicationProvider.h"
-#include "app/GVariables.h"
-#include "app/NavigationService.h"
+#include "core/GVariables.h"
+#include "core/NavigationService.h"
 #include "app/RootView.h"
 #include "app/StartupSmoke.h"
 #include "ui/KioskScreens.h"
@@ -23,7 +23,7 @@ struct SmokeRig {
     std::optional<int> ended;
 
     explicit SmokeRig(int holdMs = 0) {
-        engine.load(QUrl(QStringLiteral("qrc:/src/ui/qml/Main.qml")));
+        engine.load(KioskScreens::qml(QStringLiteral("Main.qml")));
         window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
         smoke.boundMs = 1500;
         smoke.holdMs = holdMs;

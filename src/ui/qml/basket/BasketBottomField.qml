@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Kiosk
-import "../controls"
 
 // The portrait footer: the delivery-type, payment-type and total boxes above the back
 // button, the price box and Pay.

@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../controls"
 
 // The delivery-type, payment-type and total boxes: in a row (portrait footer) or one under
 // the other (landscape side column). The first two open their choice dialogs.

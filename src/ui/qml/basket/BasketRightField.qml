@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Kiosk
-import "../controls"
 
 // The landscape side column: the three boxes, the totals (with the tax when the settings
 // show it) and the back and Pay buttons. Where the sheet is too low for all of it, the gaps

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Kiosk
-import "../controls"
 
 // The basket page: the portrait layout (app bar, title, header, lines and the footer
 // BasketBottomField) or, when its space is wider than high, BasketViewHorizontal; the

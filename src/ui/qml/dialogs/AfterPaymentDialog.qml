@@ -1,5 +1,5 @@
 import QtQuick
-import "../controls"
+import Kiosk
 
 // Waiting for the kitchen: the processing animation and its text; its opener closes it.
 Item {

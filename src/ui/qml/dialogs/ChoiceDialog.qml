@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../controls"
 
 // A choice dialog of the ordering pages: a white rounded panel with the title in bold and
 // the choice buttons two to a row; the language dialog adds a close button at the top right,

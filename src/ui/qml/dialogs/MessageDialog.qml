@@ -1,5 +1,5 @@
 import QtQuick
-import "../controls"
+import Kiosk
 
 // A dialog on the common frame: header, optional title, message and buttons.
 Item {

@@ -1,5 +1,5 @@
 import QtQuick
-import "../controls"
+import Kiosk
 
 // The order-done dialog: the success animation and texts on a white panel.
 Item {

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Kiosk
-import "../controls"
 
 // The progress of a card sale: the payment type and order number, three steps, the cancel
 // button and the close icon while it runs, "Tamam" once paid; only the failure text once it

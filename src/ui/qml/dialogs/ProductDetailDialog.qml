@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../productdetail"
 
 // The product-detail dialog: slides in from the bottom while fading in over 250 ms above
 // a black barrier at 85 %; a tap on the barrier closes it as cancel does. The portrait or

@@ -1,5 +1,5 @@
 import QtQuick
-import "../controls"
+import Kiosk
 
 // The order-tag requirement lines on the common frame, scrolling past a height limit.
 Item {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import "../controls"
+import Kiosk
 
 // The idle countdown's last call: the message and a red ring that fills in ringSeconds,
 // counting the whole seconds left in its centre.

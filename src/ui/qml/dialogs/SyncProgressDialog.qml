@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import "../controls"
+import Kiosk
 
 // The synchronisation progress: the step's text, the step bar and, while media download,
 // the media bar.

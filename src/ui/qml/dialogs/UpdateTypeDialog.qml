@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../controls"
 
 // The choice of update type: a white card (30 % of the longer screen side wide and 32 % of
 // the shorter side high; 45 % and 39 % on tablets) with the title and two green buttons.

@@ -1,5 +1,5 @@
 import QtQuick
-import "../controls"
+import Kiosk
 
 // The landscape category strip: arrow back, the cards in a horizontal list, arrow forward.
 // Each arrow scrolls the list by one step, easing out.

@@ -1,7 +1,5 @@
 import QtQuick
 import Kiosk
-import "../controls"
-import "../productdetail"
 
 // A picture card: the square picture beside the name, "+ price" and the controls (one
 // add/remove button for a single tag, else minus, the count and plus). Green border
@@ -35,6 +33,8 @@ Rectangle {
                 visible: card.t.hasPicture
                 source: card.t.hasPicture ? card.t.pictureUrl : ""
                 fillMode: Image.PreserveAspectCrop
+                sourceSize.width: Math.round(card.side)
+                sourceSize.height: Math.round(card.side)
             }
         }
         Item {

@@ -1,7 +1,5 @@
 import QtQuick
 import Kiosk
-import "../controls"
-import "../menu"
 
 // The ordering page: the menu by the shape of its space (portrait: the app bar above the
 // menu with the terminal-offline tag at the top right; landscape: the menu alone), the bottom

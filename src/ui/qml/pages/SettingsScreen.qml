@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../settings"
 
 // The staff settings page: the header with its close icon, the form in two columns with the
 // log switch and the USB printer box, and the buttons. Its view model decides everything.

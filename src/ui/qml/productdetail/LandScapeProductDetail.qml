@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../controls"
 
 // The landscape form: a white area 0.8 of the screen wide and 0.9 high, the body filling
 // it above the cancel and add buttons at the two ends of the row.

@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../controls"
 
 // The portrait form: a white area 0.8 of the screen wide holding the scrolling body, and
 // below it the cancel and add buttons spaced evenly.

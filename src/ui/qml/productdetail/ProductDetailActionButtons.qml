@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../controls"
 
 // Cancel (red) closes the dialog; add or update (green) runs the add step.
 Row {

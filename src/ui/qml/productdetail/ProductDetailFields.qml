@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../ordertags"
 
 // The fields below the picture: quantity, portions (when there are any), order tags.
 Column {

@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../controls"
 
 // The buttons in two rows, each 22 % of the screen width wide; the second row begins with the
 // application's title and version.

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Kiosk
-import "../controls"
 
 // The USB printer box: the printers found by scanning in a drop-down (the chosen one, else
 // the first found, else the scan hint) and the scan button, a spinner while a scan runs. It

@@ -1,6 +1,5 @@
 import QtQuick
 import Kiosk
-import "../controls"
 
 // A sheet of the order start: the choice page over the whole screen, rising from the bottom,
 // with the ordering pages' bars. A pull down over a quarter of the screen dismisses it, as does

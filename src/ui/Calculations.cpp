@@ -1,8 +1,9 @@
-#include "app/Calculations.h"
+#include "ui/Calculations.h"
+#include "util/VideoFile.h"
 
-#include "app/GVariables.h"
-#include "app/LogService.h"
-#include "app/NavigationService.h"
+#include "core/GVariables.h"
+#include "core/LogService.h"
+#include "core/NavigationService.h"
 #include "backend/LanguageService.h"
 #include "db/DatabaseHelper.h"
 #include "state/BasketService.h"
@@ -14,7 +15,6 @@
 
 #include <QImage>
 #include <QImageReader>
-#include <QMimeDatabase>
 #include <cmath>
 #include <exception>
 
@@ -74,9 +74,7 @@ bool Calculations::containsArabic(const QString& text) const {
 }
 
 SplashMimeType Calculations::checkMimeType(const QString& extension) const {
-    static const QMimeDatabase mimeTypes;
-    const QMimeType type = mimeTypes.mimeTypeForFile(QStringLiteral("media.") + extension, QMimeDatabase::MatchExtension);
-    return type.isValid() && type.name().contains(QLatin1String("video")) ? SplashMimeType::video : SplashMimeType::image;
+    return isVideoExtension(extension) ? SplashMimeType::video : SplashMimeType::image;
 }
 
 Calculations::Calculations() : homeAdsReader([] { return GVariables::dbHelper().getSlidersFromDb(false); }) {}

@@ -1,0 +1,42 @@
+#include "app/QmlSingletons.h"
+
+#include "core/GVariables.h"
+
+#include <QPointer>
+
+namespace {
+QPointer<RootView>& registeredRoot() {
+    static QPointer<RootView> root;
+    return root;
+}
+}  // namespace
+
+RootView* QmlSingletons::root() { return registeredRoot().data(); }
+void QmlSingletons::setRoot(RootView* root) { registeredRoot() = root; }
+
+using QmlSingletons::owned;
+
+LanguageProvider* LanguageProviderSingleton::create(QQmlEngine*, QJSEngine*) { return owned(GVariables::languageProvider()); }
+BasketProvider* BasketProviderSingleton::create(QQmlEngine*, QJSEngine*) { return owned(GVariables::basketProvider()); }
+MenuNavigationProvier* MenuNavigationProvierSingleton::create(QQmlEngine*, QJSEngine*) { return owned(GVariables::menuNavigationProvier()); }
+SettingProvider* SettingProviderSingleton::create(QQmlEngine*, QJSEngine*) { return owned(GVariables::settingProvider()); }
+SignalStatusProvider* SignalStatusProviderSingleton::create(QQmlEngine*, QJSEngine*) { return owned(GVariables::signalStatusProvider()); }
+ScreenProvider* ScreenProviderSingleton::create(QQmlEngine*, QJSEngine*) { return owned(GVariables::screenProvider()); }
+PaymentProvider* PaymentProviderSingleton::create(QQmlEngine*, QJSEngine*) { return owned(GVariables::paymentProvider()); }
+NavigationService* NavigationSingleton::create(QQmlEngine*, QJSEngine*) { return owned(GVariables::navigator()); }
+
+RootView* RootViewSingleton::create(QQmlEngine*, QJSEngine*) {
+    RootView* root = QmlSingletons::root();
+    if (root) QQmlEngine::setObjectOwnership(root, QQmlEngine::CppOwnership);
+    return root;
+}
+
+ScreenMetrics* MetricsSingleton::create(QQmlEngine*, QJSEngine*) { return owned(ScreenMetrics::instance()); }
+CustomTextStyles* TextStylesSingleton::create(QQmlEngine*, QJSEngine*) { return owned(GVariables::textStyles()); }
+MediaPaths* MediaPathsSingleton::create(QQmlEngine*, QJSEngine*) { return owned(GVariables::mediaPaths()); }
+GetToast* ToastsSingleton::create(QQmlEngine*, QJSEngine*) { return owned(GVariables::toasts()); }
+
+GColors* GColorsSingleton::create(QQmlEngine*, QJSEngine*) {
+    static GColors* colors = new GColors;
+    return owned(*colors);
+}
