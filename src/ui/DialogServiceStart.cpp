@@ -12,7 +12,7 @@
 #include "state/SettingProvider.h"
 #include "ui/HomeAdsViewModel.h"
 #include "ui/KioskScreens.h"
-#include "ui/MediaPaths.h"
+#include "core/MediaPaths.h"
 
 #include <memory>
 

@@ -13,7 +13,7 @@
 #include "payment/dojo/DojoTerminalClient.h"
 #include "payment/ingenico/IngenicoBridgeClient.h"
 #include "payment/worldline/WorldLineTimGatewayClient.h"
-#include "state/BasketService.h"
+#include "backend/BasketService.h"
 #include "ui/basket/BasketScreenModel.h"
 #include "state/PaymentProvider.h"
 #include "ui/DialogService.h"

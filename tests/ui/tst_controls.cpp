@@ -7,7 +7,7 @@
 #include "util/AppError.h"
 #include "ui/CustomTextStyles.h"
 #include "ui/KioskScreens.h"
-#include "ui/MediaPaths.h"
+#include "core/MediaPaths.h"
 #include "ui/SaveDialog.h"
 #include "ui/ScreenMetrics.h"
 

@@ -6,7 +6,7 @@
 #include "core/GVariables.h"
 #include "core/KioskConfig.h"
 #include "core/LogService.h"
-#include "payment/SaleAmount.h"
+#include "util/SaleAmount.h"
 #include "payment/TerminalOutcome.h"
 #include "payment/TerminalSocket.h"
 #include "platform/ProcessLauncher.h"

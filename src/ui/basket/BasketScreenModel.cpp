@@ -7,7 +7,7 @@
 #include "platform/PlatformProfile.h"
 #include "core/RouteHandle.h"
 #include "state/BasketProvider.h"
-#include "state/BasketService.h"
+#include "backend/BasketService.h"
 #include "state/LanguageProvider.h"
 #include "state/SettingProvider.h"
 #include "ui/DialogService.h"
