@@ -1,5 +1,6 @@
 #include "RegistryGuard.h"
 #include "TestMain.h"
+#include "VisibleItems.h"
 #include "app/ApplicationProvider.h"
 #include "core/GVariables.h"
 #include "core/NavigationService.h"
@@ -117,7 +118,7 @@ private Q_SLOTS:
         connect(&rig.smoke, &StartupSmoke::picturesDrawn, this, [&] {
             picturesDrawn = true;
             if (QQuickItem* page = rig.smoke.shownTopPageWithPictures())
-                if (auto* shown = page->findChild<QQuickItem*>(QStringLiteral("adPicture"))) pictureStatus = shown->property("status").toInt();
+                if (QQuickItem* shown = findVisible(page, QStringLiteral("adPicture"))) pictureStatus = shown->property("status").toInt();
         });
         GVariables::navigator().open(attractScreen ? KioskScreens::homeAdsView(ads) : KioskScreens::splashScreen());
         rig.window->show();
