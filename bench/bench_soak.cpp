@@ -85,10 +85,11 @@ void countCollectorFailures(QtMsgType type, const QMessageLogContext& context, c
     shownMessages(type, context, message);
 }
 
-// The orders by the fault they met: how each ended, and the terminals' charges against the
-// closed card tickets and the recorded paid orders.
+// The orders by the fault they met: how many ended as a closed ticket, on the paid-order path
+// (recorded), with nothing charged, or lost; and the terminals' charges against the closed card
+// tickets and the recorded paid orders.
 void printByFault(const std::map<QString, Tally>& byFault, const Tally& all) {
-    qInfo("%-22s %6s %6s %6s %8s %5s %7s  %s", "fault", "orders", "closed", "paid", "nothing", "lost", "charges",
+    qInfo("%-22s %6s %6s %8s %8s %5s %7s  %s", "fault", "orders", "closed", "recorded", "nothing", "lost", "charges",
           "charges == closed card tickets + recorded paid orders");
     const auto row = [](const QString& name, const Tally& t) {
         const int accounted = t.closedCardTickets + t.paidOrderRecords;
@@ -96,7 +97,7 @@ void printByFault(const std::map<QString, Tally>& byFault, const Tally& all) {
             const auto found = t.outcomes.find(outcome);
             return found == t.outcomes.end() ? 0 : found->second;
         };
-        qInfo("%-22s %6d %6d %6d %8d %5d %7d  %s (%d + %d = %d)", qPrintable(name), t.orders, ended(OrderEnd::Outcome::ClosedTicket),
+        qInfo("%-22s %6d %6d %8d %8d %5d %7d  %s (%d + %d = %d)", qPrintable(name), t.orders, ended(OrderEnd::Outcome::ClosedTicket),
               ended(OrderEnd::Outcome::PaidOrderRecorded), ended(OrderEnd::Outcome::NothingCharged),
               ended(OrderEnd::Outcome::Lost), t.charges, t.charges == accounted ? "yes" : "NO", t.closedCardTickets,
               t.paidOrderRecords, accounted);
