@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Kiosk
@@ -30,8 +31,8 @@ Rectangle {
         objectName: "basketBottomBar"
         anchors.bottom: parent.bottom
         width: parent.width
-        height: active && item ? item.implicitHeight : 0
-        active: page.bottomBarSource.toString().length > 0
+        height: active && item ? (item as Item).implicitHeight : 0
+        active: String(page.bottomBarSource).length > 0
         source: page.bottomBarSource
     }
 
@@ -52,7 +53,7 @@ Rectangle {
                 objectName: "basketOfflineTag"
                 anchors.top: parent.top
                 anchors.right: parent.right
-                active: page.offlineTagSource.toString().length > 0
+                active: String(page.offlineTagSource).length > 0
                 source: page.offlineTagSource
             }
         }

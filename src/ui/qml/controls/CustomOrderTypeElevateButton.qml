@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Kiosk
 
@@ -15,7 +16,7 @@ CustomButton {
             spacing: 10
             Image {
                 anchors.verticalCenter: parent.verticalCenter
-                readonly property bool hasIcon: choice.icon.toString().length > 0
+                readonly property bool hasIcon: String(choice.icon).length > 0
                 width: hasIcon ? 50 : 30
                 height: width
                 source: hasIcon ? choice.icon : choice.imagePath

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 
@@ -44,6 +45,7 @@ Item {
                 Repeater {
                     model: [{ action: "no", text: dialog.noText }, { action: "yes", text: dialog.yesText }]
                     delegate: Rectangle {
+                        id: answer
                         required property var modelData
                         objectName: modelData.action + "Button"
                         implicitWidth: label.implicitWidth + 32
@@ -53,12 +55,12 @@ Item {
                         Text {
                             id: label
                             anchors.centerIn: parent
-                            text: modelData.text
+                            text: answer.modelData.text
                             font.pixelSize: 16
                             font.weight: Font.DemiBold
                             color: "#05215f"
                         }
-                        MouseArea { id: area; anchors.fill: parent; onClicked: dialog.routeHandle.trigger(modelData.action) }
+                        MouseArea { id: area; anchors.fill: parent; onClicked: dialog.routeHandle.trigger(answer.modelData.action) }
                     }
                 }
             }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Kiosk
 
@@ -58,7 +59,8 @@ Item {
                             anchors.leftMargin: 12
                             anchors.verticalCenter: parent.verticalCenter
                             width: 24; height: 24
-                            sourceSize: Qt.size(48, 48)
+                            sourceSize.width: 48
+                            sourceSize.height: 48
                             source: "qrc:/assets/icons/pin_lock.svg"
                         }
                         Text {
@@ -89,7 +91,8 @@ Item {
                             Image {
                                 anchors.centerIn: parent
                                 width: 24; height: 24
-                                sourceSize: Qt.size(48, 48)
+                                sourceSize.width: 48
+                                sourceSize.height: 48
                                 source: dialog.pad.hidden ? "qrc:/assets/icons/pin_eye_off.svg" : "qrc:/assets/icons/pin_eye.svg"
                             }
                             MouseArea {
@@ -147,7 +150,8 @@ Item {
                                 visible: key.isBack || key.isSend
                                 anchors.centerIn: parent
                                 width: 28; height: 28
-                                sourceSize: Qt.size(56, 56)
+                                sourceSize.width: 56
+                                sourceSize.height: 56
                                 source: key.isBack ? "qrc:/assets/icons/pin_back.svg" : "qrc:/assets/icons/pin_send.svg"
                             }
                             MouseArea {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -44,32 +45,33 @@ Item {
                         { action: "email", text: dialog.emailText, ticked: dialog.emailSelected }
                     ]
                     delegate: Row {
+                        id: choiceRow
                         required property var modelData
                         objectName: modelData.action + "Choice"
                         spacing: 8
                         Rectangle {
-                            objectName: parent.modelData.action + "Box"
+                            objectName: choiceRow.modelData.action + "Box"
                             width: 26; height: 26; radius: 13
                             anchors.verticalCenter: parent.verticalCenter
-                            color: parent.modelData.ticked ? "#e53935" : "white"
-                            border.color: parent.modelData.ticked ? "#e53935" : "#9e9e9e"
+                            color: choiceRow.modelData.ticked ? "#e53935" : "white"
+                            border.color: choiceRow.modelData.ticked ? "#e53935" : "#9e9e9e"
                             border.width: 2
-                            Text { anchors.centerIn: parent; text: "\u2713"; color: "white"; font.pixelSize: 16; visible: parent.parent.modelData.ticked }
+                            Text { anchors.centerIn: parent; text: "\u2713"; color: "white"; font.pixelSize: 16; visible: choiceRow.modelData.ticked }
                             MouseArea {
                                 anchors.fill: parent
-                                onClicked: parent.parent.modelData.action === "sms"
+                                onClicked: choiceRow.modelData.action === "sms"
                                            ? dialog.routeHandle.trigger("smsBox:" + !dialog.smsSelected)
                                            : dialog.routeHandle.trigger("email")
                             }
                         }
                         Text {
-                            text: parent.modelData.text
+                            text: choiceRow.modelData.text
                             color: dialog.darkBlue
                             font.pixelSize: 20
                             anchors.verticalCenter: parent.verticalCenter
                             MouseArea {
                                 anchors.fill: parent
-                                onClicked: dialog.routeHandle.trigger(parent.parent.modelData.action === "sms" ? "smsRow" : "email")
+                                onClicked: dialog.routeHandle.trigger(choiceRow.modelData.action === "sms" ? "smsRow" : "email")
                             }
                         }
                     }

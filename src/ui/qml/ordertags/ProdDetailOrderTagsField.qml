@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
 // The order tag sections in the portrait or the landscape layout.
@@ -6,7 +7,7 @@ Loader {
     property var detail
     property bool portrait: true
     width: parent ? parent.width : 0
-    height: item ? item.implicitHeight : 0
+    height: item ? (item as Item).implicitHeight : 0
     sourceComponent: portrait ? portraitLayout : landscapeLayout
 
     Component {

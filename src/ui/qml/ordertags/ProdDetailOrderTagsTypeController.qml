@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Kiosk
 
@@ -15,6 +16,7 @@ Flow {
     Repeater {
         model: controller.tagCount
         delegate: Loader {
+            id: slot
             required property int index
             sourceComponent: controller.cards ? card : tile
             Component {
@@ -22,7 +24,7 @@ Flow {
                 OrderTagWithImageCardWidget {
                     detail: controller.detail
                     group: controller.group
-                    tagIndex: index
+                    tagIndex: slot.index
                     availableWidth: controller.width
                 }
             }
@@ -31,7 +33,7 @@ Flow {
                 OrderTagWithoutImageCard {
                     detail: controller.detail
                     group: controller.group
-                    tagIndex: index
+                    tagIndex: slot.index
                     width: controller.width * controller.tileFactor
                 }
             }

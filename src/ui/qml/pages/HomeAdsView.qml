@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Kiosk
 
@@ -54,7 +55,7 @@ Rectangle {
             required property var modelData
             required property int index
             objectName: "adSlide" + index
-            readonly property bool showsPlaceholder: picture.source.toString() === "" || picture.status === Image.Error
+            readonly property bool showsPlaceholder: String(picture.source) === "" || picture.status === Image.Error
             width: carousel.width
             height: carousel.height
             Image {
@@ -62,7 +63,8 @@ Rectangle {
                 anchors.fill: parent
                 fillMode: Image.PreserveAspectCrop
                 asynchronous: true
-                sourceSize: Qt.size(width, height)
+                sourceSize.width: Math.round(width)
+                sourceSize.height: Math.round(height)
                 source: slide.modelData.picture || ""
                 visible: !slide.showsPlaceholder
             }
