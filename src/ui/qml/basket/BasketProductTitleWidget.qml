@@ -33,7 +33,9 @@ Item {
             source: status === Image.Error ? MediaPaths.url(MediaPaths.placeHolder) : (block.line.picture || "")
             fillMode: Image.PreserveAspectCrop
             clip: true
-            sourceSize.width: block.pictureSide * 2
+            // Decoded at the size of its square: the crop fills it.
+            sourceSize.width: Math.round(block.pictureSide)
+            sourceSize.height: Math.round(block.pictureSide)
         }
         Column {
             anchors.verticalCenter: parent.verticalCenter

@@ -15,6 +15,8 @@ Item {
         source: MediaPaths.url(MediaPaths.redBackgroundImage)
         fillMode: Image.PreserveAspectCrop
         clip: true
+        sourceSize.width: Math.round(width)
+        sourceSize.height: Math.round(height)
     }
 
     Row {

@@ -24,5 +24,8 @@ Item {
         visible: !model.loading && !model.placeholder && status !== Image.Error
         source: model.source
         fillMode: Image.PreserveAspectFit
+        // Decoded to fit the bar, not at the file's size.
+        sourceSize.width: Math.round(width)
+        sourceSize.height: Math.round(height)
     }
 }

@@ -33,6 +33,8 @@ Rectangle {
                 visible: card.t.hasPicture
                 source: card.t.hasPicture ? card.t.pictureUrl : ""
                 fillMode: Image.PreserveAspectCrop
+                sourceSize.width: Math.round(card.side)
+                sourceSize.height: Math.round(card.side)
             }
         }
         Item {

@@ -17,6 +17,8 @@ Rectangle {
         width: Math.min(parent.width, parent.height) * 0.4
         height: width
         fillMode: Image.PreserveAspectFit
+        sourceSize.width: Math.round(width)
+        sourceSize.height: Math.round(height)
         source: "qrc:/assets/images/place_holder.png"
     }
 }

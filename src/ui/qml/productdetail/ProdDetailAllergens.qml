@@ -26,6 +26,8 @@ Flow {
                 height: width
                 source: parent.modelData
                 fillMode: Image.PreserveAspectFit
+                sourceSize.width: Math.round(width)
+                sourceSize.height: Math.round(height)
             }
         }
     }

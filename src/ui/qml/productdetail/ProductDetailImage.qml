@@ -8,5 +8,8 @@ Image {
     height: Metrics.shortest(0.2)
     fillMode: Image.PreserveAspectCrop
     clip: true
+    // Decoded at the size of its box: the crop fills it without keeping the whole file.
+    sourceSize.width: Math.round(width)
+    sourceSize.height: Math.round(height)
     asynchronous: false
 }
