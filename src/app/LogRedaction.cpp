@@ -19,8 +19,10 @@ bool looksLikeJson(const QString& text) {
     return t.startsWith(QLatin1Char('{')) || t.startsWith(QLatin1Char('['));
 }
 
-// A JSON text too deep to be read cannot be vouched for: it is left out of the log whole.
-QString tooDeepNote(const QByteArray& text) {
+// A JSON text refused before it is read cannot be vouched for: it is left out of the log whole.
+QString unreadableNote(const QByteArray& text, JsonRead::Shape shape) {
+    if (shape == JsonRead::Shape::TooManyKeys)
+        return QStringLiteral("(a JSON text of %1 bytes with more than %2 keys in one object, left out)").arg(text.size()).arg(JsonRead::maxKeys);
     return QStringLiteral("(a JSON text of %1 bytes nested deeper than %2 levels, left out)").arg(text.size()).arg(JsonRead::maxDepth);
 }
 
@@ -29,8 +31,8 @@ bool stripText(Json& value, bool customData) {
     const QString text = QString::fromStdString(value.get<std::string>());
     if (!looksLikeJson(text)) return false;
     const QByteArray utf8 = text.toUtf8();
-    if (JsonRead::nestedTooDeep(utf8)) {
-        value = tooDeepNote(utf8).toStdString();
+    if (const JsonRead::Shape shape = JsonRead::shapeOf(utf8); shape != JsonRead::Shape::Readable) {
+        value = unreadableNote(utf8, shape).toStdString();
         return true;
     }
     std::optional<Json> parsed = JsonRead::tryParse(utf8);
@@ -96,7 +98,7 @@ bool strip(Json& value) {
 QString strip(const QString& text) {
     if (!looksLikeJson(text)) return text;
     const QByteArray utf8 = text.toUtf8();
-    if (JsonRead::nestedTooDeep(utf8)) return tooDeepNote(utf8);
+    if (const JsonRead::Shape shape = JsonRead::shapeOf(utf8); shape != JsonRead::Shape::Readable) return unreadableNote(utf8, shape);
     std::optional<Json> value = JsonRead::tryParse(utf8);
     if (!value) return text;
     return strip(*value) ? JsonRead::dump(*value) : text;

@@ -69,8 +69,10 @@ std::optional<Json> readCustomData(const Json& json) {
     const QByteArray utf8 = QByteArray::fromStdString(text);
     std::optional<Json> decoded;
     QString failure;
-    if (JsonRead::nestedTooDeep(utf8))
+    if (const JsonRead::Shape shape = JsonRead::shapeOf(utf8); shape == JsonRead::Shape::TooDeep)
         failure = QStringLiteral("The custom data text is nested deeper than %1 levels").arg(JsonRead::maxDepth);
+    else if (shape == JsonRead::Shape::TooManyKeys)
+        failure = QStringLiteral("The custom data text has more than %1 keys in one object").arg(JsonRead::maxKeys);
     else if (!(decoded = JsonRead::tryParse(utf8))) failure = QStringLiteral("The custom data text is not valid JSON");
     else if (decoded->is_null()) return std::nullopt;
     else if (!decoded->is_object())

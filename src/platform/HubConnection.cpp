@@ -231,6 +231,8 @@ void HubConnection::onMessage(const QString& text) {
     }
     std::optional<HubMessage> message;
     try {
+        if (text.size() > maxFrameCharacters)
+            throw AppError(QStringLiteral("Refused frame: it is longer than %1 characters").arg(maxFrameCharacters));
         message = HubMessage::fromText(text);
     } catch (const AppError& e) {
         // The frame still counts as a sign of life.

@@ -48,6 +48,9 @@ public:
     std::chrono::milliseconds transportConnectTimeOut{5000};
     // Bounds each HTTP step of the protocol.
     std::chrono::milliseconds requestTimeOut{30000};
+    // The hub's frames are notifications of a few hundred bytes; a longer one is dropped
+    // unread, so no frame holds the user-interface thread for long.
+    qsizetype maxFrameCharacters = 1024 * 1024;
 
     // The keep-alive watch, run by a timer: slow connection after two thirds of the
     // keep-alive time-out without a frame, transport lost after all of it.

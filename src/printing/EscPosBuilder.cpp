@@ -12,23 +12,32 @@ constexpr char LF = 0x0A;
 
 bool isUtf8Continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
-// Splits at most `capacity` bytes off the front; UTF-8 bytes are cut only between characters.
-QByteArray takeFront(QByteArray& rest, int capacity, bool utf8) {
-    qsizetype cut = std::min<qsizetype>(capacity, rest.size());
-    if (utf8 && cut < rest.size()) {
-        qsizetype back = cut;
-        while (back > 0 && isUtf8Continuation(rest.at(back))) --back;
-        if (back > 0) {
-            cut = back;
-        } else {
-            // Not even one character fits: take that one character whole.
-            cut = 1;
-            while (cut < rest.size() && isUtf8Continuation(rest.at(cut))) ++cut;
-        }
+bool isMark(const QByteArray& character) {
+    if (character.size() < 2) return false;  // ASCII holds no marks
+    const QList<uint> codes = QString::fromUtf8(character).toUcs4();
+    if (codes.size() != 1) return false;
+    const QChar::Category category = QChar::category(char32_t(codes.first()));
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing;
+}
+
+// A column's bytes cut into the characters the paper shows, each taking one place: a byte
+// each in an 8-bit encoding; in UTF-8 a whole character each, an accent that prints over the
+// letter before it riding along with that letter.
+QList<QByteArray> printedCharacters(const QByteArray& bytes, bool utf8) {
+    QList<QByteArray> characters;
+    characters.reserve(bytes.size());
+    for (qsizetype at = 0; at < bytes.size();) {
+        qsizetype end = at + 1;
+        if (utf8)
+            while (end < bytes.size() && isUtf8Continuation(bytes.at(end))) ++end;
+        const QByteArray character = bytes.mid(at, end - at);
+        if (utf8 && !characters.isEmpty() && isMark(character))
+            characters.last().append(character);
+        else
+            characters.append(character);
+        at = end;
     }
-    QByteArray front = rest.left(cut);
-    rest.remove(0, cut);
-    return front;
+    return characters;
 }
 }  // namespace
 
@@ -151,9 +160,8 @@ void EscPosBuilder::row(const QList<EscPosColumn>& columns, bool wrap) {
     struct Slot {
         int start;
         int capacity;
-        bool utf8;
         QByteArray prefix;
-        QByteArray rest;
+        QList<QByteArray> rest;  // the characters still to print
     };
     QList<Slot> cells;
     int twelfth = 0;
@@ -162,7 +170,7 @@ void EscPosBuilder::row(const QList<EscPosColumn>& columns, bool wrap) {
         twelfth += column.width;
         const int end = twelfth == 12 ? m_paper.dots - 1 : columnStart(twelfth);
         const bool utf8 = std::holds_alternative<QByteArray>(column.content) || m_encoding == EscPosEncoding::Utf8;
-        cells.append({start, columnCapacity(start, end), utf8, column.prefix, columnBytes(column)});
+        cells.append({start, columnCapacity(start, end), column.prefix, printedCharacters(columnBytes(column), utf8)});
     }
 
     bool first = true;
@@ -176,13 +184,10 @@ void EscPosBuilder::row(const QList<EscPosColumn>& columns, bool wrap) {
             position(slot.start);
             applyStyle(EscPosTextStyle::plain());
             if (!slot.rest.isEmpty() || first) m_bytes.append(slot.prefix);
-            if (wrap) {
-                const int room = std::max(1, slot.capacity - static_cast<int>(slot.prefix.size()));
-                m_bytes.append(takeFront(slot.rest, room, slot.utf8));
-            } else {
-                m_bytes.append(slot.rest);
-                slot.rest.clear();
-            }
+            // The prefix is a command and takes no place on the paper.
+            const qsizetype taken = wrap ? std::min<qsizetype>(std::max(1, slot.capacity), slot.rest.size()) : slot.rest.size();
+            for (qsizetype i = 0; i < taken; ++i) m_bytes.append(slot.rest.at(i));
+            slot.rest.remove(0, taken);
         }
         m_bytes.append(LF);
         first = false;

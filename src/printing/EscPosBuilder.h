@@ -23,7 +23,8 @@ public:
     void rule();
     // A row of columns whose widths (each 1..12) add up to 12, every column in the plain
     // style. Wrapped: a column's text beyond what fits continues on following rows in the
-    // same column. Not wrapped: every column is written whole on one row.
+    // same column; what fits is counted in printed characters, never in bytes or commands.
+    // Not wrapped: every column is written whole on one row.
     void row(const QList<EscPosColumn>& columns, bool wrap = true);
     // ESC d n.
     void feed(int lines);
@@ -38,7 +39,7 @@ public:
     QByteArray encode(const QString& text) const;
     // Dot position of a column starting at twelfth `twelfth` of the line.
     int columnStart(int twelfth) const;
-    // How many bytes fit between two column starts (the right edge is the last dot).
+    // How many characters fit between two column starts (the right edge is the last dot).
     int columnCapacity(int startDot, int endDot) const;
 
     static QString plainMarks(const QString& text);

@@ -7,7 +7,7 @@
 // One column of a row: its width in twelfths of the line and either a text (encoded with
 // the printout's encoding) or bytes that are already encoded as UTF-8 (wrapping keeps
 // their characters whole). A prefix (a mode command the bytes need) is written in front
-// of the column's bytes on every row the column takes, and counts towards its room.
+// of the column's bytes on every row the column takes; being a command, it takes no room.
 struct EscPosColumn {
     int width = 12;
     std::variant<QString, QByteArray> content;

@@ -25,7 +25,9 @@ QString nameOf(const std::optional<QString>& displayName, const std::optional<QS
 }
 }  // namespace
 
-EscPosColumn ReceiptLayout::checkArabic(const QString& text) {
+EscPosColumn ReceiptLayout::checkArabic(const QString& name) {
+    // Cleaned before mirroring, so a control character can never change sides with a letter.
+    const QString text = ReceiptText::printable(name);
     if (ReceiptText::containsArabic(text))
         return EscPosColumn::encoded(8, ReceiptText::mirroredUtf8(text), QByteArray(kArabicPrefix, sizeof kArabicPrefix - 1));
     return EscPosColumn::text(8, ReceiptText::fold(text));
@@ -65,22 +67,25 @@ void ReceiptLayout::listing(EscPosBuilder& builder, const ProductModel& line) {
 
 QByteArray ReceiptLayout::build(const ReceiptContent& content, const CurrentLanguageModel& texts, bool errorReceipt) {
     using ReceiptText::fold;
+    // Headers, the ticket number and catalogue texts come from settings and peers; the names
+    // of the listing are cleaned by checkArabic.
+    using ReceiptText::printable;
     EscPosBuilder builder(EscPosCapabilityProfile::load(QStringLiteral("default")),
                           errorReceipt ? EscPosEncoding::Utf8 : EscPosEncoding::Latin1);
 
     builder.text(QStringLiteral("VelmoPOS"), EscPosTextStyle::title());
-    builder.text(content.headerWebAddress, EscPosTextStyle::centred());
-    builder.text(content.headerPhone, EscPosTextStyle::centred());
+    builder.text(printable(content.headerWebAddress), EscPosTextStyle::centred());
+    builder.text(printable(content.headerPhone), EscPosTextStyle::centred());
     builder.rule();
     builder.row({EscPosColumn::text(4, dateText(content.now)), EscPosColumn::text(6, {}),
                  EscPosColumn::text(2, timeText(content.now))},
                 false);
     builder.rule();
-    builder.text(content.orderNumber.value_or(kNoNumber), EscPosTextStyle::number());
-    if (!content.orderNumber) builder.text(texts.notRecorded, EscPosTextStyle::centred());
+    builder.text(printable(content.orderNumber.value_or(kNoNumber)), EscPosTextStyle::number());
+    if (!content.orderNumber) builder.text(printable(texts.notRecorded), EscPosTextStyle::centred());
     builder.rule();
-    builder.row({EscPosColumn::text(2, fold(texts.quantity)), EscPosColumn::text(8, fold(texts.products)),
-                 EscPosColumn::text(2, fold(texts.price))});
+    builder.row({EscPosColumn::text(2, fold(printable(texts.quantity))), EscPosColumn::text(8, fold(printable(texts.products))),
+                 EscPosColumn::text(2, fold(printable(texts.price)))});
     for (const ProductModel& line : content.lines) listing(builder, line);
     builder.feed(2);
 
@@ -91,9 +96,9 @@ QByteArray ReceiptLayout::build(const ReceiptContent& content, const CurrentLang
         builder.rule();
         builder.text(fold(QStringLiteral("Total: ") + amount), EscPosTextStyle::title());
     } else {
-        builder.text(fold(count + QStringLiteral("x ") + texts.item), EscPosTextStyle::centred());
+        builder.text(fold(count + QStringLiteral("x ") + printable(texts.item)), EscPosTextStyle::centred());
         builder.rule();
-        builder.text(fold(texts.total + QStringLiteral(": ") + amount), EscPosTextStyle::title());
+        builder.text(fold(printable(texts.total) + QStringLiteral(": ") + amount), EscPosTextStyle::title());
     }
     builder.rule();
     if (errorReceipt) {
@@ -101,10 +106,10 @@ QByteArray ReceiptLayout::build(const ReceiptContent& content, const CurrentLang
             content.orderNumber && !content.orderNumber->isEmpty() ? *content.orderNumber : kNoNumber;
         QString notice = texts.kitchenConnectionErrorMessageAfterPayment;
         notice.replace(QStringLiteral("#t"), ticket);
-        builder.text(fold(notice), EscPosTextStyle::notice());
+        builder.text(fold(printable(notice)), EscPosTextStyle::notice());
         builder.rule();
     }
-    builder.text(fold(texts.thankYouMessage), EscPosTextStyle::plain());
+    builder.text(fold(printable(texts.thankYouMessage)), EscPosTextStyle::plain());
     builder.cut();
     return builder.bytes();
 }

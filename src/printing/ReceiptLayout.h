@@ -16,8 +16,9 @@ public:
     static QByteArray receipt(const ReceiptContent& content, const CurrentLanguageModel& texts);
     static QByteArray terminalError(const ReceiptContent& content, const CurrentLanguageModel& texts);
 
-    // The middle column of a listing row: Arabic text mirrored behind the printer's
-    // Kanji-mode prefix as pre-encoded bytes, any other text folded.
+    // The middle column of a listing row for a name, made printable first: Arabic text
+    // mirrored behind the printer's Kanji-mode prefix as pre-encoded bytes, any other text
+    // folded.
     static EscPosColumn checkArabic(const QString& text);
 
     // "5 Dec 2026 (Saturday)" and "09:05": English names, 24-hour clock.

@@ -6,6 +6,15 @@
 
 namespace ReceiptText {
 
+QString printable(const QString& text) {
+    QString out = text;
+    for (QChar& c : out) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) c = QLatin1Char(' ');
+    }
+    return out;
+}
+
 QString fold(const QString& text) {
     static const QString from = QStringLiteral("\u00E7\u00C7\u011F\u011E\u0131\u0130\u00F6\u00D6\u015F\u015E\u00FC\u00DC");
     static const QString to = QStringLiteral("cCgGiIoOsSuU");

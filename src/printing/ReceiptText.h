@@ -6,6 +6,11 @@
 // The text conversions of the printouts.
 namespace ReceiptText {
 
+// The text as it may reach the paper: every C0 and C1 control character (tab, line breaks,
+// ESC, GS, FS, DLE and the rest) becomes a blank, so a text can never carry a printer
+// command. Every text from outside the builder passes through here once, in either encoding.
+QString printable(const QString& text);
+
 // The Turkish letters ç Ç ğ Ğ ı İ ö Ö ş Ş ü Ü as c C g G i I o O s S u U; the rest unchanged.
 QString fold(const QString& text);
 

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QTimer>
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -166,8 +167,8 @@ double ProductDetailDialogModel::tagIconSize() const {
     return ScreenMetrics::instance().h(f);
 }
 
-double ProductDetailDialogModel::landscapeListReserve() const {
-    return ScreenMetrics::instance().h(desktop() ? 0.38 : 0.34);
+double ProductDetailDialogModel::landscapeListHeight(double areaHeight) const {
+    return std::max(0.0, areaHeight - ScreenMetrics::instance().h(desktop() ? 0.38 : 0.34));
 }
 
 const TagGroup* ProductDetailDialogModel::groupAt(int group) const {

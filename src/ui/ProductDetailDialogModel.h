@@ -44,7 +44,6 @@ class ProductDetailDialogModel : public QObject {
     Q_PROPERTY(double tagButtonWidth READ tagButtonWidth NOTIFY changed)
     Q_PROPERTY(double tagButtonHeight READ tagButtonHeight NOTIFY changed)
     Q_PROPERTY(double tagIconSize READ tagIconSize NOTIFY changed)
-    Q_PROPERTY(double landscapeListReserve READ landscapeListReserve NOTIFY changed)
 
 public:
     // The product passed in stays untouched; isEdit: it is a basket line to replace.
@@ -74,7 +73,10 @@ public:
     double tagButtonWidth() const;
     double tagButtonHeight() const;
     double tagIconSize() const;
-    double landscapeListReserve() const;
+    // The landscape field list's height inside a white area of the given height: the area
+    // less a reserve of the screen height (0.38 on the desktop, 0.34 on a tablet) that the
+    // picture row and the buttons take.
+    Q_INVOKABLE double landscapeListHeight(double areaHeight) const;
 
     // One portion tile: name, priceText ("" at price 0), ticked.
     Q_INVOKABLE QVariantMap portion(int index) const;

@@ -20,7 +20,8 @@ QString SettingsFormField::digitsOf(const QString& text) {
 
 void SettingsFormField::setText(const QString& text) {
     const QString value = digitsOnly() ? digitsOf(text) : text;
-    if (value == m_text) return;
+    // Characters the filter dropped are told back too, so that the field shows what was kept.
+    if (value == m_text && value == text) return;
     m_text = value;
     Q_EMIT changed();
 }

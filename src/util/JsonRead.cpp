@@ -2,6 +2,8 @@
 
 #include "util/AppError.h"
 
+#include <array>
+
 namespace {
 
 const Json* find(const Json& object, const char* key) {
@@ -68,7 +70,15 @@ const Json& requireObject(const Json& value, const char* what) {
     return value;
 }
 
-bool nestedTooDeep(const QByteArray& text) {
+Shape shapeOf(const QByteArray& text) {
+    // For each open array or object: whether it is an object, and the keys it has so far. A
+    // key is counted at its colon, which is outside every text and belongs to the innermost
+    // open object.
+    struct Open {
+        bool object;
+        int keys;
+    };
+    std::array<Open, maxDepth> open{};
     int depth = 0;
     bool inString = false;
     bool escaped = false;
@@ -80,16 +90,28 @@ bool nestedTooDeep(const QByteArray& text) {
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > maxDepth) return true;
+            if (depth == maxDepth) return Shape::TooDeep;
+            open[depth++] = {c == '{', 0};
         } else if (c == ']' || c == '}') {
-            --depth;
+            if (depth > 0) --depth;  // unbalanced text is the parser's to refuse
+        } else if (c == ':' && depth > 0 && open[depth - 1].object) {
+            if (++open[depth - 1].keys > maxKeys) return Shape::TooManyKeys;
         }
     }
-    return false;
+    return Shape::Readable;
+}
+
+QString refusalOf(Shape shape) {
+    switch (shape) {
+    case Shape::Readable: return {};
+    case Shape::TooDeep: return QStringLiteral("Refused JSON: it is nested deeper than %1 levels").arg(maxDepth);
+    case Shape::TooManyKeys: return QStringLiteral("Refused JSON: an object in it has more than %1 keys").arg(maxKeys);
+    }
+    return {};
 }
 
 Json parse(const QByteArray& text) {
-    if (nestedTooDeep(text)) throw AppError(QStringLiteral("Refused JSON: it is nested deeper than %1 levels").arg(maxDepth));
+    if (const Shape shape = shapeOf(text); shape != Shape::Readable) throw AppError(refusalOf(shape));
     try {
         return Json::parse(text.constBegin(), text.constEnd());
     } catch (const nlohmann::json::exception& e) {
@@ -98,7 +120,7 @@ Json parse(const QByteArray& text) {
 }
 
 std::optional<Json> tryParse(const QByteArray& text) {
-    if (nestedTooDeep(text)) return std::nullopt;
+    if (shapeOf(text) != Shape::Readable) return std::nullopt;
     Json parsed = Json::parse(text.constBegin(), text.constEnd(), nullptr, false);
     if (parsed.is_discarded()) return std::nullopt;
     return parsed;

@@ -23,15 +23,22 @@ const Json& requireObject(const Json& value, const char* what);
 // No peer nests its documents anywhere near this deep. Deeper ones are refused when they are
 // read, so nothing that walks a document (copy, dump, redaction) recurses without bound.
 constexpr int maxDepth = 64;
+// No peer writes more than a few hundred keys into one object. An ordered object finds each
+// new key by a linear search, so a document with many thousands of keys in one object would
+// take quadratic time to read; such documents are refused before they are parsed.
+constexpr int maxKeys = 2000;
 
-// Parses text as JSON; malformed text, or text nested deeper than maxDepth, throws AppError.
+// What one linear scan finds before a text is parsed.
+enum class Shape { Readable, TooDeep, TooManyKeys };
+Shape shapeOf(const QByteArray& text);
+// Why a text of that shape is refused; empty for a readable one.
+QString refusalOf(Shape shape);
+
+// Parses text as JSON; malformed text, or text that shapeOf refuses, throws AppError.
 Json parse(const QByteArray& text);
 Json parse(const QString& text);
 // The same, but none instead of an error.
 std::optional<Json> tryParse(const QByteArray& text);
-
-// Whether the text nests arrays and objects deeper than maxDepth (one linear scan).
-bool nestedTooDeep(const QByteArray& text);
 
 QString dump(const Json& value);  // compact UTF-8 text
 

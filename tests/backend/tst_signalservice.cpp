@@ -78,6 +78,12 @@ private Q_SLOTS:
         QTest::newRow("arguments 10,000 deep") << QByteArray(R"({"C":"d-1","M":[{"H":"default","M":"update","A":)" + deep + "}]}")
                                                << QStringLiteral("nested deeper than 64 levels");
         QTest::newRow("10,000 deep") << deep << QStringLiteral("nested deeper than 64 levels");
+        QByteArray wide = R"({"C":"d-1","M":[{"H":"default","M":"update","A":[{)";
+        for (int i = 0; i < 3000; ++i) wide += (i ? ",\"k" : "\"k") + QByteArray::number(i) + "\":1";
+        QTest::newRow("arguments with 3,000 keys") << QByteArray(wide + "}]}]}") << QStringLiteral("more than 2000 keys");
+        QTest::newRow("a frame over the size bound")
+            << QByteArray(R"({"C":"d-1","M":[{"H":"default","M":"update","A":[")" + QByteArray(70000, 'x') + R"("]}]})")
+            << QStringLiteral("Refused frame: it is longer than 65536 characters");
         QTest::newRow("null hub is no hub of ours") << QByteArray(R"({"M":[{"H":null,"M":null}]})") << QString();
     }
     void hostileHubMessagesAreDroppedAndTheHubGoesOn() {
@@ -88,6 +94,7 @@ private Q_SLOTS:
         HubConnection hub(f.server.url(QStringLiteral("/")), QStringLiteral("default"), {QStringLiteral("update")});
         QStringList received;
         hub.hubCallback = [&](const QString&, const Json& arguments) { received.append(JsonRead::dump(arguments)); };
+        hub.maxFrameCharacters = 64 * 1024;
         waitForTask(hub.connect());
         if (!error.isEmpty())
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^A hub message was dropped .*") +

@@ -11,6 +11,7 @@
 #include "payment/ccv/CcvFrameReader.h"
 #include "util/JsonRead.h"
 
+#include <QStringEncoder>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -238,6 +239,35 @@ private Q_SLOTS:
             qToBigEndian<qint32>(qint32(payload.size()), prefix.data());
             return prefix + payload;
         }()) << QStringLiteral("1") << output << QStringList{};
+        // Qt reads bad 16- and 32-bit text with replacement characters and no error: the kiosk
+        // checks the bytes itself. The start tag is still read, so the request is answered.
+        const auto wide = [](QStringConverter::Encoding encoding, const QByteArray& spoil) {
+            const QString document = Sim::deviceRequest(QStringLiteral("1"), {QStringLiteral("Printer"), {QStringLiteral("@")}});
+            QStringEncoder encode(encoding);
+            QByteArray payload = encode(document);
+            QStringEncoder encodeAt(encoding);
+            const QByteArray at = encodeAt(QStringLiteral("@"));
+            payload.replace(at, spoil);
+            QByteArray prefix(4, '\0');
+            qToBigEndian<qint32>(qint32(payload.size()), prefix.data());
+            return prefix + payload;
+        };
+        QTest::newRow("utf-16, odd last byte") << ([] {
+            QStringEncoder encode(QStringConverter::Utf16LE);
+            QByteArray payload = encode(Sim::deviceRequest(QStringLiteral("1"), {QStringLiteral("Printer"), {QStringLiteral("x")}}));
+            payload.append('\n');
+            QByteArray prefix(4, '\0');
+            qToBigEndian<qint32>(qint32(payload.size()), prefix.data());
+            return prefix + payload;
+        }()) << QStringLiteral("1") << output << QStringList{};
+        QTest::newRow("utf-16, lone high surrogate") << wide(QStringConverter::Utf16LE, QByteArray("\x3d\xd8x\0", 4))
+                                                     << QStringLiteral("1") << output << QStringList{};
+        QTest::newRow("utf-16 big-endian, lone low surrogate") << wide(QStringConverter::Utf16BE, QByteArray("\xdc\x01", 2))
+                                                               << QStringLiteral("1") << output << QStringList{};
+        QTest::newRow("utf-32, above U+10FFFF") << wide(QStringConverter::Utf32LE, QByteArray("\0\0\x11\0", 4))
+                                                << QStringLiteral("1") << output << QStringList{};
+        QTest::newRow("utf-32, a surrogate") << wide(QStringConverter::Utf32BE, QByteArray("\0\0\xd8\0", 4))
+                                             << QStringLiteral("1") << output << QStringList{};
         QTest::newRow("unknown encoding")
             << Sim::frame(Sim::deviceRequest(QStringLiteral("1"), {{QStringLiteral("Printer"), {QStringLiteral("x")}}}, QStringLiteral("x-klingon")))
             << QStringLiteral("1") << output << QStringList{};

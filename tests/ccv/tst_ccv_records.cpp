@@ -1,6 +1,7 @@
 #include "TestMain.h"
 #include "payment/ccv/CCVResponseModel.h"
 #include "payment/ccv/CcvMessageHeader.h"
+#include "payment/ccv/CcvMessageText.h"
 #include "util/AppError.h"
 
 #include <QFile>
@@ -232,6 +233,15 @@ private Q_SLOTS:
         QTest::newRow("latin-1 bytes declared utf-8") << QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?><A>caf\xe9</A>")
                                                       << QStringLiteral("The terminal's message is not valid utf-8");
         QTest::newRow("cut inside a character") << QByteArray("<A>caf\xc3") << QStringLiteral("The terminal's message is not valid UTF-8");
+        // Qt's 16- and 32-bit decoders put replacement characters in without an error.
+        QTest::newRow("utf-16, odd last byte") << QByteArray("<\0\n", 3) << QStringLiteral("The terminal's message is not valid UTF-16LE");
+        QTest::newRow("utf-16, lone surrogate") << QByteArray("<\0A\0\0\xd8/\0>\0", 10)
+                                                << QStringLiteral("The terminal's message is not valid UTF-16LE");
+        QTest::newRow("utf-16, surrogate pair reversed") << QByteArray("\0<\0A\xdc\0\xd8\0\0/\0>", 12)
+                                                         << QStringLiteral("The terminal's message is not valid UTF-16BE");
+        QTest::newRow("utf-32, above U+10FFFF") << QByteArray("<\0\0\0\0\0\x11\0", 8)
+                                                << QStringLiteral("The terminal's message is not valid UTF-32LE");
+        QTest::newRow("utf-32, cut short") << QByteArray("\0\0\0<\0\0", 6) << QStringLiteral("The terminal's message is not valid UTF-32BE");
     }
     void encodingsThatCannotBeReadFailClearly() {
         QFETCH(QByteArray, payload);
@@ -258,6 +268,10 @@ private Q_SLOTS:
         QTest::newRow("latin-1") << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><R RequestID=\"\xe9\"/>") << QStringLiteral("R")
                                  << QStringLiteral("é");
         QTest::newRow("broken later") << QByteArray("<R RequestID=\"3\"><<<") << QStringLiteral("R") << QStringLiteral("3");
+        QStringEncoder utf16(QStringEncoder::Utf16LE);
+        QTest::newRow("utf-16, broken after the start tag")
+            << QByteArray(utf16(QStringLiteral("<R RequestID=\"5\"><T>")) + QByteArray("\x00\xdc", 2) + utf16(QStringLiteral("</T></R>")))
+            << QStringLiteral("R") << QStringLiteral("5");
     }
     void theStartOfAMessageNamesItsRequest() {
         QFETCH(QByteArray, payload);
@@ -275,6 +289,15 @@ private Q_SLOTS:
         QTest::newRow("root tag beyond the first bytes") << QByteArray("<!--" + QByteArray(5000, '-') + "--><R RequestID=\"1\"/>");
         QTest::newRow("document type") << QByteArray("<!DOCTYPE R [<!ENTITY e \"1\">]><R RequestID=\"&e;\"/>");
     }
+    // The start of a message and the whole message agree on bad 16-bit text: both stop at the
+    // first character that is not whole.
+    void theStartOfABrokenWideMessageReadsOnlyItsValidPart() {
+        QCOMPARE(CcvMessageText::decodeStart(QByteArray("<\0\n", 3)), QStringLiteral("<"));
+        QCOMPARE(CcvMessageText::decodeStart(QByteArray("<\0A\0\0\xd8/\0", 8)), QStringLiteral("<A"));
+        QCOMPARE(CcvMessageText::decodeStart(QByteArray("<\0A\0=\xd8\0\xde", 8)), QStringLiteral("<A\U0001F600"));
+        QCOMPARE(CcvMessageText::decode(QByteArray("<\0A\0=\xd8\0\xde", 8)), QStringLiteral("<A\U0001F600"));
+    }
+
     void aMessageWhoseStartCannotBeReadNamesNothing() {
         QFETCH(QByteArray, payload);
         QVERIFY(!CcvMessageHeader::of(payload));

@@ -139,6 +139,49 @@ private Q_SLOTS:
         QVERIFY(events.last().error.has_value());
     }
 
+    // An answer with an object of thousands of keys is refused before it is read, with a
+    // clear error; the next good answer reads as before.
+    void anAnswerWithTooManyKeysIsRefusedAndTheNextIsRead() {
+        CloudFixture f;
+        const Json good = f.cloud.categories;
+        Json wide = Json::object();
+        for (int i = 0; i < 3000; ++i) wide["extra" + std::to_string(i)] = i;
+        f.cloud.categories[0]["Products"][0]["allergens"] = Json::array({wide});
+        const QString text = failureOf(GVariables::categoryServices().getCategories());
+        QVERIFY2(text.contains(QLatin1String("Refused JSON: an object in it has more than 2000 keys")), qPrintable(text));
+        QVERIFY(f.log->eventsWithStage(QStringLiteral("Get Categories")).last().error.has_value());
+        f.cloud.categories = good;
+        QCOMPARE(waitForTask(GVariables::categoryServices().getCategories()).size(), 2);
+    }
+
+    // A large account's menu, 40 categories of 60 products, still reads whole.
+    void aMenuOf2400ProductsReads() {
+        CloudFixture f;
+        const Json products = f.cloud.categories[0]["Products"];
+        Json categories = Json::array();
+        for (int c = 0; c < 40; ++c) {
+            Json category = f.cloud.categories[0];
+            category["id"] = c + 1;
+            category["displayName"] = "Category " + std::to_string(100 + c);
+            Json list = Json::array();
+            for (int p = 0; p < 60; ++p) {
+                Json product = products[0];
+                product["id"] = c * 60 + p + 1;
+                product["categoryId"] = c + 1;
+                product["displayName"] = "Product " + std::to_string(1000 + p);
+                list.push_back(product);
+            }
+            category["Products"] = list;
+            categories.push_back(category);
+        }
+        f.cloud.categories = categories;
+        const QList<CategoryModel> read = waitForTask(GVariables::categoryServices().getCategories());
+        QCOMPARE(read.size(), 40);
+        qsizetype total = 0;
+        for (const CategoryModel& category : read) total += category.products.value_or(QList<ProductModel>()).size();
+        QCOMPARE(total, 2400);
+    }
+
     void theAdminSecretIsChecked() {
         CloudFixture f;
         f.cloud.adminSecret = QStringLiteral("another");

@@ -113,25 +113,42 @@ private Q_SLOTS:
     }
 
     // Pre-encoded UTF-8 columns are cut between characters only, and every row of the
-    // column repeats its mode prefix, so the continuation prints as the same script.
+    // column repeats its mode prefix, so the continuation prints as the same script. The
+    // prefix is a command: it takes no place, and each letter takes one whatever its bytes.
     void wrappingNeverSplitsAUtf8Character() {
         EscPosBuilder b = latin1();
-        const QString arabic(20, QChar(0x0628));  // 20 letters of two bytes each
+        const QString arabic(40, QChar(0x0628));  // 40 letters of two bytes each
         b.row({EscPosColumn::text(2, {}), EscPosColumn::encoded(8, arabic.toUtf8(), QByteArray("\x1C\x26\x1C\x43\xFF")),
                EscPosColumn::text(2, {})});
         const QStringList lines = decodeLatin1(b);
-        // 5 prefix bytes + 13 letters fit in 31 bytes; the next row holds the other 7.
-        QCOMPARE(lines, (QStringList{"[L] 0: | 92:{ar}" + QString(13, QChar(0x0628)) + " | 464:",
-                                     "[L] 0: | 92:{ar}" + QString(7, QChar(0x0628)) + " | 464:"}));
+        QCOMPARE(lines, (QStringList{"[L] 0: | 92:{ar}" + QString(31, QChar(0x0628)) + " | 464:",
+                                     "[L] 0: | 92:{ar}" + QString(9, QChar(0x0628)) + " | 464:"}));
         QVERIFY(!b.bytes().contains("\xEF\xBF\xBD"));
+        QCOMPARE(b.bytes().count("\x1C\x26\x1C\x43\xFF"), 2);
     }
 
-    void utf8TextWrapsBetweenCharacters() {
+    // The wrap counts characters as printed: a letter of several bytes is one, an accent
+    // written apart prints over its letter and goes with it.
+    void utf8TextWrapsByPrintedCharacters_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("two-byte letters") << QString(30, QLatin1Char('a')) + QStringLiteral("\u00E9\u00E9")
+                                          << QStringList{QString(30, 'a') + QStringLiteral("\u00E9"), QStringLiteral("\u00E9")};
+        QTest::newRow("three-byte signs") << QString(31, QChar(0x20AC)) + QStringLiteral("x")
+                                          << QStringList{QString(31, QChar(0x20AC)), QStringLiteral("x")};
+        QTest::newRow("accent written apart at the edge")
+            << QString(30, QLatin1Char('a')) + QStringLiteral("e\u0301b")
+            << QStringList{QString(30, 'a') + QStringLiteral("e\u0301"), QStringLiteral("b")};
+        QTest::newRow("exactly full") << QString(31, QChar(0x00FC)) << QStringList{QString(31, QChar(0x00FC))};
+    }
+    void utf8TextWrapsByPrintedCharacters() {
+        QFETCH(QString, name);
+        QFETCH(QStringList, rows);
         EscPosBuilder b = utf8();
-        const QString name = QString(30, QLatin1Char('a')) + QStringLiteral("\u00E9\u00E9");  // 30 + 2x2 bytes
         b.row({EscPosColumn::text(2, {}), EscPosColumn::text(8, name), EscPosColumn::text(2, {})});
-        QCOMPARE(decodeUtf8(b), (QStringList{"[L] 0: | 92:" + QString(30, 'a') + " | 464:",
-                                             QStringLiteral("[L] 0: | 92:\u00E9\u00E9 | 464:")}));
+        QStringList expected;
+        for (const QString& row : rows) expected << QStringLiteral("[L] 0: | 92:") + row + QStringLiteral(" | 464:");
+        QCOMPARE(decodeUtf8(b), expected);
     }
 
     // What Latin-1 cannot hold prints as a close letter, or "?" where there is none.
@@ -206,6 +223,17 @@ private Q_SLOTS:
         QFETCH(double, value);
         QFETCH(QString, text);
         QCOMPARE(ReceiptText::amount(value), text);
+    }
+
+    // Every control character, C0 and C1 alike, becomes a blank; everything else stays.
+    void onlyPrintableTextReachesThePaper() {
+        QString controls;
+        for (char16_t u = 0; u < 0x20; ++u) controls += QChar(u);
+        for (char16_t u = 0x7F; u <= 0x9F; ++u) controls += QChar(u);
+        QCOMPARE(ReceiptText::printable(controls), QString(controls.size(), QLatin1Char(' ')));
+        const QString kept = QStringLiteral(" ~\u00A0\u00E9\u0628\u20AC\U0001F354");
+        QCOMPARE(ReceiptText::printable(kept), kept);
+        QCOMPARE(ReceiptText::printable(QStringLiteral("A\x1b@B\r\n\tC")), QStringLiteral("A @B   C"));
     }
 
     void turkishLettersFold() {

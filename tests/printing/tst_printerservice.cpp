@@ -179,6 +179,37 @@ struct KioskStateFixture : Fixture {
 
 const QStringList kCut{"lf", "lf", "lf", "lf", "lf", "cut"};
 
+// Where a hostile text goes into a printout: a name of the listing, a header setting, the
+// point of sale's ticket number or a catalogue text.
+void place(const QString& slot, const QString& text, ReceiptContent& content, CurrentLanguageModel& texts) {
+    if (slot == QLatin1String("product")) content.lines[0].displayName = text;
+    else if (slot == QLatin1String("portion")) content.lines[0].portions[0].displayName = text;
+    else if (slot == QLatin1String("tag")) content.lines[0].selectedOrderTags[0].displayName = text;
+    else if (slot == QLatin1String("tag, point-of-sale name")) content.lines[0].selectedOrderTags[1].velmoName = text;
+    else if (slot == QLatin1String("web address")) content.headerWebAddress = text;
+    else if (slot == QLatin1String("phone")) content.headerPhone = text;
+    else if (slot == QLatin1String("ticket number")) content.orderNumber = text;
+    else if (slot == QLatin1String("not recorded")) texts.notRecorded = text;
+    else if (slot == QLatin1String("heading")) texts.products = text;
+    else if (slot == QLatin1String("item")) texts.item = text;
+    else if (slot == QLatin1String("total")) texts.total = text;
+    else if (slot == QLatin1String("kitchen notice")) texts.kitchenConnectionErrorMessageAfterPayment = text;
+    else if (slot == QLatin1String("thank you")) texts.thankYouMessage = text;
+    else qFatal("no slot %s", qPrintable(slot));
+}
+
+// One line with a portion and two tags, no ticket number (so "Not Recorded" prints too).
+ReceiptContent plainContent() {
+    ReceiptContent content;
+    content.lines = {line(QStringLiteral("Burger"), 2, 12.5, {portion(1, QStringLiteral("Large"))}, 1,
+                          {tag(QStringLiteral("Cheese")), tag({}, QStringLiteral("Onion"))})};
+    content.total = 25.0;
+    content.now = QDateTime(QDate(2026, 12, 5), QTime(9, 5));
+    content.headerWebAddress = QStringLiteral("www.velmo.test");
+    content.headerPhone = QStringLiteral("+90 212 555 0100");
+    return content;
+}
+
 }  // namespace
 
 class PrinterServiceTest : public QObject {
@@ -344,6 +375,101 @@ private Q_SLOTS:
         QVERIFY(f.printed().contains(QStringLiteral("[L] 0:1X | 92:{ar}2 \u064A\u0627\u0634 | 464:1.5")));
         const QByteArray mirrored = QStringLiteral("2 \u064A\u0627\u0634").toUtf8();
         QVERIFY(f.printer.jobs().last().contains(QByteArray("\x1B\x24\x5C\x00\x1C\x2E\x1C\x26\x1C\x43\xFF", 11) + mirrored));
+    }
+
+
+    // Text from the cloud, the settings and the point of sale never reaches the printer as
+    // a command: every control character prints as a blank, and each printout is byte for
+    // byte the one of the same texts written with those blanks.
+    void hostileTextsPrintAsText_data() {
+        QTest::addColumn<QString>("slot");
+        QTest::addColumn<QString>("hostile");
+        QTest::addColumn<QString>("shown");
+        const auto row = [](const char* tag, const char* slot, const QString& hostile, const QString& shown) {
+            QTest::newRow(tag) << QString::fromLatin1(slot) << hostile << shown;
+        };
+        // Each family of commands in a product name.
+        row("initialise", "product", QStringLiteral("A\x1b@B"), QStringLiteral("A @B"));
+        row("cut", "product", QStringLiteral("A\x1dV0B"), QStringLiteral("A V0B"));
+        row("cash drawer", "product", QString::fromLatin1("A\x1bp\x00\x19\xfa" "B", 7), QStringLiteral("A p  \u00FAB"));
+        row("code table", "product", QStringLiteral("A\x1bt\x12" "B"), QStringLiteral("A t B"));
+        row("upside down", "product", QStringLiteral("A\x1b{\x01" "B"), QStringLiteral("A { B"));
+        row("character size", "product", QStringLiteral("A\x1d!\x77" "B"), QStringLiteral("A !wB"));
+        row("bold", "product", QStringLiteral("A\x1b" "E\x01" "B"), QStringLiteral("A E B"));
+        row("underline", "product", QStringLiteral("A\x1b-\x02" "B"), QStringLiteral("A - B"));
+        row("kanji mode", "product", QStringLiteral("A\x1c&B\x1c.C"), QStringLiteral("A &B .C"));
+        row("real-time pulse", "product", QStringLiteral("A\x10\x14\x01\x00\x05" "B"),
+            QStringLiteral("A     B"));
+        row("line breaks and tab", "product", QStringLiteral("A\nB\rC\fD\tE"), QStringLiteral("A B C D E"));
+        row("nul", "product", QString::fromLatin1("A\x00" "B", 3), QStringLiteral("A B"));
+        row("C1 controls", "product", QStringLiteral("A\u0085B\u009B" "1mC\u007F"), QStringLiteral("A B 1mC "));
+        // The other places outside text comes from.
+        const QString mixed = QStringLiteral("x\x1b@\x1dV0\ny");
+        const QString mixedShown = QStringLiteral("x @ V0 y");
+        for (const char* slot : {"portion", "tag", "tag, point-of-sale name", "web address", "phone", "ticket number",
+                                 "not recorded", "heading", "item", "total", "kitchen notice", "thank you"})
+            row(slot, slot, mixed, mixedShown);
+    }
+    void hostileTextsPrintAsText() {
+        QFETCH(QString, slot);
+        QFETCH(QString, hostile);
+        QFETCH(QString, shown);
+        for (const bool errorReceipt : {false, true}) {
+            ReceiptContent attacked = plainContent(), expected = plainContent();
+            CurrentLanguageModel attackedTexts, expectedTexts;
+            place(slot, hostile, attacked, attackedTexts);
+            place(slot, shown, expected, expectedTexts);
+            const auto build = errorReceipt ? &ReceiptLayout::terminalError : &ReceiptLayout::receipt;
+            const QByteArray bytes = build(attacked, attackedTexts);
+            const QByteArray clean = build(expected, expectedTexts);
+            const QStringList lines = EscPosDecoder::decode(bytes, errorReceipt ? EscPosDecoder::Text::Utf8 : EscPosDecoder::Text::Latin1);
+            QVERIFY2(!lines.join('\n').contains(QLatin1String("??")), qPrintable(lines.join('\n')));
+            QCOMPARE(bytes.toHex(' '), clean.toHex(' '));
+        }
+    }
+
+    // A command placed where the wrap cuts a long name cannot split: the text ends on the next
+    // row as letters, and the price column keeps its own position command.
+    void aCommandAtTheWrapEdgeStaysText() {
+        ReceiptContent content = plainContent();
+        const QString name = QString(30, QLatin1Char('n')) + QStringLiteral("\x1b!8B");
+        content.lines[0].displayName = name;
+        const QByteArray bytes = ReceiptLayout::receipt(content, CurrentLanguageModel());
+        const QStringList lines = EscPosDecoder::decode(bytes, EscPosDecoder::Text::Latin1);
+        QCOMPARE(lines.mid(11, 2), QStringList({"[L] 0:2X | 92:" + QString(30, 'n') + "  | 464:12.5", "[L] 0: | 92:!8B | 464:"}));
+        QVERIFY(bytes.contains(QByteArray(30, 'n') + " " + QByteArray::fromHex("1b24d0011c2e") + "12.5"));
+        QVERIFY(!bytes.contains("\x1b!8"));
+    }
+
+    // Mirroring sees only printable text: a control at the end of an Arabic name is a blank
+    // before the mirrored letters, and the letter after it is not eaten.
+    void anArabicNameWithAControlMirrorsOnlyText() {
+        ReceiptContent content = plainContent();
+        content.lines[0].displayName = QStringLiteral("\u0634\u0627\u064A\x1b@");
+        content.lines[0].selectedOrderTags[0].displayName = QStringLiteral("\u062C\u0628\u0646\n\x1d" "V0");
+        for (const bool errorReceipt : {false, true}) {
+            const auto build = errorReceipt ? &ReceiptLayout::terminalError : &ReceiptLayout::receipt;
+            const QByteArray bytes = build(content, CurrentLanguageModel());
+            const QStringList lines = EscPosDecoder::decode(bytes, errorReceipt ? EscPosDecoder::Text::Utf8 : EscPosDecoder::Text::Latin1);
+            QCOMPARE(lines.at(11), QStringLiteral("[L] 0:2X | 92:{ar}@ \u064A\u0627\u0634 | 464:12.5"));
+            QCOMPARE(lines.at(13), QStringLiteral("[L] 0: | 92:{ar}0V  \u0646\u0628\u062C *  | 464:"));
+            QVERIFY(bytes.contains(QByteArray(ReceiptLayout::kArabicPrefix) + "@ " + QStringLiteral("\u064A\u0627\u0634").toUtf8()));
+            QVERIFY(!bytes.contains("@\x1b"));
+            QCOMPARE(bytes.count("\x1dV0"), 1);  // the builder's own cut
+        }
+    }
+
+    // Through the printer: a basket of hostile names reaches the paper as text.
+    void aHostileBasketPrintsAsTextOnThePrinter() {
+        Fixture f;
+        f.basket = {line(QStringLiteral("Tea\x1b@\x1bp\x00\x19"), 1, 2.0,
+                         {portion(1, QStringLiteral("Cup\x1dV0"))}, 1, {tag(QStringLiteral("Milk\n\x1b{\x01"))})};
+        QVERIFY(f.receipt());
+        const QStringList lines = f.printed();
+        QCOMPARE(lines.mid(10, 3), QStringList({"[L] 0:1X | 92:Tea @ p   | 464:2.0", "[L] 0: | 92:* Cup V0 | 464:",
+                                                "[L] 0: | 92: * Milk  {  | 464:"}));
+        QCOMPARE(lines.last(), QStringLiteral("cut"));
+        QCOMPARE(f.printer.jobs().last().count("\x1d" "V"), 1);
     }
 
     void theLineCountIsLinesNotItems() {

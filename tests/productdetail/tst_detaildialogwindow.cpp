@@ -6,6 +6,7 @@
 #include "app/ApplicationProvider.h"
 #include "app/GVariables.h"
 #include "app/NavigationService.h"
+#include "app/PlatformProfile.h"
 #include "app/RootView.h"
 #include "state/BasketProvider.h"
 #include "state/SettingProvider.h"
@@ -17,6 +18,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTest>
 #include <memory>
 
@@ -188,6 +190,41 @@ private Q_SLOTS:
         QTRY_VERIFY(item("productDetailLandscape"));
         QVERIFY(model->tag(0, 1).value("ticked").toBool());
         QCOMPARE(item("quantityText")->property("text").toString(), QStringLiteral("2  Quantity"));
+    }
+
+    // The landscape field list is the white area's height less the profile's reserve of the
+    // screen height, and it never reaches over the buttons: where the tablet's smaller
+    // reserve does not fit below the picture row, the list takes the room down to them.
+    void theLandscapeListKeepsItsHeight_data() {
+        QTest::addColumn<int>("profile");
+        QTest::addColumn<double>("reserve");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("desktop") << int(PlatformProfile::Desktop) << 0.38 << true;
+        QTest::newRow("tablet") << int(PlatformProfile::Tablet) << 0.34 << false;
+    }
+    void theLandscapeListKeepsItsHeight() {
+        QFETCH(int, profile);
+        QFETCH(double, reserve);
+        QFETCH(bool, fits);
+        setPlatformProfile(PlatformProfile(profile));
+        const auto restore = qScopeGuard([] { setPlatformProfile(PlatformProfile::Desktop); });
+        show(1920, 1080);
+        openDialog(burger());
+        QQuickItem* area = item("productDetailArea");
+        QQuickItem* list = item("productDetailScroll");
+        QQuickItem* add = item("productDetailAdd");
+        QVERIFY(area && list && add);
+        QCOMPARE(area->height(), 0.9 * 1080);
+        const double specified = 0.9 * 1080 - reserve * 1080;
+        const double listBottom = list->mapToScene(QPointF(0, list->height())).y();
+        const double buttonsTop = add->mapToScene(QPointF(0, 0)).y();
+        QVERIFY(listBottom <= buttonsTop);
+        if (fits) {
+            QCOMPARE(list->height(), specified);
+        } else {
+            QVERIFY(list->height() < specified);
+            QVERIFY2(buttonsTop - listBottom <= 12.5, qPrintable(QString::number(buttonsTop - listBottom)));
+        }
     }
 
 private:

@@ -10,6 +10,7 @@
 #include "state/SettingProvider.h"
 #include "ui/KioskScreens.h"
 #include "ui/SettingsViewModel.h"
+#include "ui/TerminalConnectionCheck.h"
 
 #include <QFileInfo>
 
@@ -41,6 +42,11 @@ struct SettingsFixture {
         GVariables::navigator().open(KioskScreens::settingsScreen(false, true));
     }
     ~SettingsFixture() {
+        // A finished setup starts the kiosk again, and with it the message-server check: a
+        // probe still out would resume into the services this fixture's registry takes down.
+        TerminalConnectionCheck& check = GVariables::terminalConnectionCheck();
+        check.stop();
+        if (!QTest::qWaitFor([&check] { return !check.probing(); }, 5000)) qWarning("A message-server probe was still out when the fixture ended");
         // A heartbeat still in flight sees its answer before the doubles go.
         QTest::qWait(30);
     }

@@ -9,6 +9,8 @@
 #include "ui/KioskScreens.h"
 #include "ui/ScreenMetrics.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -143,6 +145,35 @@ private Q_SLOTS:
         // The settings screen went with the stack; the attract screen holds the idle countdown.
         QVERIFY(!w.item(QStringLiteral("settingsScreen")));
         QTRY_VERIFY(GVariables::settingProvider().inAdOrHome());
+    }
+
+    // A paste into the port keeps its digits, wherever the cursor is.
+    void aPasteIntoThePortKeepsItsDigits() {
+        SettingsFixture f;
+        Window w(1080, 1920);
+        QVERIFY(w.ready());
+        QTRY_VERIFY(w.viewModel());
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        const auto paste = [&](const QString& text) {
+            clipboard->setText(text);
+            QTest::keySequence(w.window, QKeySequence::Paste);
+        };
+        QVERIFY(w.tap(QStringLiteral("settingsInput_port")));
+        clipboard->setText(QStringLiteral("12a3"));
+        if (clipboard->text() != QLatin1String("12a3")) QSKIP("this platform has no clipboard");
+        paste(QStringLiteral("12a3"));
+        QTRY_COMPARE(w.viewModel()->port()->text(), QStringLiteral("123"));
+        QCOMPARE(w.text(QStringLiteral("settingsInput_port")), QStringLiteral("123"));
+        paste(QStringLiteral(" 4-5\n"));
+        QTRY_COMPARE(w.viewModel()->port()->text(), QStringLiteral("12345"));
+        QCOMPARE(w.text(QStringLiteral("settingsInput_port")), QStringLiteral("12345"));
+        paste(QStringLiteral("port"));  // nothing to keep: the field stays as it was
+        QTest::qWait(20);
+        QCOMPARE(w.text(QStringLiteral("settingsInput_port")), QStringLiteral("12345"));
+        // Other fields take a paste as it is.
+        QVERIFY(w.tap(QStringLiteral("settingsInput_terminalName")));
+        paste(QStringLiteral("Kiosk 2a"));
+        QTRY_COMPARE(w.viewModel()->terminalName()->text(), QStringLiteral("Kiosk 2a"));
     }
 
     void theLayoutInBothOrientations_data() {

@@ -38,6 +38,47 @@ QStringDecoder decoderFor(const QByteArray& payload, QString& name, QStringDecod
     return decoder;
 }
 
+// How many of the bytes, from the start, hold whole valid characters of a 16- or 32-bit
+// encoding: no unit cut short, no surrogate without its partner, nothing above U+10FFFF.
+// Qt's decoders of these encodings put replacement characters in and report no error, so the
+// bytes are checked here.
+qsizetype validWideBytes(const QByteArray& bytes, QStringConverter::Encoding encoding) {
+    const bool utf32 = encoding == QStringConverter::Utf32 || encoding == QStringConverter::Utf32LE ||
+                       encoding == QStringConverter::Utf32BE;
+    const int unitSize = utf32 ? 4 : 2;
+    // Without a byte-order mark the plain UTF-16 and UTF-32 are big-endian; with one, the mark says.
+    bool little = encoding == QStringConverter::Utf16LE || encoding == QStringConverter::Utf32LE;
+    qsizetype at = 0;
+    if (encoding == QStringConverter::Utf16 || encoding == QStringConverter::Utf32) {
+        if (bytes.startsWith(utf32 ? QByteArrayView("\xFF\xFE\0\0", 4) : QByteArrayView("\xFF\xFE", 2))) little = true;
+    }
+    const auto unitAt = [&](qsizetype i) {
+        char32_t unit = 0;
+        for (int k = 0; k < unitSize; ++k) {
+            const auto byte = static_cast<unsigned char>(bytes.at(i + (little ? unitSize - 1 - k : k)));
+            unit = (unit << 8) | byte;
+        }
+        return unit;
+    };
+    while (at + unitSize <= bytes.size()) {
+        const char32_t unit = unitAt(at);
+        if (utf32) {
+            if (unit > 0x10FFFF || (unit >= 0xD800 && unit <= 0xDFFF)) return at;
+            at += 4;
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            return at;  // a low surrogate without the high one before it
+        } else if (unit >= 0xD800 && unit <= 0xDBFF) {
+            if (at + 4 > bytes.size()) return at;
+            const char32_t low = unitAt(at + 2);
+            if (low < 0xDC00 || low > 0xDFFF) return at;
+            at += 4;
+        } else {
+            at += 2;
+        }
+    }
+    return at;
+}
+
 }  // namespace
 
 namespace CcvMessageText {
@@ -55,6 +96,8 @@ QString declaredEncoding(const QByteArray& payload) {
 QString decode(const QByteArray& payload) {
     QString name;
     QStringDecoder decoder = decoderFor(payload, name, QStringDecoder::Flag::Stateless);
+    if (const auto wide = encodingOfTheBytes(payload); wide && isWide(*wide) && validWideBytes(payload, *wide) != payload.size())
+        throw AppError(QStringLiteral("The terminal's message is not valid %1").arg(name));
     QString text = decoder(payload);
     if (decoder.hasError()) throw AppError(QStringLiteral("The terminal's message is not valid %1").arg(name));
     return text;
@@ -64,6 +107,10 @@ QString decodeStart(const QByteArray& head) {
     try {
         QString name;
         QStringDecoder decoder = decoderFor(head, name, QStringDecoder::Flag::Default);
+        // A wide text is read up to its first invalid or unfinished character, as the whole
+        // payload's reading would stop there too.
+        if (const auto wide = encodingOfTheBytes(head); wide && isWide(*wide))
+            return decoder(head.left(validWideBytes(head, *wide)));
         QString text = decoder(head);
         if (!decoder.hasError()) return text;
     } catch (const AppError&) {

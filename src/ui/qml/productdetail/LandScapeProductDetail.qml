@@ -31,7 +31,7 @@ Item {
                 height: parent.height - buttons.height - column.spacing
                 detail: form.detail
                 landscape: true
-                availableHeight: height
+                availableHeight: area.height
             }
             ProductDetailActionButtons {
                 id: buttons

@@ -9,6 +9,8 @@ Item {
     id: body
     property var detail
     property bool landscape: false
+    // Landscape: the height of the white area the body sits in, which the list's height is
+    // measured from.
     property real availableHeight: height
     readonly property real contentHeight: landscape ? height : flick.contentHeight
 
@@ -52,7 +54,7 @@ Item {
         y: body.landscape ? landscapeHeader.height + 8 : 0
         width: parent.width
         height: body.landscape
-                ? Math.max(0, Math.min(body.availableHeight - body.detail.landscapeListReserve,
+                ? Math.max(0, Math.min(body.detail.landscapeListHeight(body.availableHeight),
                                        body.height - landscapeHeader.height - 8))
                 : parent.height
         contentWidth: width

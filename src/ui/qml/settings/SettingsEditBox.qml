@@ -4,7 +4,8 @@ import Kiosk
 
 // One form field: its label inside the box, the text in 18-point type (dots when hidden), and
 // under the box the message its last check left. Digits-only fields ask for the numeric
-// keyboard and take nothing but 0 to 9; read-only fields take no typing.
+// keyboard, and the field's holder keeps only the digits of what is typed or pasted (a
+// validator would refuse a paste whole); read-only fields take no typing.
 Column {
     id: box
     property string name
@@ -45,15 +46,10 @@ Column {
             echoMode: box.field.hidden ? TextInput.Password : TextInput.Normal
             readOnly: box.field.readOnly
             inputMethodHints: box.field.digitsOnly ? Qt.ImhDigitsOnly : Qt.ImhNone
-            validator: box.field.digitsOnly ? digitsOnly : null
             font.family: TextStyles.family
             font.pixelSize: 18
             color: "#212121"
             background: null
-        }
-        RegularExpressionValidator {
-            id: digitsOnly
-            regularExpression: /[0-9]*/
         }
     }
     Text {
