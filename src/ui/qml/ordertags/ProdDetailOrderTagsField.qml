@@ -1,13 +1,14 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Kiosk
 
 // The order tag sections in the portrait or the landscape layout.
-Loader {
+ComponentSlot {
     id: field
     property var detail
     property bool portrait: true
     width: parent ? parent.width : 0
-    height: item ? (item as Item).implicitHeight : 0
+    height: item ? item.implicitHeight : 0
     sourceComponent: portrait ? portraitLayout : landscapeLayout
 
     Component {

@@ -15,28 +15,26 @@ Flow {
 
     Repeater {
         model: controller.tagCount
-        delegate: Loader {
-            id: slot
+        delegate: controller.cards ? card : tile
+    }
+    Component {
+        id: card
+        OrderTagWithImageCardWidget {
             required property int index
-            sourceComponent: controller.cards ? card : tile
-            Component {
-                id: card
-                OrderTagWithImageCardWidget {
-                    detail: controller.detail
-                    group: controller.group
-                    tagIndex: slot.index
-                    availableWidth: controller.width
-                }
-            }
-            Component {
-                id: tile
-                OrderTagWithoutImageCard {
-                    detail: controller.detail
-                    group: controller.group
-                    tagIndex: slot.index
-                    width: controller.width * controller.tileFactor
-                }
-            }
+            detail: controller.detail
+            group: controller.group
+            tagIndex: index
+            availableWidth: controller.width
+        }
+    }
+    Component {
+        id: tile
+        OrderTagWithoutImageCard {
+            required property int index
+            detail: controller.detail
+            group: controller.group
+            tagIndex: index
+            width: controller.width * controller.tileFactor
         }
     }
 }

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Kiosk
 
@@ -56,8 +55,8 @@ Rectangle {
             required property int index
             objectName: "adSlide" + index
             readonly property bool showsPlaceholder: String(picture.source) === "" || picture.status === Image.Error
-            width: carousel.width
-            height: carousel.height
+            width: PathView.view.width
+            height: PathView.view.height
             Image {
                 id: picture
                 anchors.fill: parent
