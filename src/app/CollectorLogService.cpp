@@ -3,7 +3,9 @@
 #include "app/ClefEvent.h"
 #include "app/DeviceInfoFunc.h"
 #include "app/GVariables.h"
+#include "app/Detached.h"
 #include "app/KioskConfig.h"
+#include "app/LogOutbox.h"
 #include "app/LogRedaction.h"
 #include "app/MyHttpOverrides.h"
 #include "app/SPService.h"
@@ -11,6 +13,8 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
+#include <QStandardPaths>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -41,7 +45,104 @@ LogModel stripped(LogModel event) {
 CollectorLogService::CollectorLogService()
     : collectorHost(KioskConfig::text(QStringLiteral("logCollector/host"))),
       collectorPort(KioskConfig::integer(QStringLiteral("logCollector/port"), 80)),
-      timeout(KioskConfig::integer(QStringLiteral("log/timeoutMs"), 15000)) {}
+      timeout(KioskConfig::integer(QStringLiteral("log/timeoutMs"), 15000)),
+      outboxPath(KioskConfig::text(QStringLiteral("log/outboxFile"))),
+      outboxEvents(KioskConfig::integer(QStringLiteral("log/outboxEvents"), 500)),
+      outboxBytes(qint64(KioskConfig::integer(QStringLiteral("log/outboxBytes"), 4 * 1024 * 1024))),
+      retryInterval(std::chrono::seconds(KioskConfig::integer(QStringLiteral("log/retrySeconds"), 60))) {
+    if (outboxPath.isEmpty())
+        outboxPath = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("log-outbox.json"));
+    m_retry.setSingleShot(true);
+    QObject::connect(&m_retry, &QTimer::timeout, &m_retry, [this] { sendWaitingLater(); });
+    // Events left from an earlier run are sent once the event loop runs.
+    m_retry.start(0);
+}
+
+CollectorLogService::~CollectorLogService() = default;
+
+std::shared_ptr<LogOutbox> CollectorLogService::outbox() {
+    if (!m_outbox || m_outbox->path() != outboxPath) m_outbox = std::make_shared<LogOutbox>(outboxPath, outboxEvents, outboxBytes);
+    return m_outbox;
+}
+
+int CollectorLogService::waiting() { return outbox()->size(); }
+
+bool CollectorLogService::keep(const QString& event, bool post, std::optional<QString> cloudLog, std::optional<qint64> masterUserId,
+                               bool charge) {
+    LogOutbox::Entry entry;
+    entry.event = event;
+    entry.post = post && !collectorHost.isEmpty();
+    if (cloud.isConfigured()) entry.cloudLog = std::move(cloudLog);
+    entry.masterUserId = masterUserId;
+    entry.charge = charge;
+    if (!entry.post && !entry.cloudLog) return false;
+    outbox()->add(std::move(entry));
+    return true;
+}
+
+void CollectorLogService::sendWaitingLater() { detached(sendWaiting(), QStringLiteral("Send Waiting Logs")); }
+
+QCoro::Task<void> CollectorLogService::sendWaiting() {
+    if (m_sendingWaiting) {
+        m_sendAgain = true;
+        co_return;
+    }
+    const std::shared_ptr<LogOutbox> box = outbox();
+    SPService& prefs = GVariables::spService();
+    // Before the preferences are read, or while remote logging is off, the events wait.
+    if (box->isEmpty() || !prefs.isLoaded() || !prefs.getLogStatus()) {
+        if (!box->isEmpty()) m_retry.start(retryInterval);
+        co_return;
+    }
+    m_sendingWaiting = true;
+    // Everything the sends need is copied: the service may go while a send waits.
+    const std::weak_ptr<bool> alive = m_alive;
+    const Collector collector{collectorHost, collectorPort, timeout};
+    CloudLogInsert insert = cloud;
+    bool collectorDown = false;
+    bool cloudDown = false;
+    qint64 after = 0;
+    for (;;) {
+        std::optional<LogOutbox::Entry> entry = box->next(after);
+        if (!entry) break;
+        after = entry->seq;
+        if (entry->cloudLog && !cloudDown) {
+            const QString rowText = *entry->cloudLog;
+            try {
+                // A row the table refuses is refused again: it counts as sent.
+                co_await insert.insert(rowText, entry->masterUserId);
+                entry->cloudLog.reset();
+            } catch (...) {
+                cloudDown = true;
+            }
+            if (alive.expired()) co_return;
+        }
+        if (entry->post) {
+            if (collector.host.isEmpty()) {
+                collectorDown = true;
+            } else {
+                const QByteArray body = entry->event.toUtf8();
+                try {
+                    co_await postTo(collector, body);
+                    entry->post = false;
+                } catch (...) {
+                    collectorDown = true;
+                }
+                if (alive.expired()) co_return;
+            }
+        }
+        box->update(*entry);
+        // In order: nothing overtakes an event the collector did not take.
+        if (collectorDown) break;
+    }
+    m_sendingWaiting = false;
+    const bool again = std::exchange(m_sendAgain, false);
+    if (again && !collectorDown && !cloudDown) {
+        sendWaitingLater();
+    } else if (!box->isEmpty()) {
+        m_retry.start(retryInterval);
+    }
+}
 
 QCoro::Task<void> CollectorLogService::sendLog(LogModel event) {
     try {
@@ -67,27 +168,51 @@ QCoro::Task<void> CollectorLogService::deliver(LogModel event) {
     const bool isReport = event.stage == sendLogErrorStage;
     event = stripped(std::move(event));
     Json clef = ClefEvent::head(event, context);
+    const bool insertDue = event.error && !isReport && cloud.isConfigured();
+    const QString row = JsonRead::dump(clef);
+    const std::optional<qint64> masterUserId = prefs.getMasterUserId();
+    ClefEvent::addBody(clef, event);
+    const QString whole = JsonRead::dump(clef);
+
+    if (event.charge && !isReport) {
+        // On disk first; sent from there.
+        if (keep(whole, true, insertDue ? std::optional<QString>(row) : std::nullopt, masterUserId, true)) sendWaitingLater();
+        co_return;
+    }
 
     std::optional<QString> insertFailure;
-    if (event.error && !isReport && cloud.isConfigured()) {
+    bool insertUnsent = false;  // the row did not reach the table at all
+    if (insertDue) {
         try {
-            const std::optional<Json> errors = co_await cloud.insert(JsonRead::dump(clef), prefs.getMasterUserId());
+            const std::optional<Json> errors = co_await cloud.insert(row, masterUserId);
             if (errors) insertFailure = QStringLiteral("The Logs insert failed: %1").arg(JsonRead::dump(*errors));
         } catch (const std::exception& e) {
             insertFailure = AppError::textOf(e);
+            insertUnsent = true;
         }
     }
     if (insertFailure) co_await report(*insertFailure);
 
-    ClefEvent::addBody(clef, event);
-    if (collectorHost.isEmpty()) co_return;  // no collector set up
+    if (collectorHost.isEmpty()) {  // no collector set up
+        if (insertUnsent) keep(whole, false, row, masterUserId, false);
+        co_return;
+    }
     std::optional<QString> postFailure;
+    const QByteArray body = whole.toUtf8();
     try {
-        co_await post(JsonRead::dump(clef).toUtf8());
+        co_await post(body);
     } catch (const std::exception& e) {
         postFailure = AppError::textOf(e);
     }
     if (postFailure && !isReport && !insertFailure) co_await report(*postFailure);
+    if (isReport) co_return;
+    if (postFailure || insertUnsent) {
+        keep(whole, postFailure.has_value(), insertUnsent ? std::optional<QString>(row) : std::nullopt, masterUserId, false);
+        if (!m_retry.isActive()) m_retry.start(retryInterval);
+    } else if (!m_sendingWaiting && !outbox()->isEmpty()) {
+        // The collector answers again: what waits goes now.
+        sendWaitingLater();
+    }
 }
 
 QCoro::Task<void> CollectorLogService::report(const QString& failure) {
@@ -102,10 +227,16 @@ QCoro::Task<void> CollectorLogService::report(const QString& failure) {
 }
 
 QCoro::Task<void> CollectorLogService::post(QByteArray body) {
+    const Collector collector{collectorHost, collectorPort, timeout};
+    co_await postTo(collector, std::move(body));
+}
+
+QCoro::Task<void> CollectorLogService::postTo(Collector collector, QByteArray body) {
+    const std::chrono::milliseconds timeout = collector.timeout;
     QUrl url;
     url.setScheme(QStringLiteral("http"));
-    url.setHost(collectorHost);
-    url.setPort(collectorPort);
+    url.setHost(collector.host);
+    url.setPort(collector.port);
     url.setPath(QStringLiteral("/api/events/raw"));
     url.setQuery(QStringLiteral("clef"));
     QNetworkRequest request(url);

@@ -8,6 +8,7 @@
 #include "backend/RequestTimeout.h"
 #include "backend/StoredRecords.h"
 #include "util/AppError.h"
+#include "util/ConnectionRefused.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -129,7 +130,10 @@ QCoro::Task<HttpAnswer> ApiService::chooseMethod(const RequestModel& model, std:
                                .arg(request.url().toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo))
                                .arg(timeOut.count() / 1000.0));
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid()) throw AppError(reply->errorString());
+        if (!status.isValid()) {
+            if (reply->error() == QNetworkReply::ConnectionRefusedError) throw ConnectionRefused(reply->errorString());
+            throw AppError(reply->errorString());
+        }
         answer.status = status.toInt();
         answer.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
         answer.body = reply->readAll();

@@ -122,9 +122,12 @@ RequestModel Mutations::updateOrderOfTerminalTicket(const std::optional<QString>
 
 RequestModel Mutations::payTerminalTicket(const std::optional<QString>& terminalId, const TicketPayment& payment,
                                           const TerminalModel& terminal) const {
-    // The terminal's amount text is read as a number and written canonically; a text that is
-    // not a plain decimal counts as absent.
-    const std::optional<double> amount = payment.amountText ? GraphqlText::parseDecimal(*payment.amountText) : std::nullopt;
+    // The sale's cents when known (the terminal approved exactly them); else the terminal's
+    // amount text read as a number and written canonically, a text that is not a plain decimal
+    // counting as absent.
+    const std::optional<double> amount = payment.saleCents ? std::optional<double>(double(*payment.saleCents) / 100.0)
+                                         : payment.amountText ? GraphqlText::parseDecimal(*payment.amountText)
+                                                              : std::nullopt;
     const QString document =
         QStringLiteral("mutation {payTerminalTicket(terminalId:%1, paymentTypeName:%2, description:%3, paymentData:%4, "
                        "executePaymentProcessors:true, amount:%5){remainingAmount}}")

@@ -2,6 +2,7 @@
 
 #include "models/PaymentTypes.h"
 #include "models/ProductModel.h"
+#include "payment/SaleAmount.h"
 
 #include <QStringList>
 
@@ -35,11 +36,14 @@ Json PaidOrderRecord::toJson() const {
                              {"price", jsonOrNull(line.price)},
                              {"orderTags", tags}});
     }
-    return Json{{"ticketNumber", jsonOrNull(ticketNumber)},
+    Json record{{"ticketNumber", jsonOrNull(ticketNumber)},
                 {"paymentType", jsonOrNull(paymentType ? paymentType->name : std::nullopt)},
                 {"deliveryType", deliveryType.toStdString()},
-                {"total", total},
-                {"lines", items}};
+                // The sum of prices carries binary noise (4.449999999999999): the shown cents.
+                {"total", SaleAmount::shown(total)}};
+    if (approvedAmount) record["approvedAmount"] = approvedAmount->toStdString();
+    record["lines"] = items;
+    return record;
 }
 
 QString PaidOrderRecord::summary() const {
@@ -54,7 +58,9 @@ QString PaidOrderRecord::summary() const {
         items << item;
     }
     const QString payment = paymentType && paymentType->name ? *paymentType->name : QStringLiteral("no payment type");
+    QString amount = SaleAmount::text(SaleAmount::cents(total));
+    if (approvedAmount) amount += QStringLiteral(" (approved %1)").arg(*approvedAmount);
     return QStringLiteral("Ticket %1, %2, %3, %4: %5")
-        .arg(ticketNumber && !ticketNumber->isEmpty() ? *ticketNumber : QStringLiteral("***"), payment, deliveryType,
-             QString::number(total, 'f', 2), items.join(QStringLiteral(", ")));
+        .arg(ticketNumber && !ticketNumber->isEmpty() ? *ticketNumber : QStringLiteral("***"), payment, deliveryType, amount,
+             items.join(QStringLiteral(", ")));
 }

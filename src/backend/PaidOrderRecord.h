@@ -14,7 +14,9 @@
 // charged, the payment type, the delivery type and the ticket number (if one was given).
 struct PaidOrderRecord {
     QList<ProductModel> lines;
-    double total = 0.0;
+    double total = 0.0;  // written in cents as the screens show it
+    // What the terminal approved, when it was not the total.
+    std::optional<QString> approvedAmount;
     std::optional<QString> ticketNumber;
     std::optional<PaymentTypes> paymentType;
     QString deliveryType;

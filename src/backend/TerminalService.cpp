@@ -9,6 +9,7 @@
 #include "backend/StepLog.h"
 #include "backend/StoredRecords.h"
 #include "models/PaymentTypes.h"
+#include "payment/SaleAmount.h"
 #include "payment/ccv/CCVPaymentService.h"
 #include "payment/dojo/DojoPaymentService.h"
 #include "payment/ingenico/IngenicoPaymentService.h"
@@ -20,6 +21,7 @@
 #include "state/SettingProvider.h"
 #include "ui/DialogService.h"
 #include "util/AppError.h"
+#include "util/ConnectionRefused.h"
 #include "app/Converter.h"
 #include "app/Detached.h"
 
@@ -66,7 +68,8 @@ QCoro::Task<SyncBasketStatusModel> TerminalService::syncBasket() {
     }
     if (failure) {
         const QString text = AppError::textOf(failure);
-        if (text == QLatin1String("The remote computer refused the network connection") && !send.errorReceiptPrinted) {
+        // A message server that refused the connection may have the ticket only in part.
+        if (ConnectionRefused::is(failure) && !send.errorReceiptPrinted) {
             co_await GVariables::printerService().printTerminalError(send.ticketNumber);
             send.errorReceiptPrinted = true;
         }
@@ -86,9 +89,12 @@ QCoro::Task<std::optional<bool>> TerminalService::_syncBasketWithPayment(TicketS
     // Cash, or no payment type: no terminal is involved.
     if (!kind || *kind == PaymentTypeEnum::cash) co_return co_await ticketStep(send);
 
+    // A total that is no amount ends here, before any terminal is asked.
+    const double amount = GVariables::basketProvider().getTotalPrice();
+    if (!SaleAmount::payable(amount)) throw AppError(SaleAmount::refusal(amount));
+    send.askedCents = SaleAmount::cents(amount);
     PaymentProvider& payment = GVariables::paymentProvider();
     payment.restoreTransactionStatus();
-    const double amount = GVariables::basketProvider().getTotalPrice();
     std::function<void()> onCancel;
     switch (*kind) {
     case PaymentTypeEnum::ccv: {
@@ -127,6 +133,16 @@ QCoro::Task<std::optional<bool>> TerminalService::_syncBasketWithPayment(TicketS
     if (outcome.status == TransactionStatus::Paid) {
         send.charged = true;
         send.card = outcome.ccvResponse;
+        // A terminal that approved another amount than it was asked (a partial approval) has
+        // not paid the order: it is written down whole for the staff, with both amounts.
+        if (outcome.approvedAmount && SaleAmount::centsOfText(*outcome.approvedAmount) != send.askedCents) {
+            send.approvedAmount = outcome.approvedAmount;
+            // Named before the await: g++ 12 destroys temporaries of a co_await expression twice.
+            const QString approved = outcome.approvedAmount->isEmpty() ? QStringLiteral("no readable amount") : *outcome.approvedAmount;
+            const QString error = QStringLiteral("The card terminal approved %1 of the %2 asked").arg(approved, SaleAmount::text(*send.askedCents));
+            co_await reportPaidOrderNotSent(send, error);
+            throw PaidOrderNotSent(partialApprovalText(send));
+        }
         co_return co_await paidTicketStep(send);
     }
     if (outcome.outcomeUnknown) {

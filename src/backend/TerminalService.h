@@ -62,7 +62,8 @@ public:
                                                    std::optional<QString> terminalId, TerminalModel terminal);
     // Pays with the card answer of the sale (a CCV sale's; none for the other kinds).
     QCoro::Task<void> _payTerminalTicket(std::optional<QString> terminalId, TerminalModel terminal,
-                                         std::shared_ptr<const CCVCardServiceResponse> card = {});
+                                         std::shared_ptr<const CCVCardServiceResponse> card = {},
+                                         std::optional<qint64> saleCents = std::nullopt);
     // True when the point of sale closed the ticket.
     QCoro::Task<bool> _closeTerminalTicket(std::optional<QString> terminalId, TerminalModel terminal);
 
@@ -91,4 +92,8 @@ private:
     QCoro::Task<void> reportPaidOrderNotSent(TicketSend& send, QString error);
     // The customer's message when the terminal never confirmed the outcome of the sale.
     static QString unconfirmedPaymentText(const std::optional<QString>& ticketNumber);
+    // The customer's message when the terminal approved another amount than it was asked.
+    static QString partialApprovalText(const TicketSend& send);
+    // "Card approved 0.01 of 9.50" for the error receipt; empty when the amounts agree.
+    static QString approvalNote(const TicketSend& send);
 };

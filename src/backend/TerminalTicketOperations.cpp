@@ -31,6 +31,13 @@ std::function<bool(const Json&)> refusedUnless(const char* field) {
     };
 }
 
+// A payment counts only when the answer says it was taken: its result without errors.
+bool paymentRefused(const Json& answer) {
+    if (present(answer, "errors")) return true;
+    auto data = answer.is_object() ? answer.find("data") : answer.end();
+    return data == answer.end() || !present(*data, "payTerminalTicket");
+}
+
 // The answer's "errors", failing as an error answer so that its first message is shown.
 AppError errorsOf(const Json& answer) {
     const Json errors = answer.at("errors");
@@ -145,12 +152,14 @@ QCoro::Task<void> TerminalService::_updateOrderOfTerminalTicket(std::optional<QS
 }
 
 QCoro::Task<void> TerminalService::_payTerminalTicket(std::optional<QString> terminalId, TerminalModel terminal,
-                                                      std::shared_ptr<const CCVCardServiceResponse> card) {
+                                                      std::shared_ptr<const CCVCardServiceResponse> card,
+                                                      std::optional<qint64> saleCents) {
     std::optional<CCVCardServiceResponse> answer;
     if (card) answer = *card;
-    const TicketPayment payment = TicketPayment::of(GVariables::settingProvider().paymentType(), answer);
+    const TicketPayment payment = TicketPayment::of(GVariables::settingProvider().paymentType(), answer, saleCents);
+    // Refused, the ticket is not paid: closing it would hand the kitchen an unpaid order as paid.
     co_await sendLogged(GVariables::requestConstants().mutations.payTerminalTicket(terminalId, payment, terminal),
-                        QStringLiteral("Pay Terminal Ticket"), QStringLiteral("Pay Terminal Ticke Error"));
+                        QStringLiteral("Pay Terminal Ticket"), QStringLiteral("Pay Terminal Ticke Error"), paymentRefused);
 }
 
 QCoro::Task<bool> TerminalService::_closeTerminalTicket(std::optional<QString> terminalId, TerminalModel terminal) {

@@ -10,6 +10,7 @@
 #include "models/DeviceInfoModel.h"
 #include "models/PaymentTypes.h"
 #include "models/ProductModel.h"
+#include "payment/SaleAmount.h"
 #include "printing/PrinterService.h"
 #include "state/BasketProvider.h"
 #include "state/LanguageProvider.h"
@@ -41,6 +42,13 @@ QString TerminalService::unconfirmedPaymentText(const std::optional<QString>& ti
     return QStringLiteral("The card terminal did not confirm your payment. If your card was charged, please apply to the cashier "
                           "with your receipt (Ticket Number %1)")
         .arg(ticketText(ticketNumber));
+}
+
+QString TerminalService::partialApprovalText(const TicketSend& send) {
+    return QStringLiteral("The card terminal approved %1 instead of %2, so your order was not sent to the kitchen. Please apply to "
+                          "the cashier with your receipt (Ticket Number %3)")
+        .arg(send.approvedAmount && !send.approvedAmount->isEmpty() ? *send.approvedAmount : QStringLiteral("another amount"),
+             SaleAmount::text(send.askedCents.value_or(0)), ticketText(send.ticketNumber));
 }
 
 QCoro::Task<bool> TerminalService::ticketStep(TicketSend& send) {
@@ -93,7 +101,7 @@ QCoro::Task<bool> TerminalService::ticketStep(TicketSend& send) {
     }
 
     // Cash is paid at the counter; without a payment type nothing is paid either.
-    if (kind && *kind != PaymentTypeEnum::cash) co_await _payTerminalTicket(terminalId, terminal, send.card);
+    if (kind && *kind != PaymentTypeEnum::cash) co_await _payTerminalTicket(terminalId, terminal, send.card, send.askedCents);
 
     const bool closed = co_await _closeTerminalTicket(terminalId, terminal);
     if (closed && device && device->printReceipt == true) co_await GVariables::printerService().printReceipt(send.ticketNumber);
@@ -132,6 +140,7 @@ QCoro::Task<void> TerminalService::reportPaidOrderNotSent(TicketSend& send, QStr
         record.lines = GVariables::basketProvider().basket();
         record.total = GVariables::basketProvider().getTotalPrice();
         record.ticketNumber = send.ticketNumber;
+        record.approvedAmount = send.approvedAmount;
         record.paymentType = settings.paymentType();
         record.deliveryType = settings.deliveryType();
         LogModel event;
@@ -139,11 +148,19 @@ QCoro::Task<void> TerminalService::reportPaidOrderNotSent(TicketSend& send, QStr
         event.description = record.summary();
         event.request = record.toJson();
         event.error = std::move(error);
+        event.charge = true;
         send.paidOrderLogged = true;
         co_await GVariables::logService().sendLog(std::move(event));
     }
     if (!send.errorReceiptPrinted) {
         send.errorReceiptPrinted = true;
-        co_await GVariables::printerService().printTerminalError(send.ticketNumber);
+        const QString note = approvalNote(send);
+        co_await GVariables::printerService().printTerminalError(send.ticketNumber, note);
     }
+}
+
+QString TerminalService::approvalNote(const TicketSend& send) {
+    if (!send.approvedAmount || !send.askedCents) return {};
+    return QStringLiteral("Card approved %1 of %2").arg(send.approvedAmount->isEmpty() ? QStringLiteral("?") : *send.approvedAmount,
+                                                        SaleAmount::text(*send.askedCents));
 }

@@ -25,4 +25,8 @@ struct TicketSend {
     bool paidOrderLogged = false;
     // The card answer of the paid sale, as the progress dialog closed on it (CCV only).
     std::shared_ptr<const CCVCardServiceResponse> card;
+    // The amount the terminal was asked for, in cents (card sales only), and the amount it
+    // approved when that differed (as the terminal wrote it).
+    std::optional<qint64> askedCents;
+    std::optional<QString> approvedAmount;
 };

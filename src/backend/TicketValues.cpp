@@ -45,12 +45,14 @@ QString TicketPayment::recordText(const nlohmann::ordered_json& record) {
     return QString::fromStdString(record.dump());
 }
 
-TicketPayment TicketPayment::of(const std::optional<PaymentTypes>& paymentType, const std::optional<CCVCardServiceResponse>& card) {
+TicketPayment TicketPayment::of(const std::optional<PaymentTypes>& paymentType, const std::optional<CCVCardServiceResponse>& card,
+                                std::optional<qint64> saleCents) {
     TicketPayment payment;
     if (paymentType) payment.paymentTypeName = paymentType->name;
     if (card) {
         payment.paymentData = recordText(card->toJson());
         if (card->tender && card->tender->totalAmount) payment.amountText = card->tender->totalAmount->value;
+        payment.saleCents = saleCents;
     }
     return payment;
 }

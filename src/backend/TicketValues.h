@@ -45,9 +45,12 @@ struct TicketPayment {
     std::optional<QString> paymentTypeName;
     QString paymentData;                // the card answer as text, or empty
     std::optional<QString> amountText;  // the terminal's total amount as it sent it, or none
+    // The sale's amount in cents: what a CCV sale pays, whatever text the terminal wrote.
+    std::optional<qint64> saleCents;
 
     // Only a card answer of a CCV sale carries payment data and an amount.
-    static TicketPayment of(const std::optional<PaymentTypes>& paymentType, const std::optional<CCVCardServiceResponse>& card);
+    static TicketPayment of(const std::optional<PaymentTypes>& paymentType, const std::optional<CCVCardServiceResponse>& card,
+                            std::optional<qint64> saleCents = std::nullopt);
     // A record written as "{key: value, ...}": nested records alike, texts without quotes,
     // a missing value as null.
     static QString recordText(const nlohmann::ordered_json& record);

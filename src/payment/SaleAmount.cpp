@@ -1,6 +1,5 @@
 #include "payment/SaleAmount.h"
 
-#include <QString>
 #include <cmath>
 
 namespace SaleAmount {
@@ -19,5 +18,41 @@ qint64 cents(double amount) {
 }
 
 double shown(double amount) { return double(cents(amount)) / 100.0; }
+
+// Far above any basket, and small enough that every cent is exact in a double.
+constexpr double largest = 1e13;
+
+bool payable(double amount) { return std::isfinite(amount) && amount < largest && cents(amount) >= 1; }
+
+QString refusal(double amount) {
+    if (payable(amount)) return {};
+    if (!std::isfinite(amount) || amount >= largest)
+        return QStringLiteral("The basket total is not an amount that can be paid by card");
+    return QStringLiteral("The basket total %1 is below the smallest amount that can be paid by card").arg(text(cents(amount)));
+}
+
+QString text(qint64 value) {
+    const qint64 magnitude = value < 0 ? -value : value;
+    return QStringLiteral("%1%2.%3").arg(value < 0 ? QStringLiteral("-") : QString()).arg(magnitude / 100).arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+}
+
+std::optional<qint64> centsOfText(const QString& amount) {
+    const QString t = amount.trimmed();
+    const qsizetype point = t.indexOf(QLatin1Char('.'));
+    const QString whole = point < 0 ? t : t.left(point);
+    QString fraction = point < 0 ? QString() : t.mid(point + 1);
+    const auto digitsOnly = [](const QString& s) {
+        for (QChar c : s)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+        return true;
+    };
+    if (whole.isEmpty() || whole.size() > 13 || !digitsOnly(whole) || !digitsOnly(fraction)) return std::nullopt;
+    if (point >= 0 && fraction.isEmpty()) return std::nullopt;
+    // Digits past the cents must be zeros: 9.500 is 950 cents, 9.505 is no amount of cents.
+    while (fraction.size() > 2 && fraction.endsWith(QLatin1Char('0'))) fraction.chop(1);
+    if (fraction.size() > 2) return std::nullopt;
+    fraction = fraction.leftJustified(2, QLatin1Char('0'));
+    return whole.toLongLong() * 100 + fraction.toLongLong();
+}
 
 }  // namespace SaleAmount

@@ -29,11 +29,13 @@ bool SaleOutcome::settle(TransactionStatus record) {
     return true;
 }
 
-bool SaleOutcome::paid(const QString& message, std::shared_ptr<const CCVCardServiceResponse> card) {
+bool SaleOutcome::paid(const QString& message, std::shared_ptr<const CCVCardServiceResponse> card,
+                       std::optional<QString> approvedAmount) {
     TransactionStatus record;
     record.status = TransactionStatus::Paid;
     record.message = message;
     record.ccvResponse = std::move(card);
+    record.approvedAmount = std::move(approvedAmount);
     return settle(std::move(record));
 }
 

@@ -25,7 +25,8 @@ public:
     bool settled() const { return m_state == State::Settled; }
 
     // Each reports status 3 or 4 unless the sale has settled already; true when it reported.
-    bool paid(const QString& message, std::shared_ptr<const CCVCardServiceResponse> card = {});
+    bool paid(const QString& message, std::shared_ptr<const CCVCardServiceResponse> card = {},
+              std::optional<QString> approvedAmount = std::nullopt);
     bool failed(const std::optional<QString>& message);
     // The client stops waiting without the terminal's outcome: status 4 marked as unknown.
     bool unconfirmed(const QString& reason);

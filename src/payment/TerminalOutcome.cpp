@@ -28,4 +28,12 @@ QCoro::Task<void> logError(QString stage, QString error) {
 
 void logErrorLater(const QString& stage, const QString& error) { detached(logError(stage, error), stage); }
 
+void logPaidAnswer(const QString& stage, const QString& answer) {
+    LogModel event;
+    event.stage = stage;
+    event.description = answer;
+    event.charge = true;
+    detached(GVariables::logService().sendLog(std::move(event)), stage);
+}
+
 }  // namespace TerminalOutcome

@@ -15,5 +15,8 @@ QString failureText(const QString& reason);
 QCoro::Task<void> logError(QString stage, QString error);
 // For signal handlers, which cannot wait for the log.
 void logErrorLater(const QString& stage, const QString& error);
+// The program's answer that says the card was charged, put on record as it arrives, before
+// anything else can fail; the caller does not wait for the log.
+void logPaidAnswer(const QString& stage, const QString& answer);
 
 }  // namespace TerminalOutcome

@@ -53,8 +53,8 @@ QCoro::Task<bool> PrinterService::printReceipt(std::optional<QString> orderNumbe
     co_return co_await print(std::move(orderNumber), false);
 }
 
-QCoro::Task<bool> PrinterService::printTerminalError(std::optional<QString> orderNumber) {
-    co_return co_await print(std::move(orderNumber), true);
+QCoro::Task<bool> PrinterService::printTerminalError(std::optional<QString> orderNumber, QString note) {
+    co_return co_await print(std::move(orderNumber), true, std::move(note));
 }
 
 QCoro::Task<PrinterKind> PrinterService::getPrinterType() {
@@ -89,7 +89,7 @@ QCoro::Task<void> PrinterService::report(QString stage, QString error, QString d
     clearInAdOrHome();
 }
 
-QCoro::Task<bool> PrinterService::print(std::optional<QString> orderNumber, bool errorReceipt) {
+QCoro::Task<bool> PrinterService::print(std::optional<QString> orderNumber, bool errorReceipt, QString note) {
     std::exception_ptr failure;
     try {
         const std::optional<DeviceInfoModel> record = co_await readDeviceInfo();
@@ -97,6 +97,7 @@ QCoro::Task<bool> PrinterService::print(std::optional<QString> orderNumber, bool
         content.lines = basketLines();
         content.total = totalPrice(content.lines);
         content.orderNumber = orderNumber;
+        content.note = note;
         content.now = clock();
         content.headerWebAddress = KioskConfig::text(QStringLiteral("receipt/receiptHeaderWebAddress"));
         content.headerPhone = KioskConfig::text(QStringLiteral("receipt/receiptHeaderPhone"));

@@ -27,7 +27,8 @@ public:
     virtual ~PrinterService();
 
     QCoro::Task<bool> printReceipt(std::optional<QString> orderNumber);
-    QCoro::Task<bool> printTerminalError(std::optional<QString> orderNumber);
+    // The note, when given, stands under the notice (the amounts of a partial approval).
+    QCoro::Task<bool> printTerminalError(std::optional<QString> orderNumber, QString note = {});
 
     // The printer kind the stored device record names, read at the moment of the call.
     QCoro::Task<PrinterKind> getPrinterType();
@@ -64,7 +65,7 @@ public:
     static double basketTotal(const QList<ProductModel>& lines);
 
 private:
-    QCoro::Task<bool> print(std::optional<QString> orderNumber, bool errorReceipt);
+    QCoro::Task<bool> print(std::optional<QString> orderNumber, bool errorReceipt, QString note = {});
     QCoro::Task<void> report(QString stage, QString error, QString dialogText);
 
     std::unique_ptr<PrinterConnection> m_connection;

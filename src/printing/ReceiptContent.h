@@ -15,4 +15,5 @@ struct ReceiptContent {
     QDateTime now;
     QString headerWebAddress;
     QString headerPhone;
+    QString note;  // the error receipt's line under its notice, when there is one
 };

@@ -107,6 +107,7 @@ QByteArray ReceiptLayout::build(const ReceiptContent& content, const CurrentLang
         QString notice = texts.kitchenConnectionErrorMessageAfterPayment;
         notice.replace(QStringLiteral("#t"), ticket);
         builder.text(fold(printable(notice)), EscPosTextStyle::notice());
+        if (!content.note.isEmpty()) builder.text(fold(printable(content.note)), EscPosTextStyle::centred());
         builder.rule();
     }
     builder.text(fold(printable(texts.thankYouMessage)), EscPosTextStyle::plain());

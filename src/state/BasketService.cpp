@@ -101,6 +101,19 @@ QCoro::Task<void> BasketService::lowerLine(ProductModel line, bool closeSheet) {
 }
 
 QCoro::Task<void> BasketService::syncBasketToApi() {
+    if (m_sending) {
+        LogModel event;
+        event.stage = QStringLiteral("Sync Basket To Api Refused");
+        event.description = QStringLiteral("Pay was pressed while the order was being sent; the basket is sent once");
+        co_await GVariables::logService().sendLog(std::move(event));
+        co_return;
+    }
+    m_sending = true;
+    // Cleared however the send ends.
+    struct Running {
+        bool& flag;
+        ~Running() { flag = false; }
+    } running{m_sending};
     SettingProvider& settings = GVariables::settingProvider();
     NavigationService& navigator = GVariables::navigator();
     detached(GVariables::dialogService().showFullScreenLoadingDialog(), syncStage);

@@ -25,5 +25,11 @@ public:
     // Sends the basket to the point of sale under the loading dialog, holding the idle
     // countdown. Paid: the basket is emptied and the order-done dialog shown. Declined: the
     // customer stays on the basket. Failed: logged, then the error dialog. Never fails.
+    // While one send runs (until its order-done dialog has closed) another is refused: it is
+    // logged and does nothing, so one basket is never charged twice.
     virtual QCoro::Task<void> syncBasketToApi();
+    bool sending() const { return m_sending; }
+
+private:
+    bool m_sending = false;
 };

@@ -15,6 +15,9 @@ struct TransactionStatus {
     int status = WaitingForCard;
     // The decoded card-service answer of a CCV sale (set with status 3 only).
     std::shared_ptr<const CCVCardServiceResponse> ccvResponse;
+    // With status 3, when the terminal's answer names the amount it approved: that amount as
+    // the terminal wrote it. The hand-off compares it with the amount asked.
+    std::optional<QString> approvedAmount;
     // Status 4 reported because the client stopped waiting for the terminal's outcome: the
     // card may have been charged, so the sale is handled as a paid order that was not sent.
     bool outcomeUnknown = false;

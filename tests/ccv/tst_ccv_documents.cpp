@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QTest>
 #include <QXmlStreamReader>
+#include <limits>
 
 namespace {
 
@@ -209,7 +210,38 @@ private Q_SLOTS:
         QFETCH(double, amount);
         QFETCH(QString, text);
         QCOMPARE(CcvDocuments::amountText(amount), text);
-        QVERIFY(documents.cardPayment(amount).document.contains(QStringLiteral(">%1</TotalAmount>").arg(text)));
+        if (amount >= 0.01) QVERIFY(documents.cardPayment(amount).document.contains(QStringLiteral(">%1</TotalAmount>").arg(text)));
+    }
+
+    // A total no terminal could be asked for is refused before any document exists.
+    void aTotalThatIsNoAmountBuildsNoCardPayment_data() {
+        QTest::addColumn<double>("amount");
+        QTest::newRow("zero") << 0.0;
+        QTest::newRow("half a cent") << 0.004;
+        QTest::newRow("minus a fraction of a cent") << -0.004;
+        QTest::newRow("negative") << -2.5;
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity();
+        QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity();
+        QTest::newRow("beyond any basket") << 1e300;
+    }
+    void aTotalThatIsNoAmountBuildsNoCardPayment() {
+        QFETCH(double, amount);
+        QVERIFY_THROWS_EXCEPTION(AppError, documents.cardPayment(amount));
+    }
+
+    // The RequestID stays three digits of the clock, read on past every id still awaited.
+    void aCardPaymentNeverTakesAnAwaitedRequestId() {
+        const CcvDocuments docs(CcvClock([] { return qint64(1709647629123420); }));
+        QCOMPARE(docs.cardPayment(9.5).requestId, QStringLiteral("420"));
+        QCOMPARE(docs.cardPayment(9.5, {QStringLiteral("420")}).requestId, QStringLiteral("421"));
+        QCOMPARE(docs.cardPayment(9.5, {QStringLiteral("420"), QStringLiteral("421"), QStringLiteral("423")}).requestId, QStringLiteral("422"));
+        const CcvDocuments atTheEnd(CcvClock([] { return qint64(1709647629123999); }));
+        QCOMPARE(atTheEnd.cardPayment(9.5, {QStringLiteral("999")}).requestId, QStringLiteral("000"));
+        const CcvDocuments::CardPayment payment = docs.cardPayment(9.5, {QStringLiteral("420")});
+        QVERIFY(payment.document.contains(QLatin1String("RequestID=\"421\"")));
+        // The time stamp is the clock's own.
+        QVERIFY(payment.document.contains(QLatin1String("<POSTimeStamp>2024-03-05T14:07:09.123420Z</POSTimeStamp>")));
     }
 
     void cardPaymentIdsComeFromTheMicrosecondClock_data() {

@@ -331,6 +331,62 @@ private Q_SLOTS:
         QTRY_VERIFY(rig.settled());
     }
 
+    // An answer that names another request, or another workstation, on the sale's connection
+    // decides nothing: the sale's outcome is asked for as when its answer is lost, and a charge
+    // the foreign answer reports is put on record.
+    void anAnswerForAnotherRequestDecidesNothing_data() {
+        QTest::addColumn<QString>("attributes");  // of the answer's root
+        QTest::addColumn<QString>("ran");          // the sale's own result at the terminal
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("chargeStage");  // empty: none
+        const QString paid = QStringLiteral("RequestType=\"CardPayment\" OverallResult=\"Success\"");
+        QTest::newRow("another request, paid") << QStringLiteral("WorkstationID=\"VelmoPOS\" RequestID=\"999\" ") + paid
+                                               << "Failure" << 4 << "CCV Unknown Charge";
+        QTest::newRow("another workstation") << QStringLiteral("WorkstationID=\"OtherPOS\" RequestID=\"420\" ") + paid
+                                             << "Failure" << 4 << "CCV Unknown Charge";
+        QTest::newRow("no request id, declined") << QStringLiteral("WorkstationID=\"VelmoPOS\" RequestType=\"CardPayment\" OverallResult=\"Failure\"")
+                                                 << "Success" << 3 << "";
+        QTest::newRow("another request, declined") << QStringLiteral("WorkstationID=\"VelmoPOS\" RequestID=\"421\" RequestType=\"CardPayment\" OverallResult=\"Failure\"")
+                                                   << "Success" << 3 << "";
+        QTest::newRow("a sale of this kiosk, paid again") << QStringLiteral("WorkstationID=\"VelmoPOS\" RequestID=\"419\" ") + paid
+                                                          << "Success" << 3 << "CCV Charge Without Ticket";
+    }
+    void anAnswerForAnotherRequestDecidesNothing() {
+        QFETCH(QString, attributes);
+        QFETCH(QString, ran);
+        QFETCH(int, status);
+        QFETCH(QString, chargeStage);
+        CcvClientRig rig;
+        QVERIFY(rig.ready);
+        rig.client->outcomeQueryInterval = std::chrono::milliseconds(100);
+        qint64 micros = 1709647629123419;
+        rig.client->setDocuments(CcvDocuments(CcvClock([&micros] { return micros; })));
+        if (chargeStage == QLatin1String("CCV Charge Without Ticket")) {
+            // An earlier sale of this kiosk, 419, declined.
+            rig.sim.setOverallResult(card, QStringLiteral("Failure"));
+            waitForTask(rig.client->startPayment(4));
+            QTRY_COMPARE(rig.status().status, 4);
+            rig.sim.setOverallResult(card, ran);
+        }
+        micros = 1709647629123420;
+        rig.sim.setOverallResult(card, ran);
+        rig.sim.setRawAnswer(card, QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<CardServiceResponse %1 xmlns=\"%2\">"
+                                                  "<Tender><TotalAmount Currency=\"EUR\">12.00</TotalAmount></Tender></CardServiceResponse>")
+                                       .arg(attributes, Sim::ns));
+        GVariables::paymentProvider().restoreTransactionStatus();
+        waitForTask(rig.client->startPayment(12));
+        QCOMPARE(*rig.client->lastRequestId(), QStringLiteral("420"));
+        QTRY_COMPARE(rig.status().status, status);
+        QVERIFY(!rig.status().outcomeUnknown);
+        QCOMPARE(rig.logged(QStringLiteral("CCV Foreign Answer")), 1);
+        QCOMPARE(rig.sim.requestIds(repeat).value(0), QStringLiteral("420"));
+        if (status == 3) QCOMPARE(rig.status().ccvResponse->originalHeader->requestID.value_or(QString()), QStringLiteral("420"));
+        const int charges = rig.logged(QStringLiteral("CCV Unknown Charge")) + rig.logged(QStringLiteral("CCV Charge Without Ticket"));
+        QCOMPARE(charges, chargeStage.isEmpty() ? 0 : 1);
+        if (!chargeStage.isEmpty()) QVERIFY(rig.log->eventsWithStage(chargeStage).first().charge);
+        QTRY_VERIFY(rig.settled());
+    }
+
     // A terminal that keeps ending its connections without an answer is asked a bounded number
     // of times; then the sale ends as not confirmed, since the card may have been charged.
     void aTerminalThatNeverAnswersEndsTheSaleAsNotConfirmed() {

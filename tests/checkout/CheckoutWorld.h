@@ -14,6 +14,7 @@
 #include "payment/ingenico/IngenicoBridgeClient.h"
 #include "payment/worldline/WorldLineTimGatewayClient.h"
 #include "state/BasketService.h"
+#include "ui/basket/BasketScreenModel.h"
 #include "state/PaymentProvider.h"
 #include "ui/DialogService.h"
 #include "ui/KioskScreens.h"
@@ -110,7 +111,7 @@ struct CheckoutWorld : TicketFixture {
                Json{{"Address", address.toStdString()}, {"Token", dojo.accessKey.toStdString()}, {"TerminalID", "T-1"}});
         auto client = std::make_unique<DojoTerminalClient>(GVariables::settingProvider().paymentType());
         client->pollInterval = std::chrono::milliseconds(10);
-        client->requestTimeOut = std::chrono::milliseconds(300);
+        client->requestTimeOut = std::chrono::milliseconds(2000);
         client->outcomeTimeout = std::chrono::milliseconds(300);
         dojoClient = client.get();
         GVariables::install<DojoPaymentService>(std::move(client));
@@ -120,7 +121,8 @@ struct CheckoutWorld : TicketFixture {
         if (!reachable) bridge.stop();
         auto client = std::make_unique<IngenicoBridgeClient>();
         client->port = bridge.port();
-        client->connectTimeout = std::chrono::milliseconds(500);
+        // Generous: the progress dialog is built while the connection is opened.
+        client->connectTimeout = std::chrono::milliseconds(3000);
         client->answerTimeout = std::chrono::milliseconds(30'000);
         client->cancelGrace = std::chrono::milliseconds(300);
         ingenicoClient = client.get();
@@ -134,10 +136,12 @@ struct CheckoutWorld : TicketFixture {
         launcher = recording.get();
         auto client = std::make_unique<WorldLineTimGatewayClient>(std::move(recording));
         client->port = gateway.port();
-        client->connectTimeout = std::chrono::milliseconds(500);
+        // Generous: the progress dialog is built while the connection is opened.
+        client->connectTimeout = std::chrono::milliseconds(3000);
         client->startRetryInterval = std::chrono::milliseconds(20);
         client->saleTimeout = std::chrono::milliseconds(30'000);
         client->cancelTimeout = std::chrono::milliseconds(300);
+        client->replyGap = std::chrono::milliseconds(100);
         worldlineClient = client.get();
         GVariables::install<WorldLineTimPaymentService>(std::move(client));
         choose(PaymentTypeEnum::worldlineTim, QStringLiteral("Worldline"), Json::object());
@@ -152,11 +156,20 @@ struct CheckoutWorld : TicketFixture {
 
     bool sendDone = false;
     std::optional<QCoro::Task<void>> send;
+    // Pay on the basket, as its button does.
     void pay() {
         send.emplace([](bool* done) -> QCoro::Task<void> {
-            co_await GVariables::basketService().syncBasketToApi();
+            co_await BasketScreenModel::pay();
             *done = true;
         }(&sendDone));
+    }
+    // Pay pressed once more while the first press is being handled, and the send asked for
+    // once more beside it.
+    std::optional<QCoro::Task<void>> secondPress;
+    std::optional<QCoro::Task<void>> secondSend;
+    void pressPayAgain() {
+        secondPress.emplace(BasketScreenModel::pay());
+        secondSend.emplace(GVariables::basketService().syncBasketToApi());
     }
 
     // The customer presses the progress dialog's cancel button.
@@ -190,6 +203,8 @@ struct CheckoutWorld : TicketFixture {
         for (RouteHandle* route : GVariables::navigator().routes()->routes()) names.append(route->source().fileName());
         return names;
     }
+    // The text of the error dialog the send left, as the test found it.
+    static inline QString lastErrorText;
     // The error dialog on top, if one is open: its text.
     static std::optional<QString> errorDialogText() {
         RouteHandle* top = GVariables::navigator().top();

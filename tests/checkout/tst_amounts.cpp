@@ -15,7 +15,9 @@
 #include "payment/ingenico/IngenicoBridgeClient.h"
 #include "payment/worldline/WorldLineTimGatewayClient.h"
 #include "state/BasketProvider.h"
+#include "state/PaymentProvider.h"
 #include "state/SettingProvider.h"
+#include "util/AppError.h"
 #include "util/WaitForTask.h"
 
 #include <QTest>
@@ -75,7 +77,71 @@ private Q_SLOTS:
         QTest::newRow("0.005") << QList<double>{0.005} << "0.01" << dojo(1) << ingenico("0.01") << QByteArray("sale;0.1");
         QTest::newRow("1234.565") << QList<double>{1234.565} << "1234.57" << dojo(123457) << ingenico("1234.57")
                                   << QByteArray("sale;12345.7");
-        QTest::newRow("0") << QList<double>{0.0} << "0.00" << dojo(0) << ingenico("0.0") << QByteArray("sale;0.0");
+    }
+    // A total below one cent is no amount: no terminal is asked for it.
+    void noTerminalIsAskedForLessThanACent_data() {
+        QTest::addColumn<QList<double>>("prices");
+        QTest::newRow("0") << QList<double>{0.0};
+        QTest::newRow("0.004") << QList<double>{0.004};
+        QTest::newRow("-0.004") << QList<double>{-0.004};
+        QTest::newRow("a refund line") << QList<double>{2.0, -3.5};
+    }
+    void noTerminalIsAskedForLessThanACent() {
+        QFETCH(QList<double>, prices);
+        {
+            World w;
+            const double total = fillBasket(prices);
+            CcvTerminalSimulator terminal;
+            QVERIFY(terminal.listen());
+            auto client = std::make_unique<CcvTerminalClient>();
+            choose(PaymentTypeEnum::ccv, QStringLiteral("CCV"),
+                   Json{{"TerminalIP", "127.0.0.1"}, {"TerminalPORT", QString::number(terminal.port()).toStdString()}});
+            QVERIFY_THROWS_EXCEPTION(AppError, waitForTask(client->startPayment(total)));
+            QCOMPARE(GVariables::paymentProvider().status(), int(TransactionStatus::Failed));
+            QTest::qWait(50);
+            QVERIFY(terminal.requests().isEmpty());
+        }
+        {
+            World w;
+            const double total = fillBasket(prices);
+            DojoTerminalServiceDouble service;
+            QVERIFY(service.listen());
+            service.addTerminal({.tid = QStringLiteral("T-1")});
+            choose(PaymentTypeEnum::dojo, QStringLiteral("Dojo"),
+                   Json{{"Address", service.address().toStdString()}, {"Token", service.accessKey.toStdString()}, {"TerminalID", "T-1"}});
+            DojoTerminalClient client(GVariables::settingProvider().paymentType());
+            QVERIFY_THROWS_EXCEPTION(AppError, waitForTask(client.startPayment(total)));
+            QCOMPARE(GVariables::paymentProvider().status(), int(TransactionStatus::Failed));
+            QVERIFY(service.requests().isEmpty());
+        }
+        {
+            World w;
+            fillBasket(prices);
+            IngenicoBridgeDouble bridge;
+            QVERIFY(bridge.listen());
+            choose(PaymentTypeEnum::ingenico, QStringLiteral("Ingenico"), Json::object());
+            IngenicoBridgeClient client;
+            client.port = bridge.port();
+            QVERIFY_THROWS_EXCEPTION(AppError, waitForTask(client.startPayment()));
+            QCOMPARE(GVariables::paymentProvider().status(), int(TransactionStatus::Failed));
+            QTest::qWait(50);
+            QVERIFY(bridge.connections().isEmpty());
+        }
+        {
+            World w;
+            const double total = fillBasket(prices);
+            TimGatewayDouble gateway;
+            QVERIFY(gateway.listen());
+            auto launcher = std::make_unique<RecordingProcessLauncher>();
+            RecordingProcessLauncher* started = launcher.get();
+            WorldLineTimGatewayClient client(std::move(launcher));
+            client.port = gateway.port();
+            QVERIFY_THROWS_EXCEPTION(AppError, waitForTask(client.startPayment(total)));
+            QCOMPARE(GVariables::paymentProvider().status(), int(TransactionStatus::Failed));
+            QTest::qWait(50);
+            QVERIFY(gateway.connections().isEmpty());
+            QVERIFY(started->starts.isEmpty());
+        }
     }
     void theTerminalIsAskedForTheShownAmount() {
         QFETCH(QList<double>, prices);

@@ -1,6 +1,12 @@
 #include "CheckoutWorld.h"
+#include "InMemorySecureStorage.h"
+#include "LogCollectorDouble.h"
+#include "RegistryGuard.h"
+#include "ScratchFolders.h"
 #include "TestMain.h"
 #include "app/ApplicationProvider.h"
+#include "app/CollectorLogService.h"
+#include "app/SPService.h"
 
 namespace {
 
@@ -19,6 +25,13 @@ enum class Fault {
     PeerSilent,
     PeerGone,
     CloseRefused,
+    ForeignAnswer,     // the card connection carries an answer for another request
+    DoublePay,         // Pay pressed twice in one event-loop turn
+    PartialApproval,   // the terminal approves 0.01 of the 9.50 asked
+    PayRefused,        // the point of sale answers payTerminalTicket with errors
+    ReplySplitInValue, // "status;succ" then "ess"
+    ReplySplitInKey,   // "stat" then "us;success"
+    RepliesJoined,     // "display;Insert card" and "status;success" in one read
 };
 // How one basket send ends: exactly one of these.
 enum class Outcome {
@@ -71,6 +84,16 @@ private Q_SLOTS:
                 QTest::addRow("%s: %s", k.name, f.name) << k.kind << f.fault << expected(k.kind, f.fault);
             }
         }
+        // Faults of one terminal kind, or of the road itself.
+        QTest::addRow("ccv: an answer for another request") << Kind::Ccv << Fault::ForeignAnswer << Outcome::NotCharged;
+        for (const auto& k : kinds) QTest::addRow("%s: pay pressed twice", k.name) << k.kind << Fault::DoublePay << Outcome::ClosedTicket;
+        QTest::addRow("ccv: a partial approval") << Kind::Ccv << Fault::PartialApproval << Outcome::PaidOrderNotSent;
+        QTest::addRow("dojo: a partial approval") << Kind::Dojo << Fault::PartialApproval << Outcome::PaidOrderNotSent;
+        for (const auto& k : kinds)
+            QTest::addRow("%s: the point of sale refuses the payment", k.name) << k.kind << Fault::PayRefused << Outcome::PaidOrderNotSent;
+        QTest::addRow("worldline: a reply cut inside its status") << Kind::Worldline << Fault::ReplySplitInValue << Outcome::ClosedTicket;
+        QTest::addRow("worldline: a reply cut inside its key") << Kind::Worldline << Fault::ReplySplitInKey << Outcome::ClosedTicket;
+        QTest::addRow("worldline: two replies in one read") << Kind::Worldline << Fault::RepliesJoined << Outcome::ClosedTicket;
     }
     void everyFaultEndsInOneOutcome() {
         QFETCH(Kind, kind);
@@ -85,6 +108,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(w.sendDone, 15000);
         // The error dialog is the last thing the send may leave open: it stays for a person.
         const std::optional<QString> told = CheckoutWorld::errorDialogText();
+        CheckoutWorld::lastErrorText = told.value_or(QString());
         if (told) CheckoutWorld::closeErrorDialog();
 
         const QStringList stack = CheckoutWorld::stack();
@@ -134,6 +158,93 @@ private Q_SLOTS:
             break;
         }
         QVERIFY(!GVariables::settingProvider().stopCountDown());
+        checkFault(w, kind, fault);
+    }
+
+    // A first customer's sale the terminal never confirmed, then the next customer's cola: the
+    // terminal's late success for the first sale must not pay the cola's ticket.
+    void aLateAnswerOfAnEarlierSaleNeverPaysTheNextOne() {
+        CheckoutWorld w;
+        QVERIFY(w.window);
+        w.useCcv();
+        w.ccv.setBehaviour(card, Behaviour::Silent);
+        w.ccv.setBehaviour(repeat, Behaviour::Silent);
+        w.ccvClient->saleTimeout = std::chrono::milliseconds(300);
+        w.pay();
+        QTRY_VERIFY_WITH_TIMEOUT(w.sendDone, 15000);
+        QVERIFY(CheckoutWorld::errorDialogText());
+        CheckoutWorld::closeErrorDialog();
+        const QList<LogModel> lost = w.log->eventsWithStage(QStringLiteral("Paid Order Not Sent"));
+        QCOMPARE(lost.size(), 1);
+        QVERIFY(lost.first().request->at("total") == Json(9.5));
+        QVERIFY(GVariables::basketProvider().basket().isEmpty());
+
+        CheckoutWorld::addLine(CheckoutWorld::cola(), 1);
+        w.sendDone = false;
+        w.pay();
+        QTRY_VERIFY_WITH_TIMEOUT(w.ccv.requestCount(card) == 2 && w.ccv.heldRequests(card) >= 1, 5000);
+        const QStringList ids = w.ccv.requestIds(card);
+        QVERIFY2(ids[0] != ids[1], qPrintable(ids.join(QLatin1Char(','))));
+        // The terminal answers its oldest open card payment, then any other.
+        QVERIFY(w.ccv.answerHeld(card, QStringLiteral("Success")));
+        w.ccv.answerHeld(card, QStringLiteral("Success"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.sendDone, 15000);
+        QVERIFY2(!CheckoutWorld::errorDialogText(), qPrintable(CheckoutWorld::errorDialogText().value_or(QString())));
+
+        const QStringList pays = w.documentsWith(QStringLiteral("payTerminalTicket"));
+        QCOMPARE(pays.size(), 1);
+        QVERIFY2(pays.first().contains(QLatin1String("amount:2.0)")), qPrintable(pays.first()));
+        QVERIFY2(pays.first().contains(QStringLiteral("RequestID: %1,").arg(ids[1])), qPrintable(pays.first()));
+        QCOMPARE(w.documentsWith(QStringLiteral("closeTerminalTicket")).size(), 1);
+        QCOMPARE(w.log->eventsWithStage(QStringLiteral("Paid Order Not Sent")).size(), 1);
+        QCOMPARE(w.log->eventsWithStage(QStringLiteral("CCV Previous Sale Ended")).size(), 1);
+        QTRY_COMPARE(w.receipts(), (QList<bool>{true, false}));
+    }
+
+    // A charged order the point of sale refused, logged while the log collector is down: the
+    // kiosk restarts, and the record reaches the collector once it answers.
+    void aChargeLoggedWithTheCollectorDownReachesItAfterARestart() {
+        ScratchFolders folders;
+        LogCollectorDouble collector;
+        QVERIFY(collector.listen());
+        collector.script(LogCollectorDouble::path, HttpReply::text("unavailable", 503));
+        const auto realLog = [&collector](std::chrono::milliseconds retry) {
+            auto log = std::make_unique<CollectorLogService>();
+            log->collectorHost = collector.host();
+            log->collectorPort = collector.port();
+            log->timeout = std::chrono::milliseconds(2000);
+            log->retryInterval = retry;
+            CollectorLogService* raw = log.get();
+            GVariables::install<LogService>(std::move(log));
+            waitForTask(GVariables::spService().init());
+            return raw;
+        };
+        {
+            CheckoutWorld w;
+            QVERIFY(w.window);
+            CollectorLogService* log = realLog(std::chrono::seconds(60));
+            arrange(w, Kind::Ccv, Fault::CloseRefused);
+            w.pay();
+            QTRY_VERIFY_WITH_TIMEOUT(w.sendDone, 15000);
+            QVERIFY(CheckoutWorld::errorDialogText());
+            CheckoutWorld::closeErrorDialog();
+            QTRY_COMPARE(w.receipts(), QList<bool>{true});
+            QVERIFY(log->waiting() >= 2);  // the card answer and the lost order at least
+            QVERIFY(collector.events.isEmpty());
+        }
+        // The kiosk comes back; so does the collector.
+        collector.clearScripts();
+        RegistryGuard restarted;
+        GVariables::install<SecureStorage>(std::make_unique<InMemorySecureStorage>());
+        CollectorLogService* log = realLog(std::chrono::milliseconds(50));
+        QTRY_VERIFY_WITH_TIMEOUT(collector.eventsWithStage(QStringLiteral("Paid Order Not Sent")).size() == 1, 5000);
+        QTRY_COMPARE(log->waiting(), 0);
+        const QList<QByteArray> paid = collector.eventsWithStage(QStringLiteral("CCV Card Service Response"));
+        QVERIFY(!paid.isEmpty());
+        // In the order they happened: the card answer before the order it paid.
+        QVERIFY(collector.events.indexOf(paid.first()) < collector.events.indexOf(collector.eventsWithStage(QStringLiteral("Paid Order Not Sent")).first()));
+        const QByteArray lost = collector.eventsWithStage(QStringLiteral("Paid Order Not Sent")).first();
+        QVERIFY2(lost.contains("1 x Burger (Large; Mayo x2)"), lost.constData());
     }
 
 private:
@@ -142,6 +253,13 @@ private:
         case Fault::Declined:
         case Fault::CancelledBeforePayment:
         case Fault::PeerGone: return Outcome::NotCharged;
+        case Fault::ForeignAnswer: return Outcome::NotCharged;
+        case Fault::PartialApproval:
+        case Fault::PayRefused: return Outcome::PaidOrderNotSent;
+        case Fault::ReplySplitInValue:
+        case Fault::ReplySplitInKey:
+        case Fault::RepliesJoined: return Outcome::ClosedTicket;
+        case Fault::DoublePay:
         case Fault::ChargedThenLateFailure:
         case Fault::CancelRacingSuccess: return Outcome::ClosedTicket;
         case Fault::PeerSilent:
@@ -151,6 +269,67 @@ private:
             return kind == Kind::Ingenico ? Outcome::PaidOrderNotSent : Outcome::ClosedTicket;
         }
         return Outcome::NotCharged;
+    }
+
+    // What a fault must leave besides the outcome.
+    static void checkFault(CheckoutWorld& w, Kind kind, Fault fault) {
+        switch (fault) {
+        case Fault::ForeignAnswer: {
+            // Logged, and the charge it reports is on record for the staff; the sale's own
+            // outcome came from asking the terminal.
+            QCOMPARE(w.log->eventsWithStage(QStringLiteral("CCV Foreign Answer")).size(), 1);
+            const QList<LogModel> unknown = w.log->eventsWithStage(QStringLiteral("CCV Unknown Charge"));
+            QCOMPARE(unknown.size(), 1);
+            QVERIFY(unknown.first().charge);
+            QVERIFY2(unknown.first().error->contains(QLatin1String("request 999")), qPrintable(*unknown.first().error));
+            QVERIFY(w.documentsWith(QStringLiteral("payTerminalTicket")).isEmpty());
+            QCOMPARE(w.ccv.requestIds(repeat), QStringList{w.ccv.requestIds(card).constFirst()});
+            break;
+        }
+        case Fault::DoublePay:
+            // The terminal was asked once.
+            switch (kind) {
+            case Kind::Ccv: QCOMPARE(w.ccv.requestCount(card), 1); break;
+            case Kind::Dojo: QCOMPARE(w.dojo.sales.size(), 1); break;
+            case Kind::Ingenico: QCOMPARE(w.bridge.payments(), 1); break;
+            case Kind::Worldline: QCOMPARE(w.gateway.messages().size(), 1); break;
+            }
+            QCOMPARE(w.log->eventsWithStage(QStringLiteral("Sync Basket To Api Refused")).size(), 1);
+            QCOMPARE(w.opened.count(QStringLiteral("PaymentProgressDialog.qml")), 1);
+            break;
+        case Fault::PartialApproval: {
+            // No ticket was written; the record and the receipt carry both amounts.
+            const LogModel lost = w.log->eventsWithStage(QStringLiteral("Paid Order Not Sent")).constFirst();
+            QVERIFY(lost.request->at("approvedAmount") == Json("0.01"));
+            QVERIFY2(lost.error->contains(QLatin1String("approved 0.01 of the 9.50 asked")), qPrintable(*lost.error));
+            QVERIFY(lost.charge);
+            QVERIFY(w.documentsWith(QStringLiteral("registerTerminal")).isEmpty());
+            QVERIFY2(w.printedJob(0).join(QLatin1Char(' ')).contains(QLatin1String("Card approved 0.01 of 9.50")),
+                     qPrintable(w.printedJob(0).join(QLatin1Char('|'))));
+            QVERIFY2(CheckoutWorld::lastErrorText.contains(QLatin1String("approved 0.01 instead of 9.50")), qPrintable(CheckoutWorld::lastErrorText));
+            break;
+        }
+        case Fault::PayRefused:
+            QCOMPARE(w.documentsWith(QStringLiteral("payTerminalTicket")).size(), 1);
+            QCOMPARE(w.log->eventsWithStage(QStringLiteral("Pay Terminal Ticke Error")).size(), 1);
+            break;
+        case Fault::ReplySplitInValue:
+        case Fault::ReplySplitInKey:
+        case Fault::RepliesJoined:
+            QCOMPARE(w.log->eventsWithStage(QStringLiteral("Worldline Tim Paid Answer")).size(), 1);
+            // Heard from the sale's own reply: no cancel was needed.
+            QCOMPARE(w.gateway.messages(), QList<QByteArray>{QByteArray("sale;95.0")});
+            break;
+        default: break;
+        }
+        // Every kind puts its paid answer on record when it arrives.
+        const QString paidAnswer = kind == Kind::Ccv        ? QStringLiteral("CCV Card Service Response")
+                                   : kind == Kind::Dojo     ? QStringLiteral("Check Payment Status")
+                                   : kind == Kind::Ingenico ? QStringLiteral("Ingenico Paid Answer")
+                                                            : QStringLiteral("Worldline Tim Paid Answer");
+        const QList<LogModel> answers = w.log->eventsWithStage(paidAnswer);
+        const bool charged = std::any_of(answers.cbegin(), answers.cend(), [](const LogModel& e) { return e.charge; });
+        if (fault == Fault::PayRefused || fault == Fault::PartialApproval || fault == Fault::DoublePay) QVERIFY2(charged, qPrintable(paidAnswer));
     }
 
     // The terminal, its peer and the point of sale set up for the fault.
@@ -165,11 +344,21 @@ private:
         if (fault == Fault::CloseRefused)
             w.server.setFieldAnswer(QStringLiteral("closeTerminalTicket"), Json{{"errors", Json::array({Json{{"message", "Ticket is locked"}}})}});
         if (fault == Fault::ChargedThenLateFailure) w.reportAFailureAfterThePayment();
+        if (fault == Fault::PayRefused)
+            w.server.setFieldAnswer(QStringLiteral("payTerminalTicket"),
+                                    Json{{"errors", Json::array({Json{{"message", "Payment type is not allowed"}}})}});
 
         switch (kind) {
         case Kind::Ccv:
             switch (fault) {
+            case Fault::ForeignAnswer:
+                // The terminal declines the sale but answers its connection as if request 999
+                // had been paid.
+                w.ccv.setOverallResult(card, QStringLiteral("Failure"));
+                w.ccv.setRawAnswer(card, foreignPaidAnswer(QStringLiteral("999")));
+                break;
             case Fault::Declined: w.ccv.setOverallResult(card, QStringLiteral("Failure")); break;
+            case Fault::PartialApproval: w.ccv.setApprovedAmount(QStringLiteral("0.01")); break;
             case Fault::CancelledBeforePayment: w.ccv.setBehaviour(card, Behaviour::Silent); break;
             case Fault::ChargedThenDropped: w.ccv.setBehaviour(card, Behaviour::AnswerLost); break;
             case Fault::CancelRacingSuccess:
@@ -187,6 +376,7 @@ private:
         case Kind::Dojo:
             switch (fault) {
             case Fault::Declined: w.dojo.saleScript = {{{QStringLiteral("DECLINED")}, QStringLiteral("DECLINED"), {}}}; break;
+            case Fault::PartialApproval: w.dojo.saleScript = {{{QStringLiteral("APPROVED")}, QStringLiteral("SUCCESSFUL"), {}, 1}}; break;
             case Fault::CancelledBeforePayment: w.dojo.saleScript = {{{QStringLiteral("PRESENT_CARD")}, {}, {}}}; break;
             case Fault::ChargedThenDropped:
                 // The poll that would have shown the success loses its answer.
@@ -224,6 +414,9 @@ private:
             w.gateway.saleReply = QByteArrayLiteral("status;success");
             switch (fault) {
             case Fault::Declined: w.gateway.saleReply = QByteArrayLiteral("status;declined;display;Card declined"); break;
+            case Fault::ReplySplitInValue:
+            case Fault::ReplySplitInKey: w.gateway.saleReaction = Reaction::Silence; break;
+            case Fault::RepliesJoined: w.gateway.saleReply = QByteArrayLiteral("display;Insert card") + QByteArrayLiteral("status;success"); break;
             case Fault::CancelledBeforePayment: w.gateway.saleReaction = Reaction::Silence; break;
             case Fault::ChargedThenDropped:
                 // Asked after the drop, the gateway says the sale ran to its end.
@@ -245,8 +438,36 @@ private:
         }
     }
 
+    // A paid card answer in the terminal's own form for the given request.
+    static QString foreignPaidAnswer(const QString& requestId) {
+        return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                              "<CardServiceResponse RequestType=\"CardPayment\" WorkstationID=\"VelmoPOS\" RequestID=\"%1\" "
+                              "OverallResult=\"Success\" xmlns=\"%2\">\n"
+                              "  <Terminal TerminalID=\"29001234\" STAN=\"77\"/>\n"
+                              "  <Tender LanguageCode=\"nl\">\n"
+                              "    <TotalAmount Currency=\"EUR\">9.50</TotalAmount>\n"
+                              "    <Authorisation ApprovalCode=\"Z9Y8X7\" MaskedCardNumber=\"6703xxxxxxxxx9999\"/>\n"
+                              "  </Tender>\n"
+                              "</CardServiceResponse>\n")
+            .arg(requestId, CcvTerminalSimulator::ns);
+    }
+
     // What the customer and the terminal do while the progress dialog is up.
     static void act(CheckoutWorld& w, Kind kind, Fault fault) {
+        if (fault == Fault::DoublePay) {
+            // The first press started the send; the second comes in the same turn.
+            w.pressPayAgain();
+            return;
+        }
+        if (fault == Fault::ReplySplitInValue || fault == Fault::ReplySplitInKey) {
+            // The gateway's reply reaches the kiosk in two reads.
+            QVERIFY(QTest::qWaitFor([&] { return w.gateway.messages().size() == 1; }, 5000));
+            const bool inValue = fault == Fault::ReplySplitInValue;
+            QVERIFY(w.gateway.send(inValue ? QByteArrayLiteral("status;succ") : QByteArrayLiteral("stat")));
+            QTest::qWait(40);
+            QVERIFY(w.gateway.send(inValue ? QByteArrayLiteral("ess") : QByteArrayLiteral("us;success")));
+            return;
+        }
         if (fault != Fault::CancelledBeforePayment && fault != Fault::CancelRacingSuccess) return;
         // The sale is under way at the terminal before the customer gives up.
         switch (kind) {

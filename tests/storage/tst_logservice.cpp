@@ -14,6 +14,9 @@
 #include "app/SPService.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTcpServer>
 #include <QTest>
 #include <ctime>
@@ -236,6 +239,100 @@ private Q_SLOTS:
         QCOMPARE(m_collector->eventsWithStage(QStringLiteral("Send Log Error")).size(), 1);
         QVERIFY(m_collector->eventsWithStage(QStringLiteral("Send Log Error")).first().contains("access-denied"));
         QCOMPARE(m_collector->eventsWithStage(QStringLiteral("Failing Step")).size(), 1);
+    }
+
+    // The kiosk's own restart: a new service over the same app data folder, the collector
+    // set up as before.
+    CollectorLogService* restart(std::chrono::milliseconds retry) {
+        auto log = std::make_unique<CollectorLogService>();
+        log->collectorHost = m_collector->host();
+        log->collectorPort = m_collector->port();
+        log->cloud = CloudLogInsert(m_cloud->baseUrl(), QStringLiteral("test-admin-secret"));
+        log->timeout = log->cloud.timeout = std::chrono::milliseconds(3000);
+        log->retryInterval = retry;
+        m_log = log.get();
+        GVariables::install<LogService>(std::move(log));
+        return m_log;
+    }
+
+    void aChargeRecordedWhileTheCollectorIsDownReachesItAfterARestart() {
+        m_collector->script(LogCollectorDouble::path, HttpReply::text("unavailable", 503));
+        HttpReply cloudDown = HttpReply::text("down", 500);
+        m_cloud->script(QStringLiteral("/v1/graphql"), cloudDown);
+        LogModel paid{QStringLiteral("Paid Order Not Sent"), QStringLiteral("Ticket 12, 9.50"), Json{{"total", 9.5}}, {},
+                      QStringLiteral("closeTerminalTicket failed")};
+        paid.charge = true;
+        send(paid);
+        send(LogModel{QStringLiteral("After The Charge")});
+        // Tried and refused: both wait on disk, nothing was taken.
+        QTRY_VERIFY(m_collector->requests().size() >= 2);
+        QCOMPARE(m_collector->events.size(), 0);
+        QCOMPARE(m_log->waiting(), 2);
+        const QString file = m_log->outboxPath;
+        QVERIFY(QFile::exists(file));
+
+        // The kiosk goes down and comes back; the network is back as well.
+        m_collector->clearScripts();
+        m_cloud->clearScripts();
+        restart(std::chrono::milliseconds(50));
+        QCOMPARE(m_log->outboxPath, file);
+        QTRY_COMPARE(m_collector->events.size(), 2);
+        QCOMPARE(m_collector->eventsWithStage(QStringLiteral("Paid Order Not Sent")).size(), 1);
+        // In the order they happened, the error event's row in the Logs table too.
+        QCOMPARE(Json::parse(m_collector->events.first().toStdString())["Stage"].get<std::string>(), std::string("Paid Order Not Sent"));
+        QCOMPARE(Json::parse(m_collector->events.last().toStdString())["Stage"].get<std::string>(), std::string("After The Charge"));
+        QCOMPARE(m_cloud->rows.size(), 1);
+        QTRY_COMPARE(m_log->waiting(), 0);
+        // Sent once: a later event finds nothing waiting.
+        send(LogModel{QStringLiteral("Later")});
+        QCOMPARE(m_collector->events.size(), 3);
+    }
+
+    void anEventTheCollectorMissedGoesOutBeforeTheNextOne() {
+        m_collector->script(LogCollectorDouble::path, HttpReply::text("unavailable", 503));
+        send(LogModel{QStringLiteral("First")});
+        QCOMPARE(m_log->waiting(), 1);
+        m_collector->clearScripts();
+        send(LogModel{QStringLiteral("Second")});
+        QTRY_COMPARE(m_collector->events.size(), 2);  // Second, then the waiting First
+        QTRY_COMPARE(m_log->waiting(), 0);
+        QCOMPARE(m_collector->eventsWithStage(QStringLiteral("First")).size(), 1);
+        QCOMPARE(m_collector->eventsWithStage(QStringLiteral("Second")).size(), 1);
+    }
+
+    void aFullOutboxDropsTheOldestEventsWithoutACharge() {
+        m_log->outboxEvents = 3;
+        m_collector->script(LogCollectorDouble::path, HttpReply::text("unavailable", 503));
+        LogModel charge{QStringLiteral("Charge")};
+        charge.charge = true;
+        send(LogModel{QStringLiteral("Plain 1")});
+        send(charge);
+        QTRY_VERIFY(m_collector->requests().size() >= 3);  // the charge is tried from the outbox
+        send(LogModel{QStringLiteral("Plain 2")});
+        send(LogModel{QStringLiteral("Plain 3")});
+        QCOMPARE(m_log->waiting(), 3);
+
+        m_collector->clearScripts();
+        restart(std::chrono::milliseconds(50));
+        m_log->outboxEvents = 3;
+        QTRY_COMPARE(m_log->waiting(), 0);
+        QStringList stages;
+        for (const QByteArray& e : m_collector->events) stages << QString::fromStdString(Json::parse(e.toStdString())["Stage"].get<std::string>());
+        QCOMPARE(stages, (QStringList{QStringLiteral("Charge"), QStringLiteral("Plain 2"), QStringLiteral("Plain 3")}));
+    }
+
+    void anUnreadableOutboxIsPutAsideAndLogsGoOn() {
+        const QString file = m_log->outboxPath;
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile broken(file);
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("{\"version\":1,\"events\":[{\"seq\":1,");
+        broken.close();
+        restart(std::chrono::milliseconds(50));
+        send(LogModel{QStringLiteral("Plain")});
+        QCOMPARE(m_collector->events.size(), 1);
+        QCOMPARE(m_log->waiting(), 0);
+        QVERIFY(QFile::exists(file + QStringLiteral(".unreadable")));
     }
 
     void nothingIsSentBeforeThePreferencesAreLoaded() {

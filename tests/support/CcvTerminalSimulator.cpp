@@ -279,7 +279,8 @@ QString CcvTerminalSimulator::answerFor(const Request& r, const QString& result,
     }
     QString body;
     const QString header = QStringLiteral("  <OriginalHeader WorkstationID=\"VelmoPOS\" RequestID=\"%1\" RequestType=\"CardPayment\" OverallResult=\"%2\"/>\n");
-    const auto paidPart = [](const QString& amount) {
+    const auto paidPart = [this](const QString& asked) {
+        const QString amount = m_approvedAmount.isEmpty() ? asked : m_approvedAmount;
         return QStringLiteral("  <Terminal TerminalID=\"29001234\" STAN=\"118\"/>\n"
                               "  <Tender LanguageCode=\"nl\">\n"
                               "    <TotalAmount Currency=\"EUR\">%1</TotalAmount>\n"

@@ -104,6 +104,9 @@ public:
     // it was paid, its terminal and tender data).
     void setOriginalResult(const QString& result) { m_originalResult = result; }
     void setTerminalSubStatus(const QString& subStatus) { m_subStatus = subStatus; }
+    // The TotalAmount a paid answer carries, when it is not the amount asked (a partial
+    // approval); empty: the amount asked.
+    void setApprovedAmount(const QString& amount) { m_approvedAmount = amount; }
     void setReaderCount(int count) { m_readerCount = count; }
     // Before answering a card payment, runs the sale's display sequence on the device connection.
     void setDisplaySequenceBeforeCardAnswer(bool on) { m_sequenceBeforeCardAnswer = on; }
@@ -185,6 +188,7 @@ private:
     };
     QHash<QString, Ran> m_ran;  // card payments the terminal ran, by RequestID
     QString m_subStatus = QStringLiteral("Ready");
+    QString m_approvedAmount;
     int m_readerCount = 1;
     bool m_sequenceBeforeCardAnswer = false;
 

@@ -176,10 +176,11 @@ HttpReply DojoTerminalServiceDouble::poll(const QString& tid, const QString& req
     }
     const Step& s = sale->shown;
     Json t = Json::object();
-    t["amountBase"] = sale->amount;
+    const qint64 charged = s.approvedAmount.value_or(sale->amount);
+    t["amountBase"] = charged;
     t["amountCashback"] = 0;
     t["amountGratuity"] = 0;
-    t["amountTotal"] = sale->amount;
+    t["amountTotal"] = charged;
     t["currency"] = sale->currency.toStdString();
     t["notifications"] = textArray(s.notifications);
     t["requestId"] = sale->requestId.toStdString();

@@ -35,6 +35,9 @@ public:
         QStringList notifications;
         QString transactionResult;
         QString userMessage;
+        // The amount the card was charged, in minor units, when it is not the sale's (a
+        // partial approval).
+        std::optional<qint64> approvedAmount;
     };
     struct Sale {
         QString requestId;

@@ -57,6 +57,11 @@ LoopbackHttpServer::~LoopbackHttpServer() {
 
 bool LoopbackHttpServer::listen() { return m_server.listen(QHostAddress::LocalHost, 0); }
 
+void LoopbackHttpServer::close() {
+    m_server.close();
+    for (QTcpSocket* socket : m_server.findChildren<QTcpSocket*>()) socket->disconnectFromHost();
+}
+
 quint16 LoopbackHttpServer::port() const { return m_server.serverPort(); }
 
 QUrl LoopbackHttpServer::url(const QString& path) const {

@@ -48,6 +48,9 @@ public:
     ~LoopbackHttpServer() override;
 
     bool listen();
+    // Stops listening and ends every open connection (after what is written has gone), so the
+    // next request finds its port refusing.
+    void close();
     quint16 port() const;
     QString host() const { return QStringLiteral("127.0.0.1"); }
     QUrl url(const QString& path = {}) const;

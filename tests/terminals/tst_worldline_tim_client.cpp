@@ -7,6 +7,7 @@
 #include "TimGatewayDouble.h"
 #include "app/GVariables.h"
 #include "payment/worldline/WorldLineTimGatewayClient.h"
+#include "payment/worldline/WorldLineTimReplyReader.h"
 #include "state/PaymentProvider.h"
 #include "util/AppError.h"
 #include "util/WaitForTask.h"
@@ -39,6 +40,7 @@ struct Bench {
         client = std::make_unique<WorldLineTimGatewayClient>(std::move(fake));
         client->port = gateway.port();
         client->startRetryInterval = std::chrono::milliseconds(20);
+        client->replyGap = std::chrono::milliseconds(20);
     }
     PaymentProvider& payment() { return GVariables::paymentProvider(); }
     QString message() { return payment().transactionStatus().message.value_or(QString()); }
@@ -111,6 +113,112 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, json);
         QCOMPARE(QString::fromStdString(WorldLineTimGatewayClient::convertResponseString(text).toJson().dump()), json);
+    }
+
+    // Replies run together get their separator back, told apart by the gateway's keys; a
+    // display text that merely ends in a key word keeps it.
+    void runTogetherRepliesAreSeparated_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("separated");
+        QTest::newRow("display, then status") << "display;Insert cardstatus;success" << "display;Insert card;status;success";
+        QTest::newRow("status, then display") << "status;successdisplay;Thank you" << "status;success;display;Thank you";
+        QTest::newRow("two displays") << "display;Insert carddisplay;Enter PIN" << "display;Insert card;display;Enter PIN";
+        QTest::newRow("a status begun") << "display;Insert cardstatus;succ" << "display;Insert card;status;succ";
+        QTest::newRow("a display ending in a key") << "display;Check status;display;Enter PIN" << "display;Check status;display;Enter PIN";
+        QTest::newRow("alone") << "display;Check status" << "display;Check status";
+        QTest::newRow("no status word follows") << "display;Check status;code;05" << "display;Check status;code;05";
+        QTest::newRow("trailing separator") << "status;declined;display;Card declined;" << "status;declined;display;Card declined;";
+        QTest::newRow("other keys") << "code;05;display;A;status;declined;display;B" << "code;05;display;A;status;declined;display;B";
+        QTest::newRow("a word") << "Hello" << "Hello";
+    }
+    void runTogetherRepliesAreSeparated() {
+        QFETCH(QString, text);
+        QFETCH(QString, separated);
+        QCOMPARE(WorldLineTimReplyReader::separated(text), separated);
+    }
+
+    // Gathered bytes that end inside a key, a status word or a character wait for the rest.
+    void gatheredBytesThatLookCut_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("a key begun") << QByteArray("stat") << true;
+        QTest::newRow("a second key begun") << QByteArray("display;Insert card;disp") << true;
+        QTest::newRow("a status word begun") << QByteArray("status;succ") << true;
+        QTest::newRow("a status without its word") << QByteArray("status;") << true;
+        QTest::newRow("a character begun") << QByteArray("display;Caf\xc3") << true;
+        QTest::newRow("whole display") << QByteArray("display;Insert card") << false;
+        QTest::newRow("whole status") << QByteArray("status;success") << false;
+        QTest::newRow("a status no word begins") << QByteArray("status;approved") << false;
+        QTest::newRow("a word") << QByteArray("Hello") << false;
+        QTest::newRow("trailing separator") << QByteArray("status;declined;display;Card declined;") << false;
+        QTest::newRow("whole character") << QByteArray("display;Caf\xc3\xa9") << false;
+    }
+    void gatheredBytesThatLookCut() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, cut);
+        QCOMPARE(WorldLineTimReplyReader::looksCut(bytes), cut);
+    }
+
+    // The gateway's replies have no terminator: however TCP cuts or joins them, each is read
+    // whole, once.
+    void aReplyInPiecesIsReadWhole_data() {
+        QTest::addColumn<QList<QByteArray>>("pieces");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("text");  // the message at 3 or 4, else the progress text
+        QTest::newRow("cut in the status word") << QList<QByteArray>{"status;succ", "ess"} << 3 << "success";
+        QTest::newRow("cut in the key") << QList<QByteArray>{"stat", "us;success"} << 3 << "success";
+        QTest::newRow("display and status in one read") << QList<QByteArray>{"display;Insert cardstatus;success"} << 3 << "success";
+        QTest::newRow("a decline cut") << QList<QByteArray>{"status;decl", "ined;display;Card declined"} << 4 << "Payment Unsuccessfull";
+        QTest::newRow("a character cut") << QList<QByteArray>{"display;Caf\xc3", "\xa9 open"} << 2 << "Caf\u00e9 open";
+        QTest::newRow("three pieces") << QList<QByteArray>{"dis", "play;Enter PIN", "status;success"} << 3 << "success";
+    }
+    void aReplyInPiecesIsReadWhole() {
+        QFETCH(QList<QByteArray>, pieces);
+        QFETCH(int, status);
+        QFETCH(QString, text);
+        Bench b;
+        StatusRecorder recorder;
+        b.gateway.saleReaction = TimGatewayDouble::Reaction::Silence;
+        waitForTask(b.client->startPayment(3.0));
+        QTRY_COMPARE(b.gateway.messages().size(), 1);
+        for (const QByteArray& piece : pieces) {
+            QVERIFY(b.gateway.send(piece));
+            QTest::qWait(30);  // longer than the quiet gap: the pieces come in separate reads
+        }
+        if (status == 2) {
+            QTRY_COMPARE(b.payment().inProgressText(), text);
+        } else {
+            QTRY_COMPARE(b.payment().status(), status);
+            QCOMPARE(b.message(), text);
+        }
+        QTest::qWait(60);
+        QCOMPARE(recorder.statuses(), (status == 2 ? QList<int>{2} : QList<int>{2, status}));
+        QCOMPARE(b.gateway.messages().size(), 1);  // no cancel was needed
+        QCOMPARE(b.log->eventsWithStage(QStringLiteral("Worldline Tim Paid Answer")).size(), status == 3 ? 1 : 0);
+    }
+
+    // A status that is none of the gateway's words may follow a charge: the cancel's answer
+    // decides, and an answer that is no word either leaves the outcome unknown.
+    void aStatusThatIsNoWordOfTheGatewayAsksWithACancel_data() {
+        QTest::addColumn<QByteArray>("cancelReply");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("unknown");
+        QTest::newRow("it was charged") << QByteArray("status;success") << 3 << false;
+        QTest::newRow("it was not") << QByteArray("status;cancelled") << 4 << false;
+        QTest::newRow("the cancel's answer is no word either") << QByteArray("status;approved") << 4 << true;
+    }
+    void aStatusThatIsNoWordOfTheGatewayAsksWithACancel() {
+        QFETCH(QByteArray, cancelReply);
+        QFETCH(int, status);
+        QFETCH(bool, unknown);
+        Bench b;
+        b.gateway.saleReply = QByteArrayLiteral("status;approved");
+        b.gateway.cancelReply = cancelReply;
+        waitForTask(b.client->startPayment(4.0));
+        QTRY_COMPARE(b.payment().status(), status);
+        QCOMPARE(b.payment().transactionStatus().outcomeUnknown, unknown);
+        QCOMPARE(b.gateway.messages(), (QList<QByteArray>{QByteArray("sale;40.0"), QByteArray("cancel;0")}));
+        QVERIFY(b.log->eventsWithStage(QStringLiteral("Worldline Tim Unknown Status")).size() >= 1);
     }
 
     // A sale: the gateway program is started once (beside the executable, " start "), a

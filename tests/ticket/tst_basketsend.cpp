@@ -7,6 +7,7 @@
 #include "state/PaymentProvider.h"
 #include "ui/DialogService.h"
 
+#include <limits>
 #include <qcoro/qcorosignal.h>
 
 using Json = nlohmann::ordered_json;
@@ -394,6 +395,96 @@ private Q_SLOTS:
         QCOMPARE(GVariables::paymentProvider().status(), int(TransactionStatus::WaitingForCard));
         QCOMPARE(f.log->eventsWithStage(QStringLiteral("Sync Basket")).size(), 1);
         QVERIFY(f.server.documents.isEmpty());
+        // A server that answers, even with a failure, holds no part of a ticket: no receipt.
+        QTest::qWait(50);
+        QVERIFY(f.printer.jobs().isEmpty());
+    }
+
+    // A message server that refuses the connection may hold part of the ticket: the error
+    // receipt is printed, told by the kind of failure whatever words the platform uses.
+    void aRefusedMessageServerPrintsTheErrorReceipt() {
+        SendWorld f;
+        f.installClients();
+        f.choosePayment(PaymentTypeEnum::cash);
+        f.addLine(TicketFixture::cola(), 1);
+        f.openLoading();
+        f.server.close();
+
+        const QString failure = failureOf(f.terminal().syncBasket());
+        QVERIFY(!failure.isEmpty());
+        QTRY_COMPARE(f.printer.jobs().size(), 1);
+        const QString receipt = f.printedJob(0).join(QLatin1Char(' '));
+        QVERIFY2(receipt.contains(QLatin1String("kitchen could not be contacted")) && receipt.contains(QLatin1String("***")), qPrintable(receipt));
+        QCOMPARE(f.log->eventsWithStage(QStringLiteral("Sync Basket")).size(), 1);
+        QCOMPARE(GVariables::paymentProvider().status(), int(TransactionStatus::WaitingForCard));
+        QTest::qWait(50);
+        QCOMPARE(f.printer.jobs().size(), 1);
+    }
+
+    // A total that is no amount (not finite, or below a cent) is refused before any terminal
+    // is asked, with a clear text; the basket stays for the customer.
+    void aTotalThatIsNoAmountNeverReachesATerminal_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<double>("price");
+        QTest::addColumn<QString>("text");
+        const QString notAnAmount = QStringLiteral("The basket total is not an amount that can be paid by card");
+        const struct {
+            PaymentTypeEnum kind;
+            const char* name;
+        } kinds[] = {{PaymentTypeEnum::ccv, "ccv"}, {PaymentTypeEnum::dojo, "dojo"}, {PaymentTypeEnum::worldlineTim, "worldline"},
+                     {PaymentTypeEnum::ingenico, "ingenico"}};
+        for (const auto& k : kinds) {
+            QTest::addRow("%s: not a number", k.name) << int(k.kind) << std::numeric_limits<double>::quiet_NaN() << notAnAmount;
+            QTest::addRow("%s: infinite", k.name) << int(k.kind) << std::numeric_limits<double>::infinity() << notAnAmount;
+            QTest::addRow("%s: below a cent", k.name) << int(k.kind) << 0.004
+                                                      << QStringLiteral("The basket total 0.00 is below the smallest amount that can be paid by card");
+            QTest::addRow("%s: negative", k.name) << int(k.kind) << -0.5
+                                                  << QStringLiteral("The basket total -0.50 is below the smallest amount that can be paid by card");
+        }
+    }
+    void aTotalThatIsNoAmountNeverReachesATerminal() {
+        QFETCH(int, kind);
+        QFETCH(double, price);
+        QFETCH(QString, text);
+        SendWorld f;
+        f.installClients();
+        f.choosePayment(PaymentTypeEnum(kind));
+        ProductModel line = TicketFixture::cola();
+        line.price = price;
+        f.addLine(line, 1);
+        f.openLoading();
+
+        QCOMPARE(failureOf(f.terminal().syncBasket()), text);
+        for (const QString& e : f.events) QVERIFY2(!e.contains(QLatin1String(" start")), qPrintable(e));
+        QVERIFY(!f.saw(QStringLiteral("progress dialog")));
+        QVERIFY(!f.fields().contains(QStringLiteral("registerTerminal")));
+        QCOMPARE(GVariables::basketProvider().basket().size(), 1);
+        QCOMPARE(f.log->eventsWithStage(QStringLiteral("Sync Basket")).size(), 1);
+    }
+
+    // The record of a charged order that did not reach the point of sale carries the total
+    // the customer saw, not the binary noise of a sum of prices.
+    void thePaidOrderRecordCarriesTheShownTotal() {
+        SendWorld f;
+        f.installClients();
+        f.server.setFieldAnswer(QStringLiteral("closeTerminalTicket"), Json{{"errors", Json::array({Json{{"message", "Ticket is locked"}}})}});
+        f.choosePayment(PaymentTypeEnum::dojo);
+        qint64 id = 40;
+        for (double price : {1.15, 1.15, 2.15}) {
+            ProductModel line = TicketFixture::cola();
+            line.id = ++id;
+            line.price = price;
+            f.addLine(line, 1);
+        }
+        QCOMPARE(GVariables::basketProvider().getTotalPrice(), 1.15 + 1.15 + 2.15);
+        f.openLoading();
+
+        QVERIFY(!failureOf(f.terminal().syncBasket()).isEmpty());
+        const QList<LogModel> lost = f.log->eventsWithStage(QStringLiteral("Paid Order Not Sent"));
+        QCOMPARE(lost.size(), 1);
+        QCOMPARE(QString::fromStdString(lost.first().request->at("total").dump()), QStringLiteral("4.45"));
+        QVERIFY2(lost.first().description.contains(QLatin1String(", 4.45: ")), qPrintable(lost.first().description));
+        QVERIFY(lost.first().charge);
     }
 
     // A paid card sale whose ticket could not be written: the customer is told the payment was

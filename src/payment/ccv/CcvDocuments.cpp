@@ -1,5 +1,8 @@
 #include "payment/ccv/CcvDocuments.h"
 
+#include "payment/SaleAmount.h"
+#include "util/AppError.h"
+
 #include <QStringList>
 
 namespace {
@@ -71,10 +74,14 @@ QString CcvDocuments::escape(const QString& value) {
     return out;
 }
 
-CcvDocuments::CardPayment CcvDocuments::cardPayment(double amount) const {
+CcvDocuments::CardPayment CcvDocuments::cardPayment(double amount, const QSet<QString>& taken) const {
+    if (!SaleAmount::payable(amount)) throw AppError(SaleAmount::refusal(amount));
     const qint64 micros = m_clock.nowMicros();
     CardPayment out;
-    out.requestId = CcvClock::requestId(micros);
+    // At most 1,000 ids exist; with every one taken the clock's own is used.
+    qint64 idMicros = micros;
+    for (int step = 0; step < 1000 && taken.contains(CcvClock::requestId(idMicros)); ++step) ++idMicros;
+    out.requestId = CcvClock::requestId(idMicros);
     const QStringList body{
         rootOpen("CardServiceRequest", out.requestId, "CardPayment"),
         QStringLiteral("<POSdata %1>").arg(attr("LanguageCode", m_languageCode)),
@@ -84,7 +91,7 @@ CcvDocuments::CardPayment CcvDocuments::cardPayment(double amount) const {
         element("E-JournalStatus", available),
         element("JournalPrinterStatus", available),
         QStringLiteral("</POSdata>"),
-        QStringLiteral("<TotalAmount %1>%2</TotalAmount>").arg(attr("Currency", "EUR"), escape(amountText(amount))),
+        QStringLiteral("<TotalAmount %1>%2</TotalAmount>").arg(attr("Currency", "EUR"), escape(SaleAmount::text(SaleAmount::cents(amount)))),
         QStringLiteral("</CardServiceRequest>"),
     };
     out.document = declaration + QLatin1Char('\n') + lines(body, 4, QStringLiteral("\n")) + indent(4);

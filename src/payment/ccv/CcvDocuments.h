@@ -3,6 +3,7 @@
 #include "payment/ccv/CcvClock.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -26,7 +27,10 @@ public:
         QString requestId;  // taken from the clock; an abort names it later
         QString document;
     };
-    CardPayment cardPayment(double amount) const;
+    // The amount is written from its cents; one that is not finite or below a cent is refused
+    // (AppError) before anything is built. The RequestID is never one of `taken` (the ids still
+    // awaiting an answer): the clock is read on past them, keeping the three-digit form.
+    CardPayment cardPayment(double amount, const QSet<QString>& taken = {}) const;
     QString repeatLastMessage(const QString& requestId) const;
     QString ticketReprint(const QString& requestId) const;
     QString abort(const QString& requestId) const;

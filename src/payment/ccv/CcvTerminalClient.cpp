@@ -9,6 +9,7 @@
 #include "payment/ccv/CcvFrame.h"
 #include "payment/ccv/CcvSocketConnect.h"
 #include "payment/ccv/CcvTerminalAddress.h"
+#include "payment/SaleAmount.h"
 #include "state/BasketProvider.h"
 #include "state/PaymentProvider.h"
 #include "state/SettingProvider.h"
@@ -22,7 +23,9 @@
 
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 #include <coroutine>
+#include <vector>
 
 namespace {
 
@@ -40,6 +43,8 @@ void log(const QString& stage, const QString& description, const std::optional<Q
 }
 
 std::optional<CcvTerminalAddress> selectedTerminal() { return CcvTerminalAddress::of(GVariables::settingProvider().paymentType()); }
+
+std::optional<QString> chargedRequest(const CCVCardServiceResponse& answer);
 
 QString marked(const QString& socketFailure) { return CcvTerminalClient::socketFailureMark + QStringLiteral(": ") + socketFailure; }
 
@@ -86,7 +91,14 @@ QCoro::Task<void> CcvTerminalClient::wait(std::chrono::milliseconds duration) { 
 // --- the sale ------------------------------------------------------------------------------
 
 QCoro::Task<void> CcvTerminalClient::startPayment(double amount) {
+    endPreviousSale();
     m_outcome.begin();
+    // Checked before the terminal is even probed: such an amount is never asked for.
+    if (!SaleAmount::payable(amount)) {
+        const QString text = SaleAmount::refusal(amount);
+        m_outcome.failed(text);
+        throw AppError(text);
+    }
     const bool reachable = co_await checkTerminalConnection();
     if (!reachable) {
         const QString text = QStringLiteral("There is not any device near here or the device is busy");
@@ -127,8 +139,35 @@ QCoro::Task<bool> CcvTerminalClient::checkTerminalConnection() {
     co_return true;
 }
 
+void CcvTerminalClient::endPreviousSale() {
+    m_saleTimer.stop();
+    m_queryTimer.stop();
+    m_sale.reset();
+    std::vector<QTcpSocket*> left;
+    for (const auto& [socket, connection] : m_connections)
+        if (connection->type == CcvCardOutcome::cardPayment || connection->type == CcvCardOutcome::abortRequest ||
+            connection->type == CcvCardOutcome::repeatLastMessage)
+            left.push_back(socket);
+    if (left.empty()) return;
+    log(QStringLiteral("CCV Previous Sale Ended"), QStringLiteral("%1 request connections of the previous sale closed").arg(left.size()));
+    for (QTcpSocket* socket : left) {
+        socket->disconnect(this);
+        closeRequestConnection(socket);
+    }
+}
+
+QSet<QString> CcvTerminalClient::awaitedRequestIds() const {
+    // The fixed ids of the status request and of the last-ticket repeat are never a sale's.
+    QSet<QString> taken{QString::fromLatin1(CcvDocuments::statusRequestId), QString::fromLatin1(CcvDocuments::lastTicketRequestId)};
+    for (const PastSale& sale : m_recentSales) taken.insert(sale.requestId);
+    for (const auto& [socket, connection] : m_connections) taken.insert(transactionPart(connection->requestId));
+    return taken;
+}
+
 QCoro::Task<void> CcvTerminalClient::sendCardServiceRequest(double amount, Callbacks callbacks) {
-    CcvDocuments::CardPayment payment = m_documents.cardPayment(amount);
+    CcvDocuments::CardPayment payment = m_documents.cardPayment(amount, awaitedRequestIds());
+    m_recentSales.append(PastSale{payment.requestId, SaleAmount::cents(amount), false});
+    while (m_recentSales.size() > recentSalesKept) m_recentSales.removeFirst();
     m_lastRequestId = payment.requestId;
     m_saleTimer.stop();
     m_queryTimer.stop();
@@ -295,12 +334,24 @@ bool CcvTerminalClient::dataListener(const QByteArray& frame, const RequestConne
         const QString text = CCVResponseModel::decodePayload(CcvFrame::payloadOf(frame));
         const CCVResponseModel model = CCVResponseModel::fromXml(text);
         if (connection.callbacks.message) connection.callbacks.message(text);
+        // A card answer counts only for the request it names. The status request's answer is
+        // read whatever it is (a card answer there means a ready terminal).
+        if (model.cardServiceResponse && connection.type != CcvCardOutcome::getStatus &&
+            !belongsTo(*model.cardServiceResponse, connection)) {
+            foreignAnswer(*model.cardServiceResponse, connection);
+            return false;
+        }
         if (connection.callbacks.serviceResponse) {
             if (model.serviceResponse) log(QStringLiteral("CCV Service Response"), JsonRead::dump(model.serviceResponse->toJson()));
             detached(connection.callbacks.serviceResponse(model.serviceResponse.value_or(ccv::ServiceResponse{})),
                      QStringLiteral("CCV Service Response"));
         } else if (connection.callbacks.cardResponse) {
-            if (model.cardServiceResponse) log(QStringLiteral("CCV Card Service Response"), JsonRead::dump(model.cardServiceResponse->toJson()));
+            if (model.cardServiceResponse) {
+                // A card answer that says the card was charged is the record of that charge.
+                LogModel event = logEvent(QStringLiteral("CCV Card Service Response"), JsonRead::dump(model.cardServiceResponse->toJson()), std::nullopt);
+                event.charge = chargedRequest(*model.cardServiceResponse).has_value();
+                detached(GVariables::logService().sendLog(std::move(event)), QStringLiteral("CCV Card Service Response"));
+            }
             detached(connection.callbacks.cardResponse(model.cardServiceResponse.value_or(CCVCardServiceResponse{})),
                      QStringLiteral("CCV Card Service Response"));
         }
@@ -316,6 +367,79 @@ bool CcvTerminalClient::dataListener(const QByteArray& frame, const RequestConne
 
 // --- judging the answers ------------------------------------------------------------------
 
+namespace {
+
+// The card payment an answer says was charged: a card payment's own success, or a repeat
+// whose original header names a successful card payment; none otherwise.
+std::optional<QString> chargedRequest(const CCVCardServiceResponse& answer) {
+    const QString success = QStringLiteral("Success");
+    if (answer.overallResult == success && answer.requestType.value_or(QString()) == CcvCardOutcome::cardPayment)
+        return answer.requestID.value_or(QString());
+    const std::optional<ccv::OriginalHeader>& header = answer.originalHeader;
+    if (header && header->overallResult == success && header->requestType.value_or(CcvCardOutcome::cardPayment) == CcvCardOutcome::cardPayment &&
+        answer.tender)
+        return transactionPart(header->requestID.value_or(QString()));
+    return std::nullopt;
+}
+
+std::optional<QString> approvedAmountOf(const CCVCardServiceResponse& answer) {
+    if (answer.tender && answer.tender->totalAmount) return answer.tender->totalAmount->value.value_or(QString());
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool CcvTerminalClient::belongsTo(const CCVCardServiceResponse& answer, const RequestConnection& connection) {
+    // A terminal that leaves its answers' WorkstationID out is still heard; one naming another
+    // workstation answers someone else.
+    return answer.requestID == connection.requestId &&
+           (!answer.workstationID || *answer.workstationID == QLatin1String(CcvDocuments::workstationId));
+}
+
+void CcvTerminalClient::foreignAnswer(const CCVCardServiceResponse& answer, const RequestConnection& connection) {
+    const QString json = JsonRead::dump(answer.toJson());
+    log(QStringLiteral("CCV Foreign Answer"), json,
+        QStringLiteral("The answer names request %1 of workstation %2, but came for %3 %4; it decides nothing for the running sale")
+            .arg(answer.requestID.value_or(QStringLiteral("(none)")), answer.workstationID.value_or(QStringLiteral("(none)")),
+                 connection.type, connection.requestId));
+    reportStrayCharge(answer);
+}
+
+void CcvTerminalClient::reportStrayCharge(const CCVCardServiceResponse& answer) {
+    const std::optional<QString> charged = chargedRequest(answer);
+    if (!charged) return;
+    const auto own = std::find_if(m_recentSales.cbegin(), m_recentSales.cend(), [&](const PastSale& s) { return s.requestId == *charged; });
+    // A repeat of an answer whose sale was paid (and its ticket tried) is nothing new.
+    const bool ours = !answer.workstationID || *answer.workstationID == QLatin1String(CcvDocuments::workstationId);
+    if (own != m_recentSales.cend() && own->paid && ours) return;
+    const QString approved = approvedAmountOf(answer).value_or(QStringLiteral("an unknown amount"));
+    const QString approval = answer.tender && answer.tender->authorisation ? answer.tender->authorisation->approvalCode.value_or(QString()) : QString();
+    LogModel event;
+    event.request = answer.toJson();
+    event.charge = true;
+    if (own != m_recentSales.cend() && ours) {
+        event.stage = QStringLiteral("CCV Charge Without Ticket");
+        event.description = QStringLiteral("Sale %1 of this kiosk, asked %2, ended without a ticket").arg(own->requestId, SaleAmount::text(own->cents));
+        event.error = QStringLiteral("The card terminal reports sale %1 charged %2 (approval %3) after the kiosk had ended it; no ticket was written for it")
+                          .arg(own->requestId, approved, approval);
+    } else {
+        event.stage = QStringLiteral("CCV Unknown Charge");
+        event.description = JsonRead::dump(answer.toJson());
+        event.error = QStringLiteral("The card terminal reports request %1 of workstation %2 charged %3 (approval %4); no sale of this kiosk has that request")
+                          .arg(charged->isEmpty() ? QStringLiteral("(none)") : *charged, answer.workstationID.value_or(QStringLiteral("(none)")),
+                               approved, approval);
+    }
+    detached(GVariables::logService().sendLog(std::move(event)), QStringLiteral("CCV Foreign Answer"));
+}
+
+void CcvTerminalClient::reportPaid(const CCVCardServiceResponse& answer) {
+    const QString requestId = m_sale ? m_sale->requestId : answer.requestID.value_or(QString());
+    for (PastSale& sale : m_recentSales)
+        if (sale.requestId == requestId) sale.paid = true;
+    endSale();
+    m_outcome.paid(QStringLiteral("Success"), std::make_shared<const CCVCardServiceResponse>(answer), approvedAmountOf(answer));
+}
+
 QCoro::Task<void> CcvTerminalClient::checkPaymentResponse(CCVCardServiceResponse answer) {
     if (answer.overallResult == CcvCardOutcome::printLastTicket && answer.requestID) {
         // Without its type the answer cannot be taken further; the checker still reprints.
@@ -323,8 +447,14 @@ QCoro::Task<void> CcvTerminalClient::checkPaymentResponse(CCVCardServiceResponse
         std::optional<QString> repeated = answer.originalHeader ? answer.originalHeader->requestID : std::nullopt;
         co_await repeatLastMessage(repeated.value_or(QString::fromLatin1(CcvDocuments::lastTicketRequestId)), {});
     } else if (answer.overallResult == QLatin1String("Success")) {
-        endSale();
-        m_outcome.paid(QStringLiteral("Success"), std::make_shared<const CCVCardServiceResponse>(answer));
+        // Only the running sale's own card payment is paid by its answer.
+        if (!followingSale() || answer.requestID != m_sale->requestId) {
+            log(QStringLiteral("CCV Late Outcome"), JsonRead::dump(answer.toJson()),
+                QStringLiteral("A card answer for request %1 arrived with no sale of that request running").arg(answer.requestID.value_or(QString())));
+            reportStrayCharge(answer);
+            co_return;
+        }
+        reportPaid(answer);
     }
 }
 
@@ -439,8 +569,7 @@ void CcvTerminalClient::judgeRecoveredSale(const CCVCardServiceResponse& answer)
     if (!r || (h && transactionPart(*h) != m_sale->requestId)) return;
     if (*r == QLatin1String("DeviceUnavailable") || *r == QLatin1String("Management") || *r == CcvCardOutcome::printLastTicket) return;
     if (*r == QLatin1String("Success")) {
-        endSale();
-        m_outcome.paid(QStringLiteral("Success"), std::make_shared<const CCVCardServiceResponse>(answer));
+        reportPaid(answer);
         return;
     }
     const CcvCardOutcome outcome = CcvCardOutcome::judge(r, CcvCardOutcome::cardPayment);

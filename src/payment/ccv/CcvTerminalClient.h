@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <chrono>
 #include <functional>
@@ -114,7 +115,31 @@ private:
         int queries = 0;
     };
 
+    // A sale of this run the terminal may still answer for: kept so that a new sale never
+    // takes its RequestID, and so that a late charge is reported under the sale it names.
+    struct PastSale {
+        QString requestId;
+        qint64 cents = 0;
+        bool paid = false;  // the sale was reported paid (its ticket was tried)
+    };
+    static constexpr int recentSalesKept = 100;
+
     QCoro::Task<bool> checkTerminalConnection();
+    // A new sale begins: the previous one's connections and callbacks end with it, so that
+    // nothing it left behind can answer for the new one.
+    void endPreviousSale();
+    // RequestIDs a new card payment must not take.
+    QSet<QString> awaitedRequestIds() const;
+    // Whether a card answer names the request of the connection it came on, from this kiosk.
+    static bool belongsTo(const CCVCardServiceResponse& answer, const RequestConnection& connection);
+    // An answer for another request: logged, and when it says a card was charged, reported for
+    // the staff under the sale it names; it decides nothing for the running sale.
+    void foreignAnswer(const CCVCardServiceResponse& answer, const RequestConnection& connection);
+    // An answer outside the running sale that says a card was charged: the staff find it in
+    // the log, under the sale it names when that is one of this kiosk's.
+    void reportStrayCharge(const CCVCardServiceResponse& answer);
+    // The running sale's card was charged: the answer ends it as paid.
+    void reportPaid(const CCVCardServiceResponse& answer);
     QCoro::Task<void> sendCardServiceRequest(double amount, Callbacks callbacks);
     QCoro::Task<void> sendDataToTerminal(QString requestId, QString type, QString document, Callbacks callbacks);
     QCoro::Task<QTcpSocket*> openRequestConnection(QString requestId, QString type, Callbacks callbacks);
@@ -159,6 +184,7 @@ private:
     std::optional<UnkownTransactionModel> m_unknownTransaction;
     std::optional<QString> m_lastRequestId;
     std::optional<Sale> m_sale;
+    QList<PastSale> m_recentSales;
     SaleOutcome m_outcome{QStringLiteral("CCV Late Outcome")};
     QTimer m_saleTimer;
     QTimer m_queryTimer;

@@ -137,6 +137,9 @@ QCoro::Task<DojoTerminalClient::Reply> DojoTerminalClient::send(QByteArray metho
     event.stage = replyStage;
     event.description = QStringLiteral("HTTP %1").arg(answer.status);
     event.request = bodyForLog(answer.body);
+    // A poll that shows the sale paid is the record of the charge.
+    const Json& logged = *event.request;
+    event.charge = answer.status == 200 && logged.is_object() && logged.value("transactionResult", std::string()) == kSuccessful.toStdString();
     co_await GVariables::logService().sendLog(std::move(event));
     co_return answer;
 }
@@ -164,6 +167,11 @@ QCoro::Task<DojoTerminal> DojoTerminalClient::checkStatus() {
 
 QCoro::Task<std::optional<bool>> DojoTerminalClient::startPayment(double amount) {
     m_outcome.begin();
+    if (!SaleAmount::payable(amount)) {
+        const QString text = SaleAmount::refusal(amount);
+        m_outcome.failed(text);
+        throw AppError(text);
+    }
     std::exception_ptr failure;
     bool quiet = false;      // the failure needs no failure event of its own
     bool saleSent = false;   // the sale request went out
@@ -215,7 +223,9 @@ QCoro::Task<std::optional<bool>> DojoTerminalClient::startPayment(double amount)
 
 bool DojoTerminalClient::settleWith(const DojoPaymentDataModel& transaction) {
     if (transaction.transactionResult == kSuccessful) {
-        m_outcome.paid(kSuccessful);
+        // The amount of the sale itself (a gratuity the customer adds is on top of it).
+        const std::optional<qint64> approved = transaction.amountBase ? transaction.amountBase : transaction.amountTotal;
+        m_outcome.paid(kSuccessful, {}, approved ? std::optional<QString>(SaleAmount::text(*approved)) : std::nullopt);
         return true;
     }
     const bool hasMessage = transaction.userMessage && !transaction.userMessage->isEmpty();

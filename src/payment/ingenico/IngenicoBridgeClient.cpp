@@ -4,6 +4,7 @@
 #include "app/KioskConfig.h"
 #include "app/LogService.h"
 #include "models/ProductModel.h"
+#include "payment/SaleAmount.h"
 #include "payment/TerminalOutcome.h"
 #include "payment/TerminalSocket.h"
 #include "payment/ingenico/IngenicoFrames.h"
@@ -44,6 +45,8 @@ QCoro::Task<void> IngenicoBridgeClient::startPayment() {
     try {
         const QList<ProductModel> lines = GVariables::basketProvider().basket();
         const double total = GVariables::basketProvider().getTotalPrice();
+        // Nothing reaches the bridge for a total that is no amount.
+        if (!SaleAmount::payable(total)) throw AppError(SaleAmount::refusal(total));
         co_await connect();
         TerminalOutcome::report(TransactionStatus::Processing, GVariables::languageProvider().currentLanguage().inProgress);
         co_await _sendProducts(lines, total);
@@ -138,6 +141,7 @@ void IngenicoBridgeClient::handleAnswer(const QByteArray& chunk) {
     const CurrentLanguageModel& texts = GVariables::languageProvider().currentLanguage();
     if (text->contains(QStringLiteral("999*"))) {
         stopWaiting();
+        if (m_outcome.running()) TerminalOutcome::logPaidAnswer(QStringLiteral("Ingenico Paid Answer"), *text);
         m_outcome.paid(texts.successfull);
     } else if (text->contains(QStringLiteral("666*"))) {
         stopWaiting();

@@ -1,5 +1,7 @@
 #include "payment/worldline/WorldLineTimGatewayClient.h"
 
+#include "payment/worldline/WorldLineTimReplyReader.h"
+
 #include "app/Detached.h"
 #include "app/GVariables.h"
 #include "app/KioskConfig.h"
@@ -42,6 +44,7 @@ WorldLineTimGatewayClient::WorldLineTimGatewayClient(std::unique_ptr<ProcessLaun
       gatewayProgram(defaultGatewayProgram()),
       saleTimeout(seconds("worldlineTim/saleTimeoutSeconds", 180)),
       cancelTimeout(seconds("worldlineTim/cancelTimeoutSeconds", 30)),
+      replyGap(KioskConfig::integer(QStringLiteral("worldlineTim/replyGapMs"), 150)),
       m_launcher(std::move(launcher)) {
     m_saleTimer.setSingleShot(true);
     m_cancelTimer.setSingleShot(true);
@@ -70,13 +73,23 @@ QCoro::Task<void> WorldLineTimGatewayClient::startGateway() {
 QCoro::Task<std::shared_ptr<TerminalSocket>> WorldLineTimGatewayClient::open(bool cancelConnection) {
     std::shared_ptr<TerminalSocket> socket = TerminalSocket::create();
     TerminalSocket* raw = socket.get();
-    QObject::connect(raw, &TerminalSocket::chunkReceived, raw,
-                     [this, cancelConnection](const QByteArray& chunk) { handleReply(chunk, cancelConnection); });
-    QObject::connect(raw, &TerminalSocket::connectionError, raw, [this, raw](const QString& text) {
+    // Bytes are gathered per connection; the reader goes with its socket.
+    auto* reader = new WorldLineTimReplyReader(replyGap, raw);
+    QObject::connect(raw, &TerminalSocket::chunkReceived, reader, &WorldLineTimReplyReader::append);
+    QObject::connect(reader, &WorldLineTimReplyReader::replyReceived, raw,
+                     [this, cancelConnection](const QString& text) { handleReply(text, cancelConnection); });
+    QObject::connect(reader, &WorldLineTimReplyReader::unreadable, raw,
+                     [] { TerminalOutcome::logErrorLater(connectionErrorStage, QStringLiteral("The gateway's reply is not valid UTF-8")); });
+    // A reply the gateway wrote just before the connection ended is heard first.
+    QObject::connect(raw, &TerminalSocket::connectionError, raw, [this, raw, reader](const QString& text) {
+        reader->flush();
         TerminalOutcome::logErrorLater(connectionErrorStage, text);
         onSaleConnectionLost(raw);
     });
-    QObject::connect(raw, &TerminalSocket::peerClosed, raw, [this, raw] { onSaleConnectionLost(raw); });
+    QObject::connect(raw, &TerminalSocket::peerClosed, raw, [this, raw, reader] {
+        reader->flush();
+        onSaleConnectionLost(raw);
+    });
     const QDeadlineTimer deadline(connectTimeout);
     for (;;) {
         try {
@@ -102,6 +115,11 @@ QCoro::Task<void> WorldLineTimGatewayClient::connect() {
 QCoro::Task<void> WorldLineTimGatewayClient::startPayment(double amount) {
     m_outcome.begin();
     stopWatching();
+    if (!SaleAmount::payable(amount)) {
+        const QString text = SaleAmount::refusal(amount);
+        m_outcome.failed(text);
+        throw AppError(text);
+    }
     std::exception_ptr failure;
     try {
         co_await startGateway();
@@ -170,13 +188,8 @@ void WorldLineTimGatewayClient::stopWatching() {
     m_asking = false;
 }
 
-void WorldLineTimGatewayClient::handleReply(const QByteArray& chunk, bool onCancelConnection) {
-    const std::optional<QString> text = TerminalSocket::decodeUtf8(chunk);
-    if (!text) {
-        TerminalOutcome::logErrorLater(connectionErrorStage, QStringLiteral("The gateway's reply is not valid UTF-8"));
-        return;
-    }
-    const WorldLineTimResponse reply = convertResponseString(*text);
+void WorldLineTimGatewayClient::handleReply(const QString& text, bool onCancelConnection) {
+    const WorldLineTimResponse reply = convertResponseString(text);
     const CurrentLanguageModel& texts = GVariables::languageProvider().currentLanguage();
     if (!reply.status) {
         GVariables::paymentProvider().changeInProgressText(reply.display.isEmpty() ? texts.inProgress
@@ -184,7 +197,23 @@ void WorldLineTimGatewayClient::handleReply(const QByteArray& chunk, bool onCanc
         return;
     }
     const bool wasRunning = m_outcome.running();
+    if (!WorldLineTimReplyReader::isStatusWord(*reply.status)) {
+        // Not "declined": the card may have been charged. Outside a sale it is only logged.
+        TerminalOutcome::logErrorLater(QStringLiteral("Worldline Tim Unknown Status"),
+                                       QStringLiteral("The gateway answered \"%1\"%2").arg(text, onCancelConnection ? QStringLiteral(" to the cancel") : QString()));
+        if (!wasRunning) return;
+        if (onCancelConnection) {
+            stopWatching();
+            m_socket.reset();
+            m_cancelSocket.reset();
+            m_outcome.unconfirmed(QStringLiteral("the card gateway answered the cancel with the unknown status \"%1\"").arg(*reply.status));
+        } else if (!m_asking) {
+            detached(sendCancel(), cancelErrorStage);
+        }
+        return;
+    }
     if (*reply.status == QStringLiteral("success")) {
+        if (wasRunning) TerminalOutcome::logPaidAnswer(QStringLiteral("Worldline Tim Paid Answer"), text);
         m_outcome.paid(QStringLiteral("success"));
     } else if (*reply.status == QStringLiteral("cancelled")) {
         m_outcome.failed(texts.paymentCancelled);

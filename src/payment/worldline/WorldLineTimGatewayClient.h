@@ -65,11 +65,16 @@ public:
     // How long a sale may run without an outcome, and how long a cancel's answer may take.
     std::chrono::milliseconds saleTimeout;
     std::chrono::milliseconds cancelTimeout;
+    // The quiet after which the bytes gathered on a connection are taken as a whole reply
+    // ("worldlineTim/replyGapMs"): the gateway's replies have no terminator.
+    std::chrono::milliseconds replyGap;
 
 private:
-    // One chunk received on a connection: display lines as progress text, or the outcome once
-    // it has a status. A status on the cancel's connection is the cancel's answer.
-    void handleReply(const QByteArray& chunk, bool onCancelConnection);
+    // One whole reply received on a connection: display lines as progress text, or the
+    // outcome once it has a status. A status on the cancel's connection is the cancel's
+    // answer. A status that is none of the gateway's words decides nothing by itself: the
+    // cancel's answer tells whether the card was charged.
+    void handleReply(const QString& text, bool onCancelConnection);
     QCoro::Task<std::shared_ptr<TerminalSocket>> open(bool cancelConnection);
     // "cancel;0" on a connection of its own; the sale's connection stays and is read.
     QCoro::Task<void> sendCancel();

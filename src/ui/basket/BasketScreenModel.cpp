@@ -125,11 +125,18 @@ void BasketScreenModel::payPressed() { detached(pay(), basketStage); }
 void BasketScreenModel::landscapePayPressed() { detached(payFunction(), basketStage); }
 
 QCoro::Task<void> BasketScreenModel::pay() {
+    // A second press while the order is sent, or while its confirmation is open, does nothing.
+    static bool confirming = false;
+    if (confirming || GVariables::basketService().sending()) co_return;
     const std::optional<DeviceInfoModel>& device = GVariables::settingProvider().deviceInfo();
     if (!device || device->confirmation != true) {
         co_await GVariables::basketService().syncBasketToApi();
         co_return;
     }
+    confirming = true;
+    struct Confirming {
+        ~Confirming() { confirming = false; }
+    } open;
     auto confirmed = std::make_shared<bool>(false);
     // A named action: this compiler destroys a temporary built inside a co_await expression twice.
     std::function<void()> onYes = [confirmed] {
