@@ -5,8 +5,8 @@
 // Run: scripts/bench (or build the target bench_menu and run it offscreen; QtTest's
 // -iterations works).
 #include "app/ApplicationProvider.h"
-#include "app/GVariables.h"
-#include "app/NavigationService.h"
+#include "core/GVariables.h"
+#include "core/NavigationService.h"
 #include "app/RootView.h"
 #include "db/Database.h"
 #include "db/DatabaseHelper.h"

@@ -1,7 +1,7 @@
 #include "DemoPeers.h"
 
 #include "DemoRestaurant.h"
-#include "app/KioskConfig.h"
+#include "core/KioskConfig.h"
 #include "util/JsonRead.h"
 
 #include <QDate>

@@ -1,7 +1,7 @@
 // kiosk-demo-peers: serves on 127.0.0.1 everything the kiosk talks to, so that it can take an
 // order on one machine with no outside system. Runs until it is stopped.
 #include "DemoPeers.h"
-#include "app/KioskConfig.h"
+#include "core/KioskConfig.h"
 
 #include <QCommandLineParser>
 #include <QDir>

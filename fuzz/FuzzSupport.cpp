@@ -1,7 +1,7 @@
 #include "FuzzSupport.h"
 
-#include "app/GVariables.h"
-#include "app/LogService.h"
+#include "core/GVariables.h"
+#include "core/LogService.h"
 
 #include <QCoreApplication>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // A record from a peer's JSON answer: the cloud, the message server, the Dojo service or a
 // database row. The first byte of the input picks the record, the rest is the JSON text.
 #include "FuzzSupport.h"
-#include "app/UsbPrinterDevice.h"
+#include "models/UsbPrinterDevice.h"
 #include "backend/AddOrderToTerminalResponseModel.h"
 #include "backend/MessageServerErrorModel.h"
 #include "models/Ads.h"

@@ -1,8 +1,8 @@
 // The text helpers that meet peer text: GraphQL string escaping, the number readers, the card
 // gateway's reply text, the UTF-8 check of a terminal's answer and the log redaction.
 #include "FuzzSupport.h"
-#include "app/LogRedaction.h"
-#include "backend/GraphqlText.h"
+#include "core/LogRedaction.h"
+#include "util/GraphqlText.h"
 #include "models/RecordRead.h"
 #include "payment/TerminalSocket.h"
 #include "payment/worldline/WorldLineTimResponse.h"

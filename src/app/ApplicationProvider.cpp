@@ -1,7 +1,7 @@
 #include "app/ApplicationProvider.h"
 
-#include "app/GVariables.h"
-#include "app/NavigationService.h"
+#include "core/GVariables.h"
+#include "core/NavigationService.h"
 #include "state/BasketProvider.h"
 #include "state/LanguageProvider.h"
 #include "state/MenuNavigationProvier.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/LogModel.h"
+#include "core/LogModel.h"
 #include "util/JsonRead.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "app/CloudLogInsert.h"
 
-#include "app/KioskConfig.h"
-#include "app/MyHttpOverrides.h"
+#include "core/KioskConfig.h"
+#include "core/MyHttpOverrides.h"
 #include "util/AppError.h"
 
 #include <QNetworkAccessManager>

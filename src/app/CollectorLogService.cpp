@@ -1,14 +1,14 @@
 #include "app/CollectorLogService.h"
 
 #include "app/ClefEvent.h"
-#include "app/DeviceInfoFunc.h"
-#include "app/GVariables.h"
-#include "app/Detached.h"
-#include "app/KioskConfig.h"
+#include "platform/DeviceInfoFunc.h"
+#include "core/GVariables.h"
+#include "core/Detached.h"
+#include "core/KioskConfig.h"
 #include "app/LogOutbox.h"
-#include "app/LogRedaction.h"
-#include "app/MyHttpOverrides.h"
-#include "app/SPService.h"
+#include "core/LogRedaction.h"
+#include "core/MyHttpOverrides.h"
+#include "core/SPService.h"
 #include "util/AppError.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/CloudLogInsert.h"
-#include "app/LogService.h"
+#include "core/LogService.h"
 
 #include <QString>
 #include <QTimer>

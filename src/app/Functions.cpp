@@ -1,6 +1,6 @@
 #include "app/Functions.h"
 
-#include "app/GVariables.h"
+#include "core/GVariables.h"
 #include "payment/worldline/WorldLineTimPaymentService.h"
 
 #include <QCoreApplication>

@@ -1,13 +1,13 @@
-#include "app/GVariables.h"
+#include "core/GVariables.h"
 
 #include "app/CollectorLogService.h"
-#include "app/DeviceInfoFunc.h"
+#include "platform/DeviceInfoFunc.h"
 #include "app/Functions.h"
-#include "app/KioskConfig.h"
-#include "app/LogService.h"
-#include "app/NavigationService.h"
-#include "app/SPService.h"
-#include "app/SecureStorage.h"
+#include "core/KioskConfig.h"
+#include "core/LogService.h"
+#include "core/NavigationService.h"
+#include "core/SPService.h"
+#include "core/SecureStorage.h"
 #include "backend/AdSettingsService.h"
 #include "backend/ApiService.h"
 #include "backend/AuthServices.h"
@@ -41,8 +41,8 @@
 #include "ui/GetToast.h"
 #include "ui/MediaPaths.h"
 #include "ui/TerminalConnectionCheck.h"
-#include "app/Calculations.h"
-#include "app/Converter.h"
+#include "ui/Calculations.h"
+#include "state/Converter.h"
 
 #include <vector>
 

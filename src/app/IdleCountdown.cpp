@@ -1,11 +1,11 @@
 #include "app/IdleCountdown.h"
 
-#include "app/GVariables.h"
-#include "app/SPService.h"
+#include "core/GVariables.h"
+#include "core/SPService.h"
 #include "ui/DialogService.h"
-#include "app/NewCustomer.h"
+#include "ui/NewCustomer.h"
 #include "state/SettingProvider.h"
-#include "app/Detached.h"
+#include "core/Detached.h"
 
 #include <QPointer>
 

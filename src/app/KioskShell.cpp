@@ -2,11 +2,11 @@
 
 #include "app/AppLocalizations.h"
 #include "app/ApplicationProvider.h"
-#include "app/GVariables.h"
-#include "app/MyHttpOverrides.h"
-#include "app/NavigationService.h"
+#include "core/GVariables.h"
+#include "core/MyHttpOverrides.h"
+#include "core/NavigationService.h"
 #include "app/RootView.h"
-#include "app/SPService.h"
+#include "core/SPService.h"
 #include "app/StartupSmoke.h"
 #include "platform/KioskWindow.h"
 #include "platform/PressObserver.h"
@@ -42,6 +42,9 @@ bool KioskShell::open(QString* error, StartupSmoke* smoke) {
     ApplicationProvider::instance().registerAll();
     KioskScreens::registerTypes(&m_root);
 
+    // The first build already has the screen's size and orientation.
+    if (const QSize size = KioskWindow::initialSize(); !size.isEmpty())
+        m_engine->setInitialProperties({{QStringLiteral("width"), size.width()}, {QStringLiteral("height"), size.height()}});
     m_engine->load(KioskScreens::qml(QStringLiteral("Main.qml")));
     m_window = m_engine->rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst());
     if (!m_window) {

@@ -1,8 +1,8 @@
 #include "app/KioskStartup.h"
 
-#include "app/GVariables.h"
+#include "core/GVariables.h"
 #include "app/KioskShell.h"
-#include "app/PlatformProfile.h"
+#include "platform/PlatformProfile.h"
 #include "app/RootView.h"
 #include "app/StartupSmoke.h"
 

@@ -1,6 +1,6 @@
 #include "app/QmlSingletons.h"
 
-#include "app/GVariables.h"
+#include "core/GVariables.h"
 
 #include <QPointer>
 

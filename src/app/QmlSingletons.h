@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/NavigationService.h"
+#include "core/NavigationService.h"
 #include "app/RootView.h"
 #include "state/BasketProvider.h"
 #include "state/LanguageProvider.h"

@@ -1,8 +1,8 @@
 #include "app/RootView.h"
 
-#include "app/GVariables.h"
+#include "core/GVariables.h"
 #include "app/IdleCountdown.h"
-#include "app/NavigationService.h"
+#include "core/NavigationService.h"
 #include "backend/OnlineNotifyService.h"
 #include "backend/SignalService.h"
 #include "payment/worldline/WorldLineTimPaymentService.h"
@@ -10,7 +10,7 @@
 #include "state/SettingProvider.h"
 #include "state/SignalStatusProvider.h"
 #include "ui/DialogService.h"
-#include "app/Detached.h"
+#include "core/Detached.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "app/StartupSmoke.h"
 
-#include "app/NavigationService.h"
+#include "core/NavigationService.h"
 
 #include <QCoreApplication>
 #include <QQuickItem>

@@ -1,84 +1,67 @@
 #include "backend/AddOrderToTerminalResponseModel.h"
 
-#include "util/JsonRecordList.h"
+#include "util/JsonFields.h"
 
-States States::fromJson(const Json& map) {
-    JsonRead::requireObject(map, "states");
-    return {JsonRead::text(map, "stateName"), JsonRead::text(map, "state")};
-}
+namespace {
 
-Json States::toJson() const { return Json{{"stateName", jsonOrNull(stateName)}, {"state", jsonOrNull(state)}}; }
+using JsonFields::field;
 
-Orders Orders::fromJson(const Json& map) {
-    JsonRead::requireObject(map, "orders");
-    Orders o;
-    o.uid = JsonRead::text(map, "uid");
-    o.quantity = JsonRead::number(map, "quantity");
-    o.states = JsonRead::recordList<States>(map, "states");
-    o.portion = JsonRead::text(map, "portion");
-    o.tags = JsonRead::array(map, "tags");
-    return o;
-}
+constexpr auto kStates = std::tuple{
+    field("stateName", &States::stateName),
+    field("state", &States::state),
+};
 
-Json Orders::toJson() const {
-    Json out = Json::object();
-    out["uid"] = jsonOrNull(uid);
-    out["quantity"] = jsonOrNull(quantity);
-    JsonRead::putRecordList(out, "states", states);
-    out["portion"] = jsonOrNull(portion);
-    if (tags) out["tags"] = *tags;
-    return out;
-}
+constexpr auto kOrders = std::tuple{
+    field("uid", &Orders::uid),
+    field("quantity", &Orders::quantity),
+    field("states", &Orders::states).leftOutWhenEmpty(),
+    field("portion", &Orders::portion),
+    field("tags", &Orders::tags, JsonFields::Array{}).leftOutWhenEmpty(),
+};
+
+constexpr auto kTicket = std::tuple{
+    field("number", &AddOrderToTerminalTicket::number),
+    field("orders", &AddOrderToTerminalTicket::orders).leftOutWhenEmpty(),
+    field("totalAmount", &AddOrderToTerminalTicket::totalAmount),
+    field("preTaxAmount", &AddOrderToTerminalTicket::preTaxAmount),
+    field("remainingAmount", &AddOrderToTerminalTicket::remainingAmount),
+};
+
+constexpr auto kData = std::tuple{
+    field("addOrderToTerminalTicket", &Data::addOrderToTerminalTicket).leftOutWhenEmpty(),
+};
+
+// "errors" is any JSON value, kept unchanged.
+constexpr auto kAnswer = std::tuple{
+    field("data", &AddOrderToTerminalResponseModel::data).leftOutWhenEmpty(),
+    field("errors", &AddOrderToTerminalResponseModel::errors),
+};
+
+}  // namespace
+
+States States::fromJson(const Json& map) { return JsonFields::read<States>(JsonRead::requireObject(map, "states"), kStates); }
+
+Json States::toJson() const { return JsonFields::write(*this, kStates); }
+
+Orders Orders::fromJson(const Json& map) { return JsonFields::read<Orders>(JsonRead::requireObject(map, "orders"), kOrders); }
+
+Json Orders::toJson() const { return JsonFields::write(*this, kOrders); }
 
 AddOrderToTerminalTicket AddOrderToTerminalTicket::fromJson(const Json& map) {
-    JsonRead::requireObject(map, "addOrderToTerminalTicket");
-    AddOrderToTerminalTicket t;
-    t.number = JsonRead::text(map, "number");
-    t.orders = JsonRead::recordList<Orders>(map, "orders");
-    t.totalAmount = JsonRead::number(map, "totalAmount");
-    t.preTaxAmount = JsonRead::number(map, "preTaxAmount");
-    t.remainingAmount = JsonRead::number(map, "remainingAmount");
-    return t;
+    return JsonFields::read<AddOrderToTerminalTicket>(JsonRead::requireObject(map, "addOrderToTerminalTicket"), kTicket);
 }
 
-Json AddOrderToTerminalTicket::toJson() const {
-    Json out = Json::object();
-    out["number"] = jsonOrNull(number);
-    JsonRead::putRecordList(out, "orders", orders);
-    out["totalAmount"] = jsonOrNull(totalAmount);
-    out["preTaxAmount"] = jsonOrNull(preTaxAmount);
-    out["remainingAmount"] = jsonOrNull(remainingAmount);
-    return out;
-}
+Json AddOrderToTerminalTicket::toJson() const { return JsonFields::write(*this, kTicket); }
 
-Data Data::fromJson(const Json& map) {
-    JsonRead::requireObject(map, "data");
-    Data d;
-    if (const auto t = JsonRead::object(map, "addOrderToTerminalTicket")) d.addOrderToTerminalTicket = AddOrderToTerminalTicket::fromJson(*t);
-    return d;
-}
+Data Data::fromJson(const Json& map) { return JsonFields::read<Data>(JsonRead::requireObject(map, "data"), kData); }
 
-Json Data::toJson() const {
-    Json out = Json::object();
-    if (addOrderToTerminalTicket) out["addOrderToTerminalTicket"] = addOrderToTerminalTicket->toJson();
-    return out;
-}
+Json Data::toJson() const { return JsonFields::write(*this, kData); }
 
 AddOrderToTerminalResponseModel AddOrderToTerminalResponseModel::fromJson(const Json& map) {
-    JsonRead::requireObject(map, "The add-order answer");
-    AddOrderToTerminalResponseModel m;
-    if (const auto d = JsonRead::object(map, "data")) m.data = Data::fromJson(*d);
-    auto errors = map.find("errors");
-    m.errors = errors == map.end() ? Json() : *errors;
-    return m;
+    return JsonFields::read<AddOrderToTerminalResponseModel>(JsonRead::requireObject(map, "The add-order answer"), kAnswer);
 }
 
-Json AddOrderToTerminalResponseModel::toJson() const {
-    Json out = Json::object();
-    if (data) out["data"] = data->toJson();
-    out["errors"] = errors;
-    return out;
-}
+Json AddOrderToTerminalResponseModel::toJson() const { return JsonFields::write(*this, kAnswer); }
 
 std::optional<QString> AddOrderToTerminalResponseModel::lastOrderUid() const {
     if (!data || !data->addOrderToTerminalTicket || !data->addOrderToTerminalTicket->orders) return std::nullopt;

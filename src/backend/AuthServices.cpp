@@ -1,8 +1,8 @@
 #include "backend/AuthServices.h"
 
-#include "app/GVariables.h"
-#include "app/LogService.h"
-#include "app/SPService.h"
+#include "core/GVariables.h"
+#include "core/LogService.h"
+#include "core/SPService.h"
 #include "models/MasterUserModel.h"
 #include "models/RecordRead.h"
 #include "backend/ApiService.h"

@@ -1,10 +1,10 @@
 // The cloud's GraphQL documents: the catalogue queries and the account row. Queries use the
 // shorthand form (one root field in braces); numbers are integer literals and every text is
 // an escaped string literal.
-#include "app/GVariables.h"
-#include "app/SPService.h"
+#include "core/GVariables.h"
+#include "core/SPService.h"
 #include "util/CloudDateText.h"
-#include "backend/GraphqlText.h"
+#include "util/GraphqlText.h"
 #include "backend/Mutations.h"
 #include "backend/Queries.h"
 

@@ -1,7 +1,7 @@
 #include "backend/CloudReader.h"
 
-#include "app/GVariables.h"
-#include "app/LogService.h"
+#include "core/GVariables.h"
+#include "core/LogService.h"
 #include "backend/ApiService.h"
 #include "util/AppError.h"
 

@@ -1,8 +1,8 @@
 #include "backend/EndOfDayService.h"
 
-#include "app/DeviceInfoFunc.h"
-#include "app/GVariables.h"
-#include "app/SPService.h"
+#include "platform/DeviceInfoFunc.h"
+#include "core/GVariables.h"
+#include "core/SPService.h"
 #include "backend/ApiService.h"
 #include "backend/RequestConstants.h"
 #include "backend/StepLog.h"

@@ -1,15 +1,15 @@
 #include "backend/KioskUpdateCheck.h"
 
 #include "app/Functions.h"
-#include "app/GVariables.h"
-#include "app/KioskConfig.h"
-#include "app/LogService.h"
-#include "app/MyHttpOverrides.h"
+#include "core/GVariables.h"
+#include "core/KioskConfig.h"
+#include "core/LogService.h"
+#include "core/MyHttpOverrides.h"
 #include "platform/ProcessLauncher.h"
 #include "ui/DialogService.h"
 #include "util/AppError.h"
-#include "app/Detached.h"
-#include "backend/ReplyDeadline.h"
+#include "core/Detached.h"
+#include "util/ReplyDeadline.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "backend/LanguageService.h"
 
-#include "app/GVariables.h"
-#include "app/SPService.h"
+#include "core/GVariables.h"
+#include "core/SPService.h"
 #include "backend/CloudReader.h"
 #include "backend/RequestConstants.h"
 #include "db/DatabaseHelper.h"

@@ -1,13 +1,13 @@
-#include "backend/ReplyDeadline.h"
+#include "util/ReplyDeadline.h"
 #include "backend/MediaServices.h"
 
-#include "app/GVariables.h"
-#include "app/KioskConfig.h"
-#include "app/LogService.h"
-#include "app/MyHttpOverrides.h"
+#include "core/GVariables.h"
+#include "core/KioskConfig.h"
+#include "core/LogService.h"
+#include "core/MyHttpOverrides.h"
 #include "state/SettingProvider.h"
 #include "util/AppError.h"
-#include "app/Converter.h"
+#include "state/Converter.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,64 +1,59 @@
 #include "backend/MessageServerErrorModel.h"
 
-#include "util/JsonRecordList.h"
+#include "util/JsonFields.h"
 
-Locations Locations::fromJson(const Json& map) {
-    JsonRead::requireObject(map, "locations");
-    return {JsonRead::integer(map, "line"), JsonRead::integer(map, "column")};
-}
+namespace {
 
-Json Locations::toJson() const { return Json{{"line", jsonOrNull(line)}, {"column", jsonOrNull(column)}}; }
+using JsonFields::field;
+
+constexpr auto kLocations = std::tuple{
+    field("line", &Locations::line),
+    field("column", &Locations::column),
+};
+
+constexpr auto kInnerException = std::tuple{
+    field("ClassName", &InnerException::className),
+    field("Message", &InnerException::message),
+    field("StackTraceString", &InnerException::stackTraceString),
+    field("RemoteStackIndex", &InnerException::remoteStackIndex),
+    field("ExceptionMethod", &InnerException::exceptionMethod),
+    field("HResult", &InnerException::hResult),
+    field("Source", &InnerException::source),
+    field("ParamName", &InnerException::paramName),
+};
+
+constexpr auto kErrors = std::tuple{
+    field("locations", &Errors::locations).leftOutWhenEmpty(),
+    field("message", &Errors::message),
+    field("innerException", &Errors::innerException).leftOutWhenEmpty(),
+    field("hResult", &Errors::hResult),
+};
+
+constexpr auto kAnswer = std::tuple{
+    field("errors", &MessageServerErrorModel::errors).leftOutWhenEmpty(),
+};
+
+}  // namespace
+
+Locations Locations::fromJson(const Json& map) { return JsonFields::read<Locations>(JsonRead::requireObject(map, "locations"), kLocations); }
+
+Json Locations::toJson() const { return JsonFields::write(*this, kLocations); }
 
 InnerException InnerException::fromJson(const Json& map) {
-    JsonRead::requireObject(map, "innerException");
-    InnerException e;
-    e.className = JsonRead::text(map, "ClassName");
-    e.message = JsonRead::text(map, "Message");
-    e.stackTraceString = JsonRead::text(map, "StackTraceString");
-    e.remoteStackIndex = JsonRead::integer(map, "RemoteStackIndex");
-    e.exceptionMethod = JsonRead::text(map, "ExceptionMethod");
-    e.hResult = JsonRead::integer(map, "HResult");
-    e.source = JsonRead::text(map, "Source");
-    e.paramName = JsonRead::text(map, "ParamName");
-    return e;
+    return JsonFields::read<InnerException>(JsonRead::requireObject(map, "innerException"), kInnerException);
 }
 
-Json InnerException::toJson() const {
-    return Json{{"ClassName", jsonOrNull(className)},       {"Message", jsonOrNull(message)},
-                {"StackTraceString", jsonOrNull(stackTraceString)}, {"RemoteStackIndex", jsonOrNull(remoteStackIndex)},
-                {"ExceptionMethod", jsonOrNull(exceptionMethod)}, {"HResult", jsonOrNull(hResult)},
-                {"Source", jsonOrNull(source)},             {"ParamName", jsonOrNull(paramName)}};
-}
+Json InnerException::toJson() const { return JsonFields::write(*this, kInnerException); }
 
-Errors Errors::fromJson(const Json& map) {
-    JsonRead::requireObject(map, "errors");
-    Errors e;
-    e.locations = JsonRead::recordList<Locations>(map, "locations");
-    e.message = JsonRead::text(map, "message");
-    if (const auto inner = JsonRead::object(map, "innerException")) e.innerException = InnerException::fromJson(*inner);
-    e.hResult = JsonRead::integer(map, "hResult");
-    return e;
-}
+Errors Errors::fromJson(const Json& map) { return JsonFields::read<Errors>(JsonRead::requireObject(map, "errors"), kErrors); }
 
-Json Errors::toJson() const {
-    Json out = Json::object();
-    JsonRead::putRecordList(out, "locations", locations);
-    out["message"] = jsonOrNull(message);
-    if (innerException) out["innerException"] = innerException->toJson();
-    out["hResult"] = jsonOrNull(hResult);
-    return out;
-}
+Json Errors::toJson() const { return JsonFields::write(*this, kErrors); }
 
 MessageServerErrorModel MessageServerErrorModel::fromJson(const Json& map) {
-    JsonRead::requireObject(map, "The error answer");
-    return {JsonRead::recordList<Errors>(map, "errors")};
+    return JsonFields::read<MessageServerErrorModel>(JsonRead::requireObject(map, "The error answer"), kAnswer);
 }
 
-Json MessageServerErrorModel::toJson() const {
-    Json out = Json::object();
-    JsonRead::putRecordList(out, "errors", errors);
-    return out;
-}
+Json MessageServerErrorModel::toJson() const { return JsonFields::write(*this, kAnswer); }
 
 std::optional<QString> MessageServerErrorModel::firstErrorText() const {
     if (!errors || errors->empty()) return std::nullopt;

@@ -1,9 +1,9 @@
 #include "backend/Mutations.h"
 
-#include "app/DeviceInfoFunc.h"
-#include "app/GVariables.h"
-#include "app/KioskConfig.h"
-#include "backend/GraphqlText.h"
+#include "platform/DeviceInfoFunc.h"
+#include "core/GVariables.h"
+#include "core/KioskConfig.h"
+#include "util/GraphqlText.h"
 #include "backend/MessageServerGraphql.h"
 #include "db/DatabaseHelper.h"
 #include "models/ProductModel.h"

@@ -1,13 +1,13 @@
 #include "backend/OnlineNotifyService.h"
 
-#include "app/GVariables.h"
-#include "app/LogService.h"
+#include "core/GVariables.h"
+#include "core/LogService.h"
 #include "backend/ApiService.h"
 #include "backend/AuthServices.h"
 #include "backend/Mutations.h"
 #include "db/DatabaseHelper.h"
 #include "util/AppError.h"
-#include "app/Detached.h"
+#include "core/Detached.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "backend/PaymentService.h"
 
-#include "app/GVariables.h"
+#include "core/GVariables.h"
 #include "backend/CloudReader.h"
 #include "backend/RequestConstants.h"
 

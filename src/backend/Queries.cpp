@@ -1,6 +1,6 @@
 #include "backend/Queries.h"
 
-#include "backend/GraphqlText.h"
+#include "util/GraphqlText.h"
 #include "backend/MessageServerGraphql.h"
 #include "models/TerminalModel.h"
 

@@ -1,6 +1,6 @@
 #include "backend/RequestConstants.h"
 
-#include "backend/GraphqlText.h"
+#include "util/GraphqlText.h"
 
 RequestModel RequestConstants::getTokenRequest(const QString& applicationName, const QString& password, int port,
                                                const QString& serverAddress, const QString& userName) const {

@@ -1,7 +1,7 @@
 #include "backend/SignalService.h"
 
-#include "app/GVariables.h"
-#include "app/LogService.h"
+#include "core/GVariables.h"
+#include "core/LogService.h"
 #include "backend/StoredRecords.h"
 #include "platform/HubConnection.h"
 #include "state/SignalStatusProvider.h"

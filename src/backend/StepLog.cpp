@@ -1,7 +1,7 @@
 #include "backend/StepLog.h"
 
-#include "app/GVariables.h"
-#include "app/LogService.h"
+#include "core/GVariables.h"
+#include "core/LogService.h"
 
 QCoro::Task<void> sendStepLog(QString stage, std::optional<Json> request, std::optional<QString> response,
                               std::optional<QString> error) {

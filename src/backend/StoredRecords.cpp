@@ -1,7 +1,7 @@
 #include "backend/StoredRecords.h"
 
-#include "app/GVariables.h"
-#include "app/SecureStorage.h"
+#include "core/GVariables.h"
+#include "core/SecureStorage.h"
 
 namespace StoredRecords {
 

@@ -1,8 +1,8 @@
 #include "backend/TerminalService.h"
 #include "backend/PaidOrderNotSent.h"
 
-#include "app/GVariables.h"
-#include "app/NavigationService.h"
+#include "core/GVariables.h"
+#include "core/NavigationService.h"
 #include "backend/ApiService.h"
 #include "backend/AuthServices.h"
 #include "backend/RequestConstants.h"
@@ -22,8 +22,8 @@
 #include "ui/DialogService.h"
 #include "util/AppError.h"
 #include "util/ConnectionRefused.h"
-#include "app/Converter.h"
-#include "app/Detached.h"
+#include "state/Converter.h"
+#include "core/Detached.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // hands back what the next operation needs.
 #include "backend/TerminalService.h"
 
-#include "app/GVariables.h"
+#include "core/GVariables.h"
 #include "backend/ApiService.h"
 #include "backend/MessageServerErrorModel.h"
 #include "backend/RequestConstants.h"

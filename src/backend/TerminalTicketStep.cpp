@@ -2,10 +2,10 @@
 #include "backend/TerminalService.h"
 #include "backend/PaidOrderNotSent.h"
 
-#include "app/GVariables.h"
-#include "app/LogService.h"
-#include "app/NavigationService.h"
-#include "app/SecureStorage.h"
+#include "core/GVariables.h"
+#include "core/LogService.h"
+#include "core/NavigationService.h"
+#include "core/SecureStorage.h"
 #include "backend/PaidOrderRecord.h"
 #include "models/DeviceInfoModel.h"
 #include "models/PaymentTypes.h"
@@ -17,8 +17,8 @@
 #include "state/SettingProvider.h"
 #include "ui/DialogService.h"
 #include "util/AppError.h"
-#include "app/Converter.h"
-#include "app/Detached.h"
+#include "state/Converter.h"
+#include "core/Detached.h"
 
 #include <qcoro/qcorotimer.h>
 

@@ -1,7 +1,7 @@
 #include "db/DatabaseHelper.h"
 
-#include "app/GVariables.h"
-#include "app/LogService.h"
+#include "core/GVariables.h"
+#include "core/LogService.h"
 #include "db/Database.h"
 #include "models/AllLanguageModel.h"
 #include "models/CustomerLanguages.h"

@@ -1,8 +1,8 @@
 // The refill of the local cache after a full synchronisation: one INSERT per row, the
 // portions and order tags of each product fetched from the cloud while the categories are
 // written. The caller groups the whole refill in one transaction.
-#include "app/GVariables.h"
-#include "app/LogService.h"
+#include "core/GVariables.h"
+#include "core/LogService.h"
 #include "backend/MediaServices.h"
 #include "backend/ProductDetailService.h"
 #include "db/Database.h"
@@ -10,7 +10,7 @@
 #include "state/LanguageProvider.h"
 #include "state/SettingProvider.h"
 #include "util/AppError.h"
-#include "backend/GraphqlText.h"
+#include "util/GraphqlText.h"
 
 namespace {
 

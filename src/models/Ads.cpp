@@ -1,24 +1,23 @@
 #include "models/Ads.h"
 
-Ads Ads::fromJson(const Json& json) {
-    Ads ad;
-    ad.createdAt = JsonRead::text(json, "createdAt");
-    ad.filename = JsonRead::text(json, "filename");
-    ad.id = JsonRead::integer(json, "id");
-    ad.savedPath = JsonRead::text(json, "savedPath");
-    ad.kioskTablet = JsonRead::integer(json, "kioskTablet");
-    ad.masterUserId = JsonRead::integer(json, "masterUserId");
-    ad.section = JsonRead::integer(json, "section");
-    return ad;
-}
+#include "util/JsonFields.h"
 
-Json Ads::toJson() const {
-    Json json = Json::object();
-    json["createdAt"] = jsonOrNull(createdAt);
-    json["filename"] = jsonOrNull(filename);
-    json["id"] = jsonOrNull(id);
-    json["kioskTablet"] = jsonOrNull(kioskTablet);
-    json["masterUserId"] = jsonOrNull(masterUserId);
-    json["section"] = jsonOrNull(section);
-    return json;
-}
+namespace {
+
+using JsonFields::field;
+
+constexpr auto kFields = std::tuple{
+    field("createdAt", &Ads::createdAt),
+    field("filename", &Ads::filename),
+    field("id", &Ads::id),
+    field("savedPath", &Ads::savedPath).readOnly(),
+    field("kioskTablet", &Ads::kioskTablet),
+    field("masterUserId", &Ads::masterUserId),
+    field("section", &Ads::section),
+};
+
+}  // namespace
+
+Ads Ads::fromJson(const Json& json) { return JsonFields::read<Ads>(json, kFields); }
+
+Json Ads::toJson() const { return JsonFields::write(*this, kFields); }

@@ -1,17 +1,20 @@
 #include "models/AllLanguageModel.h"
 
-AllLanguageModel AllLanguageModel::fromJson(const Json& json) {
-    return AllLanguageModel{.name = JsonRead::text(json, "name"),
-                            .id = JsonRead::integer(json, "id"),
-                            .languageflag = JsonRead::text(json, "languageflag"),
-                            .languagecode = JsonRead::text(json, "languagecode")};
-}
+#include "util/JsonFields.h"
 
-Json AllLanguageModel::toJson() const {
-    Json json = Json::object();
-    json["name"] = jsonOrNull(name);
-    json["id"] = jsonOrNull(id);
-    json["languageflag"] = jsonOrNull(languageflag);
-    json["languagecode"] = jsonOrNull(languagecode);
-    return json;
-}
+namespace {
+
+using JsonFields::field;
+
+constexpr auto kFields = std::tuple{
+    field("name", &AllLanguageModel::name),
+    field("id", &AllLanguageModel::id),
+    field("languageflag", &AllLanguageModel::languageflag),
+    field("languagecode", &AllLanguageModel::languagecode),
+};
+
+}  // namespace
+
+AllLanguageModel AllLanguageModel::fromJson(const Json& json) { return JsonFields::read<AllLanguageModel>(json, kFields); }
+
+Json AllLanguageModel::toJson() const { return JsonFields::write(*this, kFields); }

@@ -5,29 +5,39 @@
 
 namespace {
 
-CategoryModel readCommon(const Json& json) {
-    CategoryModel category;
-    category.id = JsonRead::integer(json, "id");
-    category.velmoId = JsonRead::integer(json, "velmoId");
-    category.parentId = JsonRead::integer(json, "parentId");
-    category.sortOrder = JsonRead::integer(json, "sortOrder");
-    category.masterUserId = JsonRead::integer(json, "masterUserId");
-    category.velmoName = JsonRead::text(json, "velmoName");
-    category.displayName = JsonRead::text(json, "displayName");
-    category.createdAt = RecordRead::textForm(json, "createdAt");
-    category.updateAt = RecordRead::textForm(json, "updateAt");
-    return category;
-}
+// A picture that is not a text is taken as no picture.
+struct PictureText : JsonFields::Plain {
+    void read(const Json& json, const char* key, std::optional<QString>& out) const {
+        const Json* picture = RecordRead::find(json, key);
+        if (picture && picture->is_string()) out = QString::fromStdString(picture->get<std::string>());
+        else out.reset();
+    }
+};
+
+using JsonFields::field;
+using JsonFields::Plain;
+
+// The products are read apart: from the cloud with the category's tax department, from a row
+// out of the JSON text under "productsJson".
+constexpr auto kFields = std::tuple{
+    field("id", &CategoryModel::id),
+    field("velmoId", &CategoryModel::velmoId),
+    field("parentId", &CategoryModel::parentId),
+    field("sortOrder", &CategoryModel::sortOrder),
+    field("masterUserId", &CategoryModel::masterUserId),
+    field("velmoName", &CategoryModel::velmoName),
+    field("displayName", &CategoryModel::displayName),
+    field("createdAt", &CategoryModel::createdAt, RecordRead::TextForm{}),
+    field("updateAt", &CategoryModel::updateAt, RecordRead::TextForm{}),
+    field("displayPicture", &CategoryModel::displayPicture, PictureText{}).inRow(Plain{}),
+    field("isActive", &CategoryModel::isActive).inRow(RecordRead::StoredFlag{}),
+    field("savedPath", &CategoryModel::savedPath, JsonFields::Or("")).inRow(Plain{}),
+};
 
 }  // namespace
 
 CategoryModel CategoryModel::fromJson(const Json& json) {
-    CategoryModel category = readCommon(json);
-    // A picture that is not a text is taken as no picture.
-    if (const Json* picture = RecordRead::find(json, "displayPicture"); picture && picture->is_string())
-        category.displayPicture = QString::fromStdString(picture->get<std::string>());
-    category.isActive = JsonRead::boolean(json, "isActive");
-    category.savedPath = JsonRead::text(json, "savedPath").value_or(QString());
+    CategoryModel category = JsonFields::read<CategoryModel>(json, kFields);
     const ProductModel::ReadOptions options{.fromDb = false, .vatDepartmentTax = JsonRead::text(json, "vatDepartment")};
     category.products = RecordRead::listOf<ProductModel>(json, "Products", [&](const Json& product) {
         return ProductModel::fromJson(product, options);
@@ -38,10 +48,7 @@ CategoryModel CategoryModel::fromJson(const Json& json) {
 CategoryModel CategoryModel::fromDb(const Json& row) {
     if (!RecordRead::find(row, "productsJson")) throw AppError(QStringLiteral("The category row has no \"productsJson\""));
     const Json products = RecordRead::decodedText(row, "productsJson").value();
-    CategoryModel category = readCommon(row);
-    category.displayPicture = JsonRead::text(row, "displayPicture");
-    category.savedPath = JsonRead::text(row, "savedPath");
-    category.isActive = RecordRead::storedFlag(row, "isActive");
+    CategoryModel category = JsonFields::readRow<CategoryModel>(row, kFields);
     category.products = QList<ProductModel>();
     if (!products.is_null()) {
         if (!products.is_array()) throw AppError(QStringLiteral("\"productsJson\" does not hold a list"));

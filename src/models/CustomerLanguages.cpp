@@ -4,37 +4,21 @@
 
 namespace {
 
-CustomerLanguages readPlain(const Json& json) {
-    CustomerLanguages language;
-    language.id = JsonRead::integer(json, "id");
-    language.languageId = JsonRead::integer(json, "languageId");
-    language.masterUserId = JsonRead::integer(json, "masterUserId");
-    if (const Json* strings = RecordRead::find(json, "strings")) language.strings = *strings;
-    return language;
-}
+using JsonFields::field;
+
+constexpr auto kFields = std::tuple{
+    field("id", &CustomerLanguages::id),
+    field("languageId", &CustomerLanguages::languageId),
+    field("masterUserId", &CustomerLanguages::masterUserId),
+    field("strings", &CustomerLanguages::strings),
+    // A column holding the text "null" is read like a null column.
+    field("Language", &CustomerLanguages::language).leftOutWhenEmpty().inRow(RecordRead::StoredRecord{}, "language"),
+};
 
 }  // namespace
 
-CustomerLanguages CustomerLanguages::fromJson(const Json& json) {
-    CustomerLanguages customer = readPlain(json);
-    if (const std::optional<Json> language = JsonRead::object(json, "Language")) customer.language = Language::fromJson(*language);
-    return customer;
-}
+CustomerLanguages CustomerLanguages::fromJson(const Json& json) { return JsonFields::read<CustomerLanguages>(json, kFields); }
 
-CustomerLanguages CustomerLanguages::fromDb(const Json& row) {
-    CustomerLanguages customer = readPlain(row);
-    // A column holding the text "null" is read like a null column.
-    const std::optional<Json> language = RecordRead::decodedText(row, "language");
-    if (language && !language->is_null()) customer.language = Language::fromJson(JsonRead::requireObject(*language, "language"));
-    return customer;
-}
+CustomerLanguages CustomerLanguages::fromDb(const Json& row) { return JsonFields::readRow<CustomerLanguages>(row, kFields); }
 
-Json CustomerLanguages::toJson() const {
-    Json json = Json::object();
-    json["id"] = jsonOrNull(id);
-    json["languageId"] = jsonOrNull(languageId);
-    json["masterUserId"] = jsonOrNull(masterUserId);
-    json["strings"] = strings ? *strings : Json(nullptr);
-    if (language) json["Language"] = language->toJson();
-    return json;
-}
+Json CustomerLanguages::toJson() const { return JsonFields::write(*this, kFields); }

@@ -9,9 +9,5 @@ CustomerLanguagesModel CustomerLanguagesModel::fromJson(const Json& answer) {
 
 Json CustomerLanguagesModel::toJson() const {
     if (!customerLanguages) return Json::object();
-    Json data = Json::object();
-    data["CustomerLanguages"] = RecordRead::arrayOf(*customerLanguages);
-    Json json = Json::object();
-    json["data"] = std::move(data);
-    return json;
+    return RecordRead::underData("CustomerLanguages", RecordRead::arrayOf(*customerLanguages));
 }

@@ -1,12 +1,18 @@
 #include "models/DeliveryTypesModel.h"
 
-DeliveryTypesModel DeliveryTypesModel::fromJson(const Json& json) {
-    return DeliveryTypesModel{.name = JsonRead::text(json, "name"), .value = JsonRead::text(json, "value")};
-}
+#include "util/JsonFields.h"
 
-Json DeliveryTypesModel::toJson() const {
-    Json json = Json::object();
-    json["name"] = jsonOrNull(name);
-    json["value"] = jsonOrNull(value);
-    return json;
-}
+namespace {
+
+using JsonFields::field;
+
+constexpr auto kFields = std::tuple{
+    field("name", &DeliveryTypesModel::name),
+    field("value", &DeliveryTypesModel::value),
+};
+
+}  // namespace
+
+DeliveryTypesModel DeliveryTypesModel::fromJson(const Json& json) { return JsonFields::read<DeliveryTypesModel>(json, kFields); }
+
+Json DeliveryTypesModel::toJson() const { return JsonFields::write(*this, kFields); }

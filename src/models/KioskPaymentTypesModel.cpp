@@ -9,9 +9,5 @@ KioskPaymentTypesModel KioskPaymentTypesModel::fromJson(const Json& answer) {
 }
 
 Json KioskPaymentTypesModel::toJson() const {
-    Json data = Json::object();
-    data["KioskPaymentTypes"] = RecordRead::arrayOf(paymentTypes);
-    Json json = Json::object();
-    json["data"] = std::move(data);
-    return json;
+    return RecordRead::underData("KioskPaymentTypes", RecordRead::arrayOf(paymentTypes));
 }

@@ -11,9 +11,5 @@ KioskThemeSettingsModel KioskThemeSettingsModel::fromJson(const Json& answer) {
 
 Json KioskThemeSettingsModel::toJson() const {
     if (!kioskTheme) return Json::object();
-    Json data = Json::object();
-    data["KioskTheme"] = Json::array({kioskTheme->toJson()});
-    Json json = Json::object();
-    json["data"] = std::move(data);
-    return json;
+    return RecordRead::underData("KioskTheme", Json::array({kioskTheme->toJson()}));
 }

@@ -1,15 +1,19 @@
 #include "models/Language.h"
 
-Language Language::fromJson(const Json& json) {
-    return Language{.id = JsonRead::integer(json, "id"),
-                    .languagecode = JsonRead::text(json, "languagecode"),
-                    .languageflag = JsonRead::text(json, "languageflag")};
-}
+#include "util/JsonFields.h"
 
-Json Language::toJson() const {
-    Json json = Json::object();
-    json["id"] = jsonOrNull(id);
-    json["languagecode"] = jsonOrNull(languagecode);
-    json["languageflag"] = jsonOrNull(languageflag);
-    return json;
-}
+namespace {
+
+using JsonFields::field;
+
+constexpr auto kFields = std::tuple{
+    field("id", &Language::id),
+    field("languagecode", &Language::languagecode),
+    field("languageflag", &Language::languageflag),
+};
+
+}  // namespace
+
+Language Language::fromJson(const Json& json) { return JsonFields::read<Language>(json, kFields); }
+
+Json Language::toJson() const { return JsonFields::write(*this, kFields); }

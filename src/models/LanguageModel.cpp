@@ -1,17 +1,18 @@
 #include "models/LanguageModel.h"
 
-#include "models/RecordRead.h"
+#include "util/JsonFields.h"
 
-LanguageModel LanguageModel::fromJson(const Json& json) {
-    LanguageModel model;
-    model.customerLanguages = RecordRead::listOf<CustomerLanguages>(json, "customerLanguages", &CustomerLanguages::fromJson);
-    model.allLanguages = RecordRead::listOf<AllLanguageModel>(json, "allLanguages", &AllLanguageModel::fromJson);
-    return model;
-}
+namespace {
 
-Json LanguageModel::toJson() const {
-    Json json = Json::object();
-    json["customerLanguages"] = RecordRead::arrayOf(customerLanguages.value_or(QList<CustomerLanguages>()));
-    json["allLanguages"] = RecordRead::arrayOf(allLanguages.value_or(QList<AllLanguageModel>()));
-    return json;
-}
+using JsonFields::field;
+
+constexpr auto kFields = std::tuple{
+    field("customerLanguages", &LanguageModel::customerLanguages).emptyListWhenEmpty(),
+    field("allLanguages", &LanguageModel::allLanguages).emptyListWhenEmpty(),
+};
+
+}  // namespace
+
+LanguageModel LanguageModel::fromJson(const Json& json) { return JsonFields::read<LanguageModel>(json, kFields); }
+
+Json LanguageModel::toJson() const { return JsonFields::write(*this, kFields); }

@@ -1,10 +1,10 @@
 #include "models/PaymentTypes.h"
 
-#include "app/GVariables.h"
-#include "app/LogService.h"
+#include "core/GVariables.h"
+#include "core/LogService.h"
 #include "models/RecordRead.h"
 #include "util/AppError.h"
-#include "app/Detached.h"
+#include "core/Detached.h"
 
 namespace {
 

@@ -7,9 +7,5 @@ PaymentTypesModel PaymentTypesModel::fromJson(const Json& answer) {
 }
 
 Json PaymentTypesModel::toJson() const {
-    Json data = Json::object();
-    data["PaymentTypes"] = RecordRead::arrayOrNull(paymentTypes);
-    Json json = Json::object();
-    json["data"] = std::move(data);
-    return json;
+    return RecordRead::underData("PaymentTypes", RecordRead::arrayOrNull(paymentTypes));
 }

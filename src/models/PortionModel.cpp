@@ -5,42 +5,33 @@
 
 namespace {
 
-PortionModel readPlain(const Json& json) {
-    PortionModel portion;
-    portion.displayName = JsonRead::text(json, "displayName");
-    portion.velmoName = JsonRead::text(json, "velmoName");
-    portion.id = JsonRead::integer(json, "id");
-    portion.velmoId = JsonRead::integer(json, "velmoId");
-    portion.productId = JsonRead::integer(json, "productId");
-    portion.sortOrder = JsonRead::integer(json, "sortOrder");
-    return portion;
-}
+// A stored row keeps the price as its decimal text.
+struct StoredPrice : JsonFields::Plain {
+    void read(const Json& row, const char* key, std::optional<double>& out) const {
+        out.reset();
+        if (const std::optional<QString> stored = JsonRead::text(row, key)) {
+            out = RecordRead::parseFiniteDouble(*stored);
+            if (!out) throw AppError(QStringLiteral("The stored portion price is not a number"));
+        }
+    }
+};
+
+using JsonFields::field;
+
+constexpr auto kFields = std::tuple{
+    field("displayName", &PortionModel::displayName),
+    field("velmoName", &PortionModel::velmoName),
+    field("id", &PortionModel::id),
+    field("velmoId", &PortionModel::velmoId),
+    field("productId", &PortionModel::productId),
+    field("sortOrder", &PortionModel::sortOrder),
+    field("price", &PortionModel::price).inRow(StoredPrice{}),
+};
 
 }  // namespace
 
-PortionModel PortionModel::fromJson(const Json& json) {
-    PortionModel portion = readPlain(json);
-    portion.price = JsonRead::number(json, "price");
-    return portion;
-}
+PortionModel PortionModel::fromJson(const Json& json) { return JsonFields::read<PortionModel>(json, kFields); }
 
-PortionModel PortionModel::fromDb(const Json& row) {
-    PortionModel portion = readPlain(row);
-    if (const std::optional<QString> stored = JsonRead::text(row, "price")) {
-        portion.price = RecordRead::parseFiniteDouble(*stored);
-        if (!portion.price) throw AppError(QStringLiteral("The stored portion price is not a number"));
-    }
-    return portion;
-}
+PortionModel PortionModel::fromDb(const Json& row) { return JsonFields::readRow<PortionModel>(row, kFields); }
 
-Json PortionModel::toJson() const {
-    Json json = Json::object();
-    json["displayName"] = jsonOrNull(displayName);
-    json["velmoName"] = jsonOrNull(velmoName);
-    json["id"] = jsonOrNull(id);
-    json["velmoId"] = jsonOrNull(velmoId);
-    json["productId"] = jsonOrNull(productId);
-    json["sortOrder"] = jsonOrNull(sortOrder);
-    json["price"] = jsonOrNull(price);
-    return json;
-}
+Json PortionModel::toJson() const { return JsonFields::write(*this, kFields); }

@@ -44,12 +44,12 @@ QString fixed2(double value) {
     return QString::fromStdString(text);
 }
 
-QStringList allergensOf(const Json& json, bool fromDb) {
-    const Json* value = RecordRead::find(json, "allergens");
+QStringList allergensOf(const Json& json, const char* key, bool fromDb) {
+    const Json* value = RecordRead::find(json, key);
     if (fromDb) {
         // The stored form is the list toJson wrote.
-        if (!value) throw AppError(QStringLiteral("The stored product has no \"allergens\""));
-        const Json list = JsonRead::array(json, "allergens").value();
+        if (!value) throw AppError(QStringLiteral("The stored product has no \"%1\"").arg(QLatin1String(key)));
+        const Json list = JsonRead::array(json, key).value();
         QStringList allergens;
         for (const Json& entry : list) {
             if (!entry.is_string()) throw AppError(QStringLiteral("A stored allergen is not a text"));
@@ -70,77 +70,56 @@ QStringList allergensOf(const Json& json, bool fromDb) {
     }
     // The cloud sends one text such as "1,3,12"; its pieces stay as they are.
     if (!value->is_string() && !value->is_number())
-        throw AppError(QStringLiteral("\"allergens\" is %1, expected a text or a list").arg(QLatin1String(value->type_name())));
+        throw AppError(QStringLiteral("\"%1\" is %2, expected a text or a list").arg(QLatin1String(key), QLatin1String(value->type_name())));
     return RecordRead::textForm(value).split(u',');
 }
+
+// The cloud's allergens, or those of a stored product (fromDb).
+struct Allergens : JsonFields::Plain {
+    constexpr explicit Allergens(bool fromDb) : fromDb(fromDb) {}
+    bool fromDb;
+    void read(const Json& json, const char* key, QStringList& out) const { out = allergensOf(json, key, fromDb); }
+};
+
+using JsonFields::field;
+using JsonFields::Or;
+
+// The stored product is the written form, read by readRow; the cloud and the stored form both
+// carry the flag, which SQLite may hand over as 0 or 1.
+constexpr auto kFields = std::tuple{
+    field("id", &ProductModel::id),
+    field("velmoId", &ProductModel::velmoId),
+    field("velmoName", &ProductModel::velmoName),
+    field("displayName", &ProductModel::displayName, Or("-")),
+    field("sortOrder", &ProductModel::sortOrder),
+    field("displayPicture", &ProductModel::displayPicture),
+    field("price", &ProductModel::price, Or(0.0)),
+    field("isActive", &ProductModel::isActive, RecordRead::StoredFlag{}),
+    field("masterUserId", &ProductModel::masterUserId),
+    field("createdAt", &ProductModel::createdAt, RecordRead::TextForm{}).readOnly(),
+    field("createAt", &ProductModel::createdAt).writtenOnly(),
+    field("updatedAt", &ProductModel::updatedAt, RecordRead::TextForm{}),
+    field("categoryId", &ProductModel::categoryId),
+    field("desc", &ProductModel::desc),
+    field("vatDepartment", &ProductModel::vatDepartment),
+    field("allergens", &ProductModel::allergens, Allergens(false)).inRow(Allergens(true)),
+    field("taxRate", &ProductModel::taxRate),
+    field("savedPath", &ProductModel::savedPath, Or("")),
+    field("currentPortionId", &ProductModel::currentPortionId),
+    field("portions", &ProductModel::portions),
+    field("orderTags", &ProductModel::orderTags).inRow(JsonFields::ListBy<&OrderTagModel::fromDb>{}),
+    field("selectedOrderTags", &ProductModel::selectedOrderTags),
+};
 
 }  // namespace
 
 ProductModel ProductModel::fromJson(const Json& json, const ReadOptions& options) {
-    ProductModel product;
-    product.id = JsonRead::integer(json, "id");
-    product.velmoId = JsonRead::integer(json, "velmoId");
-    product.sortOrder = JsonRead::integer(json, "sortOrder");
-    product.masterUserId = JsonRead::integer(json, "masterUserId");
-    product.categoryId = JsonRead::integer(json, "categoryId");
-    product.currentPortionId = JsonRead::integer(json, "currentPortionId");
-
-    product.velmoName = JsonRead::text(json, "velmoName");
-    product.displayPicture = JsonRead::text(json, "displayPicture");
-    product.desc = JsonRead::text(json, "desc");
-    product.displayName = JsonRead::text(json, "displayName").value_or(QStringLiteral("-"));
-    product.savedPath = JsonRead::text(json, "savedPath").value_or(QString());
-    product.vatDepartment = JsonRead::text(json, "vatDepartment");
+    ProductModel product = options.fromDb ? JsonFields::readRow<ProductModel>(json, kFields) : JsonFields::read<ProductModel>(json, kFields);
     if (!product.vatDepartment) product.vatDepartment = options.vatDepartmentTax;
-
-    product.price = JsonRead::number(json, "price").value_or(0.0);
-    product.taxRate = JsonRead::number(json, "taxRate").value_or(0.0);
-
-    product.createdAt = RecordRead::textForm(json, "createdAt");
-    product.updatedAt = RecordRead::textForm(json, "updatedAt");
-
-    if (const std::optional<Json> chosen = JsonRead::array(json, "selectedOrderTags")) {
-        for (const Json& entry : *chosen) product.selectedOrderTags.append(Tags::fromJson(JsonRead::requireObject(entry, "selectedOrderTags")));
-    }
-
-    product.allergens = allergensOf(json, options.fromDb);
-
-    product.orderTags = RecordRead::listOf<OrderTagModel>(json, "orderTags", options.fromDb ? &OrderTagModel::fromDb : &OrderTagModel::fromJson)
-                            .value_or(QList<OrderTagModel>());
-    product.portions = RecordRead::listOf<PortionModel>(json, "portions", &PortionModel::fromJson).value_or(QList<PortionModel>());
-
-    // The cloud and the stored row both carry a flag; SQLite may hand it over as 0 or 1.
-    product.isActive = RecordRead::storedFlag(json, "isActive");
     return product;
 }
 
-Json ProductModel::toJson() const {
-    Json json = Json::object();
-    json["id"] = jsonOrNull(id);
-    json["velmoId"] = jsonOrNull(velmoId);
-    json["velmoName"] = jsonOrNull(velmoName);
-    json["displayName"] = jsonOrNull(displayName);
-    json["sortOrder"] = jsonOrNull(sortOrder);
-    json["displayPicture"] = jsonOrNull(displayPicture);
-    json["price"] = jsonOrNull(price);
-    json["isActive"] = jsonOrNull(isActive);
-    json["masterUserId"] = jsonOrNull(masterUserId);
-    json["createAt"] = jsonOrNull(createdAt);
-    json["updatedAt"] = jsonOrNull(updatedAt);
-    json["categoryId"] = jsonOrNull(categoryId);
-    json["desc"] = jsonOrNull(desc);
-    json["vatDepartment"] = jsonOrNull(vatDepartment);
-    Json allergenList = Json::array();
-    for (const QString& allergen : allergens) allergenList.push_back(allergen.toStdString());
-    json["allergens"] = std::move(allergenList);
-    json["taxRate"] = taxRate;
-    json["savedPath"] = jsonOrNull(savedPath);
-    json["currentPortionId"] = jsonOrNull(currentPortionId);
-    json["portions"] = RecordRead::arrayOf(portions);
-    json["orderTags"] = RecordRead::arrayOf(orderTags);
-    json["selectedOrderTags"] = RecordRead::arrayOf(selectedOrderTags);
-    return json;
-}
+Json ProductModel::toJson() const { return JsonFields::write(*this, kFields); }
 
 QString ProductModel::totalPrice() const {
     double value = price.value_or(0.0);

@@ -6,12 +6,7 @@
 
 namespace RecordRead {
 
-const Json* find(const Json& object, const char* key) {
-    if (!object.is_object()) throw AppError(QStringLiteral("Expected a JSON object when reading \"%1\"").arg(QLatin1String(key)));
-    auto it = object.find(key);
-    if (it == object.end() || it->is_null()) return nullptr;
-    return &*it;
-}
+const Json* find(const Json& object, const char* key) { return JsonFields::present(object, key); }
 
 QString textForm(const Json* value) {
     if (!value || value->is_null()) return QStringLiteral("null");
@@ -78,6 +73,14 @@ const Json& dataOf(const Json& answer) {
     auto it = answer.find("data");
     if (it == answer.end() || !it->is_object()) throw AppError(QStringLiteral("The answer has no \"data\" object"));
     return *it;
+}
+
+Json underData(const char* key, Json value) {
+    Json data = Json::object();
+    data[key] = std::move(value);
+    Json answer = Json::object();
+    answer["data"] = std::move(data);
+    return answer;
 }
 
 }  // namespace RecordRead

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "util/JsonFields.h"
 #include "util/JsonRead.h"
 
 #include <QList>
@@ -39,20 +40,13 @@ std::optional<Json> decodedText(const Json& row, const char* key);
 // none when the key is missing or null.
 template <typename T, typename Read>
 std::optional<QList<T>> listOf(const Json& object, const char* key, Read read) {
-    const std::optional<Json> array = JsonRead::array(object, key);
-    if (!array) return std::nullopt;
-    QList<T> records;
-    records.reserve(qsizetype(array->size()));
-    for (const Json& element : *array) records.append(read(JsonRead::requireObject(element, key)));
-    return records;
+    return JsonFields::listOf<QList<T>>(object, key, read);
 }
 
 // The list under key read as above, written back one object per record.
 template <typename T>
 Json arrayOf(const QList<T>& records) {
-    Json array = Json::array();
-    for (const T& record : records) array.push_back(record.toJson());
-    return array;
+    return JsonFields::Plain::json(records);
 }
 
 template <typename T>
@@ -62,5 +56,34 @@ Json arrayOrNull(const std::optional<QList<T>>& records) {
 
 // The "data" object of a cloud answer; an answer without one throws AppError.
 const Json& dataOf(const Json& answer);
+// The answer form {"data": {key: value}}.
+Json underData(const char* key, Json value);
+
+// Codecs of the record tables (see JsonFields) for the rules above.
+
+// A text in its text form; written as a text.
+struct TextForm : JsonFields::Plain {
+    void read(const Json& object, const char* key, QString& out) const { out = textForm(object, key); }
+};
+
+// A number or a text holding one.
+struct NumberOrNumericText : JsonFields::Plain {
+    void read(const Json& object, const char* key, std::optional<double>& out) const { out = numberOrNumericText(object, key); }
+};
+
+// A flag as a boolean or as the 0 or 1 of a stored row.
+struct StoredFlag : JsonFields::Plain {
+    void read(const Json& object, const char* key, std::optional<bool>& out) const { out = storedFlag(object, key); }
+};
+
+// A record held as JSON text in a row column; the text "null" reads as no record.
+struct StoredRecord : JsonFields::Plain {
+    template <typename R>
+    void read(const Json& row, const char* key, std::optional<R>& out) const {
+        const std::optional<Json> decoded = decodedText(row, key);
+        if (decoded && !decoded->is_null()) out = R::fromJson(JsonRead::requireObject(*decoded, key));
+        else out.reset();
+    }
+};
 
 }  // namespace RecordRead

@@ -1,13 +1,30 @@
 #include "models/TerminalModel.h"
 
-#include "util/AppError.h"
+#include "util/JsonFields.h"
 
 namespace {
 
-QString required(const Json& json, const char* key) {
-    std::optional<QString> value = JsonRead::text(json, key);
-    if (!value) throw AppError(QStringLiteral("The terminal record has no \"%1\"").arg(QLatin1String(key)));
-    return *value;
+using JsonFields::field;
+
+constexpr JsonFields::Required kRequired("The terminal record");
+
+constexpr auto kFields = std::tuple{
+    field("departmentName", &TerminalModel::departmentName, kRequired),
+    field("ticketType", &TerminalModel::ticketType, kRequired),
+    field("terminalName", &TerminalModel::terminalName, kRequired),
+    field("applicationName", &TerminalModel::applicationName, kRequired),
+    field("messageServer", &TerminalModel::messageServer, kRequired),
+    field("messagePort", &TerminalModel::messagePort),
+    field("password", &TerminalModel::password, kRequired),
+    field("userName", &TerminalModel::userName, kRequired),
+    field("masterUser", &TerminalModel::masterUser, kRequired),
+};
+
+// Without a port (never stored by the settings screen) the scheme's default port is meant.
+QString baseUrlOf(const QString& server, std::optional<qint64> port) {
+    QString url = QStringLiteral("http://") + server;
+    if (port) url += QStringLiteral(":") + QString::number(*port);
+    return url;
 }
 
 }  // namespace
@@ -21,36 +38,13 @@ TerminalModel::TerminalModel(const Values& values)
       password(values.password),
       masterUser(values.masterUser),
       messagePort(values.messagePort),
-      terminalName(values.terminalName) {
-    // Without a port (never stored by the settings screen) the scheme's default port is meant.
-    messageServerUrl = QStringLiteral("http://") + messageServer;
-    if (messagePort) messageServerUrl += QStringLiteral(":") + QString::number(*messagePort);
-}
+      messageServerUrl(baseUrlOf(values.messageServer, values.messagePort)),
+      terminalName(values.terminalName) {}
 
 TerminalModel TerminalModel::fromJson(const Json& json) {
-    return TerminalModel(Values{
-        .applicationName = required(json, "applicationName"),
-        .departmentName = required(json, "departmentName"),
-        .masterUser = required(json, "masterUser"),
-        .messageServer = required(json, "messageServer"),
-        .password = required(json, "password"),
-        .messagePort = JsonRead::integer(json, "messagePort"),
-        .terminalName = required(json, "terminalName"),
-        .ticketType = required(json, "ticketType"),
-        .userName = required(json, "userName"),
-    });
+    TerminalModel terminal = JsonFields::read<TerminalModel>(json, kFields);
+    terminal.messageServerUrl = baseUrlOf(terminal.messageServer, terminal.messagePort);
+    return terminal;
 }
 
-Json TerminalModel::toJson() const {
-    Json json = Json::object();
-    json["departmentName"] = jsonOrNull(departmentName);
-    json["ticketType"] = jsonOrNull(ticketType);
-    json["terminalName"] = jsonOrNull(terminalName);
-    json["applicationName"] = jsonOrNull(applicationName);
-    json["messageServer"] = jsonOrNull(messageServer);
-    json["messagePort"] = jsonOrNull(messagePort);
-    json["password"] = jsonOrNull(password);
-    json["userName"] = jsonOrNull(userName);
-    json["masterUser"] = jsonOrNull(masterUser);
-    return json;
-}
+Json TerminalModel::toJson() const { return JsonFields::write(*this, kFields); }

@@ -1,33 +1,33 @@
 #include "models/TokenModel.h"
 
+#include "util/JsonFields.h"
+
 #include <QDateTime>
+
+namespace {
+
+using JsonFields::field;
+
+constexpr auto kFields = std::tuple{
+    field("access_token", &TokenModel::accessToken),
+    field("token_type", &TokenModel::tokenType),
+    field("expires_in", &TokenModel::expiresIn),
+    field("refresh_token", &TokenModel::refreshToken),
+    field("as:client_id", &TokenModel::clientId),
+    field("userName", &TokenModel::userName),
+    field("as:device_id", &TokenModel::deviceId),
+    field(".issued", &TokenModel::issued),
+    field(".expires", &TokenModel::expires).writtenOnly(),
+};
+
+}  // namespace
 
 qint64 TokenModel::systemNow() { return QDateTime::currentMSecsSinceEpoch(); }
 
 TokenModel TokenModel::fromJson(const Json& json, const Clock& now) {
-    TokenModel token;
-    token.accessToken = JsonRead::text(json, "access_token");
-    token.tokenType = JsonRead::text(json, "token_type");
-    token.expiresIn = JsonRead::integer(json, "expires_in");
-    token.refreshToken = JsonRead::text(json, "refresh_token");
-    token.clientId = JsonRead::text(json, "as:client_id");
-    token.userName = JsonRead::text(json, "userName");
-    token.deviceId = JsonRead::text(json, "as:device_id");
-    token.issued = JsonRead::text(json, ".issued");
+    TokenModel token = JsonFields::read<TokenModel>(json, kFields);
     token.expires = now() + lifetimeSeconds * 1000;
     return token;
 }
 
-Json TokenModel::toJson() const {
-    Json json = Json::object();
-    json["access_token"] = jsonOrNull(accessToken);
-    json["token_type"] = jsonOrNull(tokenType);
-    json["expires_in"] = jsonOrNull(expiresIn);
-    json["refresh_token"] = jsonOrNull(refreshToken);
-    json["as:client_id"] = jsonOrNull(clientId);
-    json["userName"] = jsonOrNull(userName);
-    json["as:device_id"] = jsonOrNull(deviceId);
-    json[".issued"] = jsonOrNull(issued);
-    json[".expires"] = expires;
-    return json;
-}
+Json TokenModel::toJson() const { return JsonFields::write(*this, kFields); }

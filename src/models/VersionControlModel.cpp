@@ -1,12 +1,18 @@
 #include "models/VersionControlModel.h"
 
-VersionControlModel VersionControlModel::fromJson(const Json& json) {
-    return VersionControlModel{.version = JsonRead::text(json, "version"), .path = JsonRead::text(json, "path")};
-}
+#include "util/JsonFields.h"
 
-Json VersionControlModel::toJson() const {
-    Json json = Json::object();
-    json["version"] = jsonOrNull(version);
-    json["path"] = jsonOrNull(path);
-    return json;
-}
+namespace {
+
+using JsonFields::field;
+
+constexpr auto kFields = std::tuple{
+    field("version", &VersionControlModel::version),
+    field("path", &VersionControlModel::path),
+};
+
+}  // namespace
+
+VersionControlModel VersionControlModel::fromJson(const Json& json) { return JsonFields::read<VersionControlModel>(json, kFields); }
+
+Json VersionControlModel::toJson() const { return JsonFields::write(*this, kFields); }

@@ -1,5 +1,16 @@
 #include "models/WorkPeriodsModel.h"
 
-WorkPeriodsModel WorkPeriodsModel::fromJson(const Json& json) {
-    return WorkPeriodsModel{.startDate = JsonRead::text(json, "StartDate"), .endDate = JsonRead::text(json, "EndDate")};
-}
+#include "util/JsonFields.h"
+
+namespace {
+
+using JsonFields::field;
+
+constexpr auto kFields = std::tuple{
+    field("StartDate", &WorkPeriodsModel::startDate),
+    field("EndDate", &WorkPeriodsModel::endDate),
+};
+
+}  // namespace
+
+WorkPeriodsModel WorkPeriodsModel::fromJson(const Json& json) { return JsonFields::read<WorkPeriodsModel>(json, kFields); }

@@ -1,7 +1,7 @@
 #include "payment/PaymentProgressModel.h"
 
-#include "app/GVariables.h"
-#include "app/RouteHandle.h"
+#include "core/GVariables.h"
+#include "core/RouteHandle.h"
 #include "models/CurrentLanguageModel.h"
 #include "models/PaymentTypes.h"
 #include "payment/PaymentProgressStepModel.h"
@@ -9,7 +9,7 @@
 #include "state/PaymentProvider.h"
 #include "state/SettingProvider.h"
 #include "ui/MediaPaths.h"
-#include "app/Calculations.h"
+#include "ui/Calculations.h"
 
 #include <QTimer>
 

@@ -1,8 +1,8 @@
 #include "payment/SaleOutcome.h"
 
-#include "app/Detached.h"
-#include "app/GVariables.h"
-#include "app/LogService.h"
+#include "core/Detached.h"
+#include "core/GVariables.h"
+#include "core/LogService.h"
 #include "state/PaymentProvider.h"
 
 namespace {

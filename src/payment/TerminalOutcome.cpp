@@ -1,10 +1,10 @@
 #include "payment/TerminalOutcome.h"
 
-#include "app/GVariables.h"
-#include "app/LogService.h"
+#include "core/GVariables.h"
+#include "core/LogService.h"
 #include "state/LanguageProvider.h"
 #include "state/PaymentProvider.h"
-#include "app/Detached.h"
+#include "core/Detached.h"
 
 namespace TerminalOutcome {
 

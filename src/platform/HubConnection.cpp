@@ -2,7 +2,7 @@
 
 #include "platform/HubMessage.h"
 
-#include "app/MyHttpOverrides.h"
+#include "core/MyHttpOverrides.h"
 #include "util/AppError.h"
 #include "util/PeerInputGuard.h"
 

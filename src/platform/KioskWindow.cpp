@@ -22,3 +22,8 @@ void KioskWindow::setUp(QQuickWindow* window) {
     window->showFullScreen();
     window->requestActivate();
 }
+
+QSize KioskWindow::initialSize() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().size() : QSize();
+}

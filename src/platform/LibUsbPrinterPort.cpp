@@ -1,6 +1,6 @@
 #include "platform/LibUsbPrinterPort.h"
 
-#include "app/UsbPrinterDevice.h"
+#include "models/UsbPrinterDevice.h"
 
 #include <QRegularExpression>
 #include <libusb.h>

@@ -1,6 +1,6 @@
 #include "printing/PrinterConnection.h"
 
-#include "app/UsbPrinterDevice.h"
+#include "models/UsbPrinterDevice.h"
 #include "platform/LibUsbPrinterPort.h"
 
 PrinterConnection::PrinterConnection(std::unique_ptr<UsbPrinterPort> usb)

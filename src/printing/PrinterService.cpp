@@ -1,9 +1,9 @@
 #include "printing/PrinterService.h"
 
-#include "app/GVariables.h"
-#include "app/KioskConfig.h"
-#include "app/LogService.h"
-#include "app/SecureStorage.h"
+#include "core/GVariables.h"
+#include "core/KioskConfig.h"
+#include "core/LogService.h"
+#include "core/SecureStorage.h"
 #include "models/CurrentLanguageModel.h"
 #include "printing/PrinterConnection.h"
 #include "printing/ReceiptLayout.h"

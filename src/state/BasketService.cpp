@@ -1,8 +1,8 @@
 #include "state/BasketService.h"
 
-#include "app/GVariables.h"
-#include "app/LogService.h"
-#include "app/NavigationService.h"
+#include "core/GVariables.h"
+#include "core/LogService.h"
+#include "core/NavigationService.h"
 #include "backend/PaidOrderNotSent.h"
 #include "backend/TerminalService.h"
 #include "models/ProductModel.h"
@@ -10,8 +10,8 @@
 #include "state/SettingProvider.h"
 #include "ui/DialogService.h"
 #include "util/AppError.h"
-#include "app/Converter.h"
-#include "app/Detached.h"
+#include "state/Converter.h"
+#include "core/Detached.h"
 
 #include <exception>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "state/ProductDetailProvider.h"
 
-#include "app/GVariables.h"
+#include "core/GVariables.h"
 #include "state/BasketProvider.h"
 #include "ui/ScrollController.h"
 

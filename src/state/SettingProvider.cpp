@@ -1,8 +1,8 @@
 #include "state/SettingProvider.h"
 
-#include "app/GVariables.h"
-#include "app/PlatformProfile.h"
-#include "app/SPService.h"
+#include "core/GVariables.h"
+#include "platform/PlatformProfile.h"
+#include "core/SPService.h"
 #include "platform/LibUsbPrinterDiscovery.h"
 #include "util/AppError.h"
 

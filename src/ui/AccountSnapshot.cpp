@@ -1,8 +1,8 @@
 #include "ui/AccountSnapshot.h"
 
-#include "app/GVariables.h"
-#include "app/SPService.h"
-#include "app/SecureStorage.h"
+#include "core/GVariables.h"
+#include "core/SPService.h"
+#include "core/SecureStorage.h"
 #include "util/AppError.h"
 
 namespace {

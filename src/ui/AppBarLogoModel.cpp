@@ -1,11 +1,11 @@
 #include "ui/AppBarLogoModel.h"
 
-#include "app/GVariables.h"
+#include "core/GVariables.h"
 #include "db/DatabaseHelper.h"
 #include "models/Ads.h"
 #include "state/SettingProvider.h"
 #include "ui/MediaPaths.h"
-#include "app/Detached.h"
+#include "core/Detached.h"
 
 #include <QFileInfo>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "ui/BasketButtonModel.h"
 
-#include "app/Detached.h"
-#include "app/GVariables.h"
+#include "core/Detached.h"
+#include "core/GVariables.h"
 #include "state/BasketProvider.h"
 #include "ui/DialogService.h"
 

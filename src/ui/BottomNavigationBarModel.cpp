@@ -1,9 +1,9 @@
 #include "ui/BottomNavigationBarModel.h"
 
-#include "app/Detached.h"
-#include "app/GVariables.h"
-#include "app/NavigationService.h"
-#include "app/NewCustomer.h"
+#include "core/Detached.h"
+#include "core/GVariables.h"
+#include "core/NavigationService.h"
+#include "ui/NewCustomer.h"
 #include "ui/DialogService.h"
 
 BottomNavigationBarModel::BottomNavigationBarModel(QObject* parent) : QObject(parent) {

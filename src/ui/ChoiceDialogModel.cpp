@@ -1,9 +1,9 @@
 #include "ui/ChoiceDialogModel.h"
 
-#include "app/Detached.h"
-#include "app/GVariables.h"
-#include "app/PlatformProfile.h"
-#include "app/RouteHandle.h"
+#include "core/Detached.h"
+#include "core/GVariables.h"
+#include "platform/PlatformProfile.h"
+#include "core/RouteHandle.h"
 #include "state/LanguageProvider.h"
 #include "state/SettingProvider.h"
 #include "ui/ScreenMetrics.h"

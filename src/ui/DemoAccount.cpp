@@ -1,6 +1,6 @@
 #include "ui/DemoAccount.h"
 
-#include "app/KioskConfig.h"
+#include "core/KioskConfig.h"
 
 DemoAccount DemoAccount::fromConfig() {
     const auto setting = [](const char* key, const char* fallback = "") {

@@ -1,8 +1,8 @@
 #include "ui/DialogService.h"
 
-#include "app/GVariables.h"
-#include "app/NavigationService.h"
-#include "app/NewCustomer.h"
+#include "core/GVariables.h"
+#include "core/NavigationService.h"
+#include "ui/NewCustomer.h"
 #include "models/ProductModel.h"
 #include "payment/PaymentProgressModel.h"
 #include "state/BasketService.h"
@@ -12,7 +12,7 @@
 #include "ui/KioskScreens.h"
 #include "ui/ScreenMetrics.h"
 #include "ui/SyncProgressModel.h"
-#include "app/Detached.h"
+#include "core/Detached.h"
 
 #include <QGuiApplication>
 #include <QScreen>

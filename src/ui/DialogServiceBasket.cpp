@@ -1,8 +1,8 @@
 #include "ui/DialogService.h"
 
-#include "app/GVariables.h"
-#include "app/NavigationService.h"
-#include "app/RouteHandle.h"
+#include "core/GVariables.h"
+#include "core/NavigationService.h"
+#include "core/RouteHandle.h"
 #include "state/SettingProvider.h"
 #include "ui/KioskScreens.h"
 #include "ui/basket/BasketScreenModel.h"

@@ -1,10 +1,10 @@
 // The language, payment-type and delivery-type dialogs of the ordering pages.
 #include "ui/DialogService.h"
 
-#include "app/GVariables.h"
-#include "app/NavigationService.h"
-#include "app/RouteHandle.h"
-#include "app/SecureStorage.h"
+#include "core/GVariables.h"
+#include "core/NavigationService.h"
+#include "core/RouteHandle.h"
+#include "core/SecureStorage.h"
 #include "backend/LanguageService.h"
 #include "db/DatabaseHelper.h"
 #include "models/DeviceInfoModel.h"

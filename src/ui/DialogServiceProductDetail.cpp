@@ -1,6 +1,6 @@
 #include "ui/DialogService.h"
 
-#include "app/RouteHandle.h"
+#include "core/RouteHandle.h"
 #include "models/ProductModel.h"
 #include "ui/KioskScreens.h"
 #include "ui/ProductDetailDialogModel.h"

@@ -1,11 +1,11 @@
 // The dialog of a failed start-up step and the sheets of the order start.
 #include "ui/DialogService.h"
 
-#include "app/Converter.h"
-#include "app/Detached.h"
-#include "app/GVariables.h"
-#include "app/NavigationService.h"
-#include "app/RouteHandle.h"
+#include "state/Converter.h"
+#include "core/Detached.h"
+#include "core/GVariables.h"
+#include "core/NavigationService.h"
+#include "core/RouteHandle.h"
 #include "models/DeliveryTypesModel.h"
 #include "models/PaymentTypes.h"
 #include "state/LanguageProvider.h"

@@ -1,6 +1,6 @@
 #include "ui/GetToast.h"
 
-#include "app/GVariables.h"
+#include "core/GVariables.h"
 #include "state/LanguageProvider.h"
 
 GetToast::GetToast(QObject* parent) : QObject(parent) {

@@ -1,9 +1,9 @@
 #include "ui/HomeAdsViewModel.h"
 
-#include "app/Detached.h"
-#include "app/GVariables.h"
-#include "app/NavigationService.h"
-#include "app/SecureStorage.h"
+#include "core/Detached.h"
+#include "core/GVariables.h"
+#include "core/NavigationService.h"
+#include "core/SecureStorage.h"
 #include "backend/EndOfDayService.h"
 #include "backend/StepLog.h"
 #include "models/DeviceInfoModel.h"
@@ -43,14 +43,14 @@ void HomeAdsViewModel::tap() {
     setStarting(true);
     // The order start decides the hold from here; a late hold would keep it through the order.
     m_holdTimer.stop();
-    detached(startOrder(QPointer<HomeAdsViewModel>(this), m_route, m_route != nullptr), QStringLiteral("Check Settings"));
+    detached(startOrder(QPointer<HomeAdsViewModel>(this)), QStringLiteral("Check Settings"));
 }
 
-QCoro::Task<void> HomeAdsViewModel::startOrder(QPointer<HomeAdsViewModel> self, QPointer<RouteHandle> attractScreen, bool onScreen) {
+QCoro::Task<void> HomeAdsViewModel::startOrder(QPointer<HomeAdsViewModel> self) {
     co_await checkSettings();
-    // The main screen replaced the attract screen, or the customer is still in front of it.
-    const bool stillAttracting = !onScreen || (attractScreen && !attractScreen->isClosed());
-    if (stillAttracting) GVariables::settingProvider().setInAdOrHome(true);
+    // Once the main screen is open the countdown runs for the order; otherwise the customer is
+    // still at the attract screen. The stack has finished changing when the order start ends.
+    if (!GVariables::navigator().holds(KioskScreens::mainScreen().source)) GVariables::settingProvider().setInAdOrHome(true);
     if (self) self->setStarting(false);
 }
 

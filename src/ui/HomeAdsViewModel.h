@@ -52,7 +52,7 @@ Q_SIGNALS:
     void startingChanged();
 
 private:
-    static QCoro::Task<void> startOrder(QPointer<HomeAdsViewModel> self, QPointer<RouteHandle> attractScreen, bool onScreen);
+    static QCoro::Task<void> startOrder(QPointer<HomeAdsViewModel> self);
     void setStarting(bool starting);
 
     QTimer m_holdTimer;

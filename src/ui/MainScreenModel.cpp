@@ -1,6 +1,6 @@
 #include "ui/MainScreenModel.h"
 
-#include "app/GVariables.h"
+#include "core/GVariables.h"
 #include "state/BasketProvider.h"
 #include "state/SettingProvider.h"
 #include "ui/MenuTheme.h"

@@ -1,6 +1,6 @@
 #include "ui/MenuLayoutModel.h"
 
-#include "app/GVariables.h"
+#include "core/GVariables.h"
 #include "state/BasketProvider.h"
 #include "state/MenuProvider.h"
 #include "state/MenuProviderHorizontal.h"

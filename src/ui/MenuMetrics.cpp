@@ -1,6 +1,6 @@
 #include "ui/MenuMetrics.h"
 
-#include "app/GVariables.h"
+#include "core/GVariables.h"
 #include "state/SettingProvider.h"
 #include "ui/MenuTheme.h"
 #include "ui/ScreenMetrics.h"

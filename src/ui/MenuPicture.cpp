@@ -1,6 +1,6 @@
 #include "ui/MenuPicture.h"
 
-#include "app/GVariables.h"
+#include "core/GVariables.h"
 #include "ui/MediaPaths.h"
 
 QUrl MenuPicture::savedPicture(const std::optional<QString>& savedPath) {

@@ -1,8 +1,8 @@
 #include "ui/MenuTheme.h"
 
-#include "app/Calculations.h"
-#include "app/Converter.h"
-#include "app/GVariables.h"
+#include "ui/Calculations.h"
+#include "state/Converter.h"
+#include "core/GVariables.h"
 #include "state/SettingProvider.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "ui/MenuViewModel.h"
 
-#include "app/GVariables.h"
-#include "app/LogService.h"
-#include "app/RouteHandle.h"
+#include "core/GVariables.h"
+#include "core/LogService.h"
+#include "core/RouteHandle.h"
 #include "db/Database.h"
 #include "db/DatabaseHelper.h"
 #include "models/ProductModel.h"

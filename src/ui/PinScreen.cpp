@@ -1,6 +1,6 @@
 #include "ui/PinScreen.h"
 
-#include "app/GVariables.h"
+#include "core/GVariables.h"
 #include "state/LanguageProvider.h"
 #include "state/SettingProvider.h"
 

@@ -1,11 +1,11 @@
 #include "app/Functions.h"
-#include "app/GVariables.h"
-#include "app/NavigationService.h"
+#include "core/GVariables.h"
+#include "core/NavigationService.h"
 #include "state/LanguageProvider.h"
 #include "ui/DialogService.h"
 #include "ui/KioskScreens.h"
 #include "ui/PinScreen.h"
-#include "app/Detached.h"
+#include "core/Detached.h"
 
 // The staff PIN dialog. A tap outside closes it; a correct PIN closes it and then opens the
 // settings screen, or, when the pad may close the application, asks whether to.

@@ -1,9 +1,9 @@
 #include "ui/ProductDetailDialogModel.h"
 
-#include "app/GVariables.h"
-#include "app/NavigationService.h"
-#include "app/PlatformProfile.h"
-#include "app/RouteHandle.h"
+#include "core/GVariables.h"
+#include "core/NavigationService.h"
+#include "platform/PlatformProfile.h"
+#include "core/RouteHandle.h"
 #include "state/BasketService.h"
 #include "state/LanguageProvider.h"
 #include "state/ProductDetailProvider.h"
@@ -13,8 +13,8 @@
 #include "ui/MenuViewModel.h"
 #include "ui/ScreenMetrics.h"
 #include "ui/ScrollController.h"
-#include "app/Converter.h"
-#include "app/Detached.h"
+#include "state/Converter.h"
+#include "core/Detached.h"
 
 #include <QFileInfo>
 #include <QImageReader>

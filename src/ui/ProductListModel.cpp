@@ -1,7 +1,7 @@
 #include "ui/ProductListModel.h"
 
-#include "app/Converter.h"
-#include "app/GVariables.h"
+#include "state/Converter.h"
+#include "core/GVariables.h"
 #include "ui/MenuPicture.h"
 
 QVariant ProductListModel::data(const QModelIndex& index, int role) const {

@@ -1,6 +1,6 @@
 #include "ui/ScreenMetrics.h"
 
-#include "app/PlatformProfile.h"
+#include "platform/PlatformProfile.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,7 +1,7 @@
 #include "ui/SettingsButtonModel.h"
 
-#include "app/Detached.h"
-#include "app/GVariables.h"
+#include "core/Detached.h"
+#include "core/GVariables.h"
 #include "ui/DialogService.h"
 
 #include <QTimer>

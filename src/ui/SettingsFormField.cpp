@@ -1,7 +1,7 @@
 #include "ui/SettingsFormField.h"
 
-#include "app/Converter.h"
-#include "app/GVariables.h"
+#include "state/Converter.h"
+#include "core/GVariables.h"
 #include "state/LanguageProvider.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/UsbPrinterDevice.h"
+#include "models/UsbPrinterDevice.h"
 #include "models/DeviceInfoModel.h"
 #include "models/TerminalModel.h"
 #include "ui/SaveDialog.h"

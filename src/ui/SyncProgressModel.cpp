@@ -1,6 +1,6 @@
 #include "ui/SyncProgressModel.h"
 
-#include "app/NavigationService.h"
+#include "core/NavigationService.h"
 
 #include <algorithm>
 

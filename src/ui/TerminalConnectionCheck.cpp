@@ -1,9 +1,9 @@
 #include "ui/TerminalConnectionCheck.h"
 
-#include "app/Detached.h"
-#include "app/GVariables.h"
-#include "app/NavigationService.h"
-#include "app/SPService.h"
+#include "core/Detached.h"
+#include "core/GVariables.h"
+#include "core/NavigationService.h"
+#include "core/SPService.h"
 #include "backend/TerminalService.h"
 #include "state/LanguageProvider.h"
 #include "state/SettingProvider.h"

@@ -1,8 +1,8 @@
 #include "ui/TerminalOfflineTagModel.h"
 
-#include "app/Detached.h"
-#include "app/GVariables.h"
-#include "app/SecureStorage.h"
+#include "core/Detached.h"
+#include "core/GVariables.h"
+#include "core/SecureStorage.h"
 #include "backend/TerminalService.h"
 #include "models/TerminalModel.h"
 #include "state/SettingProvider.h"

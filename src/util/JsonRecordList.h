@@ -1,5 +1,6 @@
 #pragma once
 
+#include "util/JsonFields.h"
 #include "util/JsonRead.h"
 
 #include <optional>
@@ -11,19 +12,12 @@ namespace JsonRead {
 
 template <typename T>
 std::optional<std::vector<T>> recordList(const Json& map, const char* key) {
-    const std::optional<Json> list = JsonRead::array(map, key);
-    if (!list) return std::nullopt;
-    std::vector<T> out;
-    for (const Json& item : *list) out.push_back(T::fromJson(JsonRead::requireObject(item, key)));
-    return out;
+    return JsonFields::listOf<std::vector<T>>(map, key, [](const Json& item) { return T::fromJson(item); });
 }
 
 template <typename T>
 void putRecordList(Json& out, const char* key, const std::optional<std::vector<T>>& list) {
-    if (!list) return;
-    Json items = Json::array();
-    for (const T& item : *list) items.push_back(item.toJson());
-    out[key] = std::move(items);
+    JsonFields::Plain().write(out, key, list, JsonFields::WhenEmpty::LeftOut);
 }
 
 }  // namespace JsonRead

@@ -1,6 +1,6 @@
 #include "LoopbackHttpServer.h"
 #include "TestMain.h"
-#include "app/MyHttpOverrides.h"
+#include "core/MyHttpOverrides.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>

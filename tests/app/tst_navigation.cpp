@@ -1,11 +1,12 @@
 #include "RegistryGuard.h"
 #include "TestMain.h"
 #include "RecordingLogService.h"
-#include "app/Detached.h"
-#include "app/NavigationService.h"
+#include "core/Detached.h"
+#include "core/NavigationService.h"
 #include "util/WaitForTask.h"
 
 #include <QTest>
+#include <vector>
 
 namespace {
 
@@ -57,6 +58,35 @@ private Q_SLOTS:
         QVERIFY(!QCoro::waitFor(first).isValid());
         QVERIFY(!QCoro::waitFor(sheet).isValid());
         QVERIFY(!replaced.isReady());
+    }
+
+    // Each flow waiting on a removed route goes on with the stack as it will be, the routes
+    // below its own included; the flows go on top first, and a removed route closed by one of
+    // them meanwhile still completes as removed.
+    void theRemovedRoutesFlowsFindTheNewStack() {
+        NavigationService nav;
+        const QStringList names{QStringLiteral("attract"), QStringLiteral("order type"), QStringLiteral("payment type")};
+        QList<RouteHandle*> removed;
+        for (const QString& name : names) removed << nav.open(name == names.first() ? page(name) : dialog(name));
+        QStringList seen;
+        auto watch = [&](int index) -> QCoro::Task<QVariant> {
+            const QVariant result = co_await removed.at(index)->closed();
+            QStringList stack;
+            for (RouteHandle* route : nav.routes()->routes()) stack << route->source().path().mid(1);
+            seen << QStringLiteral("%1 sees %2").arg(names.at(index), stack.join(QLatin1Char(',')));
+            if (index == 2) removed.first()->close(42);
+            co_return result;
+        };
+        std::vector<QCoro::Task<QVariant>> flows;
+        for (int i = 0; i < names.size(); ++i) flows.push_back(watch(i));
+
+        nav.openAndRemoveOthers(page(QStringLiteral("main")));
+        QCOMPARE(seen, (QStringList{QStringLiteral("payment type sees main"), QStringLiteral("order type sees main"),
+                                    QStringLiteral("attract sees main")}));
+        for (QCoro::Task<QVariant>& flow : flows) QVERIFY(!QCoro::waitFor(flow).isValid());
+        QCOMPARE(nav.depth(), 1);
+        QVERIFY(nav.holds(QUrl(QStringLiteral("qrc:/main"))));
+        QVERIFY(!nav.holds(QUrl(QStringLiteral("qrc:/attract"))));
     }
 
     void pushOverADialogThenPopShowsTheDialogAgain() {

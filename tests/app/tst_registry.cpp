@@ -2,11 +2,11 @@
 #include "RegistryGuard.h"
 #include "TestMain.h"
 #include "app/ApplicationProvider.h"
-#include "app/GVariables.h"
-#include "app/LogService.h"
-#include "app/NavigationService.h"
+#include "core/GVariables.h"
+#include "core/LogService.h"
+#include "core/NavigationService.h"
 #include "state/SettingProvider.h"
-#include "app/Detached.h"
+#include "core/Detached.h"
 #include "util/AppError.h"
 
 #include <QTest>

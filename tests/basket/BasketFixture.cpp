@@ -1,9 +1,9 @@
 #include "BasketFixture.h"
 
 #include "app/ApplicationProvider.h"
-#include "app/LogService.h"
-#include "app/SPService.h"
-#include "app/SecureStorage.h"
+#include "core/LogService.h"
+#include "core/SPService.h"
+#include "core/SecureStorage.h"
 
 namespace BasketFixture {
 

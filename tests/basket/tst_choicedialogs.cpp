@@ -2,7 +2,7 @@
 #include "CcvTerminalSimulator.h"
 #include "CustomerLanguageRows.h"
 #include "TestMain.h"
-#include "app/SecureStorage.h"
+#include "core/SecureStorage.h"
 #include "models/DeviceInfoModel.h"
 #include "payment/ccv/CcvDeviceChannel.h"
 #include "payment/ccv/CcvTerminalClient.h"

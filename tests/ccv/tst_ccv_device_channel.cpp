@@ -3,7 +3,7 @@
 #include "RecordingProgressSink.h"
 #include "RegistryGuard.h"
 #include "TestMain.h"
-#include "app/GVariables.h"
+#include "core/GVariables.h"
 #include "payment/ccv/CCVResponseModel.h"
 #include "payment/ccv/CcvDeviceChannel.h"
 #include "payment/ccv/CcvDocuments.h"

@@ -1,7 +1,7 @@
 #include "RecordingLogService.h"
 #include "RegistryGuard.h"
 #include "TestMain.h"
-#include "app/GVariables.h"
+#include "core/GVariables.h"
 #include "payment/ccv/CcvClock.h"
 #include "payment/ccv/CcvDocuments.h"
 #include "payment/ccv/CcvFrame.h"

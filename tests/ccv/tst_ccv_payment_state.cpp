@@ -2,7 +2,7 @@
 #include "RecordingLogService.h"
 #include "RegistryGuard.h"
 #include "TestMain.h"
-#include "app/GVariables.h"
+#include "core/GVariables.h"
 #include "models/LanguageModel.h"
 #include "payment/ccv/CcvDeviceChannel.h"
 #include "payment/ccv/CcvPaymentStateSink.h"

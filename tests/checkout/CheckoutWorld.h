@@ -6,7 +6,7 @@
 #include "RecordingProcessLauncher.h"
 #include "TicketFixture.h"
 #include "TimGatewayDouble.h"
-#include "app/NewCustomer.h"
+#include "ui/NewCustomer.h"
 #include "app/RootView.h"
 #include "payment/ccv/CcvDeviceChannel.h"
 #include "payment/ccv/CcvTerminalClient.h"

@@ -6,7 +6,7 @@
 #include "RegistryGuard.h"
 #include "TestMain.h"
 #include "TimGatewayDouble.h"
-#include "app/GVariables.h"
+#include "core/GVariables.h"
 #include "models/PaymentTypes.h"
 #include "models/ProductModel.h"
 #include "payment/ccv/CcvDeviceChannel.h"

@@ -6,7 +6,7 @@
 #include "TestMain.h"
 #include "app/ApplicationProvider.h"
 #include "app/CollectorLogService.h"
-#include "app/SPService.h"
+#include "core/SPService.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "SqliteProbe.h"
 #include "TestMain.h"
 #include "util/WaitForTask.h"
-#include "app/GVariables.h"
+#include "core/GVariables.h"
 #include "db/Database.h"
 #include "db/DatabaseHelper.h"
 

@@ -2,7 +2,7 @@
 #include "KioskRig.h"
 #include "SettingsInEnvironment.h"
 #include "TestMain.h"
-#include "app/GVariables.h"
+#include "core/GVariables.h"
 #include "state/BasketProvider.h"
 #include "ui/DialogService.h"
 

@@ -9,9 +9,9 @@
 #include "KioskRig.h"
 #include "SettingsInEnvironment.h"
 #include "TimGatewayDouble.h"
-#include "app/GVariables.h"
+#include "core/GVariables.h"
 #include "app/IdleCountdown.h"
-#include "app/NavigationService.h"
+#include "core/NavigationService.h"
 #include "backend/TerminalService.h"
 #include "models/PaymentTypeEnum.h"
 #include "payment/ccv/CcvDeviceChannel.h"
@@ -23,6 +23,7 @@
 #include "ui/ProductDetailDialogModel.h"
 #include "util/WaitForTask.h"
 
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
@@ -80,9 +81,13 @@ struct E2eWorld {
                        {QStringLiteral("worldlineTim/gatewayProgram"), QStandardPaths::findExecutable(QStringLiteral("true"))}});
     }
 
+    // On a real screen (X11) the kiosk's window is what the kiosk makes of that screen, never
+    // resized; offscreen it is a portrait kiosk screen.
+    static bool onRealScreen() { return QGuiApplication::platformName() != QLatin1String("offscreen"); }
+
     // The kiosk started at its first setup; false (kiosk.why()) when it did not get there.
-    bool start(int width = 1080, int height = 1920) {
-        if (!kiosk.open(width, height)) return false;
+    bool start() {
+        if (!(onRealScreen() ? kiosk.openOnItsScreen() : kiosk.open(1080, 1920))) return false;
         shortenWaits();
         NavigationService& nav = GVariables::navigator();
         QObject::connect(&nav, &NavigationService::depthChanged, &context, [this, &nav, depth = 0]() mutable {

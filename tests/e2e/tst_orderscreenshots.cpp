@@ -19,7 +19,8 @@ private Q_SLOTS:
         const auto shoot = [&k](const char* name, int animationMs = 0) {
             QVERIFY2(k.waitUntilSettled(), k.why());
             KioskRig::wait(animationMs);
-            ScreenshotWindow::save(k.window(), QLatin1String(name), QStringLiteral("portrait"));
+            const bool landscape = k.window()->width() > k.window()->height();
+            ScreenshotWindow::save(k.window(), QLatin1String(name), landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
         };
 #define STEP(step) QVERIFY2(step, k.why())
         STEP(w.start());
@@ -42,9 +43,9 @@ private Q_SLOTS:
         STEP(k.waitFor(QStringLiteral("productDetailDialog")));
         w.shortenScreenWaits();
         STEP(k.tapShowing(QStringLiteral("portionTile"), QStringLiteral("portionName"), QStringLiteral("Meal")));
-        STEP(k.tap(QStringLiteral("tagTile0_0")));
-        STEP(k.tap(QStringLiteral("tagCard1_1"), QStringLiteral("tagPlus")));
-        STEP(k.tap(QStringLiteral("tagTile2_1")));
+        STEP(k.chooseTag(0, 0));
+        STEP(k.chooseTag(1, 1));
+        STEP(k.chooseTag(2, 1));
         shoot("order-05-product-detail");
         STEP(k.tap(QStringLiteral("productDetailAdd")));
         STEP(k.waitForPage(QStringLiteral("MainScreen")));

@@ -1,10 +1,14 @@
 #include "E2eWorld.h"
 #include "TestMain.h"
-#include "app/NewCustomer.h"
+#include "ui/NewCustomer.h"
+#include "core/SecureStorage.h"
+#include "models/DeviceInfoModel.h"
 #include "state/BasketProvider.h"
 #include "state/PaymentProvider.h"
 #include "state/SettingProvider.h"
 
+#include <QImageReader>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -51,9 +55,9 @@ void fillTheBasket(E2eWorld& w) {
     STEP(k.waitFor(QStringLiteral("productDetailDialog")));
     w.shortenScreenWaits();
     STEP(k.tapShowing(QStringLiteral("portionTile"), QStringLiteral("portionName"), QStringLiteral("Meal")));
-    STEP(k.tap(QStringLiteral("tagTile0_0")));                            // Cooked: Medium
-    STEP(k.tap(QStringLiteral("tagCard1_1"), QStringLiteral("tagPlus")));  // Extras: Bacon
-    STEP(k.tap(QStringLiteral("tagTile2_1")));                            // Sauce: Mayonnaise
+    STEP(k.chooseTag(0, 0));  // Cooked: Medium
+    STEP(k.chooseTag(1, 1));  // Extras: Bacon
+    STEP(k.chooseTag(2, 1));  // Sauce: Mayonnaise
     STEP(k.tap(QStringLiteral("productDetailAdd")));
     STEP(k.waitForPage(QStringLiteral("MainScreen")));
 
@@ -134,10 +138,37 @@ QStringList errorsLogged(const E2eWorld& w) {
     return errors;
 }
 
+// Which of the order start's sheets the kiosk's device record shows.
+enum class Sheets { Both, OrderTypeOnly, PaymentTypeOnly, Neither };
+
+// The kiosk's device record with the sheets shown as asked and, where a sheet is off, the
+// record's defaults naming this payment type; the record as synchronised comes back after.
+class DeviceRecordFor {
+public:
+    DeviceRecordFor(Sheets sheets, const QString& paymentType) {
+        m_kept = waitForTask(GVariables::secureStorage().getDeviceInfoModel());
+        if (!m_kept) return;
+        DeviceInfoModel record = *m_kept;
+        record.showDeliveryTypes = sheets == Sheets::Both || sheets == Sheets::OrderTypeOnly;
+        record.showPaymentTypes = sheets == Sheets::Both || sheets == Sheets::PaymentTypeOnly;
+        record.defaultPaymentType = paymentType;
+        record.defaultDeliveryType = QStringLiteral("Take Away");
+        waitForTask(GVariables::secureStorage().setDeviceInfoModel(std::move(record)));
+    }
+    ~DeviceRecordFor() {
+        if (m_kept) waitForTask(GVariables::secureStorage().setDeviceInfoModel(*m_kept));
+    }
+    bool stored() const { return m_kept.has_value(); }
+
+private:
+    std::optional<DeviceInfoModel> m_kept;
+};
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Kind)
 Q_DECLARE_METATYPE(Ending)
+Q_DECLARE_METATYPE(Sheets)
 
 // One kiosk from its first start, through the real window, services, database and keyring,
 // against the demo restaurant's peers and every kind of card terminal: the first setup on the
@@ -189,6 +220,84 @@ private Q_SLOTS:
         case Ending::Idle: idle(w); break;
         case Ending::CloseRefused: closeRefused(w, kind); break;
         }
+    }
+
+    // What the screens show follows the window's orientation from its first frame: the
+    // advertisements are those drawn for it, and each product tile's name and price lie below
+    // its picture.
+    void theScreensFollowTheWindowsOrientation() {
+        E2eWorld& w = *m_world;
+        KioskRig& k = w.kiosk;
+        const bool landscape = k.window()->width() > k.window()->height();
+        QCOMPARE(GVariables::settingProvider().isLandscape(), landscape);
+
+        const QVariantList ads = KioskRig::topRoute()->properties().value(QStringLiteral("ads")).toList();
+        QCOMPARE(ads.size(), 2);
+        for (const QVariant& ad : ads) {
+            const QSize size = QImageReader(ad.toMap().value(QStringLiteral("picture")).toUrl().toLocalFile()).size();
+            QVERIFY2(size.isValid() && (size.width() > size.height()) == landscape, qPrintable(ad.toMap().value(QStringLiteral("picture")).toString()));
+        }
+
+        STEP(k.startOrder(QStringLiteral("Eat Here"), E2eWorld::cash()));
+        for (const char* category : {"Burgers", "Sides", "Drinks"}) {
+            STEP(k.chooseCategory(QLatin1String(category)));
+            STEP(k.waitUntilSettled());
+            int tiles = 0;
+            for (; QQuickItem* tile = k.item(QStringLiteral("productTile%1").arg(tiles)); ++tiles) {
+                QQuickItem* picture = k.item(QStringLiteral("productTile%1").arg(tiles), QStringLiteral("cardPicture"));
+                QQuickItem* name = k.item(QStringLiteral("productTile%1").arg(tiles), QStringLiteral("productName"));
+                QVERIFY(picture && name);
+                const qreal pictureBottom = picture->mapToScene(QPointF(0, picture->height())).y();
+                const qreal nameTop = name->mapToScene(QPointF(0, 0)).y();
+                QVERIFY2(pictureBottom <= nameTop, qPrintable(QStringLiteral("%1: the picture ends at %2, the name starts at %3")
+                                                                  .arg(name->property("text").toString()).arg(pictureBottom).arg(nameTop)));
+                QVERIFY(tile->mapToScene(QPointF(0, tile->height())).y() >= name->mapToScene(QPointF(0, name->height())).y());
+            }
+            QVERIFY(tiles > 0);
+        }
+    }
+
+    // Whichever way the order starts, a customer who adds a product and walks away is asked
+    // whether to continue after the idle time, and then the basket is emptied for the next one.
+    void walkingAwayAfterEveryWayOfStarting_data() {
+        QTest::addColumn<Sheets>("sheets");
+        QTest::addColumn<Kind>("kind");
+        const std::pair<const char*, Sheets> starts[] = {{"both sheets", Sheets::Both},
+                                                          {"order-type sheet only", Sheets::OrderTypeOnly},
+                                                          {"payment-type sheet only", Sheets::PaymentTypeOnly},
+                                                          {"neither sheet", Sheets::Neither}};
+        for (const auto& [name, sheets] : starts) {
+            QTest::addRow("%s, cash", name) << sheets << Kind::Cash;
+            QTest::addRow("%s, ccv", name) << sheets << Kind::Ccv;
+        }
+    }
+    void walkingAwayAfterEveryWayOfStarting() {
+        QFETCH(Sheets, sheets);
+        QFETCH(Kind, kind);
+        E2eWorld& w = *m_world;
+        KioskRig& k = w.kiosk;
+        const DeviceRecordFor record(sheets, labelOf(kind));
+        QVERIFY(record.stored());
+
+        STEP(k.tap(QStringLiteral("adsCarousel")));
+        if (sheets == Sheets::Both || sheets == Sheets::OrderTypeOnly) STEP(k.chooseTile(QStringLiteral("orderTypeSheet"), QStringLiteral("Eat Here")));
+        if (sheets == Sheets::Both || sheets == Sheets::PaymentTypeOnly) STEP(k.chooseTile(QStringLiteral("paymentTypeSheet"), labelOf(kind)));
+        STEP(k.waitForPage(QStringLiteral("MainScreen")));
+        QCOMPARE(GVariables::settingProvider().paymentType()->name, std::optional(labelOf(kind)));
+        w.shortenScreenWaits();
+        STEP(k.chooseCategory(QStringLiteral("Sides")));
+
+        // The last touch: from here nobody touches the screen.
+        IdleCountdown& countdown = k.root().idleCountdown();
+        countdown.tickMs = 10;
+        const auto normalTicks = qScopeGuard([&countdown] { countdown.tickMs = 1000; });
+        STEP(k.tapProduct(rings));
+        STEP(k.waitUntil([] { return GVariables::basketProvider().basket().size() == 1; }, QStringLiteral("the rings in the basket")));
+        STEP(k.waitUntil([&w] { return w.opened.contains(QStringLiteral("SessionEndingDialog")); }, QStringLiteral("the session-ending dialog")));
+        STEP(k.waitUntil([] { return KioskRig::stack() == QStringList{QStringLiteral("HomeAdsView")}; }, QStringLiteral("the attract screen alone")));
+        QVERIFY(GVariables::basketProvider().basket().isEmpty());
+        QVERIFY(w.closedOrders().isEmpty());
+        QCOMPARE(errorsLogged(w), QStringList());
     }
 
 private:

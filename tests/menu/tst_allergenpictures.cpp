@@ -1,5 +1,5 @@
 #include "TestMain.h"
-#include "app/GVariables.h"
+#include "core/GVariables.h"
 #include "ui/MenuViewModel.h"
 
 #include <QFile>

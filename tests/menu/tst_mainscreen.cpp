@@ -5,7 +5,7 @@
 #include "TestLogin.h"
 #include "TestMain.h"
 #include "app/ApplicationProvider.h"
-#include "app/NewCustomer.h"
+#include "ui/NewCustomer.h"
 #include "backend/TerminalService.h"
 #include "models/SettingsModel.h"
 #include "models/TerminalModel.h"
@@ -254,6 +254,8 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.topRoute(), QStringLiteral("MainScreen.qml"));
         // The pad's page may still cover the button while it leaves the scene.
         QTRY_VERIFY(!rig.item(QStringLiteral("pinScreenDialog")));
+        // The series' own resets are still pending; a tap after them starts a new count.
+        QTest::qWait(1100);
         const QPointF centre = staff->mapToScene(QPointF(staff->width() / 2, staff->height() / 2));
         QTest::mouseClick(rig.window, Qt::LeftButton, {}, centre.toPoint());
         QCOMPARE(staff->property("tapCount").toInt(), 1);

@@ -3,7 +3,7 @@
 #include "RegistryGuard.h"
 #include "TaskFailure.h"
 #include "TestMain.h"
-#include "app/NavigationService.h"
+#include "core/NavigationService.h"
 #include "state/BasketProvider.h"
 #include "state/BasketService.h"
 #include "state/MenuProvider.h"

@@ -1,6 +1,6 @@
 #include "RegistryGuard.h"
 #include "TestMain.h"
-#include "app/GVariables.h"
+#include "core/GVariables.h"
 #include "models/CurrentLanguageModel.h"
 #include "models/LanguageTexts.h"
 #include "state/LanguageProvider.h"

@@ -2,7 +2,7 @@
 #include "RecordingLogService.h"
 #include "RegistryGuard.h"
 #include "TestMain.h"
-#include "app/GVariables.h"
+#include "core/GVariables.h"
 #include "models/DeviceInfoModel.h"
 #include "models/KioskPaymentTypesModel.h"
 #include "models/PaymentTypeEnum.h"

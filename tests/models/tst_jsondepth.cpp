@@ -1,5 +1,5 @@
 #include "TestMain.h"
-#include "app/LogRedaction.h"
+#include "core/LogRedaction.h"
 #include "util/AppError.h"
 #include "util/JsonRead.h"
 

@@ -2,7 +2,7 @@
 
 #include "DojoTerminalServiceDouble.h"
 #include "RecordingLogService.h"
-#include "app/GVariables.h"
+#include "core/GVariables.h"
 #include "models/PaymentTypeEnum.h"
 #include "models/PaymentTypes.h"
 #include "state/PaymentProvider.h"

@@ -1,6 +1,6 @@
 #include "DojoFixture.h"
 #include "TestMain.h"
-#include "app/MyHttpOverrides.h"
+#include "core/MyHttpOverrides.h"
 #include "payment/dojo/DojoPaymentService.h"
 #include "payment/SaleOutcome.h"
 #include "payment/dojo/DojoTerminalClient.h"

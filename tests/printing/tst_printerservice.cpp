@@ -5,7 +5,7 @@
 #include "SilentTcpListener.h"
 #include "TcpPrinterDouble.h"
 #include "TestMain.h"
-#include "app/GVariables.h"
+#include "core/GVariables.h"
 #include "platform/UsbPrinterPort.h"
 #include "printing/PrinterConnection.h"
 #include "printing/PrinterService.h"

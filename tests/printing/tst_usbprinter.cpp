@@ -1,5 +1,5 @@
 #include "TestMain.h"
-#include "app/UsbPrinterDevice.h"
+#include "models/UsbPrinterDevice.h"
 #include "platform/LibUsbPrinterPort.h"
 #include "util/AppError.h"
 

@@ -1,7 +1,7 @@
 #include "ProductDetailFixtures.h"
 #include "RegistryGuard.h"
 #include "TestMain.h"
-#include "app/GVariables.h"
+#include "core/GVariables.h"
 #include "state/BasketProvider.h"
 #include "state/ProductDetailProvider.h"
 #include "ui/ScrollController.h"

@@ -5,6 +5,7 @@
 #include "ui/KioskScreens.h"
 
 #include <QElapsedTimer>
+#include <optional>
 
 namespace {
 
@@ -45,6 +46,62 @@ private Q_SLOTS:
         QTRY_VERIFY(w.item(QStringLiteral("adSlide2")));
         QVERIFY(w.item(QStringLiteral("adSlide2"))->property("showsPlaceholder").toBool());
         QVERIFY(!w.item(QStringLiteral("adsPlaceholder")));
+    }
+
+    // The frame that first shows the attract screen (after the order-done dialog, say) already
+    // shows the first slide's picture: no blank slide while it decodes.
+    void theFirstFrameShowsTheFirstSlidesPicture() {
+        StartFixture f;
+        const QString first = f.cache.picture(QStringLiteral("first-frame"), Qt::darkRed, QSize(1600, 900));
+        const QString second = f.cache.picture(QStringLiteral("second-frame"), Qt::darkBlue, QSize(1600, 900));
+        StartWindow w(1920, 1080);
+        QVERIFY(w.ready());
+        std::optional<QString> firstFrame;  // what the first frame with the attract screen drew
+        // Before each frame is synchronised the interface thread waits, so the items hold still.
+        connect(w.window, &QQuickWindow::beforeSynchronizing, this, [&] {
+            if (firstFrame || !w.item(QStringLiteral("homeAdsView"))) return;
+            QQuickItem* slide = w.item(QStringLiteral("adSlide0"));
+            firstFrame = !slide                                         ? QStringLiteral("no slide")
+                         : !slide->property("drawn").toBool()           ? QStringLiteral("a blank slide")
+                         : slide->property("showsPlaceholder").toBool() ? QStringLiteral("the placeholder")
+                                                                        : QStringLiteral("the picture");
+        }, Qt::DirectConnection);
+        f.navigator().openAndRemoveOthers(KioskScreens::homeAdsView({adWith(1, first), adWith(2, second)}));
+        QTRY_VERIFY(firstFrame.has_value());
+        QCOMPARE(*firstFrame, QStringLiteral("the picture"));
+    }
+
+    // Only the slide shown and its two neighbours are built, each picture decoded at the size
+    // of the screen it covers, however many advertisements there are and however large.
+    void theCarouselHoldsTheNeighboursDecodedAtScreenSize() {
+        StartFixture f;
+        QList<Ads> ads;
+        for (int i = 0; i < 6; ++i)
+            ads << adWith(i + 1, f.cache.picture(QStringLiteral("large-%1").arg(i), QColor::fromHsv(i * 60, 200, 200), QSize(3840, 2160)));
+        StartWindow w(1920, 1080);
+        QVERIFY(w.ready());
+        f.navigator().openAndRemoveOthers(KioskScreens::homeAdsView(ads));
+        QTRY_VERIFY(w.item(QStringLiteral("homeAdsView")));
+        QQuickItem* carousel = w.item(QStringLiteral("adsCarousel"));
+        const auto built = [carousel] {
+            QStringList names;
+            for (QQuickItem* item : carousel->childItems())
+                if (item->objectName().startsWith(QLatin1String("adSlide"))) names << item->objectName();
+            names.sort();
+            return names;
+        };
+        QTRY_COMPARE(built(), (QStringList{QStringLiteral("adSlide0"), QStringLiteral("adSlide1"), QStringLiteral("adSlide5")}));
+        w.item(QStringLiteral("homeAdsView"))->setProperty("autoPlayMs", 200);
+        QTRY_COMPARE_WITH_TIMEOUT(carousel->property("currentIndex").toInt(), 2, 5000);
+        w.item(QStringLiteral("homeAdsView"))->setProperty("autoPlayMs", 60000);
+        QTRY_COMPARE(built(), (QStringList{QStringLiteral("adSlide1"), QStringLiteral("adSlide2"), QStringLiteral("adSlide3")}));
+        for (QQuickItem* slide : carousel->childItems()) {
+            auto* picture = slide->findChild<QQuickItem*>(QStringLiteral("adPicture"));
+            if (!slide->objectName().startsWith(QLatin1String("adSlide"))) continue;
+            QVERIFY(picture);
+            QTRY_COMPARE(picture->property("status").toInt(), 1);  // Image.Ready
+            QCOMPARE(QSizeF(picture->implicitWidth(), picture->implicitHeight()), QSizeF(1920, 1080));
+        }
     }
 
     void theCarouselPlaysOnAndStartsAgainAfterTheLast() {

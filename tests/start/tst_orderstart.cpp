@@ -8,6 +8,21 @@ namespace {
 
 std::optional<bool> flag(int value) { return value < 0 ? std::nullopt : std::optional<bool>(value == 1); }
 
+// A device record offering two order types ("Eat here", "To go") and two payment types (cash,
+// then the simulator's CCV terminal), the sheets shown as asked (-1: missing from the record).
+DeviceInfoModel deviceRecord(const StartFixture& f, int showDeliveryTypes, int showPaymentTypes, const QString& defaultPayment) {
+    DeviceInfoModel device;
+    device.id = 7;
+    device.showDeliveryTypes = flag(showDeliveryTypes);
+    device.showPaymentTypes = flag(showPaymentTypes);
+    device.deliveryTypes = QList<DeliveryTypesModel>{StartFixture::orderType(QStringLiteral("Eat here"), QStringLiteral("Dine In")),
+                                                     StartFixture::orderType(QStringLiteral("To go"), QStringLiteral("Take Away"))};
+    device.defaultDeliveryType = QStringLiteral("Take Away");
+    device.paymentTypes = QList<PaymentTypes>{StartFixture::paymentType(QStringLiteral("Cash"), PaymentTypeEnum::cash), f.ccvType()};
+    device.defaultPaymentType = defaultPayment;
+    return device;
+}
+
 QString sheetName() {
     RouteHandle* top = StartFixture::top();
     return top ? top->properties().value(QStringLiteral("objectName")).toString() : QString();
@@ -81,16 +96,7 @@ private Q_SLOTS:
         f.saveConnection();
         f.synchronise();
         if (record) {
-            DeviceInfoModel device;
-            device.id = 7;
-            device.showDeliveryTypes = flag(showDeliveryTypes);
-            device.showPaymentTypes = flag(showPaymentTypes);
-            device.deliveryTypes = QList<DeliveryTypesModel>{StartFixture::orderType(QStringLiteral("Eat here"), QStringLiteral("Dine In")),
-                                                             StartFixture::orderType(QStringLiteral("To go"), QStringLiteral("Take Away"))};
-            device.defaultDeliveryType = QStringLiteral("Take Away");
-            device.paymentTypes = QList<PaymentTypes>{StartFixture::paymentType(QStringLiteral("Cash"), PaymentTypeEnum::cash), f.ccvType()};
-            device.defaultPaymentType = defaultPayment;
-            f.storeDevice(device);
+            f.storeDevice(deviceRecord(f, showDeliveryTypes, showPaymentTypes, defaultPayment));
         } else {
             f.secure->records.remove(QStringLiteral("deviceInfo"));
         }
@@ -118,6 +124,50 @@ private Q_SLOTS:
         // Past the attract screen's second: the hold is the order start's.
         QTest::qWait(1200);
         QCOMPARE(f.settings().inAdOrHome(), held);
+    }
+
+    // However the main screen was reached, the idle countdown runs once it is open.
+    void anOrderStartedThroughTheSheetsRunsTheCountdown_data() {
+        QTest::addColumn<int>("showDeliveryTypes");
+        QTest::addColumn<int>("showPaymentTypes");
+        QTest::addColumn<QString>("defaultPayment");
+        QTest::addColumn<QList<int>>("tiles");  // the tiles tapped, one per sheet shown
+        QTest::addColumn<QString>("paymentType");
+        QTest::newRow("both sheets, cash") << 1 << 1 << QStringLiteral("Cash") << QList<int>{0, 0} << QStringLiteral("Cash");
+        QTest::newRow("both sheets, CCV") << 1 << 1 << QStringLiteral("Cash") << QList<int>{1, 1} << QStringLiteral("CCV");
+        QTest::newRow("order-type sheet, cash default") << 1 << 0 << QStringLiteral("Cash") << QList<int>{0} << QStringLiteral("Cash");
+        QTest::newRow("order-type sheet, CCV default") << 1 << 0 << QStringLiteral("CCV") << QList<int>{1} << QStringLiteral("CCV");
+        QTest::newRow("payment-type sheet, cash") << 0 << -1 << QStringLiteral("Cash") << QList<int>{0} << QStringLiteral("Cash");
+        QTest::newRow("payment-type sheet, CCV") << 0 << 1 << QStringLiteral("Cash") << QList<int>{1} << QStringLiteral("CCV");
+    }
+    void anOrderStartedThroughTheSheetsRunsTheCountdown() {
+        QFETCH(int, showDeliveryTypes);
+        QFETCH(int, showPaymentTypes);
+        QFETCH(QString, defaultPayment);
+        QFETCH(QList<int>, tiles);
+        QFETCH(QString, paymentType);
+        StartFixture f;
+        f.saveConnection();
+        f.synchronise();
+        f.storeDevice(deviceRecord(f, showDeliveryTypes, showPaymentTypes, defaultPayment));
+
+        StartWindow w;
+        QVERIFY(w.ready());
+        f.navigator().openAndRemoveOthers(KioskScreens::homeAdsView({}));
+        QTRY_VERIFY(w.item(QStringLiteral("adsCarousel")));
+        QVERIFY(w.tap(QStringLiteral("adsCarousel")));
+        for (int tile : tiles) {
+            QTRY_VERIFY(sheetName().endsWith(QLatin1String("Sheet")));
+            const QString sheet = sheetName();
+            QTRY_VERIFY(w.item(sheet, QStringLiteral("modalTile%1").arg(tile)));
+            QVERIFY(w.tap(w.item(sheet, QStringLiteral("modalTile%1").arg(tile))));
+            QTRY_VERIFY(sheetName() != sheet);
+        }
+        QTRY_COMPARE(StartFixture::stack(), QStringList{QStringLiteral("MainScreen")});
+        QCOMPARE(f.settings().paymentType()->name, std::optional(paymentType));
+        // Past the attract screen's second: nothing holds the countdown.
+        QTest::qWait(1200);
+        QVERIFY(!f.settings().inAdOrHome());
     }
 
     void aSecondTapWhileTheOrderStartsStartsNothing() {

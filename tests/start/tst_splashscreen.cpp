@@ -1,7 +1,7 @@
 #include "StartFixture.h"
 #include "TestMain.h"
 #include "app/ApplicationProvider.h"
-#include "app/PlatformProfile.h"
+#include "platform/PlatformProfile.h"
 #include "app/RootView.h"
 #include "ui/DialogService.h"
 #include "ui/KioskScreens.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/GVariables.h"
-#include "app/NavigationService.h"
+#include "core/GVariables.h"
+#include "core/NavigationService.h"
 #include "ui/DialogService.h"
 
 #include <QStringList>

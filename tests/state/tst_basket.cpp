@@ -3,7 +3,7 @@
 #include "RegistryGuard.h"
 #include "util/WaitForTask.h"
 #include "TestMain.h"
-#include "app/GVariables.h"
+#include "core/GVariables.h"
 #include "state/BasketProvider.h"
 #include "state/BasketService.h"
 #include "state/SettingProvider.h"

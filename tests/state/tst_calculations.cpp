@@ -2,8 +2,8 @@
 #include "RegistryGuard.h"
 #include "util/WaitForTask.h"
 #include "TestMain.h"
-#include "app/GVariables.h"
-#include "app/NavigationService.h"
+#include "core/GVariables.h"
+#include "core/NavigationService.h"
 #include "backend/LanguageService.h"
 #include "db/Database.h"
 #include "db/DatabaseHelper.h"
@@ -11,7 +11,7 @@
 #include "state/SettingProvider.h"
 #include "ui/ScreenMetrics.h"
 #include "util/AppError.h"
-#include "app/Calculations.h"
+#include "ui/Calculations.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,13 +1,13 @@
 #include "RegistryGuard.h"
 #include "TestMain.h"
-#include "app/GVariables.h"
-#include "app/SPService.h"
+#include "core/GVariables.h"
+#include "core/SPService.h"
 #include "models/ProductModel.h"
 #include "models/TagGroup.h"
 #include "state/LanguageProvider.h"
 #include "state/SettingProvider.h"
 #include "util/AppError.h"
-#include "app/Converter.h"
+#include "state/Converter.h"
 
 #include <QDateTime>
 #include <QStandardPaths>

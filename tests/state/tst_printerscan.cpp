@@ -2,8 +2,8 @@
 #include "RegistryGuard.h"
 #include "util/WaitForTask.h"
 #include "TestMain.h"
-#include "app/GVariables.h"
-#include "app/SPService.h"
+#include "core/GVariables.h"
+#include "core/SPService.h"
 #include "state/SettingProvider.h"
 #include "util/AppError.h"
 

@@ -3,9 +3,9 @@
 #include "RegistryGuard.h"
 #include "ScratchFolders.h"
 #include "util/WaitForTask.h"
-#include "app/GVariables.h"
-#include "app/SPService.h"
-#include "app/SecureStorage.h"
+#include "core/GVariables.h"
+#include "core/SPService.h"
+#include "core/SecureStorage.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "TestMain.h"
 #include "util/WaitForTask.h"
-#include "app/DeviceInfoFunc.h"
+#include "platform/DeviceInfoFunc.h"
 #include "platform/MachineId.h"
 #include "util/AppError.h"
 

@@ -7,11 +7,11 @@
 #include "util/WaitForTask.h"
 #include "app/ClefEvent.h"
 #include "app/CollectorLogService.h"
-#include "app/DeviceInfoFunc.h"
-#include "app/GVariables.h"
-#include "app/LogRedaction.h"
-#include "app/MyHttpOverrides.h"
-#include "app/SPService.h"
+#include "platform/DeviceInfoFunc.h"
+#include "core/GVariables.h"
+#include "core/LogRedaction.h"
+#include "core/MyHttpOverrides.h"
+#include "core/SPService.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "StorageFixture.h"
 #include "TestMain.h"
-#include "app/UsbPrinterDevice.h"
+#include "models/UsbPrinterDevice.h"
 #include "models/DeviceInfoModel.h"
 #include "models/TerminalModel.h"
 #include "models/TokenModel.h"

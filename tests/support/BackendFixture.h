@@ -6,7 +6,7 @@
 #include "RegistryGuard.h"
 #include "TaskFailure.h"
 #include "TestLogin.h"
-#include "app/GVariables.h"
+#include "core/GVariables.h"
 #include "models/TerminalModel.h"
 #include "models/TokenModel.h"
 #include "util/WaitForTask.h"

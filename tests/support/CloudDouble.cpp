@@ -1,7 +1,7 @@
 #include "CloudDouble.h"
 
 #include "GraphqlDocumentReader.h"
-#include "app/KioskConfig.h"
+#include "core/KioskConfig.h"
 
 #include <algorithm>
 

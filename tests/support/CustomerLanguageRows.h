@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GVariables.h"
+#include "core/GVariables.h"
 #include "db/DatabaseHelper.h"
 #include "models/LanguageModel.h"
 #include "util/WaitForTask.h"

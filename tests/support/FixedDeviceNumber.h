@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DeviceInfoFunc.h"
+#include "platform/DeviceInfoFunc.h"
 #include "util/AppError.h"
 
 #include <optional>

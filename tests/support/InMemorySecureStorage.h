@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SecureStorage.h"
+#include "core/SecureStorage.h"
 
 #include <QMap>
 

@@ -2,9 +2,9 @@
 
 #include "VisibleItems.h"
 
-#include "app/GVariables.h"
-#include "app/NavigationService.h"
-#include "app/SecureStorage.h"
+#include "core/GVariables.h"
+#include "core/NavigationService.h"
+#include "core/SecureStorage.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -71,6 +72,17 @@ bool KioskRig::open(int width, int height) {
     return waitUntil([shown, width] { return shown->width() == width; }, QStringLiteral("the window at its size"));
 }
 
+bool KioskRig::openOnItsScreen() {
+    m_shell = std::make_unique<KioskShell>(m_root);
+    QString error;
+    if (!m_shell->open(&error)) return fail(error);
+    QQuickWindow* shown = m_shell->window();
+    if (!QTest::qWaitForWindowExposed(shown)) return fail(QStringLiteral("the window was never shown"));
+    const QRect screen = shown->screen()->geometry();
+    return waitUntil([shown, screen] { return shown->geometry() == screen; },
+                     QStringLiteral("the window filling its screen (%1x%2)").arg(screen.width()).arg(screen.height()));
+}
+
 QQuickWindow* KioskRig::window() const { return m_shell ? m_shell->window() : nullptr; }
 
 bool KioskRig::fail(const QString& reason) {
@@ -126,13 +138,16 @@ bool KioskRig::waitForPage(const QString& page, int timeoutMs) {
 void KioskRig::bringIntoView(QQuickItem* target) {
     QQuickItem* flickable = flickableAround(target);
     if (!flickable) return;
-    const qreal top = target->mapToItem(flickable, QPointF(0, 0)).y();
-    const qreal bottom = top + target->height();
-    if (top >= 0 && bottom <= flickable->height()) return;
-    const qreal contentY = flickable->property("contentY").toReal();
-    const qreal room = flickable->property("contentHeight").toReal() - flickable->height();
-    const qreal wanted = contentY + top - (flickable->height() - target->height()) / 2;
-    flickable->setProperty("contentY", std::clamp(wanted, 0.0, std::max(room, 0.0)));
+    const QPointF at = target->mapToItem(flickable, QPointF(0, 0));
+    // Along one axis: the content moved so that the item stands in the middle of the view.
+    const auto scroll = [flickable](qreal start, qreal length, qreal view, const char* content, const char* contentLength) {
+        if (start >= 0 && start + length <= view) return;
+        const qreal current = flickable->property(content).toReal();
+        const qreal room = flickable->property(contentLength).toReal() - view;
+        flickable->setProperty(content, std::clamp(current + start - (view - length) / 2, 0.0, std::max(room, 0.0)));
+    };
+    scroll(at.y(), target->height(), flickable->height(), "contentY", "contentHeight");
+    scroll(at.x(), target->width(), flickable->width(), "contentX", "contentWidth");
 }
 
 bool KioskRig::tap(QQuickItem* target) {
@@ -230,6 +245,13 @@ bool KioskRig::tapShowing(const QString& prefix, const QString& label, const QSt
 
 bool KioskRig::chooseCategory(const QString& name) {
     return tapShowing(QStringLiteral("categoryCard"), QStringLiteral("categoryName"), name) && waitFor(QStringLiteral("productTile0"));
+}
+
+bool KioskRig::chooseTag(int group, int tag) {
+    const QString card = QStringLiteral("tagCard%1_%2").arg(group).arg(tag);
+    const QString tile = QStringLiteral("tagTile%1_%2").arg(group).arg(tag);
+    if (!waitUntil([this, card, tile] { return item(card) || item(tile); }, card + QStringLiteral(" or ") + tile)) return false;
+    return item(card) ? tap(card, QStringLiteral("tagPlus")) : tap(tile);
 }
 
 bool KioskRig::tapProduct(const QString& name) { return tapShowing(QStringLiteral("productTile"), QStringLiteral("productName"), name); }

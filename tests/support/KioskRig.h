@@ -30,6 +30,9 @@ public:
 
     // Starts the kiosk with its window at this size.
     bool open(int width = 1080, int height = 1920);
+    // Starts the kiosk as it starts on a kiosk: the window takes its screen's size by itself
+    // and is never resized. Done once the window is shown, filling its screen.
+    bool openOnItsScreen();
     QQuickWindow* window() const;
     RootView& root() { return m_root; }
     // The last failed step's reason, with the page stack.
@@ -79,6 +82,9 @@ public:
     // A category card and a product tile by their names, as shown.
     bool chooseCategory(const QString& name);
     bool tapProduct(const QString& name);
+    // One more of the tag of the product detail's group (both counted from 0): the plus of its
+    // picture card, or its tile where the group shows tiles (every group in landscape).
+    bool chooseTag(int group, int tag);
     // The basket button of the main screen; done once the basket sheet shows.
     bool openBasket();
     // The line of the basket sheet that shows this product; -1 when none does.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/LogService.h"
+#include "core/LogService.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GVariables.h"
+#include "core/GVariables.h"
 
 // Clears the registry when a test case ends, so every case starts from first reads.
 struct RegistryGuard {

@@ -1,7 +1,7 @@
 #include "ScreenshotWindow.h"
 
-#include "app/GVariables.h"
-#include "app/NavigationService.h"
+#include "core/GVariables.h"
+#include "core/NavigationService.h"
 #include "ui/AppBarLogoModel.h"
 #include "ui/KioskScreens.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/KioskConfig.h"
+#include "core/KioskConfig.h"
 
 #include <QList>
 #include <QMap>

@@ -25,8 +25,13 @@ int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("PlometTest"));
     QGuiApplication::setApplicationName(QStringLiteral("KioskTest"));
+    // KIOSK_TEST_CLASSES (names, comma-separated) runs only those classes of the area.
+    const QStringList only = qEnvironmentVariable("KIOSK_TEST_CLASSES").split(QLatin1Char(','), Qt::SkipEmptyParts);
     int failures = 0;
+    int ran = 0;
     for (const Entry& entry : entries()) {
+        if (!only.isEmpty() && !only.contains(QLatin1String(entry.name))) continue;
+        ++ran;
         std::unique_ptr<QObject> test = entry.make();
         failures += QTest::qExec(test.get(), argc, argv);
     }
@@ -35,5 +40,9 @@ int main(int argc, char* argv[]) {
     // requests such as the hub's abort delete themselves when they finish).
     if (!QTest::qWaitFor([&app] { return app.findChildren<QNetworkReply*>().isEmpty(); }, 5000))
         qWarning("A request was still under way when the tests ended");
+    if (ran == 0) {
+        qWarning("No test class of this area is named %s", qPrintable(only.join(QLatin1Char(','))));
+        return 1;
+    }
     return failures == 0 ? 0 : 1;
 }

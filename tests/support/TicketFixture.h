@@ -9,8 +9,8 @@
 #include "RegistryGuard.h"
 #include "TcpPrinterDouble.h"
 #include "TestLogin.h"
-#include "app/GVariables.h"
-#include "app/NavigationService.h"
+#include "core/GVariables.h"
+#include "core/NavigationService.h"
 #include "backend/ApiService.h"
 #include "backend/RequestConstants.h"
 #include "backend/TerminalService.h"
@@ -24,7 +24,7 @@
 #include "state/BasketProvider.h"
 #include "state/SettingProvider.h"
 #include "util/AppError.h"
-#include "app/Converter.h"
+#include "state/Converter.h"
 #include "util/WaitForTask.h"
 
 #include <QFileInfo>

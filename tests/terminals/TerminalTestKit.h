@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GVariables.h"
+#include "core/GVariables.h"
 #include "models/LanguageModel.h"
 #include "state/LanguageProvider.h"
 #include "state/PaymentProvider.h"

@@ -4,7 +4,7 @@
 #include "SilentTcpListener.h"
 #include "TerminalTestKit.h"
 #include "TestMain.h"
-#include "app/GVariables.h"
+#include "core/GVariables.h"
 #include "models/PaymentTypes.h"
 #include "models/ProductModel.h"
 #include "payment/ingenico/IngenicoBridgeClient.h"

@@ -5,7 +5,7 @@
 #include "TerminalTestKit.h"
 #include "TestMain.h"
 #include "TimGatewayDouble.h"
-#include "app/GVariables.h"
+#include "core/GVariables.h"
 #include "payment/worldline/WorldLineTimGatewayClient.h"
 #include "payment/worldline/WorldLineTimReplyReader.h"
 #include "state/PaymentProvider.h"

@@ -1,6 +1,6 @@
 #include "TestMain.h"
 #include "TicketFixture.h"
-#include "app/DeviceInfoFunc.h"
+#include "platform/DeviceInfoFunc.h"
 #include "backend/EndOfDayService.h"
 
 using Json = nlohmann::ordered_json;

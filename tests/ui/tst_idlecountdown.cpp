@@ -1,17 +1,17 @@
 #include "RecordingLogService.h"
 #include "RegistryGuard.h"
 #include "TestMain.h"
-#include "app/GVariables.h"
+#include "core/GVariables.h"
 #include "app/IdleCountdown.h"
-#include "app/NavigationService.h"
+#include "core/NavigationService.h"
 #include "app/RootView.h"
-#include "app/SPService.h"
+#include "core/SPService.h"
 #include "ui/KioskScreens.h"
-#include "app/NewCustomer.h"
+#include "ui/NewCustomer.h"
 #include "models/ProductModel.h"
 #include "state/BasketProvider.h"
 #include "state/SettingProvider.h"
-#include "app/Calculations.h"
+#include "ui/Calculations.h"
 
 #include <QStandardPaths>
 #include <QTest>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/RouteHandle.h"
+#include "core/RouteHandle.h"
 #include "models/PaymentTypes.h"
 
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "payment/ccv/CcvDeviceChannel.h"
 
-#include "app/GVariables.h"
-#include "app/KioskConfig.h"
-#include "app/LogService.h"
+#include "core/GVariables.h"
+#include "core/KioskConfig.h"
+#include "core/LogService.h"
 #include "payment/ccv/CCVResponseModel.h"
 #include "payment/ccv/CcvDeviceOutput.h"
 #include "payment/ccv/CcvDocuments.h"
@@ -11,7 +11,7 @@
 #include "payment/ccv/CcvPaymentStateSink.h"
 #include "payment/ccv/CcvProgressSink.h"
 #include "util/AppError.h"
-#include "app/Detached.h"
+#include "core/Detached.h"
 
 #include <QHostInfo>
 #include <QPointer>

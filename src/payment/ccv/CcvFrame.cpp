@@ -1,9 +1,9 @@
 #include "payment/ccv/CcvFrame.h"
 
-#include "app/GVariables.h"
-#include "app/LogService.h"
+#include "core/GVariables.h"
+#include "core/LogService.h"
 #include "util/AppError.h"
-#include "app/Detached.h"
+#include "core/Detached.h"
 
 #include <QtEndian>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "payment/ccv/CcvFrameReader.h"
 
-#include "app/KioskConfig.h"
+#include "core/KioskConfig.h"
 #include "payment/ccv/CcvFrame.h"
 
 #include <QtEndian>

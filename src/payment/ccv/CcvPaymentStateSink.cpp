@@ -1,6 +1,6 @@
 #include "payment/ccv/CcvPaymentStateSink.h"
 
-#include "app/GVariables.h"
+#include "core/GVariables.h"
 #include "models/CurrentLanguageModel.h"
 #include "state/LanguageProvider.h"
 #include "state/PaymentProvider.h"

@@ -1,8 +1,8 @@
 #include "payment/ccv/CcvTerminalClient.h"
 
-#include "app/GVariables.h"
-#include "app/LogService.h"
-#include "app/NavigationService.h"
+#include "core/GVariables.h"
+#include "core/LogService.h"
+#include "core/NavigationService.h"
 #include "payment/ccv/CCVResponseModel.h"
 #include "payment/ccv/CcvCardOutcome.h"
 #include "payment/ccv/CcvDeviceChannel.h"
@@ -18,8 +18,8 @@
 #include "ui/KioskScreens.h"
 #include "util/AppError.h"
 #include "util/PeerInputGuard.h"
-#include "app/Detached.h"
-#include "app/KioskConfig.h"
+#include "core/Detached.h"
+#include "core/KioskConfig.h"
 
 #include <QTcpSocket>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/RouteHandle.h"
+#include "core/RouteHandle.h"
 #include "payment/SaleOutcome.h"
 #include "payment/ccv/CCVCardServiceResponse.h"
 #include "payment/ccv/CCVPaymentService.h"

@@ -1,11 +1,11 @@
 // The status check before an order with a CCV payment type: part of CcvTerminalClient.
-#include "app/GVariables.h"
-#include "app/NavigationService.h"
+#include "core/GVariables.h"
+#include "core/NavigationService.h"
 #include "payment/ccv/CcvCardOutcome.h"
 #include "payment/ccv/CcvTerminalClient.h"
 #include "state/SettingProvider.h"
 #include "ui/DialogService.h"
-#include "app/Detached.h"
+#include "core/Detached.h"
 
 namespace {
 

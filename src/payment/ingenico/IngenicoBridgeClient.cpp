@@ -1,8 +1,8 @@
 #include "payment/ingenico/IngenicoBridgeClient.h"
 
-#include "app/GVariables.h"
-#include "app/KioskConfig.h"
-#include "app/LogService.h"
+#include "core/GVariables.h"
+#include "core/KioskConfig.h"
+#include "core/LogService.h"
 #include "models/ProductModel.h"
 #include "payment/SaleAmount.h"
 #include "payment/TerminalOutcome.h"

@@ -1,11 +1,11 @@
 #include "payment/ingenico/IngenicoFrames.h"
 
-#include "app/GVariables.h"
+#include "core/GVariables.h"
 #include "models/PaymentTypes.h"
 #include "models/ProductModel.h"
 #include "payment/SaleAmount.h"
 #include "state/BasketProvider.h"
-#include "app/Converter.h"
+#include "state/Converter.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include "payment/worldline/WorldLineTimReplyReader.h"
 
-#include "app/Detached.h"
-#include "app/GVariables.h"
-#include "app/KioskConfig.h"
-#include "app/LogService.h"
+#include "core/Detached.h"
+#include "core/GVariables.h"
+#include "core/KioskConfig.h"
+#include "core/LogService.h"
 #include "payment/SaleAmount.h"
 #include "payment/TerminalOutcome.h"
 #include "payment/TerminalSocket.h"

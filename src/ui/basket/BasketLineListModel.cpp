@@ -1,8 +1,8 @@
 #include "ui/basket/BasketLineListModel.h"
 
-#include "app/Converter.h"
-#include "app/Detached.h"
-#include "app/GVariables.h"
+#include "state/Converter.h"
+#include "core/Detached.h"
+#include "core/GVariables.h"
 #include "state/BasketProvider.h"
 #include "state/BasketService.h"
 #include "state/LanguageProvider.h"

@@ -1,6 +1,6 @@
 #include "ui/basket/BasketViewModel.h"
 
-#include "app/GVariables.h"
+#include "core/GVariables.h"
 #include "db/DatabaseHelper.h"
 
 QCoro::Task<PortionModel> BasketViewModel::getPortion(std::optional<qint64> portionId) const {

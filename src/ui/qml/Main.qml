@@ -15,9 +15,14 @@ Window {
         close.accepted = false
         RootView.onCloseRequested()
     }
-    onWidthChanged: { Metrics.setScreenSize(width, height); RootView.reportOrientation(width, height) }
-    onHeightChanged: { Metrics.setScreenSize(width, height); RootView.reportOrientation(width, height) }
-    Component.onCompleted: Metrics.setScreenSize(width, height)
+    // At the first build too: a window that starts at its final size is never resized.
+    function reportSize() {
+        Metrics.setScreenSize(width, height)
+        RootView.reportOrientation(width, height)
+    }
+    onWidthChanged: reportSize()
+    onHeightChanged: reportSize()
+    Component.onCompleted: reportSize()
 
     RouteHost {
         anchors.fill: parent

@@ -54,20 +54,27 @@ Rectangle {
             required property var modelData
             required property int index
             objectName: "adSlide" + index
-            readonly property bool showsPlaceholder: String(picture.source) === "" || picture.status === Image.Error
-            width: PathView.view.width
-            height: PathView.view.height
+            // No picture, one that cannot be shown, or one still being decoded: never a blank slide.
+            readonly property bool showsPlaceholder: picture.status !== Image.Ready
+            // What this slide draws is on screen: its picture, or the placeholder in its place.
+            readonly property bool drawn: !showsPlaceholder || placeholder.status === Image.Ready
+            width: carousel.width
+            height: carousel.height
             Image {
                 id: picture
+                objectName: "adPicture"
                 anchors.fill: parent
                 fillMode: Image.PreserveAspectCrop
-                asynchronous: true
-                sourceSize.width: Math.round(width)
-                sourceSize.height: Math.round(height)
+                // The slide shown first is decoded before the screen's first frame, so that frame
+                // is never blank; its neighbours are decoded off the interface thread while it shows.
+                asynchronous: slide.index !== carousel.currentIndex
+                // At the size it is shown: the screen's, covered.
+                sourceSize: Qt.size(Metrics.width, Metrics.height)
                 source: slide.modelData.picture || ""
                 visible: !slide.showsPlaceholder
             }
             Image {
+                id: placeholder
                 anchors.fill: parent
                 fillMode: Image.PreserveAspectCrop
                 visible: slide.showsPlaceholder

@@ -1,4 +1,6 @@
-#include "app/NavigationService.h"
+#include "core/NavigationService.h"
+
+#include <algorithm>
 
 NavigationService::NavigationService(QObject* parent) : QObject(parent) {}
 
@@ -23,8 +25,11 @@ RouteHandle* NavigationService::open(RouteSpec routeSpec) {
 RouteHandle* NavigationService::openAndRemoveOthers(RouteSpec routeSpec) {
     const QList<RouteHandle*> others = m_routes.routes();
     RouteHandle* route = open(std::move(routeSpec));
-    // Top first, so every waiter sees the stack as it will be.
-    for (auto it = others.crbegin(); it != others.crend(); ++it) closeRoute(*it, {});
+    // Every other route leaves the stack before any of their flows goes on, so each flow finds
+    // the stack as it will be, whichever route it waited on; then they end top first.
+    for (RouteHandle* other : others) m_routes.remove(other);
+    if (!others.isEmpty()) Q_EMIT depthChanged();
+    for (auto it = others.crbegin(); it != others.crend(); ++it) finishRoute(*it, {});
     return route;
 }
 
@@ -42,6 +47,11 @@ void NavigationService::pop(const QVariant& result) {
     if (RouteHandle* route = top()) closeRoute(route, result);
 }
 
+bool NavigationService::holds(const QUrl& source) const {
+    const QList<RouteHandle*>& routes = m_routes.routes();
+    return std::any_of(routes.cbegin(), routes.cend(), [&source](const RouteHandle* route) { return route->source() == source; });
+}
+
 bool NavigationService::canPop() const { return m_routes.routes().size() > 1; }
 
 RouteHandle* NavigationService::top() const {
@@ -49,9 +59,14 @@ RouteHandle* NavigationService::top() const {
 }
 
 void NavigationService::closeRoute(RouteHandle* route, const QVariant& result) {
-    if (route->isClosed()) return;
+    // A route already taken off the stack ends as it was removed, whoever closes it meanwhile.
+    if (route->isClosed() || !m_routes.routes().contains(route)) return;
     m_routes.remove(route);
     Q_EMIT depthChanged();
+    finishRoute(route, result);
+}
+
+void NavigationService::finishRoute(RouteHandle* route, const QVariant& result) {
     route->markClosed(result);
     route->deleteLater();
 }

@@ -1,4 +1,4 @@
-#include "app/KioskConfig.h"
+#include "core/KioskConfig.h"
 
 #include <QSettings>
 #include <QStandardPaths>

@@ -1,4 +1,4 @@
-#include "app/SecureStorage.h"
+#include "core/SecureStorage.h"
 
 #include "models/DeviceInfoModel.h"
 #include "models/TerminalModel.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// The registry every layer reaches its collaborators through. It names the services by
+// forward declaration only; app/GVariables.cpp, the composition root, builds the concrete ones.
+
 #include <QtGlobal>
 #include <functional>
 #include <memory>

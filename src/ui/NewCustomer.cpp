@@ -1,7 +1,7 @@
-#include "app/NewCustomer.h"
+#include "ui/NewCustomer.h"
 
-#include "app/GVariables.h"
-#include "app/Calculations.h"
+#include "core/GVariables.h"
+#include "ui/Calculations.h"
 
 namespace {
 NewCustomer::Preparer& preparer() {

@@ -1,8 +1,8 @@
-#include "app/Detached.h"
+#include "core/Detached.h"
 
-#include "app/GVariables.h"
-#include "app/LogService.h"
-#include "app/RouteHandle.h"
+#include "core/GVariables.h"
+#include "core/LogService.h"
+#include "core/RouteHandle.h"
 #include "util/AppError.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "app/Converter.h"
+#include "state/Converter.h"
 
-#include "app/GVariables.h"
-#include "app/KioskConfig.h"
-#include "app/SPService.h"
+#include "core/GVariables.h"
+#include "core/KioskConfig.h"
+#include "core/SPService.h"
 #include "models/ProductModel.h"
 #include "models/TagGroup.h"
 #include "models/Tags.h"

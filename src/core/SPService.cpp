@@ -1,7 +1,7 @@
-#include "app/SPService.h"
+#include "core/SPService.h"
 
-#include "app/GVariables.h"
-#include "app/SecureStorage.h"
+#include "core/GVariables.h"
+#include "core/SecureStorage.h"
 #include "models/LanguageModel.h"
 #include "util/AppError.h"
 

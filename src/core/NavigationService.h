@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/RouteHandle.h"
-#include "app/RouteStackModel.h"
+#include "core/RouteHandle.h"
+#include "core/RouteStackModel.h"
 
 #include <QObject>
 
@@ -18,7 +18,8 @@ public:
 
     // Puts a route on top and completes with its result once it is closed.
     QCoro::Task<QVariant> push(RouteSpec routeSpec);
-    // Puts a route on top and removes every other one; removed routes complete with none.
+    // Puts a route on top and removes every other one; removed routes complete with none,
+    // once all of them are off the stack.
     QCoro::Task<QVariant> pushAndRemoveUntil(RouteSpec routeSpec);
     // The non-waiting forms: the flow keeps the handle and awaits handle->closed() itself.
     RouteHandle* open(RouteSpec routeSpec);
@@ -29,6 +30,8 @@ public:
     Q_INVOKABLE bool canPop() const;
 
     RouteHandle* top() const;
+    // Whether a route of this screen is on the stack.
+    bool holds(const QUrl& source) const;
     RouteStackModel* routes() { return &m_routes; }
     int depth() const { return static_cast<int>(m_routes.routes().size()); }
 
@@ -37,6 +40,8 @@ Q_SIGNALS:
 
 private:
     void closeRoute(RouteHandle* route, const QVariant& result);
+    // The route, already off the stack, completes: its flows go on.
+    void finishRoute(RouteHandle* route, const QVariant& result);
 
     RouteStackModel m_routes;
 };

@@ -1,4 +1,4 @@
-#include "app/LogRedaction.h"
+#include "core/LogRedaction.h"
 
 namespace {
 

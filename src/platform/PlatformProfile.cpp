@@ -1,4 +1,4 @@
-#include "app/PlatformProfile.h"
+#include "platform/PlatformProfile.h"
 
 namespace {
 PlatformProfile g_profile = PlatformProfile::Desktop;

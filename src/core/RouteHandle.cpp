@@ -1,4 +1,4 @@
-#include "app/RouteHandle.h"
+#include "core/RouteHandle.h"
 
 
 RouteHandle::RouteHandle(RouteSpec routeSpec, QObject* parent) : QObject(parent), m_spec(std::move(routeSpec)) {}

@@ -1,4 +1,4 @@
-#include "app/DeviceInfoFunc.h"
+#include "platform/DeviceInfoFunc.h"
 
 #include "platform/MachineId.h"
 

@@ -1,4 +1,4 @@
-#include "app/MyHttpOverrides.h"
+#include "core/MyHttpOverrides.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>

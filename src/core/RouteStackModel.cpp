@@ -1,4 +1,4 @@
-#include "app/RouteStackModel.h"
+#include "core/RouteStackModel.h"
 
 int RouteStackModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_routes.size());

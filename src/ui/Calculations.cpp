@@ -1,8 +1,8 @@
-#include "app/Calculations.h"
+#include "ui/Calculations.h"
 
-#include "app/GVariables.h"
-#include "app/LogService.h"
-#include "app/NavigationService.h"
+#include "core/GVariables.h"
+#include "core/LogService.h"
+#include "core/NavigationService.h"
 #include "backend/LanguageService.h"
 #include "db/DatabaseHelper.h"
 #include "state/BasketService.h"

@@ -1,4 +1,4 @@
-#include "backend/GraphqlText.h"
+#include "util/GraphqlText.h"
 
 #include "util/JsonRead.h"
 
