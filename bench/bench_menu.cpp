@@ -1,9 +1,13 @@
 // How long the menu takes to come out of the local cache, and what it costs in memory, for a
-// large account: 40 categories of 60 products, each with two portions and three tag groups.
-// It also opens the main screen over that menu and over an empty one in the same run: the
-// time until the menu page's first frame, and the ratio of the two (target: at most 2x).
-// Run: scripts/bench (or build the target bench_menu and run it offscreen; QtTest's
-// -iterations works).
+// large account: 40 categories of 60 products, each with a picture of its own, two portions
+// and three tag groups. The reads run five iterations each (QtTest's -iterations sets
+// another number). It also opens the main screen over that menu and over an empty one in the
+// same run, alternating, and takes the time until the first frame that shows the menu page:
+// the first open after start, when the tables are read during the open (cold; target: at most
+// 3x the empty menu's), the first open after start once the menu was read ahead as the
+// start-up does a second after the attract screen shows, and later opens, which find that
+// read still current (target: at most 2x).
+// Run: scripts/bench (or build the target bench_menu and run it offscreen or on xcb).
 #include "app/ApplicationProvider.h"
 #include "core/GVariables.h"
 #include "core/NavigationService.h"
@@ -15,10 +19,15 @@
 #include "models/TagGroup.h"
 #include "ui/KioskScreens.h"
 #include "ui/MenuLayoutModel.h"
+#include "ui/MenuViewModel.h"
 #include "util/WaitForTask.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -63,6 +72,18 @@ QString tagGroupJson(qint64 id) {
     return QString::fromStdString(group.toJson().dump());
 }
 
+// A picture of its own for every product: a coloured square with its number, as a JPEG file.
+QString pictureFor(const QString& folder, qint64 productId) {
+    QImage image(480, 480, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv(int(productId * 37 % 360), 140, 220));
+    QPainter painter(&image);
+    painter.drawText(image.rect(), Qt::AlignCenter, QString::number(productId));
+    painter.end();
+    const QString path = QDir(folder).filePath(QStringLiteral("product-%1.jpg").arg(productId));
+    image.save(path, "JPG", 85);
+    return path;
+}
+
 // The menu area on screen once it has its first read, else none.
 MenuLayoutModel* menuArea(QQuickItem* root) {
     if (!root) return nullptr;
@@ -91,6 +112,8 @@ private Q_SLOTS:
         qint64 productId = 1;
         qint64 portionId = 1;
         qint64 linkId = 1;
+        const QString pictures = QDir(m_folder.path()).filePath(QStringLiteral("pictures"));
+        QDir().mkpath(pictures);
         auto fill = [&]() -> QCoro::Task<void> {
             for (int c = 0; c < kCategories; ++c) {
                 Json products = Json::array();
@@ -100,6 +123,7 @@ private Q_SLOTS:
                     product.displayName = QStringLiteral("Product %1").arg(productId);
                     product.desc = QStringLiteral("A dish with a description of a sensible length for a menu card.");
                     product.price = 4.5;
+                    product.savedPath = pictureFor(pictures, productId);
                     products.push_back(product.toJson());
                     for (int n = 0; n < kPortionsPerProduct; ++n)
                         db.insert(db.portionsTable(), PortionsTableData{.id = portionId++, .displayName = QStringLiteral("Portion"),
@@ -148,10 +172,10 @@ private Q_SLOTS:
         QCOMPARE(links.size(), kCategories * kProductsPerCategory * kTagGroupsPerProduct);
     }
 
-    // The main screen opened over the large menu and over an empty one: the time from opening
-    // it until the first frame that shows the menu page with its menu. The first open after the
-    // cache file was opened reads the tables; later opens find the menu of that read still
-    // current, as every order after the first does.
+    // The main screen opened over the large menu and over an empty one, alternating: the time
+    // from opening it until the first frame that shows the menu page with its menu. The first
+    // open after the cache file was opened reads the tables (the first open after start); later
+    // opens find the menu of that read still current, as every order after the first does.
     void mainScreenOverLargeAndEmptyMenus() {
         QVERIFY(m_empty.isValid());
         ApplicationProvider::instance().registerAll();
@@ -165,35 +189,56 @@ private Q_SLOTS:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
 
-        constexpr int rounds = 7;
+        constexpr int starts = 5;
+        constexpr int laterOpens = 5;
         struct Opens {
-            double first = -1;
+            std::vector<double> first;
+            std::vector<double> ahead;
             std::vector<double> later;
         };
-        const auto measure = [&](const QString& folder) {
-            Opens opens;
+        // A cache file opened afresh, as at start, before the clock runs.
+        const auto start = [](const QString& folder) {
             GVariables::install<DatabaseHelper>(std::make_unique<DatabaseHelper>(folder));
-            // The cache file is open before the clock starts, as it is when a customer orders.
             waitForTask(GVariables::dbHelper().getSettingsFromDb());
-            opens.first = firstMenuFrameMs(window);
-            for (int round = 0; round < rounds; ++round) opens.later.push_back(firstMenuFrameMs(window));
-            return opens;
         };
-        measure(m_empty.path());  // loads and compiles the screens' components once
-        const Opens large = measure(m_folder.path());
-        const Opens empty = measure(m_empty.path());
-        QVERIFY(large.first >= 0 && empty.first >= 0);
-        for (double ms : large.later) QVERIFY(ms >= 0);
-        for (double ms : empty.later) QVERIFY(ms >= 0);
-        const double largeMs = median(large.later);
-        const double emptyMs = median(empty.later);
+        const auto measure = [&](const QString& folder, Opens& opens) {
+            start(folder);
+            opens.first.push_back(firstMenuFrameMs(window));
+            for (int round = 0; round < laterOpens; ++round) opens.later.push_back(firstMenuFrameMs(window));
+            // The start-up reads the menu ahead a second after the attract screen shows.
+            start(folder);
+            waitForTask(MenuViewModel().fillCategories());
+            opens.ahead.push_back(firstMenuFrameMs(window));
+        };
+        Opens warmUp;
+        measure(m_empty.path(), warmUp);  // loads and compiles the screens' components once
+        Opens large;
+        Opens empty;
+        for (int round = 0; round < starts; ++round) {
+            measure(m_folder.path(), large);
+            measure(m_empty.path(), empty);
+        }
+        for (const Opens* opens : {&large, &empty})
+            for (const std::vector<double>* times : {&opens->first, &opens->ahead, &opens->later})
+                for (double ms : *times) QVERIFY(ms >= 0);
         const int products = kCategories * kProductsPerCategory;
-        qInfo("main screen, first frame of the menu page: %.1f ms with %d products, %.1f ms with an empty menu",
-              largeMs, products, emptyMs);
-        qInfo("main screen, large over empty menu: %.2fx (target: at most 2x)", emptyMs > 0 ? largeMs / emptyMs : 0.0);
-        qInfo("main screen, first open after the cache file was opened (the tables are read): %.1f ms with %d products, "
-              "%.1f ms with an empty menu",
-              large.first, products, empty.first);
+        const double largeFirst = median(large.first);
+        const double emptyFirst = median(empty.first);
+        const double largeAhead = median(large.ahead);
+        const double emptyAhead = median(empty.ahead);
+        const double largeLater = median(large.later);
+        const double emptyLater = median(empty.later);
+        qInfo("platform: %s", qPrintable(QGuiApplication::platformName()));
+        qInfo("main screen, first open after start (the tables are read), median of %d: %.1f ms with %d products, %.1f ms with an empty menu",
+              starts, largeFirst, products, emptyFirst);
+        qInfo("main screen, first open after start, large over empty menu: %.2fx (target: at most 3x)",
+              emptyFirst > 0 ? largeFirst / emptyFirst : 0.0);
+        qInfo("main screen, first open after start once the menu was read ahead, median of %d: %.1f ms with %d products, %.1f ms with an "
+              "empty menu: %.2fx (target: at most 3x)",
+              starts, largeAhead, products, emptyAhead, emptyAhead > 0 ? largeAhead / emptyAhead : 0.0);
+        qInfo("main screen, later opens, median of %d: %.1f ms with %d products, %.1f ms with an empty menu", starts * laterOpens, largeLater,
+              products, emptyLater);
+        qInfo("main screen, later opens, large over empty menu: %.2fx (target: at most 2x)", emptyLater > 0 ? largeLater / emptyLater : 0.0);
     }
 
 private:
@@ -224,5 +269,12 @@ private:
     std::unique_ptr<QQmlApplicationEngine> m_engine;
 };
 
-QTEST_MAIN(MenuBenchmark)
+int main(int argc, char* argv[]) {
+    QGuiApplication app(argc, argv);
+    // A read takes tens of milliseconds: QtTest would measure it once. Five runs, unless asked otherwise.
+    QStringList arguments = QCoreApplication::arguments();
+    if (!arguments.contains(QStringLiteral("-iterations"))) arguments << QStringLiteral("-iterations") << QStringLiteral("5");
+    MenuBenchmark benchmark;
+    return QTest::qExec(&benchmark, arguments);
+}
 #include "bench_menu.moc"

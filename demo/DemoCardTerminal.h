@@ -21,6 +21,8 @@ public:
     static bool approves(double amount);
 
     int answerDelayMs = 2500;
+    // Drops the record of the bridge's connections once all are closed.
+    bool forgetClosedConnections() { return m_bridge.forgetClosedConnections(); }
 
 Q_SIGNALS:
     // The answer went out on the sale's connection.

@@ -33,8 +33,7 @@ DemoPeers::DemoPeers(QString receiptsFolder, QObject* parent)
 
     messageServer.users = {{messageServerUser, messageServerPassword}};
     messageServer.globalSettings = {{QStringLiteral("UserName"), DemoRestaurant::accountEmail}};
-    int productId = 1;
-    for (const QString& name : DemoRestaurant::productNames()) messageServer.products.insert(name, QString::number(productId++));
+    setMenuSize(DemoRestaurant::productCount);
     messageServer.tagPrices = DemoRestaurant::optionPrices();
     // An open work period: it started and "ends" at the same moment until the day is closed.
     const std::string opened = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 06:00")).toStdString();
@@ -54,6 +53,13 @@ DemoPeers::DemoPeers(QString receiptsFolder, QObject* parent)
             [this](const QString& path) { Q_EMIT report(QStringLiteral("printer: receipt written to %1").arg(path)); });
     connect(&printer, &DemoReceiptPrinter::receiptFailed, this,
             [this](const QString& reason) { Q_EMIT report(QStringLiteral("printer: the receipt could not be written: %1").arg(reason)); });
+}
+
+void DemoPeers::setMenuSize(int products) {
+    if (products != DemoRestaurant::productCount || cloud.categories.empty()) DemoRestaurant::fill(cloud, products);
+    messageServer.products.clear();
+    int productId = 1;
+    for (const QString& name : DemoRestaurant::productNames(products)) messageServer.products.insert(name, QString::number(productId++));
 }
 
 bool DemoPeers::start(QString* error) {

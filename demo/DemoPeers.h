@@ -23,6 +23,9 @@ public:
 
     // Starts listening; false (with the reason) when a peer cannot.
     bool start(QString* error);
+    // The restaurant with a menu of that many products (see DemoRestaurant::fill), in the
+    // cloud and at the point of sale.
+    void setMenuSize(int products);
 
     // Settings by key ("cloud/graphqlUrl", "demo/password", ...), in a fixed order.
     QList<QPair<QString, QString>> kioskSettings() const;

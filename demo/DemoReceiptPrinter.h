@@ -18,6 +18,7 @@ public:
     QString folder() const { return m_folder; }
     // Every job's bytes as they came, in order.
     const QList<QByteArray>& jobs() const { return m_printer.jobs(); }
+    void forgetJobs() { m_printer.forgetJobs(); }
 
     // The paper of a job: ESC/POS bytes (UTF-8 text when they are valid UTF-8, else Latin-1)
     // as lines of at most 48 characters; the cut shows as a dashed line ending in "8<".

@@ -41,7 +41,7 @@ struct Portion {
 };
 struct Product {
     qint64 id;
-    const char* name;
+    std::string name;
     Food food;
     const char* colour;
     const char* description;
@@ -51,7 +51,7 @@ struct Product {
 };
 struct Category {
     qint64 id;
-    const char* name;
+    std::string name;
     Food food;
     const char* colour;
     const char* vatDepartment;
@@ -131,6 +131,31 @@ const std::vector<Category>& categories() {
     return list;
 }
 
+std::string numbered(const std::string& name, int number) { return QStringLiteral("%1 %2").arg(QString::fromStdString(name)).arg(number).toStdString(); }
+
+// The restaurant's categories, then, for a larger menu, categories of 60 products numbered
+// after the restaurant's own, in turn, until the menu holds `products`.
+std::vector<Category> menuOf(int products) {
+    std::vector<Category> menu = categories();
+    std::vector<const Product*> originals;
+    for (const Category& category : menu)
+        for (const Product& product : category.products) originals.push_back(&product);
+    constexpr int perCategory = 60;
+    int count = DemoRestaurant::productCount;
+    for (int round = 1; count < products; ++round) {
+        const Category& model = menu.at(std::size_t(round - 1) % categories().size());
+        Category more{1000 + round, numbered(model.name, round + 1), model.food, model.colour, model.vatDepartment, {}};
+        for (int i = 0; i < perCategory && count < products; ++i, ++count) {
+            Product product = *originals.at(std::size_t(count) % originals.size());
+            product.id = 100000 + count;
+            product.name = numbered(product.name, count + 1);
+            more.products.push_back(std::move(product));
+        }
+        menu.push_back(std::move(more));
+    }
+    return menu;
+}
+
 QColor colourOf(const char* hex) { return QColor(QLatin1Char('#') + QLatin1String(hex)); }
 
 std::string allergenText(const std::vector<int>& allergens) {
@@ -163,10 +188,10 @@ Json paymentType(const QString& name, PaymentTypeEnum kind, qint64 velmoId, qint
 
 namespace DemoRestaurant {
 
-QStringList productNames() {
+QStringList productNames(int products) {
     QStringList names;
-    for (const Category& category : categories())
-        for (const Product& product : category.products) names << QString::fromUtf8(product.name);
+    for (const Category& category : menuOf(products))
+        for (const Product& product : category.products) names << QString::fromStdString(product.name);
     return names;
 }
 
@@ -177,7 +202,7 @@ QMap<QString, QMap<QString, double>> optionPrices() {
     return prices;
 }
 
-void fill(CloudDouble& cloud) {
+void fill(CloudDouble& cloud, int menuSize) {
     const qint64 account = cloud.accountId;
     cloud.mediaFiles.clear();
     cloud.masterUsers = Json::array({Json{{"id", account}, {"email", accountEmail.toStdString()}, {"createdAt", created}, {"updatedAt", updated}}});
@@ -217,7 +242,7 @@ void fill(CloudDouble& cloud) {
     cloud.categories = Json::array();
     cloud.portions = Json::array();
     qint64 categoryOrder = 1;
-    for (const Category& category : categories()) {
+    for (const Category& category : menuOf(menuSize)) {
         const std::string categoryPicture = picturePath("categories", category.id);
         addMedia(cloud, categoryPicture, [&category] { return DemoPictures::food(category.food, colourOf(category.colour), quint32(category.id)); });
         Json products = Json::array();

@@ -1,6 +1,7 @@
 // kiosk-demo-peers: serves on 127.0.0.1 everything the kiosk talks to, so that it can take an
 // order on one machine with no outside system. Runs until it is stopped.
 #include "DemoPeers.h"
+#include "DemoRestaurant.h"
 #include "core/KioskConfig.h"
 
 #include <QCommandLineParser>
@@ -30,11 +31,22 @@ int main(int argc, char* argv[]) {
                                           QStringLiteral("file"));
     const QCommandLineOption receipts(QStringLiteral("receipts"), QStringLiteral("Write each printed receipt as text into <folder>."),
                                       QStringLiteral("folder"), QDir::current().filePath(QStringLiteral("demo-receipts")));
+    const QCommandLineOption products(QStringLiteral("products"),
+                                      QStringLiteral("Serve a menu of <count> products (the restaurant's own 31, then numbered copies)."),
+                                      QStringLiteral("count"), QString::number(DemoRestaurant::productCount));
     options.addOption(settingsFile);
     options.addOption(receipts);
+    options.addOption(products);
     options.process(app);
+    bool counted = false;
+    const int productCount = options.value(products).toInt(&counted);
+    if (!counted || productCount < DemoRestaurant::productCount || productCount > 100000) {
+        std::fprintf(stderr, "kiosk-demo-peers: --products takes a count from %d to 100000\n", DemoRestaurant::productCount);
+        return 1;
+    }
 
     DemoPeers peers(QDir(options.value(receipts)).absolutePath());
+    peers.setMenuSize(productCount);
     QString error;
     if (!peers.start(&error)) {
         std::fprintf(stderr, "kiosk-demo-peers: %s\n", error.toLocal8Bit().constData());

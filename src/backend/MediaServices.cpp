@@ -8,15 +8,19 @@
 #include "state/SettingProvider.h"
 #include "util/AppError.h"
 #include "state/Converter.h"
+#include "util/VideoFile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 #include <qcoro/qcoronetworkreply.h>
 
@@ -40,6 +44,17 @@ QCoro::Task<void> logError(QString stage, QString error) {
 
 // An empty picture path names no picture.
 bool named(const std::optional<QString>& path) { return path && !path->isEmpty(); }
+
+// A picture counts only when its bytes decode: a file cut off anywhere on its way does not.
+// Videos (advertisements may be videos) are taken as they come.
+bool usableFile(const QString& localPath, const QByteArray& bytes) {
+    if (isVideoExtension(QFileInfo(localPath).suffix())) return true;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly)) return false;
+    QImageReader reader(&buffer);
+    return !reader.read().isNull();
+}
 
 // Where a picture path's file goes under the media folder: the path's own folders and file
 // name, so that two pictures in different storage folders never share one file; "image" names
@@ -93,8 +108,13 @@ QCoro::Task<std::optional<QString>> MediaServices::localPathOf(QString storagePa
 }
 
 QCoro::Task<std::optional<bool>> MediaServices::downloadMedia(QString kind, QString localPath, QString url) {
+    co_return (co_await fetch(std::move(kind), std::move(localPath), std::move(url))).written;
+}
+
+QCoro::Task<MediaServices::Fetched> MediaServices::fetch(QString kind, QString localPath, QString url) {
     std::exception_ptr failure;
     bool written = false;
+    auto countedBytes = std::make_shared<qint64>(-1);
     try {
         QNetworkRequest request{QUrl(url)};
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -103,11 +123,10 @@ QCoro::Task<std::optional<bool>> MediaServices::downloadMedia(QString kind, QStr
         // Counted once, when the last byte of a file of known length arrived (Qt reports a
         // length of its own at the end when the store sent none).
         QNetworkReply* watched = reply.get();
-        auto counted = std::make_shared<bool>(false);
-        QObject::connect(watched, &QNetworkReply::downloadProgress, watched, [this, kind, watched, counted](qint64 received, qint64 total) {
-            if (*counted || !watched->header(QNetworkRequest::ContentLengthHeader).isValid()) return;
+        QObject::connect(watched, &QNetworkReply::downloadProgress, watched, [this, kind, watched, countedBytes](qint64 received, qint64 total) {
+            if (*countedBytes >= 0 || !watched->header(QNetworkRequest::ContentLengthHeader).isValid()) return;
             if (total != -1 && received == total) {
-                *counted = true;
+                *countedBytes = total;
                 showDownloadProgress(total, kind);
             }
         });
@@ -127,6 +146,10 @@ QCoro::Task<std::optional<bool>> MediaServices::downloadMedia(QString kind, QStr
                                    .arg(url)
                                    .arg(bytes.size())
                                    .arg(announced.toLongLong()));
+            if (!usableFile(localPath, bytes))
+                throw AppError(QStringLiteral("The picture from %1 is not whole: its %2 bytes do not decode as a picture")
+                                   .arg(url)
+                                   .arg(bytes.size()));
             // Written beside the old file and renamed over it: a failed write keeps the earlier picture.
             QSaveFile file(localPath);
             if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
@@ -140,7 +163,7 @@ QCoro::Task<std::optional<bool>> MediaServices::downloadMedia(QString kind, QStr
         co_await logError(QStringLiteral("Download Media "), AppError::textOf(failure));
         std::rethrow_exception(failure);
     }
-    co_return written;
+    co_return Fetched{written, *countedBytes};
 }
 
 void MediaServices::showDownloadProgress(qint64 totalBytes, const QString& kind) {
@@ -175,6 +198,44 @@ void MediaServices::showDownloadProgress(qint64 totalBytes, const QString& kind)
     }
 }
 
+struct MediaServices::DownloadQueue {
+    const std::vector<Picture>& pictures;
+    const std::vector<QString>& links;
+    QString kind;
+    std::size_t next = 0;
+    bool anyFailed = false;
+};
+
+QCoro::Task<void> MediaServices::drain(DownloadQueue& queue) {
+    while (queue.next < queue.pictures.size()) {
+        const std::size_t i = queue.next++;
+        const QString& localPath = queue.pictures[i].localPath;
+        const QString key = queue.links[i] + QLatin1Char('\n') + localPath;
+        if (m_fetchedInRun) {
+            if (const auto known = m_fetchedInRun->constFind(key); known != m_fetchedInRun->constEnd()) {
+                // The file is there from earlier in the run; it counts as it counted then.
+                if (known->countedBytes >= 0) showDownloadProgress(known->countedBytes, queue.kind);
+                continue;
+            }
+        }
+        try {
+            const Fetched fetched = co_await fetch(queue.kind, localPath, queue.links[i]);
+            if (m_fetchedInRun) m_fetchedInRun->insert(key, fetched);
+        } catch (...) {
+            // Logged by the download; the batch fails once every picture has had its turn.
+            queue.anyFailed = true;
+        }
+    }
+}
+
+MediaServices::Run::Run(MediaServices& media) : m_media(media) {
+    if (m_media.m_runs++ == 0) m_media.m_fetchedInRun.emplace();
+}
+
+MediaServices::Run::~Run() {
+    if (--m_media.m_runs == 0) m_media.m_fetchedInRun.reset();
+}
+
 QCoro::Task<void> MediaServices::runBatch(std::vector<Picture> pictures, bool withMedia, QString kind, QString failureText) {
     if (!withMedia) co_return;
     const Converter& converter = GVariables::converter();
@@ -183,18 +244,14 @@ QCoro::Task<void> MediaServices::runBatch(std::vector<Picture> pictures, bool wi
     links.reserve(pictures.size());
     for (const Picture& picture : pictures) links.push_back(converter.getImageLinkFromPath(picture.storagePath));
 
-    std::vector<QCoro::Task<std::optional<bool>>> started;
-    started.reserve(pictures.size());
-    for (std::size_t i = 0; i < pictures.size(); ++i) started.push_back(downloadMedia(kind, pictures[i].localPath, links[i]));
-    bool anyFailed = false;
-    for (auto& download : started) {
-        try {
-            co_await download;
-        } catch (...) {
-            anyFailed = true;
-        }
-    }
-    if (anyFailed) {
+    // A few at a time: the store and the disk are kept busy without a connection per picture.
+    DownloadQueue queue{pictures, links, kind};
+    std::vector<QCoro::Task<void>> workers;
+    const std::size_t count = std::min<std::size_t>(std::max(downloadsAtOnce, 1), pictures.size());
+    workers.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) workers.push_back(drain(queue));
+    for (auto& worker : workers) co_await worker;
+    if (queue.anyFailed) {
         QString stage = failureText;
         if (kind == homeAdsKind) stage = QStringLiteral("Download  Media Error");
         co_await logError(stage, failureText);

@@ -6,6 +6,7 @@
 #include "models/KioskThemeSettingsModel.h"
 #include "models/OrderTagModel.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <chrono>
@@ -29,8 +30,8 @@ public:
     static inline const QString themeKind = QStringLiteral("kioskTheme");
     static inline const QString logoKind = QStringLiteral("generalSettingsMedia");
 
-    // The batches: every taken picture gets its local path; with media the downloads run side
-    // by side and the batch fails, once all have ended, when one of them failed. A path ending
+    // The batches: every taken picture gets its local path; with media a few downloads run side
+    // by side (downloadsAtOnce) and the batch fails, once all have ended, when one of them failed. A path ending
     // with "/" names the file "image". With media, a name that could leave the media folder
     // refuses the whole batch before anything is fetched; without media that picture only gets
     // no local path.
@@ -43,8 +44,9 @@ public:
 
     // true: the file was written; false: the store answered with another status below 500
     // (nothing written; a redirect is not followed). A status of 500 or more, a broken
-    // connection, a reply shorter than its announced length, a time-out or a file that cannot be
-    // written fails (logged "Download Media ") and leaves the earlier file as it was.
+    // connection, a reply shorter than its announced length, a picture that does not decode (a
+    // video is not decoded), a time-out or a file that cannot be written fails (logged
+    // "Download Media ") and leaves the earlier file as it was.
     virtual QCoro::Task<std::optional<bool>> downloadMedia(QString kind, QString localPath, QString url);
 
     // The local path of a file name under the media folder (it may hold folders: "menu/a.png");
@@ -55,15 +57,42 @@ public:
     // Counts one received file of the kind against its media count in the settings state.
     void showDownloadProgress(qint64 totalBytes, const QString& kind);
 
+    // One synchronisation's downloads, for as long as it lives: a picture the run has already
+    // fetched (the same address into the same file, as the pictures of options that many
+    // products share) is not fetched again by a batch; it counts in the progress as it counted
+    // the first time.
+    class Run {
+    public:
+        explicit Run(MediaServices& media);
+        ~Run();
+        Run(const Run&) = delete;
+        Run& operator=(const Run&) = delete;
+
+    private:
+        MediaServices& m_media;
+    };
+
     // One download may take this long before it counts as failed.
     std::chrono::milliseconds downloadTimeOut;
+    // How many downloads of a batch run at the same time.
+    int downloadsAtOnce = 4;
 
 private:
     struct Picture;
+    struct DownloadQueue;
+    struct Fetched {
+        bool written = false;
+        qint64 countedBytes = -1;  // the total counted in the progress; -1: not counted
+    };
+    QCoro::Task<Fetched> fetch(QString kind, QString localPath, QString url);
+    // Takes the queue's next picture until none is left.
+    QCoro::Task<void> drain(DownloadQueue& queue);
     // The local path of a picture path, or none (without media) for a refused name.
     QCoro::Task<std::optional<QString>> localPathOf(QString storagePath, bool withMedia);
     QCoro::Task<void> runBatch(std::vector<Picture> pictures, bool withMedia, QString kind, QString failureText);
     QCoro::Task<std::optional<QString>> singlePicture(std::optional<QString> path, bool withMedia, QString kind);
 
     QString m_documentsFolder;
+    int m_runs = 0;
+    std::optional<QHash<QString, Fetched>> m_fetchedInRun;  // by address and local path
 };

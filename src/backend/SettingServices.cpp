@@ -148,6 +148,8 @@ QCoro::Task<Json> SettingServices::addDeviceToApi(QString deviceNumber, QString 
 QCoro::Task<bool> SettingServices::updateDevice(QString deviceNumber, QString licenseEmail, SettingProvider& settings,
                                                 bool withMedia) {
     std::exception_ptr failure;
+    // Options shared by many products share their pictures: each is fetched once in the run.
+    const MediaServices::Run mediaRun(GVariables::mediaServices());
     try {
         const CurrentLanguageModel& texts = GVariables::languageProvider().currentLanguage();
         const Json answer = co_await addDeviceToApi(deviceNumber, licenseEmail);

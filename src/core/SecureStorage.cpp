@@ -45,16 +45,25 @@ const QStringList& SecureStorage::keys() {
 }
 
 QCoro::Task<std::optional<QString>> SecureStorage::read(QString key) {
+    const std::shared_ptr<Known> known = m_known;
+    if (const auto found = known->texts.constFind(key); found != known->texts.cend()) co_return *found;
+    const quint64 changes = known->changes.value(key);
     const QString what = QStringLiteral("reading \"%1\"").arg(key);
     std::unique_ptr<QKeychain::Job> job = std::make_unique<QKeychain::ReadPasswordJob>(m_service);
     job->setKey(key);
     co_await runJob(job, jobTimeout, what);
-    if (job->error() == QKeychain::EntryNotFound) co_return std::nullopt;
-    if (job->error() != QKeychain::NoError) throw AppError(jobFailure(*job, what));
-    co_return static_cast<QKeychain::ReadPasswordJob&>(*job).textData();
+    std::optional<QString> text;
+    if (job->error() == QKeychain::NoError) text = static_cast<QKeychain::ReadPasswordJob&>(*job).textData();
+    else if (job->error() != QKeychain::EntryNotFound) throw AppError(jobFailure(*job, what));
+    if (known->changes.value(key) == changes) known->texts.insert(key, text);
+    co_return text;
 }
 
 QCoro::Task<void> SecureStorage::write(QString key, QString text) {
+    const std::shared_ptr<Known> known = m_known;
+    // Until the keyring has answered, what it holds is not known.
+    known->texts.remove(key);
+    const quint64 changes = ++known->changes[key];
     const QString what = QStringLiteral("writing \"%1\"").arg(key);
     auto writeJob = std::make_unique<QKeychain::WritePasswordJob>(m_service);
     writeJob->setKey(key);
@@ -62,14 +71,19 @@ QCoro::Task<void> SecureStorage::write(QString key, QString text) {
     std::unique_ptr<QKeychain::Job> job = std::move(writeJob);
     co_await runJob(job, jobTimeout, what);
     if (job->error() != QKeychain::NoError) throw AppError(jobFailure(*job, what));
+    if (known->changes.value(key) == changes) known->texts.insert(key, std::move(text));
 }
 
 QCoro::Task<void> SecureStorage::remove(QString key) {
+    const std::shared_ptr<Known> known = m_known;
+    known->texts.remove(key);
+    const quint64 changes = ++known->changes[key];
     const QString what = QStringLiteral("deleting \"%1\"").arg(key);
     std::unique_ptr<QKeychain::Job> job = std::make_unique<QKeychain::DeletePasswordJob>(m_service);
     job->setKey(key);
     co_await runJob(job, jobTimeout, what);
     if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound) throw AppError(jobFailure(*job, what));
+    if (known->changes.value(key) == changes) known->texts.insert(key, std::nullopt);
 }
 
 QCoro::Task<std::optional<Json>> SecureStorage::readObject(QString key) {

@@ -2,9 +2,11 @@
 
 #include "util/JsonRead.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -13,7 +15,10 @@ struct TerminalModel;
 struct TokenModel;
 
 // The secure records, kept in the system keyring (Secret Service on Linux, Credential Store on
-// Windows); never in a plain file. Every operation opens its own keyring job.
+// Windows); never in a plain file. Every write and delete opens its own keyring job; a key is
+// read from the keyring once, later reads get what this store last read or wrote under it:
+// every Secret Service read keeps a few kilobytes in the keyring library for the rest of the
+// run, and the kiosk reads its records several times per order.
 class SecureStorage {
 public:
     // The keyring service the records are filed under; by default organisation/application name.
@@ -57,5 +62,14 @@ public:
     std::chrono::milliseconds jobTimeout{30000};
 
 private:
+    // What the keyring holds under each key as this store last read or wrote it (none: absent),
+    // and per key how many writes and deletes have started, so that a read overtaken by one is
+    // not remembered. Shared with running operations, which may outlive the store.
+    struct Known {
+        QHash<QString, std::optional<QString>> texts;
+        QHash<QString, quint64> changes;
+    };
+
     QString m_service;
+    std::shared_ptr<Known> m_known = std::make_shared<Known>();
 };

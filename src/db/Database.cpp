@@ -76,8 +76,8 @@ void Database::ensureReady() {
     if (!db.isOpen() && !db.open())
         throw AppError(QStringLiteral("Cannot open the local database %1: %2").arg(m_filePath, db.lastError().text()));
 
-    const auto version = run(QStringLiteral("PRAGMA user_version;"));
-    const int userVersion = version.empty() ? 0 : version.front().first().toInt();
+    const Result version = run(QStringLiteral("PRAGMA user_version;"));
+    const int userVersion = version.rows.empty() ? 0 : version.rows.front().value(0).toInt();
     if (userVersion == 0) {
         createSchema();
     } else if (userVersion != schemaVersion) {
@@ -110,7 +110,7 @@ void Database::createSchema() {
     }
 }
 
-std::vector<ResultRow> Database::run(const QString& sql, const QVariantList& params, qint64* insertId) {
+Database::Result Database::run(const QString& sql, const QVariantList& params, qint64* insertId) {
     if (m_observer) m_observer(sql);
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
     query.setForwardOnly(true);
@@ -123,25 +123,31 @@ std::vector<ResultRow> Database::run(const QString& sql, const QVariantList& par
         const QSqlError error = query.lastError();
         throw AppError(QStringLiteral("SQLite error in \"%1\": %2").arg(sql.left(80), error.text()));
     }
-    std::vector<ResultRow> rows;
+    Result result;
     if (query.isSelect()) {
         // The names once per statement: a record per row would copy every name and value again.
         const QSqlRecord fields = query.record();
-        QStringList names;
-        for (int i = 0; i < fields.count(); ++i) names << fields.fieldName(i);
+        for (int i = 0; i < fields.count(); ++i) result.columns << fields.fieldName(i);
+        const int count = int(result.columns.size());
         while (query.next()) {
-            ResultRow row;
-            for (int i = 0; i < names.size(); ++i) row.insert(names.at(i), query.value(i));
-            rows.push_back(std::move(row));
+            QVariantList row;
+            row.reserve(count);
+            for (int i = 0; i < count; ++i) row.append(query.value(i));
+            result.rows.push_back(std::move(row));
         }
         if (query.lastError().isValid())
             throw AppError(QStringLiteral("SQLite error in \"%1\": %2").arg(sql.left(80), query.lastError().text()));
     }
     if (insertId) *insertId = query.lastInsertId().toLongLong();
-    return rows;
+    return result;
 }
 
-std::vector<ResultRow> Database::selectRows(const DbTable& table, const std::optional<Where>& where) {
+Database::Result Database::query(const QString& sql, const QVariantList& params) {
+    ensureReady();
+    return run(sql, params);
+}
+
+Database::Result Database::selectRows(const DbTable& table, const std::optional<Where>& where) {
     ensureReady();
     QString sql = QStringLiteral("SELECT * FROM %1").arg(quoted(table.actualTableName()));
     QVariantList params;

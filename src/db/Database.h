@@ -51,11 +51,22 @@ public:
     // table's `map`. A row that cannot be read fails the whole select.
     template <typename Table>
     QList<typename Table::RowType> select(const Table& table, std::optional<Where> where = std::nullopt) {
-        const auto map = table.mapper();
+        const Result result = selectRows(table, where);
+        // Each column's place in the result is found once, not once a row.
+        const std::vector<int> columnAt = table.schema().positionsIn(result.columns);
         QList<typename Table::RowType> rows;
-        for (const ResultRow& row : selectRows(table, where)) rows.append(map(row));
+        rows.reserve(qsizetype(result.rows.size()));
+        for (const QVariantList& row : result.rows) rows.append(Table::RowType::fromCells(table.schema().readCells(row, columnAt)));
         return rows;
     }
+
+    // The rows of a statement: its column names once, then each row's values in that order.
+    struct Result {
+        QStringList columns;
+        std::vector<QVariantList> rows;
+    };
+    // Runs a read of the caller's own (its text holds no value; `params` are bound).
+    Result query(const QString& sql, const QVariantList& params = {});
 
     // One INSERT of the present values; refused before any SQL runs when the table's check
     // fails. Gives the new row's id.
@@ -88,10 +99,10 @@ private:
 
     void ensureReady();
     void createSchema();
-    std::vector<ResultRow> selectRows(const DbTable& table, const std::optional<Where>& where);
+    Result selectRows(const DbTable& table, const std::optional<Where>& where);
     qint64 insertChecked(const DbTable& table, const ColumnValues& values);
     // Runs one statement; gives the result rows (empty for a statement without any) and the last insert id.
-    std::vector<ResultRow> run(const QString& sql, const QVariantList& params = {}, qint64* insertId = nullptr);
+    Result run(const QString& sql, const QVariantList& params = {}, qint64* insertId = nullptr);
     [[noreturn]] static void throwInvalid(const QString& rowText, const std::vector<VerificationFailure>& failures);
 
     QString m_filePath;

@@ -42,6 +42,34 @@ QCoro::Task<T> logged(QString stage, Body body, LogAs as = LogAs::Error) {
     std::rethrow_exception(failure);
 }
 
+// Every row of a table in table order, one text column as the bytes SQLite stores (UTF-8, as
+// the kiosk's cache file is): a large JSON text then reaches the JSON reader without being
+// converted to UTF-16 and back. The other columns read as a select reads them.
+struct RawTextRead {
+    RawTextRead(Database& db, const TableSchema& schema, const QString& textColumn) : m_schema(schema) {
+        QStringList columns;
+        for (const DbColumn& column : schema.columns()) {
+            const QString name = u'"' + column.name() + u'"';
+            columns << (column.name() == textColumn ? QStringLiteral("CAST(%1 AS BLOB) AS %1").arg(name) : name);
+        }
+        result = db.query(QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY rowid;").arg(columns.join(QStringLiteral(", ")), schema.tableName()));
+        m_columnAt = schema.positionsIn(result.columns);
+        m_textAt = int(result.columns.indexOf(textColumn));
+        // The text column's cell is left empty: the caller takes its bytes.
+        for (std::size_t i = 0; i < m_columnAt.size(); ++i)
+            if (m_columnAt[i] == m_textAt) m_columnAt[i] = -1;
+    }
+    std::vector<DbCell> cellsOf(const QVariantList& values) const { return m_schema.readCells(values, m_columnAt); }
+    const QVariant& textOf(const QVariantList& values) const { return values.at(m_textAt); }
+
+    Database::Result result;
+
+private:
+    const TableSchema& m_schema;
+    std::vector<int> m_columnAt;
+    int m_textAt = -1;
+};
+
 // Reads each row object's JSON form into its record, in order.
 template <typename Row, typename Record>
 QList<Record> recordsOf(const QList<Row>& rows, Record (*read)(const Json&)) {
@@ -52,6 +80,36 @@ QList<Record> recordsOf(const QList<Row>& rows, Record (*read)(const Json&)) {
 }
 
 }  // namespace
+
+PortionModel DatabaseHelper::portionOf(const PortionsTableData& row) {
+    PortionModel portion;
+    portion.displayName = row.displayName;
+    portion.velmoName = row.velmoName;
+    portion.id = row.id;
+    portion.velmoId = row.velmoId;
+    portion.productId = row.productId;
+    portion.sortOrder = row.sortOrder;
+    portion.price = PortionModel::storedPrice(row.price);
+    return portion;
+}
+
+OrderTagModel DatabaseHelper::linkWithoutGroup(const OrderTagTableData& row) {
+    OrderTagModel link;
+    link.tagGroupId = row.tagGroupId;
+    link.id = row.id;
+    link.productId = row.productId;
+    link.userRoleId = row.userRoleId;
+    link.ticketTypeId = row.ticketTypeId;
+    link.updatedAt = row.updatedAt;
+    link.terminalId = row.terminalId;
+    link.velmoId = row.velmoId;
+    link.portionName = row.portionName;
+    link.groupCodeName = row.groupCodeName;
+    link.departmentId = row.departmentId;
+    link.createdAt = row.createdAt;
+    link.categoryId = row.categoryId;
+    return link;
+}
 
 DatabaseHelper::DatabaseHelper(QString documentsFolder) : m_documentsFolder(std::move(documentsFolder)) {}
 
@@ -83,30 +141,45 @@ QCoro::Task<QList<SettingsTableData>> DatabaseHelper::getSettingsFromDb() {
 QCoro::Task<QList<CategoryModel>> DatabaseHelper::getCategoriesFromDb() {
     return logged<QList<CategoryModel>>(QStringLiteral("Get Categories From Db"), [this] {
         Database& db = database();
-        return recordsOf(db.select(db.categoriesTable()), &CategoryModel::fromDb);
+        const RawTextRead read(db, db.categoriesTable().schema(), QStringLiteral("products_json"));
+        QList<CategoryModel> categories;
+        categories.reserve(qsizetype(read.result.rows.size()));
+        for (const QVariantList& values : read.result.rows) {
+            Json row = CategoriesTableData::fromCells(read.cellsOf(values)).toJson();
+            // The product list goes to the JSON reader as the bytes SQLite holds.
+            if (const QVariant& text = read.textOf(values); !text.isNull()) row["productsJson"] = text.toByteArray().toStdString();
+            categories.append(CategoryModel::fromDb(row));
+        }
+        return categories;
     });
 }
 
 QCoro::Task<QList<OrderTagModel>> DatabaseHelper::getOrderTagsFromDb() {
     return logged<QList<OrderTagModel>>(QStringLiteral("Get Order Tags From Db"), [this] {
         Database& db = database();
-        const QList<OrderTagTableData> rows = db.select(db.orderTagTable());
         // Every link of a group stores the group's whole text again, tags included, and reading
-        // that text is most of the read: each distinct text is read once, and the links that
-        // carry the same text share its group.
-        QHash<QString, std::optional<TagGroup>> groups;
+        // those texts is most of the read: the texts come as SQLite holds them, and each
+        // distinct one is read once; the links that carry the same bytes share its group.
+        const RawTextRead read(db, db.orderTagTable().schema(), QStringLiteral("tag_group"));
+        QHash<QByteArray, std::optional<TagGroup>> groups;
         QList<OrderTagModel> links;
-        links.reserve(rows.size());
-        for (const OrderTagTableData& row : rows) {
-            const auto known = row.tagGroup ? groups.constFind(*row.tagGroup) : groups.constEnd();
-            if (known == groups.constEnd()) {
-                links.append(OrderTagModel::fromDb(row.toJson()));
-                if (row.tagGroup) groups.insert(*row.tagGroup, links.constLast().tagGroup);
+        links.reserve(qsizetype(read.result.rows.size()));
+        for (const QVariantList& values : read.result.rows) {
+            OrderTagTableData row = OrderTagTableData::fromCells(read.cellsOf(values));
+            const QVariant& text = read.textOf(values);
+            if (text.isNull()) {
+                links.append(linkWithoutGroup(row));
                 continue;
             }
-            OrderTagTableData withoutGroup = row;
-            withoutGroup.tagGroup = std::nullopt;
-            OrderTagModel link = OrderTagModel::fromDb(withoutGroup.toJson());
+            const QByteArray bytes = text.toByteArray();
+            const auto known = groups.constFind(bytes);
+            if (known == groups.constEnd()) {
+                row.tagGroup = QString::fromUtf8(bytes);
+                links.append(OrderTagModel::fromDb(row.toJson()));
+                groups.insert(bytes, links.constLast().tagGroup);
+                continue;
+            }
+            OrderTagModel link = linkWithoutGroup(row);
             link.tagGroup = *known;
             links.append(std::move(link));
         }
@@ -119,7 +192,10 @@ QCoro::Task<QList<PortionModel>> DatabaseHelper::getProductPortionsFromDb(std::o
         Database& db = database();
         PortionsTable& table = db.portionsTable();
         const auto rows = portionId ? db.select(table, Database::Where{table.id(), DbValue(*portionId)}) : db.select(table);
-        return recordsOf(rows, &PortionModel::fromDb);
+        QList<PortionModel> portions;
+        portions.reserve(rows.size());
+        for (const PortionsTableData& row : rows) portions.append(portionOf(row));
+        return portions;
     });
 }
 

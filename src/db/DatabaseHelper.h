@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/OrderTagTable.h"
+#include "db/PortionsTable.h"
 #include "db/SettingsTable.h"
 #include "models/Ads.h"
 #include "models/CategoryModel.h"
@@ -79,6 +81,12 @@ public:
     QCoro::Task<void> inTransaction(std::function<QCoro::Task<void>()> writes);
     // Whether such a group is running (its writes are not yet committed).
     bool transactionRunning() const;
+
+    // An order-tag row's link without its group: what OrderTagModel::fromDb reads from the
+    // row's JSON form, but the group.
+    static OrderTagModel linkWithoutGroup(const OrderTagTableData& row);
+    // A portions row's portion: what PortionModel::fromDb reads from the row's JSON form.
+    static PortionModel portionOf(const PortionsTableData& row);
 
 private:
     void _updateAllLanguages(const std::optional<QList<AllLanguageModel>>& languages, Database& db);

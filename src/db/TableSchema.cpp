@@ -28,6 +28,11 @@ QString storedText(const QVariant& value) {
     }
 }
 
+const QVariant& noValue() {
+    static const QVariant none;
+    return none;
+}
+
 bool isStoredInteger(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::Int:
@@ -102,10 +107,31 @@ QString TableSchema::textOf(const ColumnValues& values) const {
 
 std::vector<DbCell> TableSchema::readCells(const ResultRow& row, const QString& tablePrefix) const {
     const QString prefix = tablePrefix.isEmpty() ? QString() : tablePrefix + u'.';
+    QVariantList values;
+    std::vector<int> columnAt;
+    values.reserve(qsizetype(m_columns.size()));
+    columnAt.reserve(m_columns.size());
+    for (const DbColumn& c : m_columns) {
+        columnAt.push_back(int(values.size()));
+        values.append(row.value(prefix + c.name()));
+    }
+    return readCells(values, columnAt);
+}
+
+std::vector<int> TableSchema::positionsIn(const QStringList& resultColumns) const {
+    std::vector<int> columnAt;
+    columnAt.reserve(m_columns.size());
+    for (const DbColumn& c : m_columns) columnAt.push_back(int(resultColumns.indexOf(c.name())));
+    return columnAt;
+}
+
+std::vector<DbCell> TableSchema::readCells(const QVariantList& values, const std::vector<int>& columnAt) const {
     std::vector<DbCell> cells;
     cells.reserve(m_columns.size());
-    for (const DbColumn& c : m_columns) {
-        const QVariant value = row.value(prefix + c.name());
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        const DbColumn& c = m_columns[i];
+        const int at = i < columnAt.size() ? columnAt[i] : -1;
+        const QVariant& value = at >= 0 && at < values.size() ? values.at(at) : noValue();
         DbCell cell;
         if (!value.isNull()) {
             switch (c.kind()) {

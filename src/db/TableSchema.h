@@ -5,6 +5,7 @@
 #include "util/JsonRead.h"
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 // One failure of a row checked before its insert: the row field name of the column and why.
@@ -44,6 +45,11 @@ public:
     // empty throws the null-value error, an integer column holding no whole number the
     // format error.
     std::vector<DbCell> readCells(const ResultRow& row, const QString& tablePrefix = {}) const;
+    // The same for a row of stored values by result position: column i of the table is at
+    // position columnAt[i] (-1: not in the result, read as NULL).
+    std::vector<DbCell> readCells(const QVariantList& values, const std::vector<int>& columnAt) const;
+    // Where each column of the table stands among a result's column names.
+    std::vector<int> positionsIn(const QStringList& resultColumns) const;
 
     // The forms of a row object, from its cells in column order.
     ColumnValues toColumns(const std::vector<DbCell>& cells) const;

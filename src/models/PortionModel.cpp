@@ -8,11 +8,7 @@ namespace {
 // A stored row keeps the price as its decimal text.
 struct StoredPrice : JsonFields::Plain {
     void read(const Json& row, const char* key, std::optional<double>& out) const {
-        out.reset();
-        if (const std::optional<QString> stored = JsonRead::text(row, key)) {
-            out = RecordRead::parseFiniteDouble(*stored);
-            if (!out) throw AppError(QStringLiteral("The stored portion price is not a number"));
-        }
+        out = PortionModel::storedPrice(JsonRead::text(row, key));
     }
 };
 
@@ -33,5 +29,12 @@ constexpr auto kFields = std::tuple{
 PortionModel PortionModel::fromJson(const Json& json) { return JsonFields::read<PortionModel>(json, kFields); }
 
 PortionModel PortionModel::fromDb(const Json& row) { return JsonFields::readRow<PortionModel>(row, kFields); }
+
+std::optional<double> PortionModel::storedPrice(const std::optional<QString>& stored) {
+    if (!stored) return std::nullopt;
+    const std::optional<double> price = RecordRead::parseFiniteDouble(*stored);
+    if (!price) throw AppError(QStringLiteral("The stored portion price is not a number"));
+    return price;
+}
 
 Json PortionModel::toJson() const { return JsonFields::write(*this, kFields); }

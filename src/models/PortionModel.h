@@ -19,6 +19,8 @@ struct PortionModel {
     static PortionModel fromJson(const Json& json);
     // The JSON form of a portions row; there the price is stored as text.
     static PortionModel fromDb(const Json& row);
+    // A price as a portions row stores it (decimal text); a text that is no number throws AppError.
+    static std::optional<double> storedPrice(const std::optional<QString>& stored);
     Json toJson() const;
 
     bool operator==(const PortionModel&) const = default;

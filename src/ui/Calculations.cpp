@@ -1,4 +1,5 @@
 #include "ui/Calculations.h"
+#include "util/VideoFile.h"
 
 #include "core/GVariables.h"
 #include "core/LogService.h"
@@ -14,7 +15,6 @@
 
 #include <QImage>
 #include <QImageReader>
-#include <QMimeDatabase>
 #include <cmath>
 #include <exception>
 
@@ -74,9 +74,7 @@ bool Calculations::containsArabic(const QString& text) const {
 }
 
 SplashMimeType Calculations::checkMimeType(const QString& extension) const {
-    static const QMimeDatabase mimeTypes;
-    const QMimeType type = mimeTypes.mimeTypeForFile(QStringLiteral("media.") + extension, QMimeDatabase::MatchExtension);
-    return type.isValid() && type.name().contains(QLatin1String("video")) ? SplashMimeType::video : SplashMimeType::image;
+    return isVideoExtension(extension) ? SplashMimeType::video : SplashMimeType::image;
 }
 
 Calculations::Calculations() : homeAdsReader([] { return GVariables::dbHelper().getSlidersFromDb(false); }) {}

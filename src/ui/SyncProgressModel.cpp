@@ -12,9 +12,21 @@ RouteHandle* SyncProgressModel::openRoute(NavigationService& navigator) {
     return nullptr;
 }
 
+SyncProgressModel::SyncProgressModel(QObject* parent) : QObject(parent) {
+    m_interval.setSingleShot(true);
+    connect(&m_interval, &QTimer::timeout, this, &SyncProgressModel::showPending);
+}
+
 void SyncProgressModel::update(Input input) {
-    m_in = std::move(input);
+    m_pending = std::move(input);
+    if (!m_interval.isActive()) showPending();
+}
+
+void SyncProgressModel::showPending() {
+    if (m_pending == m_in) return;
+    m_in = m_pending;
     Q_EMIT changed();
+    m_interval.start(intervalMs);
 }
 
 double SyncProgressModel::stepFraction() const {

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 class NavigationService;
 class RouteHandle;
@@ -26,15 +27,22 @@ public:
         bool mediaDownloading = false;
         int received = 0;
         QString totalText;  // decimal; empty while the total is not known
+
+        bool operator==(const Input&) const = default;
     };
 
-    using QObject::QObject;
+    explicit SyncProgressModel(QObject* parent = nullptr);
 
     // The route of the open synchronisation dialog (the route its model belongs to), the
     // topmost when there are several; none when it is not open.
     static RouteHandle* openRoute(NavigationService& navigator);
 
+    // What the dialog shows follows the newest input, at most once per intervalMs: the
+    // settings state notifies for every counter it touches, thousands of times in a large
+    // synchronisation, and each change shown redraws the whole window. An input equal to what
+    // is shown changes nothing; the newest one is shown once the interval has passed.
     void update(Input input);
+    int intervalMs = 500;
 
     QString hint() const { return m_in.hint; }
     double stepFraction() const;
@@ -47,5 +55,9 @@ Q_SIGNALS:
     void changed();
 
 private:
-    Input m_in;
+    void showPending();
+
+    Input m_in;       // shown
+    Input m_pending;  // the newest input
+    QTimer m_interval;
 };

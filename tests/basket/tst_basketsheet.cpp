@@ -191,7 +191,8 @@ private Q_SLOTS:
         // 9/16 of the screen's height at the bottom.
         QQuickItem* panel = f.item(QStringLiteral("basketSheet"));
         QCOMPARE(panel->height(), 1920.0 * 9 / 16);
-        QCOMPARE(panel->mapToScene(QPointF(0, panel->height())).y(), 1920.0);
+        // Once its slide in has ended: a loaded machine may draw its last frames late.
+        QTRY_COMPARE(panel->mapToScene(QPointF(0, panel->height())).y(), 1920.0);
         QVERIFY(f.item(QStringLiteral("basketPortrait")));
 
         // A tap above the sheet closes it.

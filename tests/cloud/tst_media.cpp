@@ -34,7 +34,7 @@ private Q_SLOTS:
         CloudFixture f;
         const HomeAdsResponseModel ads = waitForTask(f.media->downloadMediasAndGetInfo(adsWith({QStringLiteral("ads/summer.png")}), true));
         QCOMPARE(ads.ads->first().savedPath.value_or(QString()), f.mediaFile(QStringLiteral("ads/summer.png")));
-        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("ads/summer.png"))), QByteArray("PNG:ads/summer.png"));
+        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("ads/summer.png"))), CloudDouble::pictureOf(QStringLiteral("ads/summer.png")));
         QCOMPARE(f.cloud.mediaRequests, QStringList{QStringLiteral("42/ads/summer.png")});
     }
 
@@ -102,11 +102,11 @@ private Q_SLOTS:
     void aPathEndingWithASlashIsNamedImage() {
         QFETCH(bool, withMedia);
         CloudFixture f;
-        f.cloud.mediaFiles.insert(QStringLiteral("menu/"), "PNG:folder");
+        f.cloud.mediaFiles.insert(QStringLiteral("menu/"), CloudDouble::pictureOf(QStringLiteral("folder")));
         const QList<CategoryModel> categories =
             waitForTask(f.media->downloadMediasForCategories({categoryWith(QString(), {QStringLiteral("menu/")})}, withMedia));
         QCOMPARE(categories[0].products->at(0).savedPath.value_or(QString()), f.mediaFile(QStringLiteral("menu/image")));
-        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("menu/image"))), withMedia ? QByteArray("PNG:folder") : QByteArray());
+        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("menu/image"))), withMedia ? CloudDouble::pictureOf(QStringLiteral("folder")) : QByteArray());
     }
 
     void aStoreWithoutTheFileIsNoFailure() {
@@ -140,7 +140,7 @@ private Q_SLOTS:
         QCOMPARE(text, QStringLiteral("Download Category And Product Media Error"));
         QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("menu/cheese.png"))), QByteArray("EARLIER"));
         // The other downloads of the batch ran to their end.
-        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("drinks/cola.png"))), QByteArray("PNG:drinks/cola.png"));
+        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("drinks/cola.png"))), CloudDouble::pictureOf(QStringLiteral("drinks/cola.png")));
         QCOMPARE(f.log->eventsWithStage(QStringLiteral("Download Media ")).size(), 1);
         QCOMPARE(f.log->eventsWithStage(QStringLiteral("Download Category And Product Media Error")).size(), 1);
     }
@@ -176,6 +176,77 @@ private Q_SLOTS:
         theme.kioskTheme = KioskTheme{.backgroundImage = QStringLiteral("menu/cheese.png")};
         QVERIFY(!failureOf(f.media->downloadKioskThemeMedia(theme, true)).isEmpty());
         QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("menu/cheese.png"))), QByteArray("EARLIER"));
+    }
+
+    // A chunked picture whose connection ends inside a chunk is no picture, however the end
+    // comes: the earlier file stays and the download fails as a broken connection does. The
+    // end races the reader, so it is tried several times.
+    void aChunkedPictureCutMidChunkKeepsTheEarlierFile_data() {
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("reset") << true;
+        QTest::newRow("closed") << false;
+    }
+    void aChunkedPictureCutMidChunkKeepsTheEarlierFile() {
+        QFETCH(bool, reset);
+        CloudFixture f;
+        const QString local = f.mediaFile(QStringLiteral("menu/cheese.png"));
+        const QString url = f.cloud.mediaBase() + QStringLiteral("42/menu/cheese.png");
+        const QByteArray earlier = CloudDouble::pictureOf(QStringLiteral("earlier"));
+        f.writeFile(local, earlier);
+        HttpReply cut;
+        cut.body = CloudDouble::pictureOf(QStringLiteral("menu/cheese.png")).left(13);
+        cut.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("image/png")));
+        cut.chunked = true;
+        cut.announcedLength = 1000;
+        cut.resetAfterBody = reset;
+        f.cloud.script(QStringLiteral("/media/42/menu/cheese.png"), cut);
+        constexpr int rounds = 8;
+        for (int round = 0; round < rounds; ++round) {
+            QVERIFY2(!failureOf(f.media->downloadMedia(MediaServices::categoryKind, local, url)).isEmpty(), qPrintable(QString::number(round)));
+            QCOMPARE(f.fileBytes(local), earlier);
+        }
+        QCOMPARE(f.log->eventsWithStage(QStringLiteral("Download Media ")).size(), rounds);
+        QCOMPARE(failureOf(f.media->downloadMediasForCategories({categoryWith(QString(), {QStringLiteral("menu/cheese.png")})}, true)),
+                 QStringLiteral("Download Category And Product Media Error"));
+        QCOMPARE(f.fileBytes(local), earlier);
+    }
+
+    // The same framing sent whole is a picture like any other.
+    void aWholeChunkedPictureIsWritten() {
+        CloudFixture f;
+        HttpReply whole;
+        whole.body = CloudDouble::pictureOf(QStringLiteral("menu/cheese.png"));
+        whole.chunked = true;
+        f.cloud.script(QStringLiteral("/media/42/menu/cheese.png"), whole);
+        const QString local = waitForTask(f.media->_getSavePath(QStringLiteral("menu/cheese.png")));
+        QCOMPARE(waitForTask(f.media->downloadMedia(MediaServices::categoryKind, local, f.cloud.mediaBase() + QStringLiteral("42/menu/cheese.png"))),
+                 std::optional<bool>(true));
+        QCOMPARE(f.fileBytes(local), whole.body);
+    }
+
+    // A reply that arrived whole but does not decode as a picture (a picture cut off at its
+    // source, an error page sent with 200) keeps the earlier file and fails the download; a
+    // video advertisement is taken as it comes.
+    void aWholeReplyThatIsNoPictureKeepsTheEarlierFile_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("text") << QByteArray("<html>Service unavailable</html>");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("picture cut at its source") << CloudDouble::pictureOf(QStringLiteral("ads/summer.png")).chopped(20);
+    }
+    void aWholeReplyThatIsNoPictureKeepsTheEarlierFile() {
+        QFETCH(QByteArray, body);
+        CloudFixture f;
+        const QByteArray earlier = CloudDouble::pictureOf(QStringLiteral("earlier"));
+        f.writeFile(f.mediaFile(QStringLiteral("ads/summer.png")), earlier);
+        f.cloud.mediaFiles.insert(QStringLiteral("ads/summer.png"), body);
+        f.cloud.mediaFiles.insert(QStringLiteral("ads/intro.mp4"), "not decoded as a picture");
+        QCOMPARE(failureOf(f.media->downloadMediasAndGetInfo(adsWith({QStringLiteral("ads/summer.png"), QStringLiteral("ads/intro.mp4")}), true)),
+                 QStringLiteral("Download Media Error"));
+        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("ads/summer.png"))), earlier);
+        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("ads/intro.mp4"))), QByteArray("not decoded as a picture"));
+        const QList<LogModel> logged = f.log->eventsWithStage(QStringLiteral("Download Media "));
+        QCOMPARE(logged.size(), 1);
+        QVERIFY2(logged.first().error.value_or(QString()).contains(QLatin1String("ads/summer.png")), qPrintable(logged.first().error.value_or(QString())));
     }
 
     // The store's redirect is an answer like a 404: nothing is fetched from where it points.
@@ -221,18 +292,18 @@ private Q_SLOTS:
     // tag's of the same file name stay two pictures.
     void picturesOfTheSameNameInOtherFoldersKeepTheirOwnFiles() {
         CloudFixture f;
-        f.cloud.mediaFiles.insert(QStringLiteral("other/deep/cheese.png"), "OTHER");
+        f.cloud.mediaFiles.insert(QStringLiteral("other/deep/cheese.png"), CloudDouble::pictureOf(QStringLiteral("other")));
         const QList<CategoryModel> categories = waitForTask(f.media->downloadMediasForCategories(
             {categoryWith(QString(), {QStringLiteral("menu/cheese.png"), QStringLiteral("other/deep/cheese.png")})}, true));
         QCOMPARE(categories[0].products->at(0).savedPath.value_or(QString()), f.mediaFile(QStringLiteral("menu/cheese.png")));
         QCOMPARE(categories[0].products->at(1).savedPath.value_or(QString()), f.mediaFile(QStringLiteral("other/deep/cheese.png")));
-        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("menu/cheese.png"))), QByteArray("PNG:menu/cheese.png"));
-        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("other/deep/cheese.png"))), QByteArray("OTHER"));
+        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("menu/cheese.png"))), CloudDouble::pictureOf(QStringLiteral("menu/cheese.png")));
+        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("other/deep/cheese.png"))), CloudDouble::pictureOf(QStringLiteral("other")));
         OrderTagModel link;
         link.tagGroup = TagGroup{.tags = QList<Tags>{Tags{.displayPicture = QStringLiteral("tags/cheese.png")}}};
         waitForTask(f.media->downloadMediasForOrderTags({link}, true));
-        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("menu/cheese.png"))), QByteArray("PNG:menu/cheese.png"));
-        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("tags/cheese.png"))), QByteArray("PNG:tags/cheese.png"));
+        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("menu/cheese.png"))), CloudDouble::pictureOf(QStringLiteral("menu/cheese.png")));
+        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("tags/cheese.png"))), CloudDouble::pictureOf(QStringLiteral("tags/cheese.png")));
     }
 
     void orderTagPicturesBecomeLocalPaths() {
@@ -244,7 +315,30 @@ private Q_SLOTS:
         const QList<OrderTagModel> out = waitForTask(f.media->downloadMediasForOrderTags({empty, link}, true));
         QCOMPARE(out[1].tagGroup->tags->at(0).displayPicture.value_or(QString()), f.mediaFile(QStringLiteral("tags/bacon.png")));
         QCOMPARE(out[1].tagGroup->tags->at(1).displayPicture.value_or(QStringLiteral("x")), QString());
-        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("tags/bacon.png"))), QByteArray("PNG:tags/bacon.png"));
+        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("tags/bacon.png"))), CloudDouble::pictureOf(QStringLiteral("tags/bacon.png")));
+    }
+
+    // Within one synchronisation's run a picture already fetched into its file is not fetched
+    // again, and it counts in the progress as it did the first time; after the run it is.
+    void aRunFetchesAPictureOnceAndCountsItEachTime() {
+        CloudFixture f;
+        SettingProvider& settings = GVariables::settingProvider();
+        settings.writeOrderTagMediaCount(5);
+        OrderTagModel link;
+        link.tagGroup = TagGroup{.tags = QList<Tags>{Tags{.displayPicture = QStringLiteral("tags/bacon.png")},
+                                                     Tags{.displayPicture = QStringLiteral("tags/cheese.png")}}};
+        {
+            const MediaServices::Run run(*f.media);
+            waitForTask(f.media->downloadMediasForOrderTags({link}, true));
+            QCOMPARE(settings.receivedValue(), 2);
+            const QList<OrderTagModel> again = waitForTask(f.media->downloadMediasForOrderTags({link}, true));
+            QCOMPARE(settings.receivedValue(), 4);
+            QCOMPARE(again[0].tagGroup->tags->at(1).displayPicture.value_or(QString()), f.mediaFile(QStringLiteral("tags/cheese.png")));
+            QCOMPARE(f.cloud.mediaRequests.count(QStringLiteral("42/tags/bacon.png")), 1);
+            QCOMPARE(f.cloud.mediaRequests.count(QStringLiteral("42/tags/cheese.png")), 1);
+        }
+        waitForTask(f.media->downloadMediasForOrderTags({link}, true));
+        QCOMPARE(f.cloud.mediaRequests.count(QStringLiteral("42/tags/bacon.png")), 2);
     }
 
     void aFileWithoutLengthIsWrittenButNotCounted() {
@@ -253,7 +347,7 @@ private Q_SLOTS:
         SettingProvider& settings = GVariables::settingProvider();
         settings.writeHomeAdsMediaCount(1);
         waitForTask(f.media->downloadMediasAndGetInfo(adsWith({QStringLiteral("ads/summer.png")}), true));
-        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("ads/summer.png"))), QByteArray("PNG:ads/summer.png"));
+        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("ads/summer.png"))), CloudDouble::pictureOf(QStringLiteral("ads/summer.png")));
         QVERIFY(!settings.mediaDownloading());
         QCOMPARE(settings.receivedValue(), 0);
 

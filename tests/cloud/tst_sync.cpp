@@ -141,6 +141,27 @@ private Q_SLOTS:
         QCOMPARE(f.log->eventsWithStage(QStringLiteral("Update Device")).size(), 0);
     }
 
+    // Options that many products offer share their pictures: a run fetches each once and every
+    // product's stored options point at the file. The next run fetches them again.
+    void aRunFetchesEachSharedOptionPictureOnce() {
+        CloudFixture f;
+        Json cola = f.cloud.tagGroupMaps.at(0);
+        cola["id"] = 42;
+        cola["productId"] = 21;
+        f.cloud.tagGroupMaps.push_back(cola);
+        QVERIFY(waitForTask(fullSync()));
+        for (const QString& picture : {QStringLiteral("42/tags/bacon.png"), QStringLiteral("42/tags/cheese.png")})
+            QCOMPARE(f.cloud.mediaRequests.count(picture), 1);
+        const QList<OrderTagModel> links = waitForTask(f.db().getOrderTagsFromDb());
+        QCOMPARE(links.size(), 2);
+        for (const OrderTagModel& link : links)
+            QCOMPARE(link.tagGroup->tags->at(0).displayPicture.value_or(QString()), f.mediaFile(QStringLiteral("tags/cheese.png")));
+        QCOMPARE(f.fileBytes(f.mediaFile(QStringLiteral("tags/cheese.png"))), CloudDouble::pictureOf(QStringLiteral("tags/cheese.png")));
+
+        QVERIFY(waitForTask(fullSync()));
+        QCOMPARE(f.cloud.mediaRequests.count(QStringLiteral("42/tags/bacon.png")), 2);
+    }
+
     void aSyncWithoutMediaFetchesNoFileButSetsEveryPath() {
         CloudFixture f;
         QVERIFY(waitForTask(fullSync(false)));

@@ -321,6 +321,39 @@ private Q_SLOTS:
         QVERIFY(failureOf([&] { waitForTask(f.helper->getOrderTagsFromDb()); }).contains(QStringLiteral("tagGroup")));
     }
 
+    // Portions and categories read as each row's JSON form reads, whatever the row holds.
+    void portionsAndCategoriesReadAsEachRowAlone() {
+        Fixture f;
+        Database& db = f.db();
+        const QList<PortionsTableData> portions = {
+            {.id = 1, .displayName = QStringLiteral("Small"), .velmoName = QStringLiteral("S"), .velmoId = 9, .productId = 11,
+             .price = QStringLiteral("12.0"), .sortOrder = 2},
+            {.id = 2, .productId = 11},
+            {.id = 3, .displayName = QStringLiteral("Ümlaut ✓ 中文"), .price = QStringLiteral("0.30000000000000004")},
+            {.id = 4, .price = QStringLiteral("-1e3")},
+        };
+        for (const PortionsTableData& row : portions) db.insert(db.portionsTable(), row);
+        const QList<PortionModel> read = waitForTask(f.helper->getProductPortionsFromDb());
+        QCOMPARE(read.size(), portions.size());
+        for (qsizetype i = 0; i < portions.size(); ++i) QCOMPARE(read.at(i), PortionModel::fromDb(portions.at(i).toJson()));
+        db.insert(db.portionsTable(), PortionsTableData{.id = 5, .price = QStringLiteral("twelve")});
+        QVERIFY(failureOf([&] { waitForTask(f.helper->getProductPortionsFromDb()); }).contains(QStringLiteral("price")));
+
+        ProductModel named = product(11, "Ümlaut ✓ 中文 \"quoted\"");
+        named.desc = QStringLiteral("<p>Line\nbreak</p>");
+        const QList<CategoriesTableData> categories = {
+            {.id = 1, .velmoId = 3, .displayName = QStringLiteral("Çay"), .isActive = true, .productsJson = productsJson({named, product(12, "Coffee")}),
+             .savedPath = QStringLiteral("/media/tea.png")},
+            {.id = 2, .productsJson = QStringLiteral("[]")},
+            {.id = 3, .productsJson = QStringLiteral("null")},
+        };
+        for (const CategoriesTableData& row : categories) db.insert(db.categoriesTable(), row);
+        const QList<CategoryModel> menu = waitForTask(f.helper->getCategoriesFromDb());
+        QCOMPARE(menu.size(), categories.size());
+        for (qsizetype i = 0; i < categories.size(); ++i) QCOMPARE(menu.at(i), CategoryModel::fromDb(categories.at(i).toJson()));
+        QCOMPARE(menu.first().products->first().displayName, named.displayName);
+    }
+
     void aStoredListThatIsNoJsonFailsTheWholeRead() {
         Fixture f;
         f.fill();

@@ -21,15 +21,16 @@ struct DemoPeersProcess {
     QMap<QString, QString> settings;  // the variables of the settings file, by name
     QStringList malformed;            // its lines of any other form
 
-    // True once the program serves and its settings were read.
-    bool start() {
+    // True once the program serves and its settings were read; `arguments` go to the program
+    // too (a large menu takes a while to draw: `timeoutMs` allows for it).
+    bool start(const QStringList& arguments = {}, int timeoutMs = 30000) {
         QDir().mkpath(receipts);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(QStringLiteral(KIOSK_DEMO_PEERS_PROGRAM),
-                      {QStringLiteral("--settings-file"), settingsFile, QStringLiteral("--receipts"), receipts});
+                      QStringList{QStringLiteral("--settings-file"), settingsFile, QStringLiteral("--receipts"), receipts} + arguments);
         if (!program.waitForStarted(10000)) return false;
         // The file is written whole once the peers listen.
-        if (!QTest::qWaitFor([this] { return QFileInfo::exists(settingsFile) || program.state() != QProcess::Running; }, 30000)) return false;
+        if (!QTest::qWaitFor([this] { return QFileInfo::exists(settingsFile) || program.state() != QProcess::Running; }, timeoutMs)) return false;
         if (!QFileInfo::exists(settingsFile)) return false;
         settings = read(settingsFile, &malformed);
         return !settings.isEmpty();

@@ -76,6 +76,32 @@ private Q_SLOTS:
         for (const QString& key : SecureStorage::keys()) QVERIFY2(!waitForTask(f.secure->read(key)), qPrintable(key));
     }
 
+    // Every keyring read keeps memory in the keyring library for good: a key is read from the
+    // keyring once, after that from what the store last read or wrote. Another store of the
+    // same service changes the keyring behind this one's back to show where an answer came from.
+    void aKeyIsReadFromTheKeyringOnce() {
+        REQUIRE_PRIVATE_KEYRING();
+        StorageFixture f;
+        SecureStorage behind(StorageFixture::service());
+        behind.jobTimeout = std::chrono::seconds(5);
+        waitForTask(behind.write(SecureStorage::tokenModelKey, QStringLiteral("one")));
+        QCOMPARE(waitForTask(f.secure->read(SecureStorage::tokenModelKey)), QStringLiteral("one"));
+        waitForTask(behind.remove(SecureStorage::tokenModelKey));
+        QCOMPARE(waitForTask(f.secure->read(SecureStorage::tokenModelKey)), QStringLiteral("one"));
+
+        // Its own writes and deletes reach the keyring and are what it reads next.
+        waitForTask(f.secure->write(SecureStorage::tokenModelKey, QStringLiteral("two")));
+        QCOMPARE(waitForTask(SecureStorage(StorageFixture::service()).read(SecureStorage::tokenModelKey)), QStringLiteral("two"));
+        QCOMPARE(waitForTask(f.secure->read(SecureStorage::tokenModelKey)), QStringLiteral("two"));
+        waitForTask(f.secure->remove(SecureStorage::tokenModelKey));
+        QCOMPARE(waitForTask(f.secure->read(SecureStorage::tokenModelKey)), std::nullopt);
+
+        // An absent key is remembered as absent too.
+        QCOMPARE(waitForTask(f.secure->read(SecureStorage::deviceInfoKey)), std::nullopt);
+        waitForTask(SecureStorage(StorageFixture::service()).write(SecureStorage::deviceInfoKey, QStringLiteral("{}")));
+        QCOMPARE(waitForTask(f.secure->read(SecureStorage::deviceInfoKey)), std::nullopt);
+    }
+
     void recordsOfAnotherServiceAreApart() {
         REQUIRE_PRIVATE_KEYRING();
         StorageFixture f;

@@ -70,6 +70,11 @@ public:
     bool listen();  // 127.0.0.1, a free port
     quint16 port() const;
     const QList<Request>& requests() const { return m_requests; }
+    // Drops the requests and device answers recorded so far.
+    void forgetHistory() {
+        m_requests.clear();
+        m_deviceAnswers.clear();
+    }
 
     void setBehaviour(const QString& requestType, Behaviour behaviour) { m_behaviour[requestType] = behaviour; }
     // OverallResult of the answer to a request type ("Success" unless set).

@@ -3,6 +3,10 @@
 #include "GraphqlDocumentReader.h"
 #include "core/KioskConfig.h"
 
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
+
 #include <algorithm>
 
 namespace {
@@ -367,5 +371,16 @@ void CloudDouble::loadFixture() {
               {"Language", Json{{"id", 1}, {"languagecode", "en"}, {"languageflag", "gb.png"}}}}});
     for (const char* path : {"brand/logo.png", "theme/back.png", "menu/burgers.png", "menu/cheese.png", "drinks/drinks.png",
                              "drinks/cola.png", "tags/bacon.png", "tags/cheese.png", "ads/summer.png", "ads/banner.png"})
-        mediaFiles.insert(QString::fromLatin1(path), QByteArray("PNG:") + path);
+        mediaFiles.insert(QString::fromLatin1(path), pictureOf(QString::fromLatin1(path)));
+}
+
+QByteArray CloudDouble::pictureOf(const QString& path) {
+    // A small PNG whose colour comes from the path, so that every path has bytes of its own.
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(QColor::fromRgb(qHash(path) & 0xFFFFFF));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }

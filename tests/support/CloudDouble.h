@@ -68,6 +68,8 @@ public:
     // Fills the fixture account: two categories (one product without picture), portions,
     // order-tag groups with pictures, payment types, advertisements, two languages.
     void loadFixture();
+    // The fixture's picture of a media path: a PNG of its own for every path.
+    static QByteArray pictureOf(const QString& path);
 
 protected:
     HttpReply handle(const HttpRequest& request) override;

@@ -43,6 +43,13 @@ public:
     QByteArray answer = QByteArrayLiteral("999*");
 
     const QList<Connection>& connections() const { return m_connections; }
+    // Drops the record of every connection once all are closed; false (nothing dropped) while one is open.
+    bool forgetClosedConnections() {
+        for (const Connection& c : m_connections)
+            if (!c.socket.isNull()) return false;
+        m_connections.clear();
+        return true;
+    }
     // Payment frames received over all connections.
     int payments() const;
     // Writes a chunk on connection i (the newest when -1); false when it is closed.

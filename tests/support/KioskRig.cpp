@@ -206,7 +206,9 @@ bool KioskRig::firstSetup() {
     if (!waitUntil([this] { return !text(QStringLiteral("settingsField_messageServerAddress"), QStringLiteral("settingsInput_messageServerAddress")).isEmpty(); },
                    QStringLiteral("the demo account in the form")))
         return false;
-    return tap(QStringLiteral("downloadSettingsButton")) && waitForPage(QStringLiteral("HomeAdsView"), 30000) &&
+    // The whole restaurant with its pictures: under the sanitizers on a busy machine this takes
+    // far longer than the kiosk's own bounds, and a bound of the test only has to end a hang.
+    return tap(QStringLiteral("downloadSettingsButton")) && waitForPage(QStringLiteral("HomeAdsView"), 120000) &&
            waitFor(QStringLiteral("adsCarousel"));
 }
 

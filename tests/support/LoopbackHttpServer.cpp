@@ -152,9 +152,15 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const HttpReply& reply) {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";
     for (const auto& [name, value] : reply.headers) out += name + ": " + value + "\r\n";
     const qint64 length = reply.announcedLength >= 0 ? reply.announcedLength : reply.body.size();
-    if (!reply.noContentLength) out += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    if (reply.chunked) out += "Transfer-Encoding: chunked\r\n";
+    else if (!reply.noContentLength) out += "Content-Length: " + QByteArray::number(length) + "\r\n";
     out += "Connection: close\r\n\r\n";
-    out += reply.body;
+    if (!reply.chunked) {
+        out += reply.body;
+    } else {
+        out += QByteArray::number(length, 16) + "\r\n" + reply.body;
+        if (reply.announcedLength < 0) out += reply.body.isEmpty() ? "\r\n" : "\r\n0\r\n\r\n";
+    }
     socket->write(out);
     if (!reply.resetAfterBody) {
         socket->disconnectFromHost();

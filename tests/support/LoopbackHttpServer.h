@@ -33,6 +33,9 @@ struct HttpReply {
     bool noContentLength = false;  // the body ends with the connection
     qint64 announcedLength = -1;   // a Content-Length other than the body's own (a body cut short)
     bool resetAfterBody = false;   // the connection is reset (not closed) once the body is out
+    // The body goes out with "Transfer-Encoding: chunked", as one chunk and the last chunk; with
+    // announcedLength the one chunk announces that many bytes and the body ends inside it.
+    bool chunked = false;
 
     static HttpReply json(const QByteArray& body, int status = 200);
     static HttpReply text(const QByteArray& body, int status = 200);
@@ -61,6 +64,8 @@ public:
 
     const QList<HttpRequest>& requests() const { return m_requests; }
     QList<HttpRequest> requestsTo(const QString& path) const;
+    // Drops the requests recorded so far (a long run keeps only what it still looks at).
+    void forgetRequests() { m_requests.clear(); }
 
     // The answer when no script matches; by default 404.
     std::function<HttpReply(const HttpRequest&)> handler;

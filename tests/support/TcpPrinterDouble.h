@@ -22,6 +22,7 @@ public:
     QString host() const { return QStringLiteral("127.0.0.1"); }
 
     const QList<QByteArray>& jobs() const { return m_jobs; }
+    void forgetJobs() { m_jobs.clear(); }
     int connections() const { return m_connections; }
 
 Q_SIGNALS:

@@ -43,6 +43,13 @@ public:
     QByteArray saleReplyOnCancel;
 
     const QList<Connection>& connections() const { return m_connections; }
+    // Drops the record of every connection once all are closed; false (nothing dropped) while one is open.
+    bool forgetClosedConnections() {
+        for (const Connection& c : m_connections)
+            if (!c.socket.isNull()) return false;
+        m_connections.clear();
+        return true;
+    }
     // Every message over all connections, in order.
     QList<QByteArray> messages() const;
     bool send(const QByteArray& chunk, int i = -1);  // connection i, the newest when -1

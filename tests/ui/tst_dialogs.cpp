@@ -345,8 +345,8 @@ private Q_SLOTS:
         state.writeReceivedValue(received);
         state.writeDownloadTotalMediaLength(total.isEmpty() ? std::nullopt : std::optional<QString>(total));
         state.setCurrentDownload(step);
-        state.changeUpdateHintText(QStringLiteral("Step text"));  // the dialog follows every notification
-        QCOMPARE(progress->hint(), QStringLiteral("Step text"));
+        state.changeUpdateHintText(QStringLiteral("Step text"));  // the dialog follows the newest notification
+        QTRY_COMPARE(progress->hint(), QStringLiteral("Step text"));
         QCOMPARE(progress->stepFraction(), stepFraction);
         QCOMPARE(progress->stepLabel(), stepLabel);
         QCOMPARE(progress->mediaDownloading(), media);
@@ -354,6 +354,33 @@ private Q_SLOTS:
         QCOMPARE(progress->mediaLabel(), mediaLabel);
         GVariables::navigator().pop();
         QVERIFY(dialog.isReady());
+    }
+
+    // A large synchronisation notifies for every counter thousands of times: the dialog shows
+    // new numbers at most once an interval, always ending on the newest, and nothing at all
+    // for a notification that changes nothing it shows.
+    void theSynchronisationDialogShowsNewNumbersAtMostOnceAnInterval() {
+        SyncProgressModel progress;
+        progress.intervalMs = 200;
+        int shown = 0;
+        connect(&progress, &SyncProgressModel::changed, this, [&shown] { ++shown; });
+        const auto input = [](int received) {
+            return SyncProgressModel::Input{QStringLiteral("Downloading"), 10, true, received, QStringLiteral("2400")};
+        };
+        progress.update(input(0));
+        QCOMPARE(shown, 1);
+        for (int received = 1; received <= 500; ++received) progress.update(input(received));
+        QCOMPARE(shown, 1);
+        QCOMPARE(progress.mediaLabel(), QStringLiteral("0/2400"));
+        QTRY_COMPARE(progress.mediaLabel(), QStringLiteral("500/2400"));
+        QCOMPARE(shown, 2);
+        // Nothing new: nothing to show, now or once the interval is over.
+        progress.update(input(500));
+        QTest::qWait(300);
+        QCOMPARE(shown, 2);
+        progress.update(input(501));
+        QCOMPARE(shown, 3);
+        QCOMPARE(progress.mediaLabel(), QStringLiteral("501/2400"));
     }
 
     void theSessionEndingDialogShowsLineBreaksAndContinueCloses() {

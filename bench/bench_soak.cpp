@@ -1,0 +1,153 @@
+// A long day at the kiosk: 1,000 whole orders, one customer after another, through the real
+// kiosk (its window, services, database and keyring) against the demo restaurant's doubles in
+// this process: cash and every card terminal in turn, every third order with a product through
+// the detail dialog. Every 100 orders it prints the resident memory; at the end the orders by
+// how they ended (closed ticket, paid-order path, nothing charged, lost), the receipts, and the
+// terminals' charges against the closed card tickets and recorded paid orders.
+// Goal: at most 2 MB of resident memory growth per 1,000 orders after the first 100, 0 lost.
+// The doubles drop what they recorded after each order, so the growth is the kiosk's.
+// Run: scripts/bench; KIOSK_BENCH_SOAK_ORDERS sets the number of orders, KIOSK_BENCH_SOAK_FAULTS
+// the fault mode (soak/SoakFaults.h).
+#include "soak/OrderDriver.h"
+#include "soak/SoakFaults.h"
+#include "soak/SoakWorld.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QFile>
+#include <QTest>
+#include <map>
+#include <malloc.h>
+#include <unistd.h>
+
+namespace {
+
+// Resident memory of the process in KiB (Linux), 0 where it cannot be read.
+qint64 residentKiB() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+// The soak's customers in turn: every payment kind, eat here and take away, the detail dialog
+// for every third.
+SoakOrder orderNumber(int number) {
+    static const SoakOrder::Payment payments[] = {SoakOrder::Payment::Cash, SoakOrder::Payment::Ingenico, SoakOrder::Payment::Ccv,
+                                                  SoakOrder::Payment::Dojo, SoakOrder::Payment::Worldline};
+    SoakOrder order;
+    order.number = number;
+    order.payment = payments[(number - 1) % 5];
+    order.takeAway = number % 2 == 0;
+    order.throughDetail = number % 3 == 1;
+    return order;
+}
+
+// Bytes of heap the process's objects hold (glibc): what grows here is objects kept; what
+// grows in resident memory alone is free heap not given back.
+double heapInUseMB() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+
+struct Tally {
+    int orders = 0;
+    int cardOrders = 0;
+    std::map<OrderEnd::Outcome, int> outcomes;
+    int closedTickets = 0;
+    int closedCardTickets = 0;
+    int receipts = 0;
+    int paidOrderRecords = 0;
+    int charges = 0;
+    int stuck = 0;
+
+    void add(const SoakOrder& order, const OrderEnd& end) {
+        ++orders;
+        cardOrders += order.byCard() ? 1 : 0;
+        ++outcomes[end.outcome];
+        closedTickets += end.closedTickets;
+        closedCardTickets += order.byCard() ? end.closedTickets : 0;
+        receipts += end.receipts;
+        paidOrderRecords += end.paidOrderRecords;
+        charges += end.charges;
+        stuck += end.stuck.isEmpty() ? 0 : 1;
+    }
+};
+
+}  // namespace
+
+class SoakBenchmark : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void thousandOrders() {
+        const QString mode = qEnvironmentVariable("KIOSK_BENCH_SOAK_FAULTS");
+        const std::unique_ptr<SoakFaults> faults = faultsNamed(mode);
+        QVERIFY2(faults, qPrintable(QStringLiteral("no fault mode \"%1\"").arg(mode)));
+        bool ok = false;
+        int orders = qEnvironmentVariableIntValue("KIOSK_BENCH_SOAK_ORDERS", &ok);
+        if (!ok || orders <= 0) orders = 1000;
+        SoakWorld w;
+        QVERIFY2(w.start(), w.kiosk.why());
+        QVERIFY2(w.kiosk.firstSetup(), w.kiosk.why());
+        OrderDriver driver(w);
+        Tally tally;
+        std::vector<std::pair<int, qint64>> memory;  // after n orders, KiB
+        memory.emplace_back(0, residentKiB());
+        std::vector<double> heap{heapInUseMB()};
+        qInfo("soak: %d orders, faults: %s", orders, qPrintable(faults->name()));
+        QElapsedTimer clock;
+        clock.start();
+        for (int number = 1; number <= orders; ++number) {
+            const SoakOrder order = orderNumber(number);
+            const OrderEnd end = driver.run(order, *faults);
+            tally.add(order, end);
+            if (!end.stuck.isEmpty() || end.outcome == OrderEnd::Outcome::Lost)
+                qWarning("order %d (%s): %s%s", number, qPrintable(order.paymentName()), qPrintable(OrderEnd::nameOf(end.outcome)),
+                         end.stuck.isEmpty() ? "" : qPrintable(QStringLiteral(", stuck: ") + end.stuck));
+            w.forgetHistory();
+            if (number % 100 == 0 || number == orders) {
+                memory.emplace_back(number, residentKiB());
+                heap.push_back(heapInUseMB());
+                qInfo("after %4d orders: %7.1f MB resident, %7.1f MB heap in use, %.1f s", number, memory.back().second / 1024.0, heap.back(),
+                      clock.elapsed() / 1000.0);
+            }
+        }
+
+        qInfo("orders %d (cash %d, card %d) in %.0f s", tally.orders, tally.orders - tally.cardOrders, tally.cardOrders, clock.elapsed() / 1000.0);
+        for (OrderEnd::Outcome outcome : {OrderEnd::Outcome::ClosedTicket, OrderEnd::Outcome::PaidOrderRecorded,
+                                          OrderEnd::Outcome::NothingCharged, OrderEnd::Outcome::Lost})
+            qInfo("  %-26s %5d", qPrintable(OrderEnd::nameOf(outcome)), tally.outcomes[outcome]);
+        qInfo("  %-26s %5d", "tickets closed", tally.closedTickets);
+        qInfo("  %-26s %5d", "receipts printed", tally.receipts);
+        qInfo("  %-26s %5d", "paid orders recorded", tally.paidOrderRecords);
+        qInfo("  %-26s %5d (closed card tickets %d + recorded paid orders %d = %d)", "card charges", tally.charges,
+              tally.closedCardTickets, tally.paidOrderRecords, tally.closedCardTickets + tally.paidOrderRecords);
+        qInfo("  %-26s %5d", "orders that got stuck", tally.stuck);
+
+        const auto at = [&memory](int orders) {
+            for (std::size_t i = 0; i < memory.size(); ++i)
+                if (memory[i].first >= orders) return i;
+            return memory.size() - 1;
+        };
+        const std::size_t first = at(std::min(100, orders));
+        const auto [firstN, firstKiB] = memory[first];
+        const auto [lastN, lastKiB] = memory.back();
+        if (lastN > firstN) {
+            const double perThousand = double(lastKiB - firstKiB) / 1024.0 * 1000.0 / (lastN - firstN);
+            qInfo("resident memory growth after the first %d orders: %.2f MB per 1,000 orders (target: at most 2 MB), lost: %d (target: 0)",
+                  firstN, perThousand, tally.outcomes[OrderEnd::Outcome::Lost]);
+            qInfo("heap in use, growth after the first %d orders: %.2f MB per 1,000 orders", firstN,
+                  (heap.back() - heap[first]) * 1000.0 / (lastN - firstN));
+        }
+        malloc_trim(0);
+        qInfo("resident memory at the end: %.1f MB, after giving free heap back: %.1f MB", lastKiB / 1024.0, residentKiB() / 1024.0);
+        QCOMPARE(tally.outcomes[OrderEnd::Outcome::Lost], 0);
+        QCOMPARE(tally.stuck, 0);
+    }
+};
+
+int main(int argc, char* argv[]) {
+    // A soak runs for most of an hour: longer than QtTest's watchdog lets a test function run.
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT")) qputenv("QTEST_FUNCTION_TIMEOUT", "14400000");
+    QGuiApplication app(argc, argv);
+    SoakBenchmark benchmark;
+    return QTest::qExec(&benchmark, argc, argv);
+}
+#include "bench_soak.moc"
