@@ -168,6 +168,7 @@ bool KioskRig::tap(QQuickItem* target) {
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     if (!QRectF(0, 0, window()->width(), window()->height()).contains(centre))
         return fail(QStringLiteral("%1 is off the screen at %2, %3").arg(target->objectName()).arg(centre.x()).arg(centre.y()));
+    if (tapping) tapping();
     QTest::mouseClick(window(), Qt::LeftButton, {}, centre.toPoint());
     return true;
 }

@@ -9,6 +9,9 @@ Rectangle {
     property var routeHandle
     property var ads: []    // [{ id, savedPath, picture }]
     property int autoPlayMs: 4000
+    // The first frame that shows this is the attract screen as a customer sees it.
+    readonly property bool picturesDrawn: carousel.count === 0 ? placeholder.status === Image.Ready
+                                                               : !!(carousel.currentItem && carousel.currentItem.drawn)
     color: "white"
 
     HomeAdsViewModel {
@@ -20,6 +23,7 @@ Rectangle {
 
     // Without an advertisement the placeholder stands in for one.
     Image {
+        id: placeholder
         objectName: "adsPlaceholder"
         anchors.fill: parent
         visible: carousel.count === 0
@@ -57,7 +61,7 @@ Rectangle {
             // No picture, one that cannot be shown, or one still being decoded: never a blank slide.
             readonly property bool showsPlaceholder: picture.status !== Image.Ready
             // What this slide draws is on screen: its picture, or the placeholder in its place.
-            readonly property bool drawn: !showsPlaceholder || placeholder.status === Image.Ready
+            readonly property bool drawn: !showsPlaceholder || slidePlaceholder.status === Image.Ready
             width: PathView.view.width
             height: PathView.view.height
             Image {
@@ -75,7 +79,7 @@ Rectangle {
                 visible: !slide.showsPlaceholder
             }
             Image {
-                id: placeholder
+                id: slidePlaceholder
                 anchors.fill: parent
                 fillMode: Image.PreserveAspectCrop
                 visible: slide.showsPlaceholder
