@@ -11,7 +11,9 @@ Rectangle {
     property int autoPlayMs: 4000
     // The first frame that shows this is the attract screen as a customer sees it.
     readonly property bool picturesDrawn: carousel.count === 0 ? placeholder.status === Image.Ready
-                                                               : !!(carousel.currentItem && carousel.currentItem.drawn)
+                                                               : !!(shownSlide && shownSlide.drawn)
+    // The slide on screen, read as a slide: the view hands it on as a bare item.
+    readonly property var shownSlide: carousel.currentItem
     color: "white"
 
     HomeAdsViewModel {
