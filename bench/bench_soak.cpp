@@ -7,7 +7,8 @@
 // Goal: at most 2 MB of resident memory growth per 1,000 orders after the first 100, 0 lost.
 // The doubles drop what they recorded after each order, so the growth is the kiosk's.
 // Run: scripts/bench; KIOSK_BENCH_SOAK_ORDERS sets the number of orders, KIOSK_BENCH_SOAK_FAULTS
-// the fault mode (soak/SoakFaults.h).
+// the fault mode (soak/SoakFaults.h), KIOSK_BENCH_SOAK_SEED the random mode's seed; with faults
+// the table by fault follows. KIOSK_BENCH_SOAK_TRACE prints a line for every order.
 #include "soak/OrderDriver.h"
 #include "soak/SoakFaults.h"
 #include "soak/SoakWorld.h"
@@ -15,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 #include <map>
 #include <malloc.h>
@@ -71,6 +73,39 @@ struct Tally {
     }
 };
 
+// The kiosk warns of every post the log collector did not take: with the collector down on
+// purpose, hundreds of lines. They are counted instead of shown.
+QtMessageHandler shownMessages = nullptr;
+int collectorPostsFailed = 0;
+void countCollectorFailures(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.contains(QLatin1String("The log collector post failed"))) {
+        ++collectorPostsFailed;
+        return;
+    }
+    shownMessages(type, context, message);
+}
+
+// The orders by the fault they met: how many ended as a closed ticket, on the paid-order path
+// (recorded), with nothing charged, or lost; and the terminals' charges against the closed card
+// tickets and the recorded paid orders.
+void printByFault(const std::map<QString, Tally>& byFault, const Tally& all) {
+    qInfo("%-22s %6s %6s %8s %8s %5s %7s  %s", "fault", "orders", "closed", "recorded", "nothing", "lost", "charges",
+          "charges == closed card tickets + recorded paid orders");
+    const auto row = [](const QString& name, const Tally& t) {
+        const int accounted = t.closedCardTickets + t.paidOrderRecords;
+        const auto ended = [&t](OrderEnd::Outcome outcome) {
+            const auto found = t.outcomes.find(outcome);
+            return found == t.outcomes.end() ? 0 : found->second;
+        };
+        qInfo("%-22s %6d %6d %8d %8d %5d %7d  %s (%d + %d = %d)", qPrintable(name), t.orders, ended(OrderEnd::Outcome::ClosedTicket),
+              ended(OrderEnd::Outcome::PaidOrderRecorded), ended(OrderEnd::Outcome::NothingCharged),
+              ended(OrderEnd::Outcome::Lost), t.charges, t.charges == accounted ? "yes" : "NO", t.closedCardTickets,
+              t.paidOrderRecords, accounted);
+    };
+    for (const auto& [name, t] : byFault) row(name, t);
+    row(QStringLiteral("all"), all);
+}
+
 }  // namespace
 
 class SoakBenchmark : public QObject {
@@ -83,11 +118,15 @@ private Q_SLOTS:
         bool ok = false;
         int orders = qEnvironmentVariableIntValue("KIOSK_BENCH_SOAK_ORDERS", &ok);
         if (!ok || orders <= 0) orders = 1000;
+        const bool trace = qEnvironmentVariableIsSet("KIOSK_BENCH_SOAK_TRACE");
+        shownMessages = qInstallMessageHandler(countCollectorFailures);
+        const auto showAll = qScopeGuard([] { qInstallMessageHandler(shownMessages); });
         SoakWorld w;
         QVERIFY2(w.start(), w.kiosk.why());
         QVERIFY2(w.kiosk.firstSetup(), w.kiosk.why());
         OrderDriver driver(w);
         Tally tally;
+        std::map<QString, Tally> byFault;
         std::vector<std::pair<int, qint64>> memory;  // after n orders, KiB
         memory.emplace_back(0, residentKiB());
         std::vector<double> heap{heapInUseMB()};
@@ -98,9 +137,16 @@ private Q_SLOTS:
             const SoakOrder order = orderNumber(number);
             const OrderEnd end = driver.run(order, *faults);
             tally.add(order, end);
+            byFault[faults->lastFault()].add(order, end);
+            const QString detail = faults->lastFaultDetail();
+            const QString met = faults->lastFault() + (detail.isEmpty() ? detail : QStringLiteral(", ") + detail);
+            if (trace)
+                qInfo("order %d (%s, fault: %s): %s, charges %d, closed %d, records %d, receipts %d", number, qPrintable(order.paymentName()),
+                      qPrintable(met), qPrintable(OrderEnd::nameOf(end.outcome)), end.charges, end.closedTickets, end.paidOrderRecords,
+                      end.receipts);
             if (!end.stuck.isEmpty() || end.outcome == OrderEnd::Outcome::Lost)
-                qWarning("order %d (%s): %s%s", number, qPrintable(order.paymentName()), qPrintable(OrderEnd::nameOf(end.outcome)),
-                         end.stuck.isEmpty() ? "" : qPrintable(QStringLiteral(", stuck: ") + end.stuck));
+                qWarning("order %d (%s, fault: %s): %s%s", number, qPrintable(order.paymentName()), qPrintable(met),
+                         qPrintable(OrderEnd::nameOf(end.outcome)), end.stuck.isEmpty() ? "" : qPrintable(QStringLiteral(", stuck: ") + end.stuck));
             w.forgetHistory();
             if (number % 100 == 0 || number == orders) {
                 memory.emplace_back(number, residentKiB());
@@ -120,6 +166,8 @@ private Q_SLOTS:
         qInfo("  %-26s %5d (closed card tickets %d + recorded paid orders %d = %d)", "card charges", tally.charges,
               tally.closedCardTickets, tally.paidOrderRecords, tally.closedCardTickets + tally.paidOrderRecords);
         qInfo("  %-26s %5d", "orders that got stuck", tally.stuck);
+        qInfo("  %-26s %5d", "collector posts failed", collectorPostsFailed);
+        if (byFault.size() > 1 || !byFault.contains(QStringLiteral("none"))) printByFault(byFault, tally);
 
         const auto at = [&memory](int orders) {
             for (std::size_t i = 0; i < memory.size(); ++i)
@@ -140,6 +188,7 @@ private Q_SLOTS:
         qInfo("resident memory at the end: %.1f MB, after giving free heap back: %.1f MB", lastKiB / 1024.0, residentKiB() / 1024.0);
         QCOMPARE(tally.outcomes[OrderEnd::Outcome::Lost], 0);
         QCOMPARE(tally.stuck, 0);
+        QCOMPARE(tally.charges, tally.closedCardTickets + tally.paidOrderRecords);
     }
 };
 

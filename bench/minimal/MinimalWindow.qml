@@ -1,22 +1,23 @@
 import QtQuick
 import QtQuick.Window
 
-// The smallest Qt Quick window the kiosk's start is measured against: one image, one label.
+// The smallest Qt Quick window the kiosk's start is measured against: one picture over the
+// whole screen, as the attract screen shows its advertisement, and one label.
 Window {
+    id: window
+    property url picture: "qrc:/place_holder.png"
     width: 1080
     height: 1920
     color: "white"
 
     Image {
-        id: picture
-        anchors.centerIn: parent
-        width: Math.min(parent.width, parent.height) * 0.4
-        height: width
-        fillMode: Image.PreserveAspectFit
-        source: "qrc:/place_holder.png"
+        anchors.fill: parent
+        fillMode: Image.PreserveAspectCrop
+        source: window.picture
     }
     Text {
-        anchors.top: picture.bottom
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 96
         anchors.horizontalCenter: parent.horizontalCenter
         text: "Minimal window"
         font.pixelSize: 32

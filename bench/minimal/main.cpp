@@ -1,6 +1,7 @@
 // A minimal Qt Quick window for the start-up benchmark. Made full screen like the kiosk, it
 // writes one line to standard output once its first frame is drawn and ends by itself after
-// a while, in case nobody stops it.
+// a while, in case nobody stops it. The first argument, when there is one, is the picture file
+// it shows.
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -11,6 +12,7 @@
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     QQmlApplicationEngine engine;
+    if (argc > 1) engine.setInitialProperties({{QStringLiteral("picture"), QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1]))}});
     engine.load(QUrl(QStringLiteral("qrc:/MinimalWindow.qml")));
     auto* window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
     if (!window) return 1;

@@ -3,9 +3,13 @@
 #include "SoakFaults.h"
 #include "SoakWorld.h"
 
+#include "core/RouteHandle.h"
 #include "ui/NewCustomer.h"
 #include "state/BasketProvider.h"
 #include "state/SettingProvider.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
 
 namespace {
 
@@ -43,10 +47,13 @@ OrderEnd OrderDriver::run(const SoakOrder& order, SoakFaults& faults) {
     } else {
         end.stuck = QString::fromUtf8(k.why());
     }
-    tally(order, approvedBridgeSales, end);
+    countCharges(order, approvedBridgeSales, end);
     QObject::disconnect(bridge);
+    settleTheEnd(end);
     if (!backToTheAttractScreen() && end.stuck.isEmpty()) end.stuck = QString::fromUtf8(k.why());
     faults.afterOrder(w, order, end);
+    // A fault may have held a record back, or counted a charge the doubles do not show.
+    settleTheEnd(end);
     return end;
 }
 
@@ -94,12 +101,27 @@ bool OrderDriver::payAndWaitForTheEnd() {
         return stack == QStringList{QStringLiteral("HomeAdsView")} || top == QLatin1String("MessageDialog") ||
                (top == QLatin1String("BasketSheet") && !stack.contains(QStringLiteral("PaymentProgressDialog")));
     };
-    const bool done = k.tap(QStringLiteral("payButton")) && k.waitUntil(ended, QStringLiteral("the end of the sale"), saleTimeoutMs);
+    // An error dialog while the send still runs (the printer's) waits for the customer, who
+    // reads it and closes it; the send then goes on.
+    const auto dialogDuringTheSend = [&sending, &settings] {
+        return sending && settings.stopCountDown() && KioskRig::topPage() == QLatin1String("MessageDialog");
+    };
+    bool done = k.tap(QStringLiteral("payButton"));
+    QElapsedTimer clock;
+    clock.start();
+    while (done) {
+        const int left = saleTimeoutMs - int(clock.elapsed());
+        done = left > 0 && k.waitUntil([&] { return ended() || dialogDuringTheSend(); }, QStringLiteral("the end of the sale"), left);
+        if (!done || ended()) break;
+        const QPointer<RouteHandle> dialog = KioskRig::topRoute();
+        done = k.tap(QStringLiteral("okButton")) &&
+               k.waitUntil([dialog] { return !dialog || KioskRig::topRoute() != dialog; }, QStringLiteral("the error dialog closed"));
+    }
     QObject::disconnect(watch);
     return done;
 }
 
-void OrderDriver::tally(const SoakOrder& order, int approvedBridgeSales, OrderEnd& end) const {
+void OrderDriver::countCharges(const SoakOrder& order, int approvedBridgeSales, OrderEnd& end) const {
     const SoakWorld& w = m_world;
     switch (order.payment) {
     case SoakOrder::Payment::Cash: break;
@@ -118,7 +140,12 @@ void OrderDriver::tally(const SoakOrder& order, int approvedBridgeSales, OrderEn
                 if (message.startsWith("sale;")) ++end.charges;
         break;
     }
-    // The receipt is printed and the record posted after the screens have moved on.
+}
+
+void OrderDriver::settleTheEnd(OrderEnd& end) const {
+    const SoakWorld& w = m_world;
+    // The receipt is printed and the record posted after the screens have moved on; neither
+    // comes while its peer is down.
     const auto read = [&w, &end] {
         end.closedTickets = int(w.closedOrders().size());
         end.receipts = int(w.printJobs().size());
@@ -126,7 +153,8 @@ void OrderDriver::tally(const SoakOrder& order, int approvedBridgeSales, OrderEn
     };
     KioskRig::settle([&] {
         read();
-        return end.closedTickets > 0 ? end.receipts >= end.closedTickets : end.charges == 0 || end.paidOrderRecords > 0;
+        return end.closedTickets > 0 ? end.receipts >= end.closedTickets || w.printerDown
+                                     : end.charges == 0 || end.paidOrderRecords > 0 || w.collectorDown;
     }, 3000);
     if (end.closedTickets > 0) end.outcome = OrderEnd::Outcome::ClosedTicket;
     else if (end.paidOrderRecords > 0) end.outcome = OrderEnd::Outcome::PaidOrderRecorded;

@@ -23,7 +23,11 @@ public:
 private:
     bool fillTheBasket(const SoakOrder& order);
     bool payAndWaitForTheEnd();
-    void tally(const SoakOrder& order, int approvedBridgeSales, OrderEnd& end) const;
+    // The sales the terminal of the order's payment approved.
+    void countCharges(const SoakOrder& order, int approvedBridgeSales, OrderEnd& end) const;
+    // Reads the tickets, receipts and records the peers have for the order, once they have
+    // come, and how the order ended.
+    void settleTheEnd(OrderEnd& end) const;
     bool backToTheAttractScreen();
 
     SoakWorld& m_world;

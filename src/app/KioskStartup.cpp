@@ -27,10 +27,14 @@ int runWindow(StartupSmoke* smoke) {
 
 }  // namespace
 
-int KioskStartup::run(QGuiApplication& app) {
+void KioskStartup::nameTheApplication() {
     QGuiApplication::setOrganizationName(QStringLiteral("Plomet"));
     QGuiApplication::setApplicationName(QStringLiteral("Kiosk"));
     QGuiApplication::setApplicationVersion(QStringLiteral(KIOSK_VERSION));
+}
+
+int KioskStartup::run(QGuiApplication& app) {
+    nameTheApplication();
 
     const StartupSmoke::Request smokeRequest = StartupSmoke::requested(app.arguments());
     if (!smokeRequest.error.isEmpty()) {

@@ -8,4 +8,6 @@ class QGuiApplication;
 class KioskStartup {
 public:
     static int run(QGuiApplication& app);
+    // The names the kiosk's preferences, folders and keyring entries are filed under.
+    static void nameTheApplication();
 };

@@ -12,7 +12,7 @@
 #include "ui/CustomTextStyles.h"
 #include "ui/GColors.h"
 #include "ui/GetToast.h"
-#include "ui/MediaPaths.h"
+#include "core/MediaPaths.h"
 #include "ui/ScreenMetrics.h"
 
 #include <QQmlEngine>

@@ -54,6 +54,7 @@ void StartupSmoke::watch(QQuickWindow* window, NavigationService* navigator) {
         window, &QQuickWindow::beforeSynchronizing, this,
         [this] {
             if (m_pageInScene) m_pageSynchronised = true;
+            if (m_picturesInScene) m_picturesSynchronised = true;
         },
         Qt::DirectConnection);
     connect(
@@ -62,6 +63,8 @@ void StartupSmoke::watch(QQuickWindow* window, NavigationService* navigator) {
             ++m_frames;
             if (m_pageSynchronised && !m_reported.exchange(true))
                 QMetaObject::invokeMethod(this, &StartupSmoke::onFirstPageDrawn, Qt::QueuedConnection);
+            if (m_picturesSynchronised && !m_picturesReported.exchange(true))
+                QMetaObject::invokeMethod(this, &StartupSmoke::onPicturesDrawn, Qt::QueuedConnection);
         },
         Qt::DirectConnection);
     m_bound.start(std::max<qint64>(0, boundMs - m_clock.elapsed()));
@@ -69,6 +72,12 @@ void StartupSmoke::watch(QQuickWindow* window, NavigationService* navigator) {
 
 void StartupSmoke::onBeforeFrame() {
     if (!m_pageInScene && shownTopPage()) m_pageInScene = true;
+    if (!m_picturesInScene && shownTopPageWithPictures()) m_picturesInScene = true;
+}
+
+QQuickItem* StartupSmoke::shownTopPageWithPictures() const {
+    QQuickItem* page = shownTopPage();
+    return page && page->property("picturesDrawn").toBool() ? page : nullptr;
 }
 
 QQuickItem* StartupSmoke::shownTopPage() const {
@@ -90,6 +99,16 @@ void StartupSmoke::onFirstPageDrawn() {
     std::fflush(stdout);
     Q_EMIT firstPageDrawn();
     QTimer::singleShot(holdMs, this, [this] { end(0); });
+}
+
+// Only written: the run still ends holdMs after the first page.
+void StartupSmoke::onPicturesDrawn() {
+    if (m_done) return;
+    const RouteHandle* top = m_navigator ? m_navigator->top() : nullptr;
+    std::printf("%s (%s) after %lld ms\n", picturesDrawnLine, top ? qPrintable(top->source().toString()) : "",
+                static_cast<long long>(m_clock.elapsed()));
+    std::fflush(stdout);
+    Q_EMIT picturesDrawn();
 }
 
 void StartupSmoke::onBoundElapsed() {

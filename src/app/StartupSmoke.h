@@ -16,7 +16,9 @@ class QQuickWindow;
 // A run for checks only: the kiosk starts as usual and ends itself once a frame showing its
 // first page has been drawn, with 0, or with 1 when no such frame is drawn within boundMs.
 // When the page is drawn it writes one line to standard output, so a benchmark can time the
-// start from outside; holdMs keeps the kiosk running that long before it ends.
+// start from outside; holdMs keeps the kiosk running that long before it ends. A page that
+// says when its pictures are drawn (a `picturesDrawn` property, as the attract screen has)
+// gets a second line on the first frame that shows them.
 class StartupSmoke : public QObject {
     Q_OBJECT
 public:
@@ -30,6 +32,7 @@ public:
     static Request requested(const QStringList& arguments);
 
     static constexpr const char* drawnLine = "kiosk smoke: first page drawn";
+    static constexpr const char* picturesDrawnLine = "kiosk smoke: page drawn with its pictures";
 
     // Starts the clock of the start-up; watch() starts the bound.
     explicit StartupSmoke(QObject* parent = nullptr);
@@ -42,6 +45,8 @@ public:
     // Nothing was drawn in time.
     void onBoundElapsed();
 
+    // The top page, once it says its pictures are drawn; null before.
+    QQuickItem* shownTopPageWithPictures() const;
     // The item the screen of the top route was built into, shown and of some size; null while there is none.
     QQuickItem* shownTopPage() const;
     bool isDone() const { return m_done; }
@@ -53,9 +58,11 @@ public:
 
 Q_SIGNALS:
     void firstPageDrawn();
+    void picturesDrawn();
 
 private:
     void onFirstPageDrawn();
+    void onPicturesDrawn();
     void end(int code);
 
     QPointer<QQuickWindow> m_window;
@@ -68,5 +75,8 @@ private:
     std::atomic<bool> m_pageInScene{false};
     std::atomic<bool> m_pageSynchronised{false};
     std::atomic<bool> m_reported{false};
+    std::atomic<bool> m_picturesInScene{false};
+    std::atomic<bool> m_picturesSynchronised{false};
+    std::atomic<bool> m_picturesReported{false};
     std::atomic<int> m_frames{0};
 };

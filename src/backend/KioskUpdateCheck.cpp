@@ -1,6 +1,6 @@
 #include "backend/KioskUpdateCheck.h"
 
-#include "app/Functions.h"
+#include "core/Functions.h"
 #include "core/GVariables.h"
 #include "core/KioskConfig.h"
 #include "core/LogService.h"

@@ -2,7 +2,7 @@
 
 #include "models/PaymentTypes.h"
 #include "models/ProductModel.h"
-#include "payment/SaleAmount.h"
+#include "util/SaleAmount.h"
 
 #include <QStringList>
 

@@ -10,7 +10,7 @@
 #include "backend/StepLog.h"
 #include "backend/StoredRecords.h"
 #include "models/PaymentTypes.h"
-#include "payment/SaleAmount.h"
+#include "util/SaleAmount.h"
 #include "payment/ccv/CCVPaymentService.h"
 #include "payment/dojo/DojoPaymentService.h"
 #include "payment/ingenico/IngenicoPaymentService.h"

@@ -11,7 +11,7 @@
 #include "models/DeviceInfoModel.h"
 #include "models/PaymentTypes.h"
 #include "models/ProductModel.h"
-#include "payment/SaleAmount.h"
+#include "util/SaleAmount.h"
 #include "printing/PrinterService.h"
 #include "state/BasketProvider.h"
 #include "state/LanguageProvider.h"

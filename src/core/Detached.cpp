@@ -7,7 +7,17 @@
 
 namespace {
 
+int running = 0;
+
+struct Running {
+    Running() { ++running; }
+    ~Running() { --running; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+};
+
 QCoro::Task<void> guard(QCoro::Task<void> task, QString stage) {
+    const Running counted;
     std::exception_ptr failure;
     try {
         co_await std::move(task);
@@ -33,3 +43,5 @@ void detached(QCoro::Task<void> task, const QString& stage) {
     // The guard runs on by itself once its Task handle is dropped.
     guard(std::move(task), stage);
 }
+
+int detachedTasksRunning() { return running; }

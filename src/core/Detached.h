@@ -7,3 +7,6 @@
 // stage, so no exception ever reaches the event loop; a task ended because the page stack
 // went away is not logged.
 void detached(QCoro::Task<void> task, const QString& stage);
+
+// Detached tasks that have not ended yet: a test waits for them before it tears the services down.
+int detachedTasksRunning();

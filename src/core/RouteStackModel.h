@@ -3,10 +3,12 @@
 #include "core/RouteHandle.h"
 
 #include <QAbstractListModel>
+#include <QtQml/qqmlregistration.h>
 
 // The routes from the bottom of the stack to the top, as the route host draws them.
 class RouteStackModel : public QAbstractListModel {
     Q_OBJECT
+    QML_ANONYMOUS
 public:
     enum Role { HandleRole = Qt::UserRole + 1, CoveredRole };
 

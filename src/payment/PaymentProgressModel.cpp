@@ -8,7 +8,7 @@
 #include "state/LanguageProvider.h"
 #include "state/PaymentProvider.h"
 #include "state/SettingProvider.h"
-#include "ui/MediaPaths.h"
+#include "core/MediaPaths.h"
 #include "ui/Calculations.h"
 
 #include <QTimer>

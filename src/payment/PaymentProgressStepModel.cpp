@@ -1,7 +1,7 @@
 #include "payment/PaymentProgressStepModel.h"
 
 #include "models/CurrentLanguageModel.h"
-#include "ui/MediaPaths.h"
+#include "core/MediaPaths.h"
 
 QString PaymentProgressStepModel::label() const { return QStringLiteral("Adım-") + QString::number(stepNumber); }
 

@@ -5,7 +5,7 @@
 
 LanguageProvider::LanguageProvider(QObject* parent) : QObject(parent), m_texts(new LanguageTexts(this)) {}
 
-QObject* LanguageProvider::textsObject() const { return m_texts; }
+QVariant LanguageProvider::textsValue() const { return QVariant::fromValue(static_cast<QObject*>(m_texts)); }
 
 void LanguageProvider::setLanguageModel(LanguageModel model) {
     if (m_languageModel && *m_languageModel == model) return;

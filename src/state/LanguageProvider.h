@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 class LanguageTexts;
@@ -12,8 +13,9 @@ class LanguageTexts;
 // The current text catalogue, the account's languages and the locale.
 class LanguageProvider : public QObject {
     Q_OBJECT
-    // The current catalogue's texts for screens: LanguageProvider.texts.okText.
-    Q_PROPERTY(QObject* texts READ textsObject CONSTANT)
+    // The current catalogue's texts for screens: LanguageProvider.texts.okText. Untyped for
+    // QML: its properties come from the catalogue at run time, not from a declaration.
+    Q_PROPERTY(QVariant texts READ textsValue CONSTANT)
     // The language code of the current catalogue ("en" until a customer language is applied).
     Q_PROPERTY(QString locale READ locale NOTIFY changed)
 
@@ -41,7 +43,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    QObject* textsObject() const;
+    QVariant textsValue() const;
 
     CurrentLanguageModel m_currentLanguage;
     LanguageTexts* m_texts;  // child of this holder

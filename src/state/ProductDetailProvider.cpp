@@ -2,7 +2,7 @@
 
 #include "core/GVariables.h"
 #include "state/BasketProvider.h"
-#include "ui/ScrollController.h"
+#include "core/ScrollController.h"
 
 #include <algorithm>
 

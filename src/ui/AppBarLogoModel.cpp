@@ -4,7 +4,7 @@
 #include "db/DatabaseHelper.h"
 #include "models/Ads.h"
 #include "state/SettingProvider.h"
-#include "ui/MediaPaths.h"
+#include "core/MediaPaths.h"
 #include "core/Detached.h"
 
 #include <QFileInfo>

@@ -7,7 +7,7 @@
 #include "core/NavigationService.h"
 #include "backend/LanguageService.h"
 #include "db/DatabaseHelper.h"
-#include "state/BasketService.h"
+#include "backend/BasketService.h"
 #include "state/LanguageProvider.h"
 #include "state/SettingProvider.h"
 #include "ui/KioskScreens.h"

@@ -5,7 +5,7 @@
 #include "ui/NewCustomer.h"
 #include "models/ProductModel.h"
 #include "payment/PaymentProgressModel.h"
-#include "state/BasketService.h"
+#include "backend/BasketService.h"
 #include "state/PaymentProvider.h"
 #include "state/SettingProvider.h"
 #include "state/LanguageProvider.h"

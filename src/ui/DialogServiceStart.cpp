@@ -13,7 +13,7 @@
 #include "state/SettingProvider.h"
 #include "ui/HomeAdsViewModel.h"
 #include "ui/KioskScreens.h"
-#include "ui/MediaPaths.h"
+#include "core/MediaPaths.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "ui/MenuPicture.h"
 
 #include "core/GVariables.h"
-#include "ui/MediaPaths.h"
+#include "core/MediaPaths.h"
 
 QUrl MenuPicture::savedPicture(const std::optional<QString>& savedPath) {
     if (!savedPath || savedPath->isEmpty()) return {};

@@ -7,10 +7,10 @@
 #include "db/Database.h"
 #include "db/DatabaseHelper.h"
 #include "models/ProductModel.h"
-#include "state/BasketService.h"
+#include "backend/BasketService.h"
 #include "state/ProductDetailProvider.h"
 #include "ui/DialogService.h"
-#include "ui/MediaPaths.h"
+#include "core/MediaPaths.h"
 #include "util/AppError.h"
 
 #include <QTimer>

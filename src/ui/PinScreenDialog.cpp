@@ -1,4 +1,4 @@
-#include "app/Functions.h"
+#include "core/Functions.h"
 #include "core/GVariables.h"
 #include "core/NavigationService.h"
 #include "state/LanguageProvider.h"

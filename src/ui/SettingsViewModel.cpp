@@ -2,7 +2,7 @@
 
 #include "core/Detached.h"
 #include "platform/DeviceInfoFunc.h"
-#include "app/Functions.h"
+#include "core/Functions.h"
 #include "core/GVariables.h"
 #include "core/LoggedOnFailure.h"
 #include "core/LogService.h"
@@ -17,7 +17,7 @@
 #include "db/DatabaseHelper.h"
 #include "models/DeviceInfoModel.h"
 #include "printing/PrinterKind.h"
-#include "state/BasketService.h"
+#include "backend/BasketService.h"
 #include "state/LanguageProvider.h"
 #include "state/SettingProvider.h"
 #include "ui/AccountSnapshot.h"

@@ -14,7 +14,7 @@
 #include "db/DatabaseHelper.h"
 #include "models/ProductModel.h"
 #include "state/BasketProvider.h"
-#include "state/BasketService.h"
+#include "backend/BasketService.h"
 #include "state/SettingProvider.h"
 #include "ui/DialogService.h"
 #include "ui/KioskScreens.h"

@@ -379,7 +379,7 @@ private Q_SLOTS:
         GVariables::install<BasketService>(std::unique_ptr<BasketService>(sends));
         GVariables::basketProvider().addItemToBasket(line(1, 11, 8.0, 2));
         f.show(width, height);
-        f.openSheet();
+        BasketScreenModel* model = f.openSheet();
 
         f.tap(QStringLiteral("payButton"));
         QTRY_COMPARE(sends->sends, 1);  // no device record: at once
@@ -405,6 +405,20 @@ private Q_SLOTS:
         f.tap(QStringLiteral("yesButton"));
         QTRY_COMPARE(sends->sends, 3);
         // The confirmation had closed before the send started.
+        QCOMPARE(f.topSource(), QStringLiteral("BasketSheet.qml"));
+
+        // Pay pressed again while its confirmation is open asks nothing more and sends once.
+        f.tap(QStringLiteral("payButton"));
+        QTRY_COMPARE(f.topSource(), QStringLiteral("MessageDialog.qml"));
+        const int depth = GVariables::navigator().depth();
+        model->payPressed();
+        model->payPressed();
+        QTest::qWait(50);
+        QCOMPARE(GVariables::navigator().depth(), depth);
+        f.tap(QStringLiteral("yesButton"));
+        QTRY_COMPARE(sends->sends, 4);
+        QTest::qWait(50);
+        QCOMPARE(sends->sends, 4);
         QCOMPARE(f.topSource(), QStringLiteral("BasketSheet.qml"));
     }
 
@@ -456,7 +470,8 @@ private Q_SLOTS:
         GVariables::basketProvider().addItemToBasket(line(1, 11, 8.0, 2));
         f.show(1080, 1920);
         f.openSheet();
-        waitForTask(BasketScreenModel::pay());  // no stored connection: the refresh fails
+        BasketScreenModel basket;
+        waitForTask(basket.pay());  // no stored connection: the refresh fails
         QTRY_COMPARE(f.topSource(), QStringLiteral("MessageDialog.qml"));
         QVERIFY(!f.log->eventsWithStage(QStringLiteral("Sync Basket To Api")).isEmpty());
         QCOMPARE(quantities(), QList<qint64>{2});

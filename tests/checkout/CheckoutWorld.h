@@ -13,7 +13,7 @@
 #include "payment/dojo/DojoTerminalClient.h"
 #include "payment/ingenico/IngenicoBridgeClient.h"
 #include "payment/worldline/WorldLineTimGatewayClient.h"
-#include "state/BasketService.h"
+#include "backend/BasketService.h"
 #include "ui/basket/BasketScreenModel.h"
 #include "state/PaymentProvider.h"
 #include "ui/DialogService.h"
@@ -154,21 +154,23 @@ struct CheckoutWorld : TicketFixture {
 
     // --- the send ------------------------------------------------------------------------
 
+    // The basket page whose Pay button the customer presses.
+    BasketScreenModel basketPage;
     bool sendDone = false;
     std::optional<QCoro::Task<void>> send;
     // Pay on the basket, as its button does.
     void pay() {
-        send.emplace([](bool* done) -> QCoro::Task<void> {
-            co_await BasketScreenModel::pay();
+        send.emplace([](BasketScreenModel* page, bool* done) -> QCoro::Task<void> {
+            co_await page->pay();
             *done = true;
-        }(&sendDone));
+        }(&basketPage, &sendDone));
     }
     // Pay pressed once more while the first press is being handled, and the send asked for
     // once more beside it.
     std::optional<QCoro::Task<void>> secondPress;
     std::optional<QCoro::Task<void>> secondSend;
     void pressPayAgain() {
-        secondPress.emplace(BasketScreenModel::pay());
+        secondPress.emplace(basketPage.pay());
         secondSend.emplace(GVariables::basketService().syncBasketToApi());
     }
 

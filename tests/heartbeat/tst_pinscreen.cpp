@@ -2,7 +2,7 @@
 #include "RegistryGuard.h"
 #include "TestMain.h"
 #include "app/ApplicationProvider.h"
-#include "app/Functions.h"
+#include "core/Functions.h"
 #include "core/GVariables.h"
 #include "core/NavigationService.h"
 #include "app/RootView.h"

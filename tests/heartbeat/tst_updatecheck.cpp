@@ -3,7 +3,7 @@
 #include "RegistryGuard.h"
 #include "ScratchFolders.h"
 #include "TestMain.h"
-#include "app/Functions.h"
+#include "core/Functions.h"
 #include "core/GVariables.h"
 #include "core/NavigationService.h"
 #include "backend/SettingServices.h"

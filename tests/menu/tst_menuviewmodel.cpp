@@ -5,7 +5,7 @@
 #include "TestMain.h"
 #include "core/NavigationService.h"
 #include "state/BasketProvider.h"
-#include "state/BasketService.h"
+#include "backend/BasketService.h"
 #include "state/MenuProvider.h"
 #include "state/MenuProviderHorizontal.h"
 #include "ui/MenuLayoutModel.h"

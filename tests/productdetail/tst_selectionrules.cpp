@@ -4,7 +4,7 @@
 #include "core/GVariables.h"
 #include "state/BasketProvider.h"
 #include "state/ProductDetailProvider.h"
-#include "ui/ScrollController.h"
+#include "core/ScrollController.h"
 
 #include <QSignalSpy>
 #include <QTest>

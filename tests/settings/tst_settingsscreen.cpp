@@ -2,7 +2,7 @@
 #include "SettingsFixture.h"
 #include "TestMain.h"
 #include "app/ApplicationProvider.h"
-#include "app/Functions.h"
+#include "core/Functions.h"
 #include "app/RootView.h"
 #include "models/DeviceInfoModel.h"
 #include "ui/PinScreen.h"

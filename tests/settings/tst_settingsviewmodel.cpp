@@ -1,7 +1,7 @@
 #include "../state/FakePrinterDiscovery.h"
 #include "SettingsFixture.h"
 #include "TestMain.h"
-#include "app/Functions.h"
+#include "core/Functions.h"
 #include "db/Database.h"
 #include "models/DeviceInfoModel.h"
 #include "ui/DialogService.h"

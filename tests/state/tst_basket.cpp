@@ -5,7 +5,7 @@
 #include "TestMain.h"
 #include "core/GVariables.h"
 #include "state/BasketProvider.h"
-#include "state/BasketService.h"
+#include "backend/BasketService.h"
 #include "state/SettingProvider.h"
 
 #include <QSignalSpy>

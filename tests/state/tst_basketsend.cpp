@@ -7,7 +7,7 @@
 #include "core/LogService.h"
 #include "backend/TerminalService.h"
 #include "state/BasketProvider.h"
-#include "state/BasketService.h"
+#include "backend/BasketService.h"
 #include "state/SettingProvider.h"
 #include "util/AppError.h"
 

@@ -2,6 +2,7 @@
 
 #include "VisibleItems.h"
 
+#include "core/Detached.h"
 #include "core/GVariables.h"
 #include "core/NavigationService.h"
 #include "core/SecureStorage.h"
@@ -54,8 +55,10 @@ KioskRig::KioskRig() {
 }
 
 KioskRig::~KioskRig() {
-    // Answers still on their way arrive before the window and the registry go.
+    // Answers still on their way arrive, and the tasks nobody waits for end (a connection
+    // probe, a log post), before the window and the registry go.
     wait(50);
+    settle([] { return detachedTasksRunning() == 0; }, 2000);
     m_shell.reset();
 }
 
@@ -168,6 +171,7 @@ bool KioskRig::tap(QQuickItem* target) {
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     if (!QRectF(0, 0, window()->width(), window()->height()).contains(centre))
         return fail(QStringLiteral("%1 is off the screen at %2, %3").arg(target->objectName()).arg(centre.x()).arg(centre.y()));
+    if (tapping) tapping();
     QTest::mouseClick(window(), Qt::LeftButton, {}, centre.toPoint());
     return true;
 }

@@ -92,6 +92,8 @@ public:
     QStringList basketLineNames() const;
 
     static constexpr int waitMs = 10000;
+    // Told just before each tap presses, once its target has come to rest: a benchmark's clock.
+    std::function<void()> tapping;
 
 private:
     bool fail(const QString& reason);

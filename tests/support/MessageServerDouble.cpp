@@ -129,6 +129,12 @@ MessageServerDouble::~MessageServerDouble() { qDeleteAll(m_peers); }
 
 void MessageServerDouble::setFault(const QString& path, Fault fault) { m_faults.insert(path, fault); }
 
+void MessageServerDouble::clearFieldScripts() {
+    m_fieldFaults.clear();
+    m_fieldAnswers.clear();
+    m_queuedAnswers.clear();
+}
+
 void MessageServerDouble::setFieldFault(const QString& field, Fault fault) { m_fieldFaults.insert(field, fault); }
 
 void MessageServerDouble::setFieldAnswer(const QString& field, const Json& answer, int status) {

@@ -60,6 +60,8 @@ public:
     void setFieldAnswer(const QString& field, const Json& answer, int status = 200);
     // The next document with this root field gets this answer (once; queued answers go first).
     void queueFieldAnswer(const QString& field, const Json& answer, int status = 200);
+    // Drops every field fault and field answer set or queued so far.
+    void clearFieldScripts();
 
     // Accounts that may take a token: user name -> password.
     QMap<QString, QString> users{{QStringLiteral("kiosk"), QStringLiteral("secret")}};

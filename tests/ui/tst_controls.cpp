@@ -7,7 +7,7 @@
 #include "util/AppError.h"
 #include "ui/CustomTextStyles.h"
 #include "ui/KioskScreens.h"
-#include "ui/MediaPaths.h"
+#include "core/MediaPaths.h"
 #include "ui/SaveDialog.h"
 #include "ui/ScreenMetrics.h"
 
@@ -17,6 +17,8 @@
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <memory>
 
 // Sizes, styles and asset paths of the common controls, and the controls themselves.
 class ControlsTest : public QObject {
@@ -162,6 +164,51 @@ private Q_SLOTS:
         auto neither = make("CustomButton {}");
         QCOMPARE(neither->findChild<QQuickItem*>(QStringLiteral("buttonLabel"))->property("text").toString(), QString());
         QCOMPARE(neither->property("borderRadius").toDouble(), 6.0);
+        // A choice draws its own text beside its icon: the plain label stays hidden.
+        auto choice = make("CustomOrderTypeElevateButton { text: \"Take Away\" }");
+        QVERIFY(choice);
+        QVERIFY(!choice->findChild<QQuickItem*>(QStringLiteral("buttonLabel"))->isVisible());
+        const QList<QQuickItem*> texts = choice->findChildren<QQuickItem*>();
+        QVERIFY(std::any_of(texts.begin(), texts.end(), [](QQuickItem* item) {
+            return item->isVisible() && item->objectName().isEmpty() && item->property("text").toString() == QLatin1String("Take Away");
+        }));
+    }
+
+    // A file that binds its inner components to itself (as the screens do) makes them through
+    // a slot, which a Loader of Qt 6.4 refuses; the slot follows its component and its size.
+    void aSlotMakesTheComponentsOfABoundFile() {
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("pragma ComponentBehavior: Bound\nimport QtQuick\nimport Kiosk\n"
+                          "Item { id: root; property bool second: false; property bool shown: true; property int n: 3\n"
+                          "  ComponentSlot { objectName: \"slot\"; active: root.shown; sourceComponent: root.second ? b : a }\n"
+                          "  Component { id: a; Rectangle { objectName: \"a\" + root.n; implicitWidth: 40; implicitHeight: 10 } }\n"
+                          "  Component { id: b; Rectangle { objectName: \"b\" + root.n; implicitWidth: 70; implicitHeight: 20 } } }",
+                          QUrl(QStringLiteral("qrc:/bound.qml")));
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto* slot = root->findChild<QQuickItem*>(QStringLiteral("slot"));
+        QVERIFY(slot);
+        const auto made = [slot] { return slot->property("item").value<QQuickItem*>(); };
+        QVERIFY(made());
+        QCOMPARE(made()->objectName(), QStringLiteral("a3"));
+        QCOMPARE(made()->parentItem(), slot);
+        QCOMPARE(slot->implicitWidth(), 40.0);
+        root->setProperty("n", 4);
+        QCOMPARE(made()->objectName(), QStringLiteral("a4"));
+        root->setProperty("second", true);
+        QVERIFY(made());
+        QCOMPARE(made()->objectName(), QStringLiteral("b4"));
+        QCOMPARE(slot->implicitHeight(), 20.0);
+        const auto named = [slot](const QString& name) {
+            const QList<QQuickItem*> children = slot->childItems();
+            return std::any_of(children.begin(), children.end(), [&name](QQuickItem* child) { return child->objectName() == name; });
+        };
+        QTRY_VERIFY(!named(QStringLiteral("a4")));  // the first component's object is gone
+        root->setProperty("shown", false);
+        QCOMPARE(made(), nullptr);
+        QCOMPARE(slot->implicitWidth(), 0.0);
+        QTRY_VERIFY(!named(QStringLiteral("b4")));
     }
 
 private:

@@ -1,15 +1,19 @@
 #include "RegistryGuard.h"
 #include "TestMain.h"
+#include "VisibleItems.h"
 #include "app/ApplicationProvider.h"
 #include "core/GVariables.h"
 #include "core/NavigationService.h"
 #include "app/RootView.h"
 #include "app/StartupSmoke.h"
+#include "models/Ads.h"
 #include "ui/KioskScreens.h"
 
+#include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -79,6 +83,56 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(drawn, 10000);
         QVERIFY(!rig.ended);
         QTRY_COMPARE(rig.ended, std::optional<int>(0));
+    }
+
+    // The second line comes with the first frame that shows the attract screen's advertisement
+    // (or the placeholder where the file cannot be shown); a page that does not say when its
+    // pictures are drawn never gets it.
+    void saysWhenTheAttractScreensPicturesAreDrawn_data() {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<bool>("attractScreen");
+        QTest::newRow("an advertisement") << QStringLiteral("advert.png") << true;
+        QTest::newRow("an advertisement file that is missing") << QStringLiteral("missing.png") << true;
+        QTest::newRow("no advertisement") << QString() << true;
+        QTest::newRow("the splash page") << QString() << false;
+    }
+    void saysWhenTheAttractScreensPicturesAreDrawn() {
+        QFETCH(QString, picture);
+        QFETCH(bool, attractScreen);
+        QTemporaryDir folder;
+        QImage advert(90, 160, QImage::Format_RGB32);
+        advert.fill(Qt::darkCyan);
+        QVERIFY(advert.save(folder.filePath(QStringLiteral("advert.png"))));
+        QList<Ads> ads;
+        if (!picture.isEmpty()) {
+            Ads ad;
+            ad.id = 1;
+            ad.savedPath = folder.filePath(picture);
+            ads << ad;
+        }
+        SmokeRig rig(3000);
+        QVERIFY(rig.window);
+        bool pageDrawn = false, picturesDrawn = false;
+        int pictureStatus = -1;
+        connect(&rig.smoke, &StartupSmoke::firstPageDrawn, this, [&] { pageDrawn = true; });
+        connect(&rig.smoke, &StartupSmoke::picturesDrawn, this, [&] {
+            picturesDrawn = true;
+            if (QQuickItem* page = rig.smoke.shownTopPageWithPictures())
+                if (QQuickItem* shown = findVisible(page, QStringLiteral("adPicture"))) pictureStatus = shown->property("status").toInt();
+        });
+        GVariables::navigator().open(attractScreen ? KioskScreens::homeAdsView(ads) : KioskScreens::splashScreen());
+        rig.window->show();
+
+        QTRY_VERIFY_WITH_TIMEOUT(pageDrawn, 10000);
+        if (!attractScreen) {
+            QTest::qWait(300);
+            QVERIFY(!picturesDrawn);
+            QVERIFY(!rig.smoke.shownTopPageWithPictures());
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(picturesDrawn, 10000);
+        if (picture == QLatin1String("advert.png")) QCOMPARE(pictureStatus, 1);  // Image.Ready
+        QVERIFY(!rig.ended);
     }
 
     void readsItsSwitches_data() {

@@ -1,6 +1,6 @@
 #include "payment/ccv/CcvDocuments.h"
 
-#include "payment/SaleAmount.h"
+#include "util/SaleAmount.h"
 #include "util/AppError.h"
 
 #include <QStringList>

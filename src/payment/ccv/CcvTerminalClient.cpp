@@ -10,7 +10,7 @@
 #include "payment/ccv/CcvFrame.h"
 #include "payment/ccv/CcvSocketConnect.h"
 #include "payment/ccv/CcvTerminalAddress.h"
-#include "payment/SaleAmount.h"
+#include "util/SaleAmount.h"
 #include "state/BasketProvider.h"
 #include "state/PaymentProvider.h"
 #include "state/SettingProvider.h"

@@ -11,7 +11,7 @@
 #include "payment/dojo/DojoPaymentDataModel.h"
 #include "payment/dojo/DojoPaymentResponseModel.h"
 #include "payment/dojo/DojoTerminal.h"
-#include "payment/SaleAmount.h"
+#include "util/SaleAmount.h"
 #include "state/LanguageProvider.h"
 #include "state/PaymentProvider.h"
 #include "state/SettingProvider.h"

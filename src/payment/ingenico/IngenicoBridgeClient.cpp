@@ -5,7 +5,7 @@
 #include "core/LoggedOnFailure.h"
 #include "core/LogService.h"
 #include "models/ProductModel.h"
-#include "payment/SaleAmount.h"
+#include "util/SaleAmount.h"
 #include "payment/TerminalOutcome.h"
 #include "payment/TerminalSocket.h"
 #include "payment/ingenico/IngenicoFrames.h"

@@ -3,7 +3,7 @@
 #include "core/GVariables.h"
 #include "models/PaymentTypes.h"
 #include "models/ProductModel.h"
-#include "payment/SaleAmount.h"
+#include "util/SaleAmount.h"
 #include "state/BasketProvider.h"
 #include "state/Converter.h"
 

@@ -7,7 +7,7 @@
 #include "core/KioskConfig.h"
 #include "core/LoggedOnFailure.h"
 #include "core/LogService.h"
-#include "payment/SaleAmount.h"
+#include "util/SaleAmount.h"
 #include "payment/TerminalOutcome.h"
 #include "payment/TerminalSocket.h"
 #include "platform/ProcessLauncher.h"

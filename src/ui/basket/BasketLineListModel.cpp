@@ -4,10 +4,10 @@
 #include "core/Detached.h"
 #include "core/GVariables.h"
 #include "state/BasketProvider.h"
-#include "state/BasketService.h"
+#include "backend/BasketService.h"
 #include "state/LanguageProvider.h"
 #include "ui/DialogService.h"
-#include "ui/MediaPaths.h"
+#include "core/MediaPaths.h"
 
 #include <QImageReader>
 #include <QPointer>

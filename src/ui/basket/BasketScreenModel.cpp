@@ -7,7 +7,7 @@
 #include "platform/PlatformProfile.h"
 #include "core/RouteHandle.h"
 #include "state/BasketProvider.h"
-#include "state/BasketService.h"
+#include "backend/BasketService.h"
 #include "state/LanguageProvider.h"
 #include "state/SettingProvider.h"
 #include "ui/DialogService.h"
@@ -126,17 +126,18 @@ void BasketScreenModel::landscapePayPressed() { detached(payFunction(), basketSt
 
 QCoro::Task<void> BasketScreenModel::pay() {
     // A second press while the order is sent, or while its confirmation is open, does nothing.
-    static bool confirming = false;
-    if (confirming || GVariables::basketService().sending()) co_return;
+    const std::shared_ptr<bool> confirming = m_confirming;
+    if (*confirming || GVariables::basketService().sending()) co_return;
     const std::optional<DeviceInfoModel>& device = GVariables::settingProvider().deviceInfo();
     if (!device || device->confirmation != true) {
         co_await GVariables::basketService().syncBasketToApi();
         co_return;
     }
-    confirming = true;
+    *confirming = true;
     struct Confirming {
-        ~Confirming() { confirming = false; }
-    } open;
+        std::shared_ptr<bool> flag;
+        ~Confirming() { *flag = false; }
+    } open{confirming};
     auto confirmed = std::make_shared<bool>(false);
     // A named action: this compiler destroys a temporary built inside a co_await expression twice.
     std::function<void()> onYes = [confirmed] {

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
+#include <memory>
 #include <qcoro/qcorotask.h>
 
 class BasketLineListModel;
@@ -67,10 +68,10 @@ public:
     Q_INVOKABLE void landscapePayPressed();
 
     // Pay: the confirmation when the device record asks for one, then the basket send.
-    static QCoro::Task<void> pay();
+    QCoro::Task<void> pay();
     // The landscape Pay: refused for a Worldline TIM payment type under the tablet rules,
     // otherwise Pay.
-    static QCoro::Task<void> payFunction();
+    QCoro::Task<void> payFunction();
     static bool landscapePayRefused();
 
 Q_SIGNALS:
@@ -83,4 +84,6 @@ private:
     QPointer<RouteHandle> m_route;
     int m_revision = 0;
     bool m_landscape = false;
+    // The Pay confirmation is open. Shared with the running Pay, which may outlive the page.
+    std::shared_ptr<bool> m_confirming = std::make_shared<bool>(false);
 };

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Kiosk
 
 // The portrait footer: the delivery-type, payment-type and total boxes above the back

@@ -3,6 +3,7 @@ import Kiosk
 
 // The delivery-type, payment-type and total boxes: in a row (portrait footer) or one under
 // the other (landscape side column). The first two open their choice dialogs.
+// Each layout has boxes of its own; the hidden layout's are never shown.
 Item {
     id: boxes
     property var basket
@@ -11,13 +12,17 @@ Item {
     implicitWidth: vertical ? column.implicitWidth : row.implicitWidth
     implicitHeight: vertical ? column.implicitHeight : row.implicitHeight
 
-    Component {
-        id: deliveryBox
+    Row {
+        id: row
+        visible: !boxes.vertical
+        anchors.centerIn: parent
+        spacing: 16
         Item {
-            implicitWidth: delivery.implicitWidth
-            implicitHeight: delivery.implicitHeight
+            anchors.verticalCenter: parent.verticalCenter
+            implicitWidth: deliveryInRow.implicitWidth
+            implicitHeight: deliveryInRow.implicitHeight
             PaymentDetailInfoBox {
-                id: delivery
+                id: deliveryInRow
                 objectName: "deliveryTypeBox"
                 compact: boxes.compact
                 icon: "qrc:/assets/icons/basket/restaurant_menu.svg"
@@ -26,14 +31,13 @@ Item {
             }
             MouseArea { anchors.fill: parent; onClicked: boxes.basket.changeDeliveryType() }
         }
-    }
-    Component {
-        id: paymentBox
+        CustomVerticalDivider { anchors.verticalCenter: parent.verticalCenter }
         Item {
-            implicitWidth: payment.implicitWidth
-            implicitHeight: payment.implicitHeight
+            anchors.verticalCenter: parent.verticalCenter
+            implicitWidth: paymentInRow.implicitWidth
+            implicitHeight: paymentInRow.implicitHeight
             PaymentDetailInfoBox {
-                id: payment
+                id: paymentInRow
                 objectName: "paymentTypeBox"
                 compact: boxes.compact
                 icon: "qrc:/assets/icons/basket/payment_card.svg"
@@ -42,10 +46,9 @@ Item {
             }
             MouseArea { anchors.fill: parent; onClicked: boxes.basket.changePaymentType() }
         }
-    }
-    Component {
-        id: totalBox
+        CustomVerticalDivider { anchors.verticalCenter: parent.verticalCenter }
         PaymentDetailInfoBox {
+            anchors.verticalCenter: parent.verticalCenter
             objectName: "totalBox"
             compact: boxes.compact
             icon: "qrc:/assets/icons/money.svg"
@@ -54,27 +57,48 @@ Item {
         }
     }
 
-    Row {
-        id: row
-        visible: !boxes.vertical
-        anchors.centerIn: parent
-        spacing: 16
-        Loader { active: !boxes.vertical; sourceComponent: deliveryBox; anchors.verticalCenter: parent.verticalCenter }
-        CustomVerticalDivider { anchors.verticalCenter: parent.verticalCenter }
-        Loader { active: !boxes.vertical; sourceComponent: paymentBox; anchors.verticalCenter: parent.verticalCenter }
-        CustomVerticalDivider { anchors.verticalCenter: parent.verticalCenter }
-        Loader { active: !boxes.vertical; sourceComponent: totalBox; anchors.verticalCenter: parent.verticalCenter }
-    }
-
     Column {
         id: column
         visible: boxes.vertical
         width: parent.width
         spacing: 10
-        Loader { active: boxes.vertical; sourceComponent: deliveryBox; x: 16 }
+        Item {
+            x: 16
+            implicitWidth: deliveryInColumn.implicitWidth
+            implicitHeight: deliveryInColumn.implicitHeight
+            PaymentDetailInfoBox {
+                id: deliveryInColumn
+                objectName: "deliveryTypeBox"
+                compact: boxes.compact
+                icon: "qrc:/assets/icons/basket/restaurant_menu.svg"
+                label: LanguageProvider.texts.deliveryType
+                value: boxes.basket.deliveryTypeText
+            }
+            MouseArea { anchors.fill: parent; onClicked: boxes.basket.changeDeliveryType() }
+        }
         Rectangle { width: parent.width; height: 1; color: "#bdbdbd" }
-        Loader { active: boxes.vertical; sourceComponent: paymentBox; x: 16 }
+        Item {
+            x: 16
+            implicitWidth: paymentInColumn.implicitWidth
+            implicitHeight: paymentInColumn.implicitHeight
+            PaymentDetailInfoBox {
+                id: paymentInColumn
+                objectName: "paymentTypeBox"
+                compact: boxes.compact
+                icon: "qrc:/assets/icons/basket/payment_card.svg"
+                label: LanguageProvider.texts.paymentType
+                value: boxes.basket.paymentTypeText
+            }
+            MouseArea { anchors.fill: parent; onClicked: boxes.basket.changePaymentType() }
+        }
         Rectangle { width: parent.width; height: 1; color: "#bdbdbd" }
-        Loader { active: boxes.vertical; sourceComponent: totalBox; x: 16 }
+        PaymentDetailInfoBox {
+            x: 16
+            objectName: "totalBox"
+            compact: boxes.compact
+            icon: "qrc:/assets/icons/money.svg"
+            label: LanguageProvider.texts.grandTotal
+            value: boxes.basket.totalText
+        }
     }
 }

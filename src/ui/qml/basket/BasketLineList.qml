@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
 // The lines in a vertically scrolling list, each row followed by its divider.

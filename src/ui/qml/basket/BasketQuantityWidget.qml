@@ -1,5 +1,4 @@
 import QtQuick
-import Kiosk
 
 // The quantity stepper of a line: minus, the quantity, plus.
 Row {

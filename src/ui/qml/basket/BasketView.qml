@@ -1,8 +1,6 @@
 import QtQuick
-import QtQuick.Layouts
-import Kiosk
 
-// The basket page: the portrait layout (app bar, title, header, lines and the footer
+// The basket page: BasketViewPortrait (app bar, title, header, lines and the footer
 // BasketBottomField) or, when its space is wider than high, BasketViewHorizontal; the
 // ordering pages' bottom bar below either.
 Rectangle {
@@ -18,11 +16,21 @@ Rectangle {
     onHeightChanged: reportSpace()
     Component.onCompleted: reportSpace()
 
+    // Each layout is made with its basket already set, as its sizes read the basket from the start.
     Loader {
+        id: layout
         anchors.top: parent.top
         anchors.bottom: bottomBar.top
         width: parent.width
-        sourceComponent: page.basket.landscape ? landscapeLayout : portraitLayout
+        readonly property bool landscape: page.basket ? page.basket.landscape : false
+        function build() {
+            if (layout.landscape)
+                layout.setSource(Qt.resolvedUrl("BasketViewHorizontal.qml"), { basket: page.basket })
+            else
+                layout.setSource(Qt.resolvedUrl("BasketViewPortrait.qml"), { basket: page.basket, offlineTagSource: page.offlineTagSource })
+        }
+        onLandscapeChanged: build()
+        Component.onCompleted: build()
     }
 
     Loader {
@@ -30,36 +38,8 @@ Rectangle {
         objectName: "basketBottomBar"
         anchors.bottom: parent.bottom
         width: parent.width
-        height: active && item ? item.implicitHeight : 0
-        active: page.bottomBarSource.toString().length > 0
+        height: active && item ? (item as Item).implicitHeight : 0
+        active: String(page.bottomBarSource).length > 0
         source: page.bottomBarSource
-    }
-
-    Component {
-        id: portraitLayout
-        Item {
-            objectName: "basketPortrait"
-            ColumnLayout {
-                anchors.fill: parent
-                spacing: 0
-                CustomAppBar { Layout.fillWidth: true; Layout.preferredHeight: implicitHeight }
-                BasketTitleWidget { Layout.fillWidth: true }
-                BasketGridContainer { basket: page.basket; header: true }
-                BasketLineList { basket: page.basket; Layout.fillWidth: true; Layout.fillHeight: true }
-                BasketBottomField { basket: page.basket; Layout.fillWidth: true; Layout.preferredHeight: page.basket.sizes.footer }
-            }
-            Loader {
-                objectName: "basketOfflineTag"
-                anchors.top: parent.top
-                anchors.right: parent.right
-                active: page.offlineTagSource.toString().length > 0
-                source: page.offlineTagSource
-            }
-        }
-    }
-
-    Component {
-        id: landscapeLayout
-        BasketViewHorizontal { basket: page.basket }
     }
 }

@@ -19,7 +19,8 @@ Item {
         anchors.centerIn: parent
         width: icon.size
         height: icon.size
-        sourceSize: Qt.size(icon.size * 2, icon.size * 2)
+        sourceSize.width: Math.round(icon.size * 2)
+        sourceSize.height: Math.round(icon.size * 2)
         source: icon.source
         fillMode: Image.PreserveAspectFit
     }

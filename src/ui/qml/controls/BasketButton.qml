@@ -19,7 +19,8 @@ Item {
         anchors.centerIn: parent
         width: 56
         height: 56
-        sourceSize: Qt.size(112, 112)
+        sourceSize.width: 112
+        sourceSize.height: 112
         source: "qrc:/assets/icons/cart.svg"
     }
     Rectangle {

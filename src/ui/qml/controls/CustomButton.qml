@@ -9,6 +9,8 @@ Item {
     property color foregroundColor: "white"
     property string text
     property Component child
+    // A button that draws its own content over the face hides the label.
+    property bool showsText: child === null
     property bool fullWidth: false
     property real padding: 0
     property real buttonHeight: -1
@@ -39,7 +41,7 @@ Item {
         Text {
             id: label
             objectName: "buttonLabel"
-            visible: button.child === null
+            visible: button.showsText
             anchors.centerIn: parent
             // A long label wraps and shrinks before anything is cut off.
             width: parent.width - 12

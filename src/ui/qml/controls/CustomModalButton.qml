@@ -7,21 +7,22 @@ CustomButton {
     property url icon
     property string label
     backgroundColor: "white"
-    child: Component {
-        Column {
-            spacing: 8
-            Image {
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: 30; height: 30
-                source: tile.icon
-                fillMode: Image.PreserveAspectFit
-            }
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: tile.label
-                font.pixelSize: 18
-                color: GColors.darkBluecolor
-            }
+    showsText: false
+
+    Column {
+        anchors.centerIn: parent
+        spacing: 8
+        Image {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 30; height: 30
+            source: tile.icon
+            fillMode: Image.PreserveAspectFit
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: tile.label
+            font.pixelSize: 18
+            color: GColors.darkBluecolor
         }
     }
 }

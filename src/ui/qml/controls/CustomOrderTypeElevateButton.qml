@@ -10,23 +10,24 @@ CustomButton {
     property bool isSelected: false
     property color choiceForeground: GColors.darkBluecolor
     backgroundColor: isSelected ? "#00e676" : "white"
-    child: Component {
-        Row {
-            spacing: 10
-            Image {
-                anchors.verticalCenter: parent.verticalCenter
-                readonly property bool hasIcon: choice.icon.toString().length > 0
-                width: hasIcon ? 50 : 30
-                height: width
-                source: hasIcon ? choice.icon : choice.imagePath
-                fillMode: hasIcon ? Image.PreserveAspectFit : Image.Stretch
-            }
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                text: choice.text
-                font.pixelSize: Metrics.longest(0.011)
-                color: choice.isSelected ? "white" : choice.choiceForeground
-            }
+    showsText: false
+
+    Row {
+        anchors.centerIn: parent
+        spacing: 10
+        Image {
+            anchors.verticalCenter: parent.verticalCenter
+            readonly property bool hasIcon: String(choice.icon).length > 0
+            width: hasIcon ? 50 : 30
+            height: width
+            source: hasIcon ? choice.icon : choice.imagePath
+            fillMode: hasIcon ? Image.PreserveAspectFit : Image.Stretch
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: choice.text
+            font.pixelSize: Metrics.longest(0.011)
+            color: choice.isSelected ? "white" : choice.choiceForeground
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Kiosk
@@ -111,19 +112,20 @@ Rectangle {
             Repeater {
                 model: frame.buttons
                 delegate: RowLayout {
+                    id: buttonSlot
                     required property var modelData
                     required property int index
                     Layout.fillWidth: true
                     spacing: 0
                     // Stretch between buttons: the first sits at the left edge, the last at the right.
-                    Item { visible: index > 0; Layout.fillWidth: true }
+                    Item { visible: buttonSlot.index > 0; Layout.fillWidth: true }
                     CustomButton {
-                        objectName: modelData.action + "Button"
-                        backgroundColor: modelData.color
-                        text: modelData.text
-                        buttonWidth: Math.min(modelData.width, 360 / Math.max(1, frame.buttons.length))
+                        objectName: buttonSlot.modelData.action + "Button"
+                        backgroundColor: buttonSlot.modelData.color
+                        text: buttonSlot.modelData.text
+                        buttonWidth: Math.min(buttonSlot.modelData.width, 360 / Math.max(1, frame.buttons.length))
                         buttonHeight: 50
-                        onPressed: frame.buttonPressed(modelData.action)
+                        onPressed: frame.buttonPressed(buttonSlot.modelData.action)
                     }
                 }
             }

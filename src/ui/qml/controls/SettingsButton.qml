@@ -14,7 +14,8 @@ Item {
     Image {
         anchors.fill: parent
         source: MediaPaths.url(MediaPaths.logoImage)
-        sourceSize: Qt.size(80, 80)
+        sourceSize.width: 80
+        sourceSize.height: 80
         fillMode: Image.PreserveAspectFit
     }
     Rectangle {

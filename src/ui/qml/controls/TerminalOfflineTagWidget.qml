@@ -23,7 +23,8 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             width: 30
             height: 30
-            sourceSize: Qt.size(60, 60)
+            sourceSize.width: 60
+            sourceSize.height: 60
             source: "qrc:/assets/icons/warning.svg"
         }
         Text {
@@ -40,7 +41,8 @@ Rectangle {
             Image {
                 objectName: "terminalRetry"
                 anchors.fill: parent
-                sourceSize: Qt.size(64, 64)
+                sourceSize.width: 64
+                sourceSize.height: 64
                 source: "qrc:/assets/icons/refresh.svg"
                 opacity: model.busy ? 0 : 1
                 Behavior on opacity { NumberAnimation { duration: 300 } }

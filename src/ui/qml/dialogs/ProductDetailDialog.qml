@@ -1,54 +1,5 @@
-import QtQuick
 import Kiosk
 
-// The product-detail dialog: slides in from the bottom while fading in over 250 ms above
-// a black barrier at 85 %; a tap on the barrier closes it as cancel does. The portrait or
-// landscape form follows the settings state's orientation.
-Item {
-    id: dialog
-    objectName: "productDetailDialog"
-    property var routeHandle
-    property var detail
-    property bool transparentBarrier: true
-
-    Rectangle {
-        id: barrier
-        objectName: "productDetailBarrier"
-        anchors.fill: parent
-        color: "black"
-        opacity: 0
-        MouseArea {
-            anchors.fill: parent
-            onClicked: dialog.routeHandle.dismiss()
-        }
-    }
-
-    Item {
-        id: stage
-        width: parent.width
-        height: parent.height
-        opacity: 0
-        transform: Translate { id: slide; y: dialog.height }
-
-        Loader {
-            anchors.fill: parent
-            sourceComponent: dialog.detail && dialog.detail.landscape ? landscapeForm : portraitForm
-        }
-    }
-
-    Component {
-        id: portraitForm
-        ProductDetail { detail: dialog.detail }
-    }
-    Component {
-        id: landscapeForm
-        LandScapeProductDetail { detail: dialog.detail }
-    }
-
-    ParallelAnimation {
-        running: true
-        NumberAnimation { target: barrier; property: "opacity"; from: 0; to: 0.85; duration: 250 }
-        NumberAnimation { target: stage; property: "opacity"; from: 0; to: 1; duration: 250 }
-        NumberAnimation { target: slide; property: "y"; from: dialog.height * 0.3; to: 0; duration: 250; easing.type: Easing.OutCubic }
-    }
-}
+// A route's file is loaded by URL, which Qt 6.4 refuses for a file that binds its inner
+// components to itself: the layout, bound, is ProductDetailDialogForm.
+ProductDetailDialogForm {}

@@ -34,7 +34,7 @@ Item {
                     model: dialog.lines
                     delegate: Text {
                         required property string modelData
-                        width: list.width
+                        width: parent ? parent.width : 0
                         text: modelData
                         font.pixelSize: 16
                         color: "#333333"

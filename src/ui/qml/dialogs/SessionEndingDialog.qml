@@ -12,7 +12,7 @@ Item {
     property string message
     property var buttons: []
     property int ringSeconds: 10
-    property real elapsed: 0
+    property real elapsed
 
     NumberAnimation on elapsed { from: 0; to: dialog.ringSeconds; duration: dialog.ringSeconds * 1000; running: true }
 

@@ -7,7 +7,7 @@ Item {
     property string name
     property url picture
     property int position
-    property QtObject style
+    property MenuStyle style
     signal tapped(int position)
 
     Rectangle {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
 // The portrait category column: the cards one under the other, scrolling.
@@ -5,7 +6,7 @@ ListView {
     id: list
     objectName: "categoryList"
     property var menu
-    property QtObject style
+    property MenuStyle style
     clip: true
     spacing: 8
     boundsBehavior: Flickable.StopAtBounds

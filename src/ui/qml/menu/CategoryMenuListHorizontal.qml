@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Kiosk
 
@@ -6,7 +7,7 @@ import Kiosk
 Item {
     id: strip
     property var menu
-    property QtObject style
+    property MenuStyle style
     readonly property alias list: list
 
     // The cards are all alike, so the list's length is known before every card was laid out.

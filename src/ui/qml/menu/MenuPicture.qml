@@ -11,7 +11,7 @@ Item {
     property bool cover: false
     property bool placeholderScaledDown: false
     property bool failed: false
-    readonly property bool showsPlaceholder: source.toString() === "" || failed
+    readonly property bool showsPlaceholder: String(source) === "" || failed
     readonly property bool scaledDown: showsPlaceholder && placeholderScaledDown
     clip: true
     onSourceChanged: failed = false

@@ -7,7 +7,7 @@ Rectangle {
     property string name
     property string priceText
     property url picture
-    property QtObject style
+    property MenuStyle style
     signal tapped()
 
     color: area.pressed ? Qt.darker(style.productBackground, 1.08) : style.productBackground

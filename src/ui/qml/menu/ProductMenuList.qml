@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
 // The portrait product grid: the selected category's tiles fill each row from the left,
@@ -5,7 +6,7 @@ import QtQuick
 Item {
     id: area
     property var menu
-    property QtObject style
+    property MenuStyle style
 
     GridView {
         id: grid

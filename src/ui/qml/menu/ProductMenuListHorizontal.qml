@@ -1,10 +1,11 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
 // The landscape product grid: five columns, rows of a fixed height, tiles evenly apart.
 Item {
     id: area
     property var menu
-    property QtObject style
+    property MenuStyle style
     readonly property real tileWidth: style.horizontalTileWidth(width - 2 * style.horizontalSpacing)
 
     GridView {

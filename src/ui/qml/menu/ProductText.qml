@@ -5,7 +5,7 @@ Item {
     id: block
     property string name
     property string priceText
-    property QtObject style
+    property MenuStyle style
     implicitHeight: title.implicitHeight + price.implicitHeight + 9
 
     Text {

@@ -1,7 +1,9 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import Kiosk
 
 // The order tag sections in the portrait or the landscape layout.
-Loader {
+ComponentSlot {
     id: field
     property var detail
     property bool portrait: true

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Kiosk
 
@@ -14,27 +15,26 @@ Flow {
 
     Repeater {
         model: controller.tagCount
-        delegate: Loader {
+        delegate: controller.cards ? card : tile
+    }
+    Component {
+        id: card
+        OrderTagWithImageCardWidget {
             required property int index
-            sourceComponent: controller.cards ? card : tile
-            Component {
-                id: card
-                OrderTagWithImageCardWidget {
-                    detail: controller.detail
-                    group: controller.group
-                    tagIndex: index
-                    availableWidth: controller.width
-                }
-            }
-            Component {
-                id: tile
-                OrderTagWithoutImageCard {
-                    detail: controller.detail
-                    group: controller.group
-                    tagIndex: index
-                    width: controller.width * controller.tileFactor
-                }
-            }
+            detail: controller.detail
+            group: controller.group
+            tagIndex: index
+            availableWidth: controller.width
+        }
+    }
+    Component {
+        id: tile
+        OrderTagWithoutImageCard {
+            required property int index
+            detail: controller.detail
+            group: controller.group
+            tagIndex: index
+            width: controller.width * controller.tileFactor
         }
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import Kiosk
 
 // A group's name in red (semi-bold for a required group) and, six blanks on, its min/max
 // text in grey.

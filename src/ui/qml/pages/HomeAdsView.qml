@@ -9,6 +9,11 @@ Rectangle {
     property var routeHandle
     property var ads: []    // [{ id, savedPath, picture }]
     property int autoPlayMs: 4000
+    // The first frame that shows this is the attract screen as a customer sees it.
+    readonly property bool picturesDrawn: carousel.count === 0 ? placeholder.status === Image.Ready
+                                                               : !!(shownSlide && shownSlide.drawn)
+    // The slide on screen, read as a slide: the view hands it on as a bare item.
+    readonly property var shownSlide: carousel.currentItem
     color: "white"
 
     HomeAdsViewModel {
@@ -20,6 +25,7 @@ Rectangle {
 
     // Without an advertisement the placeholder stands in for one.
     Image {
+        id: placeholder
         objectName: "adsPlaceholder"
         anchors.fill: parent
         visible: carousel.count === 0
@@ -57,9 +63,9 @@ Rectangle {
             // No picture, one that cannot be shown, or one still being decoded: never a blank slide.
             readonly property bool showsPlaceholder: picture.status !== Image.Ready
             // What this slide draws is on screen: its picture, or the placeholder in its place.
-            readonly property bool drawn: !showsPlaceholder || placeholder.status === Image.Ready
-            width: carousel.width
-            height: carousel.height
+            readonly property bool drawn: !showsPlaceholder || slidePlaceholder.status === Image.Ready
+            width: PathView.view.width
+            height: PathView.view.height
             Image {
                 id: picture
                 objectName: "adPicture"
@@ -67,14 +73,15 @@ Rectangle {
                 fillMode: Image.PreserveAspectCrop
                 // The slide shown first is decoded before the screen's first frame, so that frame
                 // is never blank; its neighbours are decoded off the interface thread while it shows.
-                asynchronous: slide.index !== carousel.currentIndex
+                asynchronous: slide.index !== slide.PathView.view.currentIndex
                 // At the size it is shown: the screen's, covered.
-                sourceSize: Qt.size(Metrics.width, Metrics.height)
+                sourceSize.width: Math.round(Metrics.width)
+                sourceSize.height: Math.round(Metrics.height)
                 source: slide.modelData.picture || ""
                 visible: !slide.showsPlaceholder
             }
             Image {
-                id: placeholder
+                id: slidePlaceholder
                 anchors.fill: parent
                 fillMode: Image.PreserveAspectCrop
                 visible: slide.showsPlaceholder

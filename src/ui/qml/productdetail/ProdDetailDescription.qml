@@ -1,5 +1,4 @@
 import QtQuick
-import Kiosk
 
 // The name over the cleaned HTML description, in a scrolling area.
 Flickable {

@@ -32,7 +32,8 @@ Item {
             anchors.centerIn: parent
             width: 32
             height: 32
-            sourceSize: Qt.size(64, 64)
+            sourceSize.width: 64
+            sourceSize.height: 64
             source: "qrc:/assets/icons/close.svg"
         }
         MouseArea {

@@ -1,4 +1,4 @@
-#include "payment/SaleAmount.h"
+#include "util/SaleAmount.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "ui/MediaPaths.h"
+#include "core/MediaPaths.h"
 
 QStringList MediaPaths::all() const {
     return {placeHolder, logoImage, allergenCelery, allergenCrustaceanShellfish, allergenEgg, allergenFish,

@@ -1,4 +1,4 @@
-#include "state/BasketService.h"
+#include "backend/BasketService.h"
 
 #include "core/GVariables.h"
 #include "core/LoggedOnFailure.h"
