@@ -35,8 +35,3 @@ ScreenMetrics* MetricsSingleton::create(QQmlEngine*, QJSEngine*) { return owned(
 CustomTextStyles* TextStylesSingleton::create(QQmlEngine*, QJSEngine*) { return owned(GVariables::textStyles()); }
 MediaPaths* MediaPathsSingleton::create(QQmlEngine*, QJSEngine*) { return owned(GVariables::mediaPaths()); }
 GetToast* ToastsSingleton::create(QQmlEngine*, QJSEngine*) { return owned(GVariables::toasts()); }
-
-GColors* GColorsSingleton::create(QQmlEngine*, QJSEngine*) {
-    static GColors* colors = new GColors;
-    return owned(*colors);
-}

@@ -10,7 +10,6 @@
 #include "state/SettingProvider.h"
 #include "state/SignalStatusProvider.h"
 #include "ui/CustomTextStyles.h"
-#include "ui/GColors.h"
 #include "ui/GetToast.h"
 #include "core/MediaPaths.h"
 #include "ui/ScreenMetrics.h"
@@ -146,13 +145,4 @@ struct ToastsSingleton {
     QML_SINGLETON
 public:
     static GetToast* create(QQmlEngine*, QJSEngine*);
-};
-
-struct GColorsSingleton {
-    Q_GADGET
-    QML_FOREIGN(GColors)
-    QML_NAMED_ELEMENT(GColors)
-    QML_SINGLETON
-public:
-    static GColors* create(QQmlEngine*, QJSEngine*);
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/Theme.h"
+
 #include <QColor>
 #include <QFont>
 #include <QObject>
@@ -7,7 +9,7 @@
 
 // One fixed text style: it sets size, weight and, where given, colour; the rest is inherited.
 struct TextStyle {
-    int size = 20;
+    int size = Theme::fontTextPx;
     std::optional<QFont::Weight> weight;  // none: the inherited weight
     std::optional<QColor> color;          // none: the inherited colour
 
@@ -41,21 +43,21 @@ public:
 
     static QString family() { return QStringLiteral("Inter"); }
 
-    const TextStyle regular18{18, {}, {}};
-    const TextStyle regular22{22, {}, {}};
-    const TextStyle bold40{40, QFont::Bold, {}};
-    const TextStyle bold20{20, QFont::Bold, {}};
-    const TextStyle redBold20{20, QFont::Bold, QColor(Qt::red)};
-    const TextStyle bold20Alt{20, QFont::Bold, {}};
-    const TextStyle bold18{18, QFont::Bold, {}};
-    const TextStyle regular18Alt{18, {}, {}};
-    const TextStyle darkBlueBold18{18, QFont::Bold, QColor(0xFF05215F)};
-    const TextStyle darkBlueLight24{24, QFont::Light, QColor(0xFF05215F)};
-    const TextStyle darkBlueLight18{18, QFont::Light, QColor(0xFF05215F)};
-    const TextStyle darkBlueBold24{24, QFont::Bold, QColor(0xFF05215F)};
+    const TextStyle regular18{Theme::fontLabelPx, {}, {}};
+    const TextStyle regular22{Theme::fontLargePx, {}, {}};
+    const TextStyle bold40{Theme::fontDisplayLargePx, QFont::Bold, {}};
+    const TextStyle bold20{Theme::fontTextPx, QFont::Bold, {}};
+    const TextStyle redBold20{Theme::fontTextPx, QFont::Bold, Theme::color(Theme::alarm)};
+    const TextStyle bold20Alt{Theme::fontTextPx, QFont::Bold, {}};
+    const TextStyle bold18{Theme::fontLabelPx, QFont::Bold, {}};
+    const TextStyle regular18Alt{Theme::fontLabelPx, {}, {}};
+    const TextStyle darkBlueBold18{Theme::fontLabelPx, QFont::Bold, Theme::color(Theme::darkBlue)};
+    const TextStyle darkBlueLight24{Theme::fontTitlePx, QFont::Light, Theme::color(Theme::darkBlue)};
+    const TextStyle darkBlueLight18{Theme::fontLabelPx, QFont::Light, Theme::color(Theme::darkBlue)};
+    const TextStyle darkBlueBold24{Theme::fontTitlePx, QFont::Bold, Theme::color(Theme::darkBlue)};
 
     // Size 20 in the given colour (inherited when none), on every platform.
-    static TextStyle getNormalText(std::optional<QColor> color = {}) { return {20, {}, color}; }
+    static TextStyle getNormalText(std::optional<QColor> color = {}) { return {Theme::fontTextPx, {}, color}; }
 
 private:
     QFont regular18Font() const { return regular18.font(); }
@@ -71,6 +73,6 @@ private:
     QFont darkBlueLight18Font() const { return darkBlueLight18.font(); }
     QFont darkBlueBold24Font() const { return darkBlueBold24.font(); }
     QFont normalFont() const { return getNormalText().font(); }
-    static QColor redColor() { return QColor(Qt::red); }
-    static QColor darkBlueColor() { return QColor(0xFF05215F); }
+    static QColor redColor() { return Theme::color(Theme::alarm); }
+    static QColor darkBlueColor() { return Theme::color(Theme::darkBlue); }
 };

@@ -12,6 +12,7 @@
 #include "ui/KioskScreens.h"
 #include "ui/ScreenMetrics.h"
 #include "ui/SyncProgressModel.h"
+#include "ui/Theme.h"
 #include "core/Detached.h"
 
 #include <QGuiApplication>
@@ -19,10 +20,6 @@
 #include <QTimer>
 #include <cmath>
 #include <qcoro/qcorotimer.h>
-
-const QColor DialogService::red = QColor(0xFFE53935);
-const QColor DialogService::green = QColor(0xFF43A047);
-const QColor DialogService::grey = QColor(0xFF9E9E9E);
 
 namespace {
 
@@ -85,7 +82,7 @@ QCoro::Task<void> DialogService::showConfirmationDialog(QString message, std::fu
     const CurrentLanguageModel& t = texts();
     Frame frame{.header = t.attention,
                 .message = std::move(message),
-                .buttons = {{QStringLiteral("no"), t.no, red, narrow}, {QStringLiteral("yes"), t.yes, green, narrow}}};
+                .buttons = {{QStringLiteral("no"), t.no, Theme::color(Theme::red), narrow}, {QStringLiteral("yes"), t.yes, Theme::color(Theme::green), narrow}}};
     // Named, not built inside the co_await: this compiler destroys such a temporary twice, which
     // frees an action that holds anything (a shared flag, a copied text) while still in use.
     std::function<void(RouteHandle*, const QString&)> onAction = [onYes = std::move(onYes)](RouteHandle* route,
@@ -116,7 +113,7 @@ RouteHandle* DialogService::openErrorDialog(QString message, ErrorOptions option
                 .message = options.removeColon ? removeColons(message) : message,
                 .title = options.title,
                 .barrierDismissible = options.enableActions};
-    if (options.enableActions) frame.buttons = {{QStringLiteral("ok"), t.okText, red, wide}};
+    if (options.enableActions) frame.buttons = {{QStringLiteral("ok"), t.okText, Theme::color(Theme::red), wide}};
     // Without actions there is no button: only its opener closes it.
     return openFrame(std::move(frame), [enabled = options.enableActions](RouteHandle* route, const QString& action) {
         if (enabled && action == QLatin1String("ok")) route->close();
@@ -135,7 +132,7 @@ QCoro::Task<void> DialogService::showSomethinWrong() {
     Frame frame{.header = t.error,
                                .message = t.pleaseTryAgain,
                                .title = t.somethingWentWrong,
-                               .buttons = {{QStringLiteral("ok"), t.okText, red, wide}}};
+                               .buttons = {{QStringLiteral("ok"), t.okText, Theme::color(Theme::red), wide}}};
     co_await showCustomDialog(std::move(frame), closeOnOk);
 }
 
@@ -143,7 +140,7 @@ QCoro::Task<void> DialogService::showNormalDialog() {
     const CurrentLanguageModel& t = texts();
     Frame frame{.header = t.attention,
                                .message = QStringLiteral("Your app is up to date!"),
-                               .buttons = {{QStringLiteral("ok"), t.yes, green, wide}}};
+                               .buttons = {{QStringLiteral("ok"), t.yes, Theme::color(Theme::green), wide}}};
     co_await showCustomDialog(std::move(frame), closeOnOk);
 }
 
@@ -152,7 +149,7 @@ QCoro::Task<void> DialogService::showSaveSuccesDialog() {
     Frame frame{.header = t.successfull,
                                .message = t.successfullySaved,
                                .title = t.saved,
-                               .buttons = {{QStringLiteral("ok"), t.okText, green, wide}}};
+                               .buttons = {{QStringLiteral("ok"), t.okText, Theme::color(Theme::green), wide}}};
     co_await showCustomDialog(std::move(frame), closeOnOk);
 }
 
@@ -269,8 +266,8 @@ QCoro::Task<void> DialogService::showCcvConnectionError(QString message) {
     const CurrentLanguageModel& t = texts();
     Frame frame{.header = t.error,
                 .message = std::move(message),
-                .buttons = {{QStringLiteral("tryAgain"), t.tryAgain, green, narrow},
-                            {QStringLiteral("settings"), t.settings, grey, narrow}}};
+                .buttons = {{QStringLiteral("tryAgain"), t.tryAgain, Theme::color(Theme::green), narrow},
+                            {QStringLiteral("settings"), t.settings, Theme::color(Theme::grey), narrow}}};
     co_await showCustomDialog(std::move(frame), [this](RouteHandle* route, const QString& action) {
         if (action == QLatin1String("tryAgain"))
             route->close();
@@ -289,7 +286,7 @@ QCoro::Task<void> DialogService::requirementDialog(QList<TagRequirement> require
     for (const TagRequirement& r : requirements) lines.append(requirementLine(templateText, r.qty, r.groupName));
     const CurrentLanguageModel& t = texts();
     Frame frame{.header = t.attention,
-                               .buttons = {{QStringLiteral("ok"), t.okText, red, wide}},
+                               .buttons = {{QStringLiteral("ok"), t.okText, Theme::color(Theme::red), wide}},
                                .source = QStringLiteral("dialogs/RequirementsDialog.qml"),
                                .extra = {{QStringLiteral("lines"), lines},
                                          {QStringLiteral("maxBodyHeight"), ScreenMetrics::instance().h(0.3)}}};
@@ -327,7 +324,7 @@ QCoro::Task<void> DialogService::showSecondsRemaningDialog() {
     message.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
     Frame frame{.header = QStringLiteral("Attention!"),
                                .message = message,
-                               .buttons = {{QStringLiteral("continue"), t.continueKey, red, wide}},
+                               .buttons = {{QStringLiteral("continue"), t.continueKey, Theme::color(Theme::red), wide}},
                                .source = QStringLiteral("dialogs/SessionEndingDialog.qml"),
                                .extra = {{QStringLiteral("ringSeconds"), sessionRingSeconds}}};
     co_await showCustomDialog(std::move(frame), [](RouteHandle* route, const QString& action) {

@@ -53,10 +53,6 @@ public:
         QString title;
     };
 
-    static const QColor red;
-    static const QColor green;
-    static const QColor grey;
-
     // The common frame; onAction gets every button press (the frame stays open until the
     // handler closes it). Opens at once and completes when the route has closed.
     QCoro::Task<void> showCustomDialog(Frame frame, std::function<void(RouteHandle*, const QString&)> onAction = {});

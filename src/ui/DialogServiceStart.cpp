@@ -11,6 +11,7 @@
 #include "models/PaymentTypes.h"
 #include "state/LanguageProvider.h"
 #include "state/SettingProvider.h"
+#include "ui/Theme.h"
 #include "ui/HomeAdsViewModel.h"
 #include "ui/KioskScreens.h"
 #include "core/MediaPaths.h"
@@ -35,7 +36,7 @@ QUrl paymentCardIcon() { return MediaPaths::url(QStringLiteral("assets/icons/bas
 QColor sheetBackground() {
     const std::optional<SettingsModel>& settings = GVariables::settingProvider().settingsModel();
     const std::optional<KioskTheme> theme = settings ? settings->kioskThemeSettings.kioskTheme : std::nullopt;
-    return GVariables::converter().getColorFromHex(theme ? theme->backgroundColor : std::nullopt).value_or(QColor(0xEE, 0xEE, 0xEE));
+    return GVariables::converter().getColorFromHex(theme ? theme->backgroundColor : std::nullopt).value_or(Theme::color(Theme::surface));
 }
 
 // A tile's action; the sheet takes no other tap until it has ended, whatever its outcome.
@@ -105,7 +106,7 @@ QCoro::Task<bool> DialogService::showStartUpError(QString message) {
     Frame frame{.header = t.error,
                 .message = removeColons(message),
                 .title = t.somethingWentWrong,
-                .buttons = {{QStringLiteral("retry"), t.pleaseTryAgain, green, 344}},
+                .buttons = {{QStringLiteral("retry"), t.pleaseTryAgain, Theme::color(Theme::green), 344}},
                 .barrierDismissible = false};
     RouteHandle* route = openFrame(std::move(frame), [](RouteHandle* dialog, const QString& action) {
         if (action == QLatin1String("retry")) dialog->close(true);

@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QObject>
 
-// The named colours of the order tag buttons; QML reads them as GColors.borderGreen.
+// The named colours of the order tag buttons; the screens read them through the theme.
 class GColors : public QObject {
     Q_OBJECT
     Q_PROPERTY(QColor darkBluecolor READ darkBlue CONSTANT)

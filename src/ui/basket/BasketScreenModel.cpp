@@ -9,6 +9,7 @@
 #include "state/BasketProvider.h"
 #include "backend/BasketService.h"
 #include "state/LanguageProvider.h"
+#include "ui/Theme.h"
 #include "state/SettingProvider.h"
 #include "ui/DialogService.h"
 #include "ui/ScreenMetrics.h"
@@ -20,7 +21,7 @@
 namespace {
 
 const QString basketStage = QStringLiteral("Basket");
-constexpr QRgb defaultBackground = 0xFFF5F5F5;
+constexpr QRgb defaultBackground = Theme::surfaceFaint;
 
 // The amount in round-trip form: the price helper does the one rounding.
 QString withCurrency(double amount) {

@@ -23,7 +23,7 @@ Item {
             Rectangle {
                 anchors.fill: parent
                 visible: !slot.isPage
-                color: slot.handle.properties.transparentBarrier ? "transparent" : "#99000000"
+                color: slot.handle.properties.transparentBarrier ? "transparent" : Theme.scrim
                 MouseArea {
                     anchors.fill: parent
                     onClicked: slot.handle.dismiss()

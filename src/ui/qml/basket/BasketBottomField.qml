@@ -30,7 +30,7 @@ Rectangle {
                 anchors.centerIn: parent
                 buttonWidth: parent.width - 32
                 buttonHeight: parent.height - 24
-                backgroundColor: "#e53935"
+                backgroundColor: Theme.red
                 child: Component {
                     BasketButtonContent { text: LanguageProvider.texts.backToProductList; arrow: "qrc:/assets/icons/basket/arrow_back.svg" }
                 }
@@ -52,7 +52,7 @@ Rectangle {
                 anchors.centerIn: parent
                 buttonWidth: parent.width - 32
                 buttonHeight: parent.height - 24
-                backgroundColor: "#43a047"
+                backgroundColor: Theme.green
                 child: Component {
                     BasketButtonContent {
                         text: LanguageProvider.texts.pay

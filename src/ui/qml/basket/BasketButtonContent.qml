@@ -1,4 +1,5 @@
 import QtQuick
+import Kiosk
 
 // An arrow and a text side by side on a basket button; the arrow before or after the text.
 Row {
@@ -13,7 +14,7 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         text: content.text
         color: "white"
-        font.pixelSize: 22
+        font.pixelSize: Theme.fontLarge
         font.bold: true
     }
 }

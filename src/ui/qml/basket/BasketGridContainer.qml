@@ -11,7 +11,7 @@ Column {
     property var line: ({})
     readonly property var sizes: basket.sizes
 
-    Rectangle { visible: row.header; width: cells.width; height: 1; color: "#e0e0e0" }
+    Rectangle { visible: row.header; width: cells.width; height: 1; color: Theme.divider }
 
     Row {
         id: cells
@@ -38,7 +38,7 @@ Column {
                 anchors.centerIn: parent
                 width: parent.width
                 text: LanguageProvider.texts.quantity
-                font.pixelSize: 18; font.bold: true
+                font.pixelSize: Theme.fontLabel; font.bold: true
                 horizontalAlignment: Text.AlignHCenter
                 fontSizeMode: Text.HorizontalFit; minimumPixelSize: 10
             }
@@ -58,8 +58,8 @@ Column {
                 anchors.centerIn: parent
                 width: parent.width
                 text: row.header ? LanguageProvider.texts.totalAmount : (row.line.totalText || "")
-                color: row.header ? "black" : "red"
-                font.pixelSize: row.header ? 18 : 22; font.bold: true
+                color: row.header ? "black" : Theme.alarm
+                font.pixelSize: row.header ? Theme.fontLabel : Theme.fontLarge; font.bold: true
                 horizontalAlignment: Text.AlignHCenter
                 fontSizeMode: Text.HorizontalFit; minimumPixelSize: 10
             }
@@ -84,5 +84,5 @@ Column {
         }
     }
 
-    Rectangle { width: cells.width; height: 1; color: "#e0e0e0" }
+    Rectangle { width: cells.width; height: 1; color: Theme.divider }
 }

@@ -76,7 +76,7 @@ Item {
             }
             MouseArea { anchors.fill: parent; onClicked: boxes.basket.changeDeliveryType() }
         }
-        Rectangle { width: parent.width; height: 1; color: "#bdbdbd" }
+        Rectangle { width: parent.width; height: 1; color: Theme.border }
         Item {
             x: 16
             implicitWidth: paymentInColumn.implicitWidth
@@ -91,7 +91,7 @@ Item {
             }
             MouseArea { anchors.fill: parent; onClicked: boxes.basket.changePaymentType() }
         }
-        Rectangle { width: parent.width; height: 1; color: "#bdbdbd" }
+        Rectangle { width: parent.width; height: 1; color: Theme.border }
         PaymentDetailInfoBox {
             x: 16
             objectName: "totalBox"

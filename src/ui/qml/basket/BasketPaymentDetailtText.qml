@@ -1,4 +1,5 @@
 import QtQuick
+import Kiosk
 
 // One line of the totals: the label, a colon, and the amount at the right.
 Item {
@@ -7,7 +8,7 @@ Item {
     property string amount
     property bool bold: false
     property bool light: false
-    property int fontSize: 18
+    property int fontSize: Theme.fontLabel
     implicitHeight: labelText.implicitHeight + 4
 
     Text {
@@ -18,7 +19,7 @@ Item {
         font.pixelSize: line.fontSize
         font.bold: line.bold
         font.weight: line.bold ? Font.Bold : (line.light ? Font.Light : Font.Normal)
-        color: "#05215f"
+        color: Theme.darkBlue
     }
     Text {
         objectName: "amount"
@@ -28,7 +29,7 @@ Item {
         font.pixelSize: line.fontSize
         font.bold: line.bold
         font.weight: line.bold ? Font.Bold : (line.light ? Font.Light : Font.Normal)
-        color: "#05215f"
+        color: Theme.darkBlue
         horizontalAlignment: Text.AlignRight
     }
 }

@@ -45,7 +45,7 @@ Item {
                 objectName: "lineName"
                 width: parent.width
                 text: block.line.name || ""
-                font.pixelSize: 22; font.bold: true
+                font.pixelSize: Theme.fontLarge; font.bold: true
                 fontSizeMode: Text.HorizontalFit; minimumPixelSize: 10
             }
             Text {
@@ -53,7 +53,7 @@ Item {
                 visible: text.length > 0
                 width: parent.width
                 text: block.line.portionName || ""
-                font.pixelSize: 18; font.bold: true
+                font.pixelSize: Theme.fontLabel; font.bold: true
                 fontSizeMode: Text.HorizontalFit; minimumPixelSize: 10
             }
             Repeater {
@@ -62,8 +62,8 @@ Item {
                     required property string modelData
                     width: block.textWidth
                     text: modelData
-                    font.pixelSize: 16
-                    color: "#444444"
+                    font.pixelSize: Theme.fontBody
+                    color: Theme.textSoft
                     wrapMode: Text.Wrap
                 }
             }

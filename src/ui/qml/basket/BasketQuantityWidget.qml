@@ -1,4 +1,5 @@
 import QtQuick
+import Kiosk
 
 // The quantity stepper of a line: minus, the quantity, plus.
 Row {
@@ -19,7 +20,7 @@ Row {
         objectName: "lineQuantity"
         anchors.verticalCenter: parent.verticalCenter
         text: stepper.quantityText
-        font.pixelSize: 22; font.bold: true
+        font.pixelSize: Theme.fontLarge; font.bold: true
     }
     Image {
         objectName: "linePlus"

@@ -61,7 +61,7 @@ Item {
             Layout.preferredHeight: side.basket.sizes.sideButton
             Layout.maximumHeight: side.basket.sizes.sideButton
             Layout.minimumHeight: 48
-            backgroundColor: "#e53935"
+            backgroundColor: Theme.red
             text: LanguageProvider.texts.backToProductList
             onPressed: side.basket.back()
         }
@@ -73,7 +73,7 @@ Item {
             Layout.preferredHeight: side.basket.sizes.sideButton
             Layout.maximumHeight: side.basket.sizes.sideButton
             Layout.minimumHeight: 48
-            backgroundColor: "#43a047"
+            backgroundColor: Theme.green
             text: LanguageProvider.texts.pay
             onPressed: side.basket.landscapePayPressed()
         }

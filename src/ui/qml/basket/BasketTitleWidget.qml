@@ -8,7 +8,7 @@ Item {
         objectName: "basketTitle"
         anchors.centerIn: parent
         text: LanguageProvider.texts.orders
-        font.pixelSize: 30
+        font.pixelSize: Theme.fontDisplaySmall
         font.bold: true
     }
 }

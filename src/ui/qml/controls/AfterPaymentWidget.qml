@@ -30,9 +30,9 @@ Item {
             id: caption
             width: parent.width
             text: widget.message
-            font.pixelSize: 22
+            font.pixelSize: Theme.fontLarge
             font.weight: Font.DemiBold
-            color: GColors.darkBluecolor
+            color: Theme.darkBlue
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
         }

@@ -13,7 +13,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 14
-        color: area.pressed ? Qt.darker("#43a047", 1.15) : "#43a047"
+        color: area.pressed ? Qt.darker(Theme.green, 1.15) : Theme.green
     }
     Image {
         anchors.centerIn: parent
@@ -31,7 +31,7 @@ Item {
         width: Math.max(32, count.implicitWidth + 14)
         height: 32
         radius: 16
-        color: "#e53935"
+        color: Theme.red
         Text {
             id: count
             objectName: "basketBadgeCount"
@@ -39,7 +39,7 @@ Item {
             text: model.count
             color: "white"
             font.bold: true
-            font.pixelSize: 18
+            font.pixelSize: Theme.fontLabel
         }
     }
     MouseArea {

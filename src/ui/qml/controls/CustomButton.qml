@@ -5,7 +5,7 @@ import Kiosk
 // control, corners of 6 unless given, an optional fixed size or full width.
 Item {
     id: button
-    property color backgroundColor: "#43a047"
+    property color backgroundColor: Theme.green
     property color foregroundColor: "white"
     property string text
     property Component child

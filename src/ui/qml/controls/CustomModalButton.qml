@@ -21,8 +21,8 @@ CustomButton {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: tile.label
-            font.pixelSize: 18
-            color: GColors.darkBluecolor
+            font.pixelSize: Theme.fontLabel
+            color: Theme.darkBlue
         }
     }
 }

@@ -8,8 +8,8 @@ CustomButton {
     property url icon
     property url imagePath
     property bool isSelected: false
-    property color choiceForeground: GColors.darkBluecolor
-    backgroundColor: isSelected ? "#00e676" : "white"
+    property color choiceForeground: Theme.darkBlue
+    backgroundColor: isSelected ? Theme.greenAccent : "white"
     showsText: false
 
     Row {

@@ -5,5 +5,5 @@ import Kiosk
 Item {
     implicitWidth: 17
     implicitHeight: Metrics.shortest(0.05)
-    Rectangle { anchors.centerIn: parent; width: 1; height: parent.height; color: "#bdbdbd" }
+    Rectangle { anchors.centerIn: parent; width: 1; height: parent.height; color: Theme.border }
 }

@@ -35,7 +35,7 @@ Rectangle {
             objectName: "dialogHeader"
             Layout.fillWidth: true
             Layout.preferredHeight: 52
-            color: "#8a8a8a"
+            color: Theme.frame
             Text {
                 anchors.fill: parent
                 anchors.margins: 8
@@ -70,7 +70,7 @@ Rectangle {
                     Layout.leftMargin: 20
                     Layout.rightMargin: 20
                     text: frame.title
-                    font.pixelSize: 22
+                    font.pixelSize: Theme.fontLarge
                     font.weight: Font.DemiBold
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
@@ -82,8 +82,8 @@ Rectangle {
                     Layout.leftMargin: 20
                     Layout.rightMargin: 20
                     text: frame.message.length > 0 ? frame.message : " "
-                    font.pixelSize: 16
-                    color: "#333333"
+                    font.pixelSize: Theme.fontBody
+                    color: Theme.textBody
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
                 }

@@ -34,17 +34,17 @@ Item {
             Text {
                 width: parent.width
                 text: widget.successText
-                color: "#2e7d32"
+                color: Theme.greenDark
                 font.bold: true
-                font.pixelSize: 24
+                font.pixelSize: Theme.fontTitle
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
             }
             Text {
                 width: parent.width
                 text: widget.infoText
-                color: "grey"
-                font.pixelSize: 16
+                color: Theme.greyMid
+                font.pixelSize: Theme.fontBody
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
             }

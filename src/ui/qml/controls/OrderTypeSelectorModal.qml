@@ -9,7 +9,7 @@ Rectangle {
     id: page
     property string title
     property var buttons: []          // [{ text, icon, action }]
-    property color backgroundColor: "#eeeeee"
+    property color backgroundColor: Theme.surface
     property Component bottomBar
     signal chosen(string action)
     color: backgroundColor
@@ -27,7 +27,7 @@ Rectangle {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: page.title
-            font.pixelSize: 32
+            font.pixelSize: Theme.fontDisplay
             font.bold: true
         }
         Flickable {

@@ -20,8 +20,8 @@ Row {
     Column {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 2
-        Text { visible: box.label.length > 0; text: box.label; color: "black"; font.pixelSize: box.compact ? 14 : 20 }
-        Text { visible: box.value.length > 0; text: box.value; color: "red"; font.bold: true; font.pixelSize: box.compact ? 18 : 20 }
+        Text { visible: box.label.length > 0; text: box.label; color: "black"; font.pixelSize: box.compact ? Theme.fontSmall : Theme.fontText }
+        Text { visible: box.value.length > 0; text: box.value; color: Theme.alarm; font.bold: true; font.pixelSize: box.compact ? Theme.fontLabel : Theme.fontText }
         Loader { active: box.priceBox !== null; sourceComponent: box.priceBox }
     }
 }

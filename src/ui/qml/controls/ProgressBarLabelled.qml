@@ -1,4 +1,5 @@
 import QtQuick
+import Kiosk
 
 // A progress bar with its label centred on it; moves to a new value in 500 ms. It moves in
 // five steps rather than on every frame: each step redraws the whole window, which a kiosk
@@ -7,7 +8,7 @@ Rectangle {
     id: bar
     property real fraction: 0
     property string label
-    property int labelSize: 16
+    property int labelSize: Theme.fontBody
     readonly property int moveSteps: 5
     // The fill as drawn, and where its move started.
     property real drawn: 0
@@ -15,7 +16,7 @@ Rectangle {
     property int stepsDone: moveSteps
     implicitHeight: 28
     radius: height / 2
-    color: "#e0e0e0"
+    color: Theme.divider
     clip: true
 
     function clamped(value) { return Math.max(0, Math.min(1, value)) }
@@ -49,13 +50,13 @@ Rectangle {
         width: parent.width * bar.drawn
         height: parent.height
         radius: parent.radius
-        color: "#43a047"
+        color: Theme.green
     }
     Text {
         anchors.centerIn: parent
         text: bar.label
         font.pixelSize: bar.labelSize
         font.bold: true
-        color: "#1b1b1b"
+        color: Theme.textDeep
     }
 }

@@ -6,7 +6,7 @@ import Kiosk
 Item {
     id: button
     property string text
-    property color color: "#e53935"
+    property color color: Theme.red
     property real borderRadius: 15
     property real labelWidth: 200
     signal pressed()
@@ -24,7 +24,7 @@ Item {
             height: parent.height - 8
             text: button.text
             color: "white"
-            font.pixelSize: 20
+            font.pixelSize: Theme.fontText
             fontSizeMode: Text.Fit
             minimumPixelSize: 12
             maximumLineCount: 2

@@ -11,7 +11,7 @@ Rectangle {
     implicitWidth: row.implicitWidth + 32
     implicitHeight: row.implicitHeight + 20
     radius: 8
-    color: "#e53935"
+    color: Theme.red
 
     TerminalOfflineTagModel { id: model }
 
@@ -32,7 +32,7 @@ Rectangle {
             text: LanguageProvider.texts.terminalOffline
             color: "white"
             font.bold: true
-            font.pixelSize: 20
+            font.pixelSize: Theme.fontText
         }
         Item {
             anchors.verticalCenter: parent.verticalCenter

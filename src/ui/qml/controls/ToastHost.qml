@@ -15,7 +15,7 @@ Item {
         width: Math.min(row.implicitWidth + 40, host.width - 40)
         height: row.implicitHeight + 24
         radius: 10
-        color: "#d32f2f"
+        color: Theme.redDark
         opacity: Toasts.showing ? 1 : 0
         visible: opacity > 0
         Behavior on opacity { NumberAnimation { duration: 150 } }
@@ -30,7 +30,7 @@ Item {
                 color: "transparent"
                 border.color: "white"
                 border.width: 2
-                Text { anchors.centerIn: parent; text: "!"; color: "white"; font.pixelSize: 16; font.bold: true }
+                Text { anchors.centerIn: parent; text: "!"; color: "white"; font.pixelSize: Theme.fontBody; font.bold: true }
             }
             Text {
                 objectName: "toastText"
@@ -38,7 +38,7 @@ Item {
                 width: Math.min(implicitWidth, host.width - 120)
                 text: Toasts.text
                 color: "white"
-                font.pixelSize: 16
+                font.pixelSize: Theme.fontBody
                 wrapMode: Text.Wrap
             }
         }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
+import Kiosk
 
 // The added-to-basket confirmation: a large green check mark above the text, entering
 // with a turn in depth over 800 ms, on a transparent background.
@@ -31,7 +32,7 @@ Item {
             layer.samples: 4
             ShapePath {
                 strokeWidth: 0
-                fillColor: "#00c853"
+                fillColor: Theme.greenBright
                 PathAngleArc { centerX: 90; centerY: 90; radiusX: 88; radiusY: 88; startAngle: 0; sweepAngle: 360 }
             }
             ShapePath {
@@ -48,9 +49,9 @@ Item {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: dialog.message
-            font.pixelSize: 20
+            font.pixelSize: Theme.fontText
             font.bold: true
-            color: "#05215f"
+            color: Theme.darkBlue
             style: Text.Outline
             styleColor: "white"
         }

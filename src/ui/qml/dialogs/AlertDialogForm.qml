@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
+import Kiosk
 
 // A plain alert: title, text and two text buttons at the lower right.
 Item {
@@ -28,15 +29,15 @@ Item {
             Text {
                 Layout.fillWidth: true
                 text: dialog.title
-                font.pixelSize: 22
+                font.pixelSize: Theme.fontLarge
                 font.weight: Font.DemiBold
                 wrapMode: Text.Wrap
             }
             Text {
                 Layout.fillWidth: true
                 text: dialog.message
-                font.pixelSize: 16
-                color: "#444444"
+                font.pixelSize: Theme.fontBody
+                color: Theme.textSoft
                 wrapMode: Text.Wrap
             }
             RowLayout {
@@ -51,14 +52,14 @@ Item {
                         implicitWidth: label.implicitWidth + 32
                         implicitHeight: 44
                         radius: 8
-                        color: area.pressed ? "#e8eaf6" : "transparent"
+                        color: area.pressed ? Theme.bluePale : "transparent"
                         Text {
                             id: label
                             anchors.centerIn: parent
                             text: answer.modelData.text
-                            font.pixelSize: 16
+                            font.pixelSize: Theme.fontBody
                             font.weight: Font.DemiBold
-                            color: "#05215f"
+                            color: Theme.darkBlue
                         }
                         MouseArea { id: area; anchors.fill: parent; onClicked: dialog.routeHandle.trigger(answer.modelData.action) }
                     }

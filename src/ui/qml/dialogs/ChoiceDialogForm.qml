@@ -40,7 +40,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             width: parent.width - 40
             text: dialog.choices.title
-            font.pixelSize: 26
+            font.pixelSize: Theme.fontHeadline
             font.bold: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap

@@ -13,10 +13,6 @@ Item {
     property var routeHandle
     property var progress
 
-    readonly property color green: "#43a047"
-    readonly property color grey: "#9e9e9e"
-    readonly property color red: "#e53935"
-
     // Status 4: one white box with the failure text, nothing to press.
     Rectangle {
         objectName: "paymentFailureBox"
@@ -33,9 +29,9 @@ Item {
             anchors.centerIn: parent
             width: parent.width - 60
             text: dialog.progress ? dialog.progress.failureText : ""
-            font.pixelSize: 28
+            font.pixelSize: Theme.fontHeadlineLarge
             font.bold: true
-            color: "#333333"
+            color: Theme.textBody
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
         }
@@ -62,7 +58,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.preferredHeight: panel.height * 0.24
                 radius: 8
-                color: "#eeeeee"
+                color: Theme.surface
                 RowLayout {
                     anchors.fill: parent
                     anchors.margins: 16
@@ -106,7 +102,7 @@ Item {
                                     objectName: "stepCircle"
                                     width: 100; height: 100; radius: 50
                                     color: "white"
-                                    border.color: stepRow.modelData.active ? dialog.green : dialog.grey
+                                    border.color: stepRow.modelData.active ? Theme.green : Theme.grey
                                     border.width: stepRow.modelData.active ? 4 : 1
                                     Image {
                                         objectName: "stepIcon"
@@ -120,7 +116,7 @@ Item {
                                     objectName: "stepConnector"
                                     visible: stepRow.index < 2
                                     x: 49; width: 2; height: 28
-                                    color: dialog.grey
+                                    color: Theme.grey
                                 }
                             }
                             Column {
@@ -129,8 +125,8 @@ Item {
                                 Text {
                                     objectName: "stepLabel"
                                     text: stepRow.modelData.label
-                                    color: dialog.grey
-                                    font.pixelSize: 16
+                                    color: Theme.grey
+                                    font.pixelSize: Theme.fontBody
                                 }
                                 Item {
                                     // As wide as the longest title: an invisible copy reserves it.
@@ -140,8 +136,8 @@ Item {
                                         id: stepTitle
                                         objectName: "stepTitle"
                                         text: stepRow.modelData.title
-                                        color: stepRow.modelData.active ? dialog.green : dialog.grey
-                                        font.pixelSize: 22
+                                        color: stepRow.modelData.active ? Theme.green : Theme.grey
+                                        font.pixelSize: Theme.fontLarge
                                         font.bold: true
                                     }
                                     Text {
@@ -149,7 +145,7 @@ Item {
                                         objectName: "stepWidthCopy"
                                         opacity: 0
                                         text: dialog.progress ? dialog.progress.longestTitle : ""
-                                        font.pixelSize: 22
+                                        font.pixelSize: Theme.fontLarge
                                         font.bold: true
                                     }
                                 }
@@ -165,7 +161,7 @@ Item {
                 Layout.alignment: Qt.AlignHCenter
                 buttonWidth: 260
                 buttonHeight: 60
-                backgroundColor: dialog.green
+                backgroundColor: Theme.green
                 text: dialog.progress ? dialog.progress.confirmText : ""
                 onPressed: dialog.progress.confirm()
             }
@@ -175,7 +171,7 @@ Item {
                 Layout.alignment: Qt.AlignHCenter
                 buttonWidth: 260
                 buttonHeight: 60
-                backgroundColor: dialog.red
+                backgroundColor: Theme.red
                 text: dialog.progress ? dialog.progress.cancelText : ""
                 onPressed: dialog.progress.cancel()
             }
@@ -189,8 +185,8 @@ Item {
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.margins: 10
-            color: dialog.red
-            Text { anchors.centerIn: parent; text: "\u2715"; color: "white"; font.pixelSize: 22; font.bold: true }
+            color: Theme.red
+            Text { anchors.centerIn: parent; text: "\u2715"; color: "white"; font.pixelSize: Theme.fontLarge; font.bold: true }
             MouseArea {
                 anchors.fill: parent
                 onClicked: dialog.progress.cancel()

@@ -50,7 +50,7 @@ Item {
                         width: parent.width
                         height: 56
                         radius: 6
-                        border.color: "#bdbdbd"
+                        border.color: Theme.border
                         border.width: 1
 
                         Image {
@@ -70,9 +70,9 @@ Item {
                             anchors.leftMargin: 12
                             anchors.verticalCenter: parent.verticalCenter
                             text: dialog.pad.hint
-                            color: "#9e9e9e"
+                            color: Theme.grey
                             font.family: TextStyles.normal.family
-                            font.pixelSize: 18
+                            font.pixelSize: Theme.fontLabel
                         }
                         Text {
                             objectName: "pinEntry"
@@ -80,7 +80,7 @@ Item {
                             text: dialog.pad.shownText
                             color: "black"
                             font.family: TextStyles.normal.family
-                            font.pixelSize: 16
+                            font.pixelSize: Theme.fontBody
                             font.letterSpacing: 2
                         }
                         Item {
@@ -106,9 +106,9 @@ Item {
                         visible: text.length > 0
                         width: parent.width
                         text: dialog.pad.errorText
-                        color: "red"
+                        color: Theme.alarm
                         font.family: TextStyles.normal.family
-                        font.pixelSize: 16
+                        font.pixelSize: Theme.fontBody
                         font.bold: true
                         wrapMode: Text.Wrap
                     }
@@ -134,17 +134,17 @@ Item {
                             width: keypad.keyWidth
                             height: dialog.keyHeight
                             radius: 8
-                            color: isBack ? "#e53935" : (isSend ? GColors.darkBluecolor : (keyArea.pressed ? "#eeeeee" : "white"))
-                            border.color: isBack || isSend ? color : GColors.borderGrey
+                            color: isBack ? Theme.red : (isSend ? Theme.darkBlue : (keyArea.pressed ? Theme.surface : "white"))
+                            border.color: isBack || isSend ? color : Theme.hairline
                             border.width: 1
 
                             Text {
                                 visible: !key.isBack && !key.isSend
                                 anchors.centerIn: parent
                                 text: key.modelData
-                                color: GColors.darkBluecolor
+                                color: Theme.darkBlue
                                 font.family: TextStyles.normal.family
-                                font.pixelSize: 18
+                                font.pixelSize: Theme.fontLabel
                             }
                             Image {
                                 visible: key.isBack || key.isSend

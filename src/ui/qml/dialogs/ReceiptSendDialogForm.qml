@@ -17,7 +17,6 @@ Item {
     property bool smsSelected: false
     property bool emailSelected: false
 
-    readonly property color darkBlue: GColors.darkBluecolor
 
     Rectangle {
         objectName: "receiptPanel"
@@ -34,7 +33,7 @@ Item {
             anchors.margins: 20
             spacing: 14
 
-            Text { text: dialog.heading; color: dialog.darkBlue; font.bold: true; font.pixelSize: 20; Layout.alignment: Qt.AlignHCenter }
+            Text { text: dialog.heading; color: Theme.darkBlue; font.bold: true; font.pixelSize: Theme.fontText; Layout.alignment: Qt.AlignHCenter }
 
             RowLayout {
                 Layout.alignment: Qt.AlignHCenter
@@ -53,10 +52,10 @@ Item {
                             objectName: choiceRow.modelData.action + "Box"
                             width: 26; height: 26; radius: 13
                             anchors.verticalCenter: parent.verticalCenter
-                            color: choiceRow.modelData.ticked ? "#e53935" : "white"
-                            border.color: choiceRow.modelData.ticked ? "#e53935" : "#9e9e9e"
+                            color: choiceRow.modelData.ticked ? Theme.red : "white"
+                            border.color: choiceRow.modelData.ticked ? Theme.red : Theme.grey
                             border.width: 2
-                            Text { anchors.centerIn: parent; text: "\u2713"; color: "white"; font.pixelSize: 16; visible: choiceRow.modelData.ticked }
+                            Text { anchors.centerIn: parent; text: "\u2713"; color: "white"; font.pixelSize: Theme.fontBody; visible: choiceRow.modelData.ticked }
                             MouseArea {
                                 anchors.fill: parent
                                 onClicked: choiceRow.modelData.action === "sms"
@@ -66,8 +65,8 @@ Item {
                         }
                         Text {
                             text: choiceRow.modelData.text
-                            color: dialog.darkBlue
-                            font.pixelSize: 20
+                            color: Theme.darkBlue
+                            font.pixelSize: Theme.fontText
                             anchors.verticalCenter: parent.verticalCenter
                             MouseArea {
                                 anchors.fill: parent
@@ -84,8 +83,8 @@ Item {
                 Layout.preferredHeight: 52
                 placeholderText: dialog.smsSelected ? dialog.phoneLabel : dialog.emailLabel
                 inputMethodHints: dialog.smsSelected ? Qt.ImhDialableCharactersOnly : Qt.ImhEmailCharactersOnly
-                font.pixelSize: 18
-                background: Rectangle { radius: 6; border.color: "#9e9e9e"; border.width: 1; color: "white" }
+                font.pixelSize: Theme.fontLabel
+                background: Rectangle { radius: 6; border.color: Theme.grey; border.width: 1; color: "white" }
                 leftPadding: 12
             }
 
@@ -96,8 +95,8 @@ Item {
                 Layout.fillWidth: true
                 Layout.preferredHeight: Math.max(Metrics.receiptButtonHeight(), 48)
                 radius: 8
-                color: sendArea.pressed ? "#2e7d32" : "#43a047"
-                Text { anchors.centerIn: parent; text: dialog.sendText; color: "white"; font.pixelSize: 16; font.bold: true }
+                color: sendArea.pressed ? Theme.greenDark : Theme.green
+                Text { anchors.centerIn: parent; text: dialog.sendText; color: "white"; font.pixelSize: Theme.fontBody; font.bold: true }
                 MouseArea { id: sendArea; anchors.fill: parent; onClicked: dialog.routeHandle.trigger("send") }
             }
         }

@@ -36,8 +36,8 @@ Item {
                         required property string modelData
                         width: parent ? parent.width : 0
                         text: modelData
-                        font.pixelSize: 16
-                        color: "#333333"
+                        font.pixelSize: Theme.fontBody
+                        color: Theme.textBody
                         wrapMode: Text.Wrap
                     }
                 }

@@ -29,7 +29,7 @@ Item {
             Text {
                 Layout.fillWidth: true
                 text: dialog.message
-                font.pixelSize: 20
+                font.pixelSize: Theme.fontText
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
             }
@@ -46,11 +46,11 @@ Item {
                     ctx.reset()
                     const c = width / 2, r = width / 2 - 8
                     ctx.lineWidth = 10
-                    ctx.strokeStyle = "#33ff0000"
+                    ctx.strokeStyle = Theme.alarmTrack
                     ctx.beginPath(); ctx.arc(c, c, r, 0, 2 * Math.PI); ctx.stroke()
                     const grad = ctx.createLinearGradient(0, 0, width, height)
-                    grad.addColorStop(0, "#ff0000")
-                    grad.addColorStop(1, "#b3ff0000")
+                    grad.addColorStop(0, Theme.alarm)
+                    grad.addColorStop(1, Theme.alarmFade)
                     ctx.strokeStyle = grad
                     ctx.lineCap = "round"
                     ctx.beginPath()
@@ -61,8 +61,8 @@ Item {
                     objectName: "secondsLeft"
                     anchors.centerIn: parent
                     text: Math.max(0, Math.floor(dialog.ringSeconds - dialog.elapsed))
-                    color: "red"
-                    font.pixelSize: 40
+                    color: Theme.alarm
+                    font.pixelSize: Theme.fontDisplayLarge
                     font.bold: true
                 }
             }

@@ -26,7 +26,7 @@ Item {
                 objectName: "syncHint"
                 Layout.fillWidth: true
                 text: dialog.progress ? dialog.progress.hint : ""
-                font.pixelSize: 16
+                font.pixelSize: Theme.fontBody
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
             }
@@ -44,13 +44,13 @@ Item {
                     visible: dialog.progress ? dialog.progress.mediaDownloading : false
                     width: parent.width
                     spacing: 4
-                    Text { text: "Downloading Media"; font.pixelSize: 12; color: "#555555"; Layout.alignment: Qt.AlignHCenter }
+                    Text { text: "Downloading Media"; font.pixelSize: Theme.fontMicro; color: Theme.textMuted; Layout.alignment: Qt.AlignHCenter }
                     ProgressBarLabelled {
                         objectName: "mediaBar"
                         Layout.fillWidth: true
                         fraction: dialog.progress ? dialog.progress.mediaFraction : 0
                         label: dialog.progress ? dialog.progress.mediaLabel : ""
-                        labelSize: 14
+                        labelSize: Theme.fontSmall
                     }
                 }
             }

@@ -1,4 +1,5 @@
 import QtQuick
+import Kiosk
 
 // Blocks a screen that is too small: a square box half the screen high, for good.
 Item {
@@ -16,7 +17,7 @@ Item {
             anchors.fill: parent
             anchors.margins: 24
             text: dialog.message
-            font.pixelSize: 22
+            font.pixelSize: Theme.fontLarge
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter

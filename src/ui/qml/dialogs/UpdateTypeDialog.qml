@@ -34,9 +34,9 @@ Item {
                 width: parent.width
                 text: dialog.title
                 font.family: TextStyles.family
-                font.pixelSize: 24
+                font.pixelSize: Theme.fontTitle
                 font.weight: Font.DemiBold
-                color: "#212121"
+                color: Theme.textPrimary
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
             }
@@ -44,7 +44,7 @@ Item {
                 objectName: "fullUpdateButton"
                 buttonWidth: parent.width
                 buttonHeight: dialog.buttonHeight
-                backgroundColor: "#43a047"
+                backgroundColor: Theme.green
                 text: dialog.fullUpdateText
                 onPressed: dialog.routeHandle.trigger("fullUpdate")
             }
@@ -52,7 +52,7 @@ Item {
                 objectName: "withoutMediaButton"
                 buttonWidth: parent.width
                 buttonHeight: dialog.buttonHeight
-                backgroundColor: "#43a047"
+                backgroundColor: Theme.green
                 text: dialog.withoutMediaText
                 onPressed: dialog.routeHandle.trigger("withoutMedia")
             }

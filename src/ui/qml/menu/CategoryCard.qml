@@ -1,4 +1,5 @@
 import QtQuick
+import Kiosk
 
 // One category: its picture over the background colour, the name on a strip across the
 // bottom. A tap reports the card's position; the selected category is not marked.
@@ -41,7 +42,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         visible: area.pressed
-        color: "#26000000"
+        color: Theme.shadow
     }
     MouseArea {
         id: area

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Kiosk
 
 // What both layouts show around their menu: the theme's background, a spinner before the
 // first read has answered and the error's text when the read failed.
@@ -28,7 +29,7 @@ Rectangle {
         text: frame.menu.errorText
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
-        font.pixelSize: 20
+        font.pixelSize: Theme.fontText
     }
     Item {
         id: body

@@ -1,4 +1,5 @@
 import QtQuick
+import Kiosk
 
 // A portrait product tile: a raised card with the picture at the top and the text block at
 // the bottom, one tap target.
@@ -18,14 +19,14 @@ Rectangle {
         y: parent.height
         width: parent.width - 1
         height: 3
-        color: "#26000000"
+        color: Theme.shadow
     }
     Rectangle {
         x: parent.width
         y: 2
         width: 2
         height: parent.height + 1
-        color: "#1a000000"
+        color: Theme.shadowSoft
     }
 
     MenuPicture {

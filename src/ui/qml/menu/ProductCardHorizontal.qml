@@ -1,4 +1,5 @@
 import QtQuick
+import Kiosk
 
 // A landscape product tile: the text block at its natural height at the bottom, the picture
 // in whatever height is left, inside a light grey border.
@@ -11,7 +12,7 @@ Rectangle {
     signal tapped()
 
     color: area.pressed ? Qt.darker(style.productBackground, 1.08) : style.productBackground
-    border.color: "#e0e0e0"
+    border.color: Theme.divider
     border.width: 1.5
 
     MenuPicture {

@@ -1,4 +1,5 @@
 import QtQuick
+import Kiosk
 
 // A tile's text block: the product's name, a divider and the price with currency.
 Item {
@@ -25,7 +26,7 @@ Item {
         x: parent.width * 0.1
         width: parent.width * 0.8
         height: 1
-        color: "#e0e0e0"
+        color: Theme.divider
     }
     Text {
         id: price
@@ -33,7 +34,7 @@ Item {
         y: title.implicitHeight + 9
         width: parent.width
         text: block.priceText
-        color: "#e53935"
+        color: Theme.red
         font.pixelSize: block.style.productFontSize
         font.bold: true
         horizontalAlignment: Text.AlignHCenter

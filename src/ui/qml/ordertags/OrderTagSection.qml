@@ -35,12 +35,12 @@ Column {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             width: 36; height: 36; radius: 18
-            color: "#f1f1f1"
+            color: Theme.surfaceSoft
             Text {
                 anchors.centerIn: parent
                 text: "\u203A"
-                font.pixelSize: 30
-                color: "#e53935"
+                font.pixelSize: Theme.fontDisplaySmall
+                color: Theme.red
                 rotation: badge.down ? 90 : 0
             }
         }

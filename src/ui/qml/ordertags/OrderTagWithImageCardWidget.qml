@@ -17,7 +17,7 @@ Rectangle {
     height: side + 2 * border.width
     radius: 6
     border.width: 2
-    border.color: t.ticked ? GColors.borderGreen : GColors.borderGrey
+    border.color: t.ticked ? Theme.tagGreen : Theme.hairline
     color: "white"
 
     Row {
@@ -50,15 +50,15 @@ Rectangle {
                     objectName: "tagCardName"
                     width: parent.width
                     text: card.t.cardName
-                    font.pixelSize: 16
+                    font.pixelSize: Theme.fontBody
                     elide: Text.ElideRight
                 }
                 Text {
                     objectName: "tagCardPrice"
                     visible: text !== ""
                     text: card.t.priceText
-                    font.pixelSize: 14
-                    color: card.t.ticked ? "#43a047" : "#9e9e9e"
+                    font.pixelSize: Theme.fontSmall
+                    color: card.t.ticked ? Theme.green : Theme.grey
                 }
             }
             CustomButton {
@@ -70,8 +70,8 @@ Rectangle {
                 buttonWidth: card.detail.tagButtonWidth
                 buttonHeight: card.detail.tagButtonHeight
                 text: card.t.buttonText
-                backgroundColor: card.t.ticked ? "#43a047" : "#e0e0e0"
-                foregroundColor: card.t.ticked ? "white" : "#333333"
+                backgroundColor: card.t.ticked ? Theme.green : Theme.divider
+                foregroundColor: card.t.ticked ? "white" : Theme.textBody
                 onPressed: card.detail.changeTagStatus(card.group, card.tagIndex)
             }
             Row {
@@ -92,7 +92,7 @@ Rectangle {
                     objectName: "tagCount"
                     anchors.verticalCenter: parent.verticalCenter
                     text: card.t.countText
-                    font.pixelSize: 16
+                    font.pixelSize: Theme.fontBody
                 }
                 CircleIconButton {
                     objectName: "tagPlus"

@@ -26,15 +26,15 @@ Item {
             property bool ticked: tile.t.ticked
             anchors.verticalCenter: parent.verticalCenter
             width: 26; height: 26; radius: 4
-            color: ticked ? "#43a047" : "white"
-            border.color: ticked ? "#43a047" : "#9e9e9e"
+            color: ticked ? Theme.green : "white"
+            border.color: ticked ? Theme.green : Theme.grey
             border.width: 2
             Text {
                 anchors.centerIn: parent
                 visible: parent.ticked
                 text: "\u2713"
                 color: "white"
-                font.pixelSize: 18
+                font.pixelSize: Theme.fontLabel
                 font.bold: true
             }
         }
@@ -43,7 +43,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: Math.max(0, tile.width - 26 - price.width - drop.width - 3 * 8)
             text: tile.t.tileName
-            font.pixelSize: 18
+            font.pixelSize: Theme.fontLabel
             elide: Text.ElideRight
         }
         Text {
@@ -53,8 +53,8 @@ Item {
             visible: text !== ""
             width: visible ? implicitWidth : 0
             text: tile.t.priceText
-            font.pixelSize: 16
-            color: "#9e9e9e"
+            font.pixelSize: Theme.fontBody
+            color: Theme.grey
         }
         TagCountDropDownWidget {
             id: drop

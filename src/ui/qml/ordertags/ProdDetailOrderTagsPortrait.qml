@@ -1,11 +1,13 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 
-// One section per order tag group of the product, in the product's order.
+// One section per order tag group of the product, in the product's order; the landscape
+// layout is this one with its sections' landscape flag on.
 Column {
     id: sections
-    objectName: "orderTagsPortrait"
+    objectName: landscape ? "orderTagsLandscape" : "orderTagsPortrait"
     property var detail
+    property bool landscape: false
     spacing: 16
 
     Repeater {
@@ -15,7 +17,7 @@ Column {
             width: sections.width
             detail: sections.detail
             group: index
-            landscape: false
+            landscape: sections.landscape
         }
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Kiosk
 
 // A group's name in red (semi-bold for a required group) and, six blanks on, its min/max
 // text in grey.
@@ -12,16 +13,16 @@ Row {
     Text {
         objectName: "groupName"
         text: subtitle.name
-        font.pixelSize: 22
+        font.pixelSize: Theme.fontLarge
         font.weight: subtitle.bold ? Font.DemiBold : Font.Normal
-        color: "#e53935"
+        color: Theme.red
     }
     Text {
         objectName: "groupMinMax"
         visible: subtitle.minMax !== ""
         anchors.baseline: parent.children[0].baseline
         text: "      " + subtitle.minMax
-        font.pixelSize: 18
-        color: "#9e9e9e"
+        font.pixelSize: Theme.fontLabel
+        color: Theme.grey
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Kiosk
 
 // The count drop-down: 1 .. the tag's maxQuantity; choosing n sets the tag's count to n.
 ComboBox {
@@ -13,6 +14,6 @@ ComboBox {
     height: 40
     model: items
     currentIndex: shownIndex
-    font.pixelSize: 16
+    font.pixelSize: Theme.fontBody
     onActivated: (index) => detail.chooseTagCount(group, tagIndex, index + 1)
 }

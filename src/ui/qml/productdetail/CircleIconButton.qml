@@ -1,4 +1,5 @@
 import QtQuick
+import Kiosk
 
 // A circle with a plus or a minus: filled red, or a red ring.
 Rectangle {
@@ -6,7 +7,7 @@ Rectangle {
     property real size: 36
     property string glyph: "plus"
     property bool filled: true
-    property color tint: "#e53935"
+    property color tint: Theme.red
     signal pressed()
 
     width: size

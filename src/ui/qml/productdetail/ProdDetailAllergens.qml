@@ -19,7 +19,7 @@ Flow {
             height: width
             radius: 4
             color: "white"
-            border.color: "#e1e1e1"
+            border.color: Theme.hairline
             Image {
                 anchors.centerIn: parent
                 width: Metrics.w(0.025)

@@ -1,4 +1,5 @@
 import QtQuick
+import Kiosk
 
 // The name over the cleaned HTML description, in a scrolling area.
 Flickable {
@@ -20,9 +21,9 @@ Flickable {
             objectName: "productDetailName"
             width: parent.width
             text: area.detail ? area.detail.name : ""
-            font.pixelSize: 24
+            font.pixelSize: Theme.fontTitle
             font.bold: area.landscape
-            color: "#05215f"
+            color: Theme.darkBlue
             wrapMode: Text.Wrap
         }
         Text {
@@ -30,8 +31,8 @@ Flickable {
             width: parent.width
             text: area.detail ? area.detail.description : ""
             textFormat: Text.RichText
-            font.pixelSize: 16
-            color: "#333333"
+            font.pixelSize: Theme.fontBody
+            color: Theme.textBody
             wrapMode: Text.Wrap
         }
     }

@@ -11,8 +11,8 @@ Column {
 
     Text {
         text: field.detail ? field.detail.portionsLabel : ""
-        font.pixelSize: 24
-        color: "#e53935"
+        font.pixelSize: Theme.fontTitle
+        color: Theme.red
     }
     Flow {
         width: parent.width
@@ -32,12 +32,12 @@ Column {
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
                     width: 24; height: 24; radius: 12
-                    border.color: tile.portion.ticked ? "#43a047" : "#9e9e9e"
+                    border.color: tile.portion.ticked ? Theme.green : Theme.grey
                     border.width: 2
                     Rectangle {
                         anchors.centerIn: parent
                         width: 12; height: 12; radius: 6
-                        color: "#43a047"
+                        color: Theme.green
                         visible: tile.portion.ticked
                     }
                 }
@@ -49,7 +49,7 @@ Column {
                     Text {
                         objectName: "portionName"
                         text: tile.portion.name
-                        font.pixelSize: 18
+                        font.pixelSize: Theme.fontLabel
                         width: Math.min(implicitWidth, tile.width - box.width - 8 - price.width - 8)
                         elide: Text.ElideRight
                     }
@@ -58,8 +58,8 @@ Column {
                         objectName: "portionPrice"
                         visible: text !== ""
                         text: tile.portion.priceText
-                        font.pixelSize: 18
-                        color: "#9e9e9e"
+                        font.pixelSize: Theme.fontLabel
+                        color: Theme.grey
                     }
                 }
                 MouseArea {

@@ -13,7 +13,7 @@ Row {
     CustomButton {
         objectName: "productDetailCancel"
         text: row.detail ? row.detail.cancelText : ""
-        backgroundColor: "#e53935"
+        backgroundColor: Theme.red
         buttonWidth: row.cancelWidth
         buttonHeight: 50
         onPressed: row.detail.cancel()
@@ -21,7 +21,7 @@ Row {
     CustomButton {
         objectName: "productDetailAdd"
         text: row.detail ? row.detail.addText : ""
-        backgroundColor: "#43a047"
+        backgroundColor: Theme.green
         buttonWidth: row.addWidth
         buttonHeight: 50
         onPressed: row.detail.add()

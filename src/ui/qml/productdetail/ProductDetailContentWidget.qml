@@ -40,9 +40,9 @@ Item {
                 objectName: "productDetailPrice"
                 anchors.bottom: parent.bottom
                 text: body.detail ? " " + body.detail.priceText : ""
-                font.pixelSize: 32
+                font.pixelSize: Theme.fontDisplay
                 font.bold: true
-                color: "#e53935"
+                color: Theme.red
             }
         }
         ProdDetailAllergens { width: parent.width; detail: body.detail }

@@ -1,6 +1,7 @@
 import QtQuick
+import Kiosk
 
 Rectangle {
     height: 1
-    color: "#e1e1e1"
+    color: Theme.hairline
 }

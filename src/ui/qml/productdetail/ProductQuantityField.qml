@@ -11,8 +11,8 @@ Item {
         anchors.left: parent.left
         anchors.verticalCenter: parent.verticalCenter
         text: field.detail ? field.detail.quantityLabel : ""
-        font.pixelSize: 24
-        color: "#e53935"
+        font.pixelSize: Theme.fontTitle
+        color: Theme.red
     }
     Row {
         anchors.right: parent.right
@@ -29,7 +29,7 @@ Item {
             objectName: "quantityText"
             anchors.verticalCenter: parent.verticalCenter
             text: field.detail ? field.detail.quantityText : ""
-            font.pixelSize: 24
+            font.pixelSize: Theme.fontTitle
         }
         CircleIconButton {
             objectName: "quantityPlus"

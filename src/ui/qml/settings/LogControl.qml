@@ -11,16 +11,16 @@ Column {
     Text {
         text: LanguageProvider.texts.logService
         font.family: TextStyles.family
-        font.pixelSize: 18
+        font.pixelSize: Theme.fontLabel
         font.weight: Font.DemiBold
-        color: "#212121"
+        color: Theme.textPrimary
     }
     Rectangle {
         width: control.width
         height: 64
         radius: 8
-        color: "#f5f5f5"
-        border.color: "#e0e0e0"
+        color: Theme.surfaceFaint
+        border.color: Theme.divider
 
         Text {
             objectName: "logStatusText"
@@ -29,8 +29,8 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             text: SettingProvider.logStatus ? LanguageProvider.texts.enabled : LanguageProvider.texts.disabled
             font.family: TextStyles.family
-            font.pixelSize: 18
-            color: "#212121"
+            font.pixelSize: Theme.fontLabel
+            color: Theme.textPrimary
         }
         Switch {
             objectName: "logSwitch"

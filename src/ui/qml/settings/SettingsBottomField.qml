@@ -9,7 +9,6 @@ Column {
     property bool firstSetup: false
     readonly property real buttonWidth: Metrics.width * 0.22
     readonly property real gap: Math.max(0, (width - buttonWidth * 4) / 3)
-    readonly property color grey: "#9e9e9e"
     spacing: 20
 
     Row {
@@ -18,14 +17,14 @@ Column {
             objectName: "clearLocalDataButton"
             buttonWidth: bottom.buttonWidth
             buttonHeight: 60
-            backgroundColor: bottom.grey
+            backgroundColor: Theme.grey
             text: LanguageProvider.texts.clearLocalData
         }
         CustomButton {
             objectName: "downloadSettingsButton"
             buttonWidth: bottom.buttonWidth
             buttonHeight: 60
-            backgroundColor: bottom.grey
+            backgroundColor: Theme.grey
             text: LanguageProvider.texts.downloadSettings
             onPressed: bottom.viewModel.downloadSettings()
         }
@@ -33,7 +32,7 @@ Column {
             objectName: "demoMenuButton"
             buttonWidth: bottom.buttonWidth
             buttonHeight: 60
-            backgroundColor: bottom.grey
+            backgroundColor: Theme.grey
             text: LanguageProvider.texts.demoMenu
             onPressed: bottom.viewModel.setDemoInfo()
         }
@@ -41,7 +40,7 @@ Column {
             objectName: "saveButton"
             buttonWidth: bottom.buttonWidth
             buttonHeight: 60
-            backgroundColor: "#43a047"
+            backgroundColor: Theme.green
             text: LanguageProvider.texts.save
             onPressed: bottom.viewModel.save()
         }
@@ -57,8 +56,8 @@ Column {
                 width: parent.width
                 text: LanguageProvider.texts.velmoPOSKioskApp
                 font.family: TextStyles.family
-                font.pixelSize: 18
-                color: "#212121"
+                font.pixelSize: Theme.fontLabel
+                color: Theme.textPrimary
                 elide: Text.ElideRight
             }
             Text {
@@ -66,15 +65,15 @@ Column {
                 width: parent.width
                 text: bottom.viewModel.versionLine
                 font.family: TextStyles.family
-                font.pixelSize: 18
-                color: "#212121"
+                font.pixelSize: Theme.fontLabel
+                color: Theme.textPrimary
             }
         }
         CustomButton {
             objectName: "checkUpdatesButton"
             buttonWidth: bottom.buttonWidth
             buttonHeight: 70
-            backgroundColor: bottom.grey
+            backgroundColor: Theme.grey
             text: LanguageProvider.texts.checkUpdates
             onPressed: bottom.viewModel.checkUpdates()
         }
@@ -82,7 +81,7 @@ Column {
             objectName: "closeAppButton"
             buttonWidth: bottom.buttonWidth
             buttonHeight: 70
-            backgroundColor: "#e53935"
+            backgroundColor: Theme.red
             text: LanguageProvider.texts.closeApp
             onPressed: bottom.viewModel.closeApp(bottom.firstSetup)
         }

@@ -17,9 +17,9 @@ Column {
         width: box.width
         height: 72
         radius: 6
-        color: box.field.readOnly ? "#f5f5f5" : "white"
+        color: box.field.readOnly ? Theme.surfaceFaint : "white"
         border.width: input.activeFocus ? 2 : 1
-        border.color: box.field.errorText.length > 0 ? "#e53935" : (input.activeFocus ? "#05215f" : "#bdbdbd")
+        border.color: box.field.errorText.length > 0 ? Theme.red : (input.activeFocus ? Theme.darkBlue : Theme.border)
 
         Text {
             objectName: "settingsLabel_" + box.name
@@ -28,8 +28,8 @@ Column {
             width: parent.width - 28
             text: box.field.label
             font.family: TextStyles.family
-            font.pixelSize: 13
-            color: "#757575"
+            font.pixelSize: Theme.fontTiny
+            color: Theme.textHint
             elide: Text.ElideRight
         }
         TextField {
@@ -47,8 +47,8 @@ Column {
             readOnly: box.field.readOnly
             inputMethodHints: box.field.digitsOnly ? Qt.ImhDigitsOnly : Qt.ImhNone
             font.family: TextStyles.family
-            font.pixelSize: 18
-            color: "#212121"
+            font.pixelSize: Theme.fontLabel
+            color: Theme.textPrimary
             background: null
         }
     }
@@ -58,8 +58,8 @@ Column {
         width: box.width
         text: box.field.errorText
         font.family: TextStyles.family
-        font.pixelSize: 14
-        color: "#e53935"
+        font.pixelSize: Theme.fontSmall
+        color: Theme.red
         wrapMode: Text.Wrap
     }
 }

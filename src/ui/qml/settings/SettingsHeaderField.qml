@@ -18,7 +18,7 @@ Item {
         font.family: TextStyles.family
         font.pixelSize: Metrics.fontSize * 3
         font.weight: Font.DemiBold
-        color: "#212121"
+        color: Theme.textPrimary
     }
     Item {
         objectName: "settingsCloseButton"

@@ -18,8 +18,8 @@ Item {
         width: box.width
         text: box.viewModel.printerBoxError
         font.family: TextStyles.family
-        font.pixelSize: 14
-        color: "#e53935"
+        font.pixelSize: Theme.fontSmall
+        color: Theme.red
         wrapMode: Text.Wrap
     }
     Column {
@@ -32,9 +32,9 @@ Item {
         Text {
             text: LanguageProvider.texts.printerDeviceUsb
             font.family: TextStyles.family
-            font.pixelSize: 18
+            font.pixelSize: Theme.fontLabel
             font.weight: Font.DemiBold
-            color: "#212121"
+            color: Theme.textPrimary
         }
         Row {
             width: parent.width
@@ -49,7 +49,7 @@ Item {
                 displayText: box.viewModel.shownPrinterName.length > 0 ? box.viewModel.shownPrinterName
                                                                        : LanguageProvider.texts.scanPrinters
                 font.family: TextStyles.family
-                font.pixelSize: 16
+                font.pixelSize: Theme.fontBody
                 onActivated: (index) => box.viewModel.choosePrinter(index)
             }
             Item {
@@ -61,7 +61,7 @@ Item {
                     objectName: "scanButton"
                     visible: !SettingProvider.printerScanning
                     anchors.fill: parent
-                    backgroundColor: "#43a047"
+                    backgroundColor: Theme.green
                     text: LanguageProvider.texts.scan
                     onPressed: box.viewModel.scanPrinters()
                 }

@@ -9,7 +9,7 @@ Item {
     property var routeHandle
     property string title
     property var buttons: []    // [{ text, icon, action }]
-    property color backgroundColor: "#eeeeee"
+    property color backgroundColor: Theme.surface
 
     Item {
         id: panel
