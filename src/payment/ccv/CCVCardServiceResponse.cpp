@@ -2,118 +2,54 @@
 
 #include "payment/ccv/CcvRecordJson.h"
 
-using namespace CcvRecordJson;
+using JsonFields::field;
 
 namespace ccv {
 
-Terminal Terminal::fromJson(const Json& json) {
-    Terminal r;
-    r.terminalID = text(json, "TerminalID");
-    r.sTAN = text(json, "STAN");
-    return r;
-}
+namespace {
+constexpr auto terminalFields = std::tuple{field("TerminalID", &Terminal::terminalID), field("STAN", &Terminal::sTAN)};
+constexpr auto totalAmountFields =
+    std::tuple{field("Currency", &TotalAmount::currency), field("value", &TotalAmount::value, CcvRecordJson::ElementText{})};
+constexpr auto authorisationFields = std::tuple{
+    field("TimeStamp", &Authorisation::timeStamp),         field("ApprovalCode", &Authorisation::approvalCode),
+    field("MaskedCardNumber", &Authorisation::maskedCardNumber), field("AcquirerBatch", &Authorisation::acquirerBatch),
+    field("CardCircuit", &Authorisation::cardCircuit),     field("ReceiptCopies", &Authorisation::receiptCopies),
+};
+constexpr auto tenderFields = std::tuple{field("LanguageCode", &Tender::languageCode),
+                                         field("TotalAmount", &Tender::totalAmount).leftOutWhenEmpty(),
+                                         field("Authorisation", &Tender::authorisation).leftOutWhenEmpty()};
+constexpr auto originalHeaderFields =
+    std::tuple_cat(CcvRecordJson::headerFields<OriginalHeader>(), std::tuple{field("OverallResult", &OriginalHeader::overallResult)});
+}  // namespace
 
-Json Terminal::toJson() const {
-    Json out = Json::object();
-    out["TerminalID"] = jsonOrNull(terminalID);
-    out["STAN"] = jsonOrNull(sTAN);
-    return out;
-}
+Terminal Terminal::fromJson(const Json& json) { return JsonFields::read<Terminal>(json, terminalFields); }
+Json Terminal::toJson() const { return JsonFields::write(*this, terminalFields); }
 
-TotalAmount TotalAmount::fromJson(const Json& json) {
-    TotalAmount r;
-    r.currency = text(json, "Currency");
-    r.value = elementText(json);
-    return r;
-}
+TotalAmount TotalAmount::fromJson(const Json& json) { return JsonFields::read<TotalAmount>(json, totalAmountFields); }
+Json TotalAmount::toJson() const { return JsonFields::write(*this, totalAmountFields); }
 
-Json TotalAmount::toJson() const {
-    Json out = Json::object();
-    out["Currency"] = jsonOrNull(currency);
-    out["value"] = jsonOrNull(value);
-    return out;
-}
+Authorisation Authorisation::fromJson(const Json& json) { return JsonFields::read<Authorisation>(json, authorisationFields); }
+Json Authorisation::toJson() const { return JsonFields::write(*this, authorisationFields); }
 
-Authorisation Authorisation::fromJson(const Json& json) {
-    Authorisation r;
-    r.timeStamp = text(json, "TimeStamp");
-    r.approvalCode = text(json, "ApprovalCode");
-    r.maskedCardNumber = text(json, "MaskedCardNumber");
-    r.acquirerBatch = text(json, "AcquirerBatch");
-    r.cardCircuit = text(json, "CardCircuit");
-    r.receiptCopies = text(json, "ReceiptCopies");
-    return r;
-}
+Tender Tender::fromJson(const Json& json) { return JsonFields::read<Tender>(json, tenderFields); }
+Json Tender::toJson() const { return JsonFields::write(*this, tenderFields); }
 
-Json Authorisation::toJson() const {
-    Json out = Json::object();
-    out["TimeStamp"] = jsonOrNull(timeStamp);
-    out["ApprovalCode"] = jsonOrNull(approvalCode);
-    out["MaskedCardNumber"] = jsonOrNull(maskedCardNumber);
-    out["AcquirerBatch"] = jsonOrNull(acquirerBatch);
-    out["CardCircuit"] = jsonOrNull(cardCircuit);
-    out["ReceiptCopies"] = jsonOrNull(receiptCopies);
-    return out;
-}
-
-Tender Tender::fromJson(const Json& json) {
-    Tender r;
-    r.languageCode = text(json, "LanguageCode");
-    r.totalAmount = nested<TotalAmount>(json, "TotalAmount");
-    r.authorisation = nested<Authorisation>(json, "Authorisation");
-    return r;
-}
-
-Json Tender::toJson() const {
-    Json out = Json::object();
-    out["LanguageCode"] = jsonOrNull(languageCode);
-    writeNested(out, "TotalAmount", totalAmount);
-    writeNested(out, "Authorisation", authorisation);
-    return out;
-}
-
-OriginalHeader OriginalHeader::fromJson(const Json& json) {
-    OriginalHeader r;
-    r.workstationID = text(json, "WorkstationID");
-    r.requestID = text(json, "RequestID");
-    r.requestType = text(json, "RequestType");
-    r.overallResult = text(json, "OverallResult");
-    return r;
-}
-
-Json OriginalHeader::toJson() const {
-    Json out = Json::object();
-    out["WorkstationID"] = jsonOrNull(workstationID);
-    out["RequestID"] = jsonOrNull(requestID);
-    out["RequestType"] = jsonOrNull(requestType);
-    out["OverallResult"] = jsonOrNull(overallResult);
-    return out;
-}
+OriginalHeader OriginalHeader::fromJson(const Json& json) { return JsonFields::read<OriginalHeader>(json, originalHeaderFields); }
+Json OriginalHeader::toJson() const { return JsonFields::write(*this, originalHeaderFields); }
 
 }  // namespace ccv
 
+namespace {
+constexpr auto cardServiceResponseFields = std::tuple_cat(
+    CcvRecordJson::headerFields<CCVCardServiceResponse>(),
+    std::tuple{field("OverallResult", &CCVCardServiceResponse::overallResult), field("xmlns", &CCVCardServiceResponse::xmlns),
+               field("Terminal", &CCVCardServiceResponse::terminal).leftOutWhenEmpty(),
+               field("Tender", &CCVCardServiceResponse::tender).leftOutWhenEmpty(),
+               field("OriginalHeader", &CCVCardServiceResponse::originalHeader).leftOutWhenEmpty()});
+}  // namespace
+
 CCVCardServiceResponse CCVCardServiceResponse::fromJson(const Json& json) {
-    CCVCardServiceResponse r;
-    r.workstationID = text(json, "WorkstationID");
-    r.requestID = text(json, "RequestID");
-    r.requestType = text(json, "RequestType");
-    r.overallResult = text(json, "OverallResult");
-    r.xmlns = text(json, "xmlns");
-    r.terminal = nested<ccv::Terminal>(json, "Terminal");
-    r.tender = nested<ccv::Tender>(json, "Tender");
-    r.originalHeader = nested<ccv::OriginalHeader>(json, "OriginalHeader");
-    return r;
+    return JsonFields::read<CCVCardServiceResponse>(json, cardServiceResponseFields);
 }
 
-Json CCVCardServiceResponse::toJson() const {
-    Json out = Json::object();
-    out["WorkstationID"] = jsonOrNull(workstationID);
-    out["RequestID"] = jsonOrNull(requestID);
-    out["RequestType"] = jsonOrNull(requestType);
-    out["OverallResult"] = jsonOrNull(overallResult);
-    out["xmlns"] = jsonOrNull(xmlns);
-    writeNested(out, "Terminal", terminal);
-    writeNested(out, "Tender", tender);
-    writeNested(out, "OriginalHeader", originalHeader);
-    return out;
-}
+Json CCVCardServiceResponse::toJson() const { return JsonFields::write(*this, cardServiceResponseFields); }

@@ -4,25 +4,19 @@
 #include "payment/ccv/CcvRecordJson.h"
 #include "platform/XmlToJson.h"
 
-using namespace CcvRecordJson;
+using JsonFields::field;
 
-CCVResponseModel CCVResponseModel::fromJson(const Json& json) {
-    CCVResponseModel r;
-    r.cardServiceResponse = nested<CCVCardServiceResponse>(json, "CardServiceResponse");
-    r.serviceResponse = nested<ccv::ServiceResponse>(json, "ServiceResponse");
-    r.deviceResponse = nested<ccv::DeviceResponse>(json, "DeviceResponse");
-    r.deviceRequest = nested<ccv::DeviceRequest>(json, "DeviceRequest");
-    return r;
-}
+namespace {
+constexpr auto responseModelFields =
+    std::tuple{field("CardServiceResponse", &CCVResponseModel::cardServiceResponse).leftOutWhenEmpty(),
+               field("ServiceResponse", &CCVResponseModel::serviceResponse).leftOutWhenEmpty(),
+               field("DeviceResponse", &CCVResponseModel::deviceResponse).leftOutWhenEmpty(),
+               field("DeviceRequest", &CCVResponseModel::deviceRequest).leftOutWhenEmpty()};
+}  // namespace
 
-Json CCVResponseModel::toJson() const {
-    Json out = Json::object();
-    writeNested(out, "CardServiceResponse", cardServiceResponse);
-    writeNested(out, "ServiceResponse", serviceResponse);
-    writeNested(out, "DeviceResponse", deviceResponse);
-    writeNested(out, "DeviceRequest", deviceRequest);
-    return out;
-}
+CCVResponseModel CCVResponseModel::fromJson(const Json& json) { return JsonFields::read<CCVResponseModel>(json, responseModelFields); }
+
+Json CCVResponseModel::toJson() const { return JsonFields::write(*this, responseModelFields); }
 
 QString CCVResponseModel::decodePayload(const QByteArray& payload) { return CcvMessageText::decode(payload); }
 

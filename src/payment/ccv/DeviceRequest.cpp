@@ -2,58 +2,29 @@
 
 #include "payment/ccv/CcvRecordJson.h"
 
-using namespace CcvRecordJson;
+using JsonFields::field;
 
 namespace ccv {
 
-TextLine TextLine::fromJson(const Json& json) {
-    TextLine r;
-    r.height = text(json, "Height");
-    r.width = text(json, "Width");
-    r.value = elementText(json);
-    return r;
-}
+namespace {
+// A line's text is written back under "$t", as the terminal's own XML form holds it.
+constexpr auto textLineFields = std::tuple{field("Height", &TextLine::height), field("Width", &TextLine::width),
+                                           field("$t", &TextLine::value, CcvRecordJson::ElementText{})};
+constexpr auto outputFields =
+    std::tuple{field("ReceiptCopies", &Output::receiptCopies), field("OutDeviceTarget", &Output::outDeviceTarget),
+               field("TextLine", &Output::textLine, CcvRecordJson::Repeated{}).leftOutWhenEmpty()};
+constexpr auto deviceRequestFields = std::tuple_cat(
+    CcvRecordJson::headerFields<DeviceRequest>(),
+    std::tuple{field("Output", &DeviceRequest::output, CcvRecordJson::Repeated{}).leftOutWhenEmpty()});
+}  // namespace
 
-Json TextLine::toJson() const {
-    Json out = Json::object();
-    out["Height"] = jsonOrNull(height);
-    out["Width"] = jsonOrNull(width);
-    out["$t"] = jsonOrNull(value);
-    return out;
-}
+TextLine TextLine::fromJson(const Json& json) { return JsonFields::read<TextLine>(json, textLineFields); }
+Json TextLine::toJson() const { return JsonFields::write(*this, textLineFields); }
 
-Output Output::fromJson(const Json& json) {
-    Output r;
-    r.receiptCopies = text(json, "ReceiptCopies");
-    r.outDeviceTarget = text(json, "OutDeviceTarget");
-    r.textLine = list<TextLine>(json, "TextLine");
-    return r;
-}
+Output Output::fromJson(const Json& json) { return JsonFields::read<Output>(json, outputFields); }
+Json Output::toJson() const { return JsonFields::write(*this, outputFields); }
 
-Json Output::toJson() const {
-    Json out = Json::object();
-    out["ReceiptCopies"] = jsonOrNull(receiptCopies);
-    out["OutDeviceTarget"] = jsonOrNull(outDeviceTarget);
-    writeList(out, "TextLine", textLine);
-    return out;
-}
-
-DeviceRequest DeviceRequest::fromJson(const Json& json) {
-    DeviceRequest r;
-    r.workstationID = text(json, "WorkstationID");
-    r.requestID = text(json, "RequestID");
-    r.requestType = text(json, "RequestType");
-    r.output = list<Output>(json, "Output");
-    return r;
-}
-
-Json DeviceRequest::toJson() const {
-    Json out = Json::object();
-    out["WorkstationID"] = jsonOrNull(workstationID);
-    out["RequestID"] = jsonOrNull(requestID);
-    out["RequestType"] = jsonOrNull(requestType);
-    writeList(out, "Output", output);
-    return out;
-}
+DeviceRequest DeviceRequest::fromJson(const Json& json) { return JsonFields::read<DeviceRequest>(json, deviceRequestFields); }
+Json DeviceRequest::toJson() const { return JsonFields::write(*this, deviceRequestFields); }
 
 }  // namespace ccv

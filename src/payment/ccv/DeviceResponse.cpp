@@ -2,63 +2,30 @@
 
 #include "payment/ccv/CcvRecordJson.h"
 
-using namespace CcvRecordJson;
+using JsonFields::field;
 
 namespace ccv {
 
-InputValue InputValue::fromJson(const Json& json) {
-    InputValue r;
-    r.inNumber = JsonRead::integer(json, "InNumber");
-    return r;
-}
+namespace {
+constexpr auto inputValueFields = std::tuple{field("InNumber", &InputValue::inNumber)};
+constexpr auto inputFields = std::tuple{field("InputValue", &Input::inputValue).leftOutWhenEmpty()};
+constexpr auto outputResultFields =
+    std::tuple{field("OutDeviceTarget", &OutputResult::outDeviceTarget), field("OutResult", &OutputResult::outResult)};
+// The answer always names its outputs: none is written as null.
+constexpr auto deviceResponseFields = std::tuple{field("Output", &DeviceResponse::output, CcvRecordJson::Repeated{}),
+                                                 field("Input", &DeviceResponse::input).leftOutWhenEmpty()};
+}  // namespace
 
-Json InputValue::toJson() const {
-    Json out = Json::object();
-    out["InNumber"] = inNumber ? Json(*inNumber) : Json(nullptr);
-    return out;
-}
+InputValue InputValue::fromJson(const Json& json) { return JsonFields::read<InputValue>(json, inputValueFields); }
+Json InputValue::toJson() const { return JsonFields::write(*this, inputValueFields); }
 
-Input Input::fromJson(const Json& json) {
-    Input r;
-    r.inputValue = nested<InputValue>(json, "InputValue");
-    return r;
-}
+Input Input::fromJson(const Json& json) { return JsonFields::read<Input>(json, inputFields); }
+Json Input::toJson() const { return JsonFields::write(*this, inputFields); }
 
-Json Input::toJson() const {
-    Json out = Json::object();
-    writeNested(out, "InputValue", inputValue);
-    return out;
-}
+OutputResult OutputResult::fromJson(const Json& json) { return JsonFields::read<OutputResult>(json, outputResultFields); }
+Json OutputResult::toJson() const { return JsonFields::write(*this, outputResultFields); }
 
-OutputResult OutputResult::fromJson(const Json& json) {
-    OutputResult r;
-    r.outDeviceTarget = text(json, "OutDeviceTarget");
-    r.outResult = text(json, "OutResult");
-    return r;
-}
-
-Json OutputResult::toJson() const {
-    Json out = Json::object();
-    out["OutDeviceTarget"] = jsonOrNull(outDeviceTarget);
-    out["OutResult"] = jsonOrNull(outResult);
-    return out;
-}
-
-DeviceResponse DeviceResponse::fromJson(const Json& json) {
-    DeviceResponse r;
-    r.output = list<OutputResult>(json, "Output");
-    r.input = nested<Input>(json, "Input");
-    return r;
-}
-
-Json DeviceResponse::toJson() const {
-    Json out = Json::object();
-    if (output)
-        writeList(out, "Output", output);
-    else
-        out["Output"] = nullptr;
-    writeNested(out, "Input", input);
-    return out;
-}
+DeviceResponse DeviceResponse::fromJson(const Json& json) { return JsonFields::read<DeviceResponse>(json, deviceResponseFields); }
+Json DeviceResponse::toJson() const { return JsonFields::write(*this, deviceResponseFields); }
 
 }  // namespace ccv

@@ -2,96 +2,47 @@
 
 #include "payment/ccv/CcvRecordJson.h"
 
-using namespace CcvRecordJson;
+using JsonFields::field;
 
 namespace ccv {
 
-Identification Identification::fromJson(const Json& json) {
-    Identification r;
-    r.hardware = text(json, "Hardware");
-    r.serialNumber = text(json, "SerialNumber");
-    r.value = elementText(json);
-    return r;
-}
+namespace {
+constexpr auto identificationFields =
+    std::tuple{field("Hardware", &Identification::hardware), field("SerialNumber", &Identification::serialNumber),
+               field("value", &Identification::value, CcvRecordJson::ElementText{})};
+constexpr auto configurationNameFields = std::tuple{field("value", &ConfigurationName::value, CcvRecordJson::ElementText{})};
+constexpr auto readerStatusFields =
+    std::tuple{field("Reader", &ReaderStatus::reader), field("value", &ReaderStatus::value, CcvRecordJson::ElementText{})};
+constexpr auto overallStatusFields = std::tuple{
+    field("Identification", &OverallStatus::identification).leftOutWhenEmpty(),
+    field("ConfigurationName", &OverallStatus::configurationName).leftOutWhenEmpty(),
+    field("ConfigurationVersion", &OverallStatus::configurationVersion).leftOutWhenEmpty(),
+    field("TerminalStatus", &OverallStatus::terminalStatus).leftOutWhenEmpty(),
+    field("TerminalSubStatus", &OverallStatus::terminalSubStatus).leftOutWhenEmpty(),
+    field("ReaderStatus", &OverallStatus::readerStatus, CcvRecordJson::Repeated{}).leftOutWhenEmpty(),
+    field("LocalPrinterStatus", &OverallStatus::localPrinterStatus).leftOutWhenEmpty(),
+};
+constexpr auto serviceResponseFields = std::tuple_cat(
+    CcvRecordJson::headerFields<ServiceResponse>(),
+    std::tuple{field("OverallResult", &ServiceResponse::overallResult), field("xmlns", &ServiceResponse::xmlns),
+               field("OverallStatus", &ServiceResponse::overallStatus).leftOutWhenEmpty()});
+}  // namespace
 
-Json Identification::toJson() const {
-    Json out = Json::object();
-    out["Hardware"] = jsonOrNull(hardware);
-    out["SerialNumber"] = jsonOrNull(serialNumber);
-    out["value"] = jsonOrNull(value);
-    return out;
-}
+Identification Identification::fromJson(const Json& json) { return JsonFields::read<Identification>(json, identificationFields); }
+Json Identification::toJson() const { return JsonFields::write(*this, identificationFields); }
 
 ConfigurationName ConfigurationName::fromJson(const Json& json) {
-    ConfigurationName r;
-    r.value = elementText(json);
-    return r;
+    return JsonFields::read<ConfigurationName>(json, configurationNameFields);
 }
+Json ConfigurationName::toJson() const { return JsonFields::write(*this, configurationNameFields); }
 
-Json ConfigurationName::toJson() const {
-    Json out = Json::object();
-    out["value"] = jsonOrNull(value);
-    return out;
-}
+ReaderStatus ReaderStatus::fromJson(const Json& json) { return JsonFields::read<ReaderStatus>(json, readerStatusFields); }
+Json ReaderStatus::toJson() const { return JsonFields::write(*this, readerStatusFields); }
 
-ReaderStatus ReaderStatus::fromJson(const Json& json) {
-    ReaderStatus r;
-    r.reader = text(json, "Reader");
-    r.value = elementText(json);
-    return r;
-}
+OverallStatus OverallStatus::fromJson(const Json& json) { return JsonFields::read<OverallStatus>(json, overallStatusFields); }
+Json OverallStatus::toJson() const { return JsonFields::write(*this, overallStatusFields); }
 
-Json ReaderStatus::toJson() const {
-    Json out = Json::object();
-    out["Reader"] = jsonOrNull(reader);
-    out["value"] = jsonOrNull(value);
-    return out;
-}
-
-OverallStatus OverallStatus::fromJson(const Json& json) {
-    OverallStatus r;
-    r.identification = nested<Identification>(json, "Identification");
-    r.configurationName = nested<ConfigurationName>(json, "ConfigurationName");
-    r.configurationVersion = nested<ConfigurationName>(json, "ConfigurationVersion");
-    r.terminalStatus = nested<ConfigurationName>(json, "TerminalStatus");
-    r.terminalSubStatus = nested<ConfigurationName>(json, "TerminalSubStatus");
-    r.readerStatus = list<ReaderStatus>(json, "ReaderStatus");
-    r.localPrinterStatus = nested<ConfigurationName>(json, "LocalPrinterStatus");
-    return r;
-}
-
-Json OverallStatus::toJson() const {
-    Json out = Json::object();
-    writeNested(out, "Identification", identification);
-    writeNested(out, "ConfigurationName", configurationName);
-    writeNested(out, "ConfigurationVersion", configurationVersion);
-    writeNested(out, "TerminalStatus", terminalStatus);
-    writeNested(out, "TerminalSubStatus", terminalSubStatus);
-    writeList(out, "ReaderStatus", readerStatus);
-    writeNested(out, "LocalPrinterStatus", localPrinterStatus);
-    return out;
-}
-
-ServiceResponse ServiceResponse::fromJson(const Json& json) {
-    ServiceResponse r;
-    r.workstationID = text(json, "WorkstationID");
-    r.requestID = text(json, "RequestID");
-    r.requestType = text(json, "RequestType");
-    r.overallResult = text(json, "OverallResult");
-    r.xmlns = text(json, "xmlns");
-    r.overallStatus = nested<OverallStatus>(json, "OverallStatus");
-    return r;
-}
-
-Json ServiceResponse::toJson() const {
-    Json out = Json::object();
-    out["WorkstationID"] = jsonOrNull(workstationID);
-    out["RequestID"] = jsonOrNull(requestID);
-    out["RequestType"] = jsonOrNull(requestType);
-    out["OverallResult"] = jsonOrNull(overallResult);
-    out["xmlns"] = jsonOrNull(xmlns);
-    writeNested(out, "OverallStatus", overallStatus);
-    return out;
-}
+ServiceResponse ServiceResponse::fromJson(const Json& json) { return JsonFields::read<ServiceResponse>(json, serviceResponseFields); }
+Json ServiceResponse::toJson() const { return JsonFields::write(*this, serviceResponseFields); }
 
 }  // namespace ccv

@@ -1,69 +1,43 @@
 #include "payment/dojo/DojoPaymentDataModel.h"
 
-#include "util/AppError.h"
+
+namespace {
+using JsonFields::field;
+constexpr auto transactionFields = std::tuple{
+    field("amountBase", &DojoPaymentDataModel::amountBase),
+    field("amountCashback", &DojoPaymentDataModel::amountCashback),
+    field("amountGratuity", &DojoPaymentDataModel::amountGratuity),
+    field("amountTotal", &DojoPaymentDataModel::amountTotal),
+    field("applicationId", &DojoPaymentDataModel::applicationId),
+    field("applicationLabel", &DojoPaymentDataModel::applicationLabel),
+    field("authCode", &DojoPaymentDataModel::authCode),
+    field("cardSchemeName", &DojoPaymentDataModel::cardSchemeName),
+    field("cardHolderVerificationMethod", &DojoPaymentDataModel::cardHolderVerificationMethod),
+    field("currency", &DojoPaymentDataModel::currency),
+    field("dateOfExpiry", &DojoPaymentDataModel::dateOfExpiry),
+    field("dateOfStart", &DojoPaymentDataModel::dateOfStart),
+    field("location", &DojoPaymentDataModel::location),
+    field("notifications", &DojoPaymentDataModel::notifications, DojoJson::RequiredTexts("A Dojo transaction")),
+    field("paymentMethod", &DojoPaymentDataModel::paymentMethod),
+    field("primaryAccountNumber", &DojoPaymentDataModel::primaryAccountNumber),
+    field("primaryAccountNumberSequence", &DojoPaymentDataModel::primaryAccountNumberSequence),
+    field("receiptLines", &DojoPaymentDataModel::receiptLines).leftOutWhenEmpty(),
+    field("requestId", &DojoPaymentDataModel::requestId),
+    field("transactionId", &DojoPaymentDataModel::transactionId),
+    field("transactionNumber", &DojoPaymentDataModel::transactionNumber),
+    field("transactionResult", &DojoPaymentDataModel::transactionResult),
+    field("transactionTime", &DojoPaymentDataModel::transactionTime),
+    field("transactionType", &DojoPaymentDataModel::transactionType),
+    field("userMessage", &DojoPaymentDataModel::userMessage),
+};
+}  // namespace
 
 DojoPaymentDataModel DojoPaymentDataModel::fromJson(const Json& json) {
     JsonRead::requireObject(json, "A Dojo transaction");
-    DojoPaymentDataModel t;
-    t.amountBase = JsonRead::integer(json, "amountBase");
-    t.amountCashback = JsonRead::integer(json, "amountCashback");
-    t.amountGratuity = JsonRead::integer(json, "amountGratuity");
-    t.amountTotal = JsonRead::integer(json, "amountTotal");
-    t.applicationId = JsonRead::text(json, "applicationId");
-    t.applicationLabel = JsonRead::text(json, "applicationLabel");
-    t.authCode = JsonRead::text(json, "authCode");
-    t.cardSchemeName = JsonRead::text(json, "cardSchemeName");
-    t.cardHolderVerificationMethod = JsonRead::text(json, "cardHolderVerificationMethod");
-    t.currency = JsonRead::text(json, "currency");
-    t.dateOfExpiry = JsonRead::text(json, "dateOfExpiry");
-    t.dateOfStart = JsonRead::text(json, "dateOfStart");
-    t.location = JsonRead::text(json, "location");
-    std::optional<QStringList> notifications = DojoJson::textList(json, "notifications");
-    if (!notifications) throw AppError(QStringLiteral("A Dojo transaction has no \"notifications\""));
-    t.notifications = std::move(*notifications);
-    t.paymentMethod = JsonRead::text(json, "paymentMethod");
-    t.primaryAccountNumber = JsonRead::text(json, "primaryAccountNumber");
-    t.primaryAccountNumberSequence = JsonRead::text(json, "primaryAccountNumberSequence");
-    if (const std::optional<Json> lines = JsonRead::object(json, "receiptLines")) t.receiptLines = ReceiptLines::fromJson(*lines);
-    t.requestId = JsonRead::text(json, "requestId");
-    t.transactionId = JsonRead::text(json, "transactionId");
-    t.transactionNumber = JsonRead::text(json, "transactionNumber");
-    t.transactionResult = JsonRead::text(json, "transactionResult");
-    t.transactionTime = JsonRead::text(json, "transactionTime");
-    t.transactionType = JsonRead::text(json, "transactionType");
-    t.userMessage = JsonRead::text(json, "userMessage");
-    return t;
+    return JsonFields::read<DojoPaymentDataModel>(json, transactionFields);
 }
 
-Json DojoPaymentDataModel::toJson() const {
-    Json json = Json::object();
-    json["amountBase"] = jsonOrNull(amountBase);
-    json["amountCashback"] = jsonOrNull(amountCashback);
-    json["amountGratuity"] = jsonOrNull(amountGratuity);
-    json["amountTotal"] = jsonOrNull(amountTotal);
-    json["applicationId"] = jsonOrNull(applicationId);
-    json["applicationLabel"] = jsonOrNull(applicationLabel);
-    json["authCode"] = jsonOrNull(authCode);
-    json["cardSchemeName"] = jsonOrNull(cardSchemeName);
-    json["cardHolderVerificationMethod"] = jsonOrNull(cardHolderVerificationMethod);
-    json["currency"] = jsonOrNull(currency);
-    json["dateOfExpiry"] = jsonOrNull(dateOfExpiry);
-    json["dateOfStart"] = jsonOrNull(dateOfStart);
-    json["location"] = jsonOrNull(location);
-    json["notifications"] = DojoJson::textArray(notifications);
-    json["paymentMethod"] = jsonOrNull(paymentMethod);
-    json["primaryAccountNumber"] = jsonOrNull(primaryAccountNumber);
-    json["primaryAccountNumberSequence"] = jsonOrNull(primaryAccountNumberSequence);
-    if (receiptLines) json["receiptLines"] = receiptLines->toJson();
-    json["requestId"] = jsonOrNull(requestId);
-    json["transactionId"] = jsonOrNull(transactionId);
-    json["transactionNumber"] = jsonOrNull(transactionNumber);
-    json["transactionResult"] = jsonOrNull(transactionResult);
-    json["transactionTime"] = jsonOrNull(transactionTime);
-    json["transactionType"] = jsonOrNull(transactionType);
-    json["userMessage"] = jsonOrNull(userMessage);
-    return json;
-}
+Json DojoPaymentDataModel::toJson() const { return JsonFields::write(*this, transactionFields); }
 
 bool DojoPaymentDataModel::isFinalResult(const std::optional<QString>& result) {
     if (!result) return false;

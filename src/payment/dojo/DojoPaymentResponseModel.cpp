@@ -1,18 +1,17 @@
 #include "payment/dojo/DojoPaymentResponseModel.h"
 
+#include "util/JsonFields.h"
+
+namespace {
+using JsonFields::field;
+constexpr auto saleAnswerFields = std::tuple{field("requestId", &DojoPaymentResponseModel::requestId),
+                                             field("location", &DojoPaymentResponseModel::location),
+                                             field("userMessage", &DojoPaymentResponseModel::userMessage)};
+}  // namespace
+
 DojoPaymentResponseModel DojoPaymentResponseModel::fromJson(const Json& json) {
     JsonRead::requireObject(json, "The Dojo sale answer");
-    DojoPaymentResponseModel answer;
-    answer.requestId = JsonRead::text(json, "requestId");
-    answer.location = JsonRead::text(json, "location");
-    answer.userMessage = JsonRead::text(json, "userMessage");
-    return answer;
+    return JsonFields::read<DojoPaymentResponseModel>(json, saleAnswerFields);
 }
 
-Json DojoPaymentResponseModel::toJson() const {
-    Json json = Json::object();
-    json["requestId"] = jsonOrNull(requestId);
-    json["location"] = jsonOrNull(location);
-    json["userMessage"] = jsonOrNull(userMessage);
-    return json;
-}
+Json DojoPaymentResponseModel::toJson() const { return JsonFields::write(*this, saleAnswerFields); }

@@ -17,32 +17,25 @@ std::optional<QStringList> textList(const Json& object, const char* key) {
     return texts;
 }
 
-Json textArray(const QStringList& texts) {
-    Json list = Json::array();
-    for (const QString& t : texts) list.push_back(t.toStdString());
-    return list;
+void RequiredTexts::read(const Json& object, const char* key, QStringList& out) const {
+    std::optional<QStringList> texts = textList(object, key);
+    if (!texts) throw AppError(QStringLiteral("%1 has no \"%2\"").arg(QLatin1String(record), QLatin1String(key)));
+    out = std::move(*texts);
 }
 
 }  // namespace DojoJson
 
+namespace {
+constexpr auto receiptLineFields = std::tuple{JsonFields::field("format", &ReceiptLine::format, DojoJson::RequiredTexts("A receipt line")),
+                                              JsonFields::field("type", &ReceiptLine::type), JsonFields::field("value", &ReceiptLine::value)};
+}  // namespace
+
 ReceiptLine ReceiptLine::fromJson(const Json& json) {
     JsonRead::requireObject(json, "A receipt line");
-    ReceiptLine line;
-    std::optional<QStringList> format = DojoJson::textList(json, "format");
-    if (!format) throw AppError(QStringLiteral("A receipt line has no \"format\""));
-    line.format = std::move(*format);
-    line.type = JsonRead::text(json, "type");
-    line.value = JsonRead::text(json, "value");
-    return line;
+    return JsonFields::read<ReceiptLine>(json, receiptLineFields);
 }
 
-Json ReceiptLine::toJson() const {
-    Json json = Json::object();
-    json["format"] = DojoJson::textArray(format);
-    json["type"] = jsonOrNull(type);
-    json["value"] = jsonOrNull(value);
-    return json;
-}
+Json ReceiptLine::toJson() const { return JsonFields::write(*this, receiptLineFields); }
 
 ReceiptLines ReceiptLines::fromJson(const Json& json) {
     JsonRead::requireObject(json, "The receipt lines");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "util/JsonFields.h"
 #include "util/JsonRead.h"
 
 #include <QString>
@@ -37,5 +38,10 @@ struct ReceiptLines {
 namespace DojoJson {
 // A list of texts; absent (or null) reads as none, any other kind or a non-text item throws.
 std::optional<QStringList> textList(const Json& object, const char* key);
-Json textArray(const QStringList& texts);
+
+// The field codec of a list of texts the record must hold (it may be empty).
+struct RequiredTexts : JsonFields::Required {
+    using Required::Required;
+    void read(const Json& object, const char* key, QStringList& out) const;
+};
 }  // namespace DojoJson

@@ -1,15 +1,14 @@
 #include "payment/worldline/WorldLineTimResponse.h"
 
+#include "util/JsonFields.h"
+
 #include <QHash>
 
 namespace {
-
-Json textList(const QStringList& texts) {
-    Json list = Json::array();
-    for (const QString& t : texts) list.push_back(t.toStdString());
-    return list;
-}
-
+using JsonFields::field;
+// The answer is read from the gateway's text form; the fields give its logged JSON form.
+constexpr auto answerFields = std::tuple{field("display", &WorldLineTimResponse::display), field("status", &WorldLineTimResponse::status),
+                                         field("other", &WorldLineTimResponse::other)};
 }  // namespace
 
 WorldLineTimResponse WorldLineTimResponse::fromText(const QString& text) {
@@ -27,10 +26,4 @@ WorldLineTimResponse WorldLineTimResponse::fromText(const QString& text) {
     return response;
 }
 
-Json WorldLineTimResponse::toJson() const {
-    Json json = Json::object();
-    json["display"] = textList(display);
-    json["status"] = jsonOrNull(status);
-    json["other"] = textList(other);
-    return json;
-}
+Json WorldLineTimResponse::toJson() const { return JsonFields::write(*this, answerFields); }
