@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QUrl>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 #include <coroutine>
 #include <exception>
 #include <vector>
@@ -29,6 +30,8 @@ struct RouteSpec {
 // close(result) or trigger(action); a flow closes only the route it opened.
 class RouteHandle : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the service that opens its screen")
     Q_PROPERTY(QUrl source READ source CONSTANT)
     Q_PROPERTY(QVariantMap properties READ properties NOTIFY propertiesChanged)
     Q_PROPERTY(bool dismissible READ dismissible CONSTANT)

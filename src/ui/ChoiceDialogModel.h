@@ -7,6 +7,7 @@
 #include <QString>
 #include <QUrl>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <qcoro/qcorotask.h>
 
@@ -18,6 +19,8 @@ class RouteHandle;
 // shared state; a tap hands the entry's index to the dialog's own action.
 class ChoiceDialogModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the service that opens its screen")
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QVariantList entries READ entries NOTIFY changed)
     Q_PROPERTY(int count READ count NOTIFY changed)

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <optional>
 
@@ -11,6 +12,8 @@
 // only compared, never shown or logged. A new pad is made each time the dialog opens.
 class PinScreen : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the service that opens its screen")
     Q_PROPERTY(bool canExit READ canExit CONSTANT)
     Q_PROPERTY(QStringList keyLabels READ keyLabels CONSTANT)
     Q_PROPERTY(QString hint READ hint CONSTANT)

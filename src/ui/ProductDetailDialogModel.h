@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
 class ProductDetailProvider;
@@ -24,6 +25,8 @@ class ScrollController;
 // in that link's group.
 class ProductDetailDialogModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the service that opens its screen")
     Q_PROPERTY(int revision READ revision NOTIFY changed)
     Q_PROPERTY(bool landscape READ landscape NOTIFY changed)
     Q_PROPERTY(bool isEdit READ isEdit CONSTANT)

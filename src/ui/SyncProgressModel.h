@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <QtQml/qqmlregistration.h>
 
 class NavigationService;
 class RouteHandle;
@@ -11,6 +12,8 @@ class RouteHandle;
 // fields: the step bar (step / 13) and, while media download, the media bar.
 class SyncProgressModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the service that opens its screen")
     Q_PROPERTY(QString hint READ hint NOTIFY changed)
     Q_PROPERTY(double stepFraction READ stepFraction NOTIFY changed)
     Q_PROPERTY(QString stepLabel READ stepLabel NOTIFY changed)

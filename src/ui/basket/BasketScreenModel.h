@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <qcoro/qcorotask.h>
 
@@ -17,6 +18,8 @@ class RouteHandle;
 // states, and it tells the page to redraw (revision) whenever one of them notifies.
 class BasketScreenModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the service that opens its screen")
     Q_PROPERTY(QObject* lines READ linesObject CONSTANT)
     Q_PROPERTY(int revision READ revision NOTIFY changed)
     Q_PROPERTY(bool landscape READ landscape NOTIFY changed)

@@ -5,7 +5,7 @@ import Kiosk
 // the screen's height. A tap above it or a drag down closes it.
 Item {
     id: sheet
-    property var routeHandle
+    property RouteHandle routeHandle
     property var basket
     // The ordering pages' bottom bar and terminal-offline tag, where the main screen has them.
     property url bottomBarSource

@@ -6,7 +6,7 @@ import Kiosk
 // with a turn in depth over 800 ms, on a transparent background.
 Item {
     id: dialog
-    property var routeHandle
+    property RouteHandle routeHandle
     property string message
     property bool transparentBarrier: true
 

@@ -4,7 +4,7 @@ import Kiosk
 // Waiting for the kitchen: the processing animation and its text; its opener closes it.
 Item {
     id: dialog
-    property var routeHandle
+    property RouteHandle routeHandle
     property string message
     Rectangle {
         objectName: "afterPaymentPanel"

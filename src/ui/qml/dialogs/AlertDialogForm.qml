@@ -6,7 +6,7 @@ import Kiosk
 // A plain alert: title, text and two text buttons at the lower right.
 Item {
     id: dialog
-    property var routeHandle
+    property RouteHandle routeHandle
     property string title
     property string message
     property string noText

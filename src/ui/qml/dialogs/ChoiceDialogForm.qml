@@ -7,8 +7,8 @@ import Kiosk
 // the others scroll their buttons. A tap outside the panel closes it without a choice.
 Item {
     id: dialog
-    property var routeHandle
-    property var choices
+    property RouteHandle routeHandle
+    property ChoiceDialogModel choices
 
     Rectangle {
         id: panel

@@ -1,9 +1,10 @@
 import QtQuick
 import QtQuick.Controls
+import Kiosk
 
 // A spinner at the centre of the dimmed screen.
 Item {
-    property var routeHandle
+    property RouteHandle routeHandle
     BusyIndicator {
         objectName: "fullScreenSpinner"
         anchors.centerIn: parent

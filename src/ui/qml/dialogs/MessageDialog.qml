@@ -4,7 +4,7 @@ import Kiosk
 // A dialog on the common frame: header, optional title, message and buttons.
 Item {
     id: dialog
-    property var routeHandle
+    property RouteHandle routeHandle
     property string header
     property string title
     property string message

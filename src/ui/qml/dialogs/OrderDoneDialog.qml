@@ -4,7 +4,7 @@ import Kiosk
 // The order-done dialog: the success animation and texts on a white panel.
 Item {
     id: dialog
-    property var routeHandle
+    property RouteHandle routeHandle
     property string successText
     property string infoText
     Rectangle {

@@ -10,8 +10,8 @@ import Kiosk
 Item {
     id: dialog
     objectName: "paymentProgressDialog"
-    property var routeHandle
-    property var progress
+    property RouteHandle routeHandle
+    property PaymentProgressModel progress
 
     // Status 4: one white box with the failure text, nothing to press.
     Rectangle {

@@ -8,8 +8,8 @@ import Kiosk
 Item {
     id: dialog
     objectName: "pinScreenDialog"
-    property var routeHandle
-    property var pad
+    property RouteHandle routeHandle
+    property PinScreen pad
 
     readonly property real sidePadding: Metrics.w(0.04)
     readonly property real topPadding: Metrics.h(0.03)

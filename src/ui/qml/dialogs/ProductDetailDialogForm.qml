@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Kiosk
 
 // The product-detail dialog: slides in from the bottom while fading in over 250 ms above
 // a black barrier at 85 %; a tap on the barrier closes it as cancel does. The portrait or
@@ -7,8 +8,8 @@ import QtQuick
 Item {
     id: dialog
     objectName: "productDetailDialog"
-    property var routeHandle
-    property var detail
+    property RouteHandle routeHandle
+    property ProductDetailDialogModel detail
     property bool transparentBarrier: true
 
     Rectangle {
@@ -34,7 +35,7 @@ Item {
         Loader {
             id: form
             anchors.fill: parent
-            readonly property var detail: dialog.detail
+            readonly property ProductDetailDialogModel detail: dialog.detail
             readonly property bool landscape: form.detail ? form.detail.landscape : false
             function build() {
                 form.setSource(Qt.resolvedUrl(form.landscape ? "../productdetail/LandScapeProductDetail.qml" : "../productdetail/ProductDetail.qml"),

@@ -7,7 +7,7 @@ import Kiosk
 // The receipt channel: SMS or e-mail, the matching entry field, and the send button.
 Item {
     id: dialog
-    property var routeHandle
+    property RouteHandle routeHandle
     property string heading
     property string smsText
     property string emailText

@@ -4,7 +4,7 @@ import Kiosk
 // The order-tag requirement lines on the common frame, scrolling past a height limit.
 Item {
     id: dialog
-    property var routeHandle
+    property RouteHandle routeHandle
     property string header
     property string title
     property string message

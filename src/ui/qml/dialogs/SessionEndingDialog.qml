@@ -6,7 +6,7 @@ import Kiosk
 // counting the whole seconds left in its centre.
 Item {
     id: dialog
-    property var routeHandle
+    property RouteHandle routeHandle
     property string header
     property string title
     property string message

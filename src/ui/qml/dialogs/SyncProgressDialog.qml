@@ -6,12 +6,12 @@ import Kiosk
 // the media bar.
 Item {
     id: dialog
-    property var routeHandle
+    property RouteHandle routeHandle
     property string header
     property string title
     property string message
     property var buttons: []
-    property var progress
+    property SyncProgressModel progress
 
     DialogFrame {
         anchors.centerIn: parent

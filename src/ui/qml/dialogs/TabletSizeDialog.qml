@@ -4,7 +4,7 @@ import Kiosk
 // Blocks a screen that is too small: a square box half the screen high, for good.
 Item {
     id: dialog
-    property var routeHandle
+    property RouteHandle routeHandle
     property string message
     Rectangle {
         objectName: "tabletSizeBox"

@@ -6,7 +6,7 @@ import Kiosk
 Item {
     id: dialog
     objectName: "updateTypeDialog"
-    property var routeHandle
+    property RouteHandle routeHandle
     property string title
     property string fullUpdateText
     property string withoutMediaText

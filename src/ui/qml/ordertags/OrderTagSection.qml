@@ -5,10 +5,11 @@ import Kiosk
 // title row that opens and closes it, with a round badge whose arrow points down or right.
 Column {
     id: section
-    property var detail
+    property ProductDetailDialogModel detail
     property int group: 0
     property bool landscape: false
-    readonly property var s: { detail.revision; return detail.section(group) }
+    // Reads the revision in its condition: a binding compiled ahead drops a read left unused.
+    readonly property var s: detail.revision >= 0 ? detail.section(group) : null
     objectName: "orderTagSection" + group
     spacing: 10
 

@@ -6,11 +6,12 @@ import Kiosk
 // while the tag is chosen.
 Rectangle {
     id: card
-    property var detail
+    property ProductDetailDialogModel detail
     property int group: 0
     property int tagIndex: 0
     property real availableWidth: 400
-    readonly property var t: { detail.revision; return detail.tag(group, tagIndex) }
+    // Reads the revision in its condition: a binding compiled ahead drops a read left unused.
+    readonly property var t: detail.revision >= 0 ? detail.tag(group, tagIndex) : null
     readonly property real side: availableWidth * 0.45 * detail.cardPictureFactor
     objectName: "tagCard" + group + "_" + tagIndex
     width: availableWidth * 0.45 + 2 * border.width

@@ -5,10 +5,11 @@ import Kiosk
 // and the count drop-down. A tap ticks or unticks; the box always shows the choice.
 Item {
     id: tile
-    property var detail
+    property ProductDetailDialogModel detail
     property int group: 0
     property int tagIndex: 0
-    readonly property var t: { detail.revision; return detail.tag(group, tagIndex) }
+    // Reads the revision in its condition: a binding compiled ahead drops a read left unused.
+    readonly property var t: detail.revision >= 0 ? detail.tag(group, tagIndex) : null
     objectName: "tagTile" + group + "_" + tagIndex
     implicitHeight: 52
     height: implicitHeight

@@ -5,7 +5,7 @@ import Kiosk
 // The order tag sections in the portrait or the landscape layout.
 ComponentSlot {
     id: field
-    property var detail
+    property ProductDetailDialogModel detail
     property bool portrait: true
     width: parent ? parent.width : 0
     height: item ? item.implicitHeight : 0

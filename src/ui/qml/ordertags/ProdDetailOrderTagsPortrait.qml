@@ -1,12 +1,13 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Kiosk
 
 // One section per order tag group of the product, in the product's order; the landscape
 // layout is this one with its sections' landscape flag on.
 Column {
     id: sections
     objectName: landscape ? "orderTagsLandscape" : "orderTagsPortrait"
-    property var detail
+    property ProductDetailDialogModel detail
     property bool landscape: false
     spacing: 16
 

@@ -5,7 +5,7 @@ import Kiosk
 // The tags of one group: picture cards 20 apart, or checkbox tiles, in a wrapping row.
 Flow {
     id: controller
-    property var detail
+    property ProductDetailDialogModel detail
     property int group: 0
     property bool cards: false
     property real tileFactor: 0.45

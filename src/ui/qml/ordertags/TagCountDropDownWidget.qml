@@ -6,7 +6,7 @@ import Kiosk
 ComboBox {
     id: drop
     objectName: "tagCountDropDown"
-    property var detail
+    property ProductDetailDialogModel detail
     property int group: 0
     property int tagIndex: 0
     property var items: []

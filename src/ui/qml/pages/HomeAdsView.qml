@@ -6,7 +6,7 @@ import Kiosk
 Rectangle {
     id: page
     objectName: "homeAdsView"
-    property var routeHandle
+    property RouteHandle routeHandle
     property var ads: []    // [{ id, savedPath, picture }]
     property int autoPlayMs: 4000
     // The first frame that shows this is the attract screen as a customer sees it.

@@ -7,7 +7,7 @@ import Kiosk
 Rectangle {
     id: page
     objectName: "mainScreen"
-    property var routeHandle
+    property RouteHandle routeHandle
     color: model.backgroundColor
 
     MainScreenModel { id: model }

@@ -6,7 +6,7 @@ import Kiosk
 Rectangle {
     id: page
     objectName: "settingsScreen"
-    property var routeHandle
+    property RouteHandle routeHandle
     property bool closable: false
     property bool firstSetup: false
     color: "white"

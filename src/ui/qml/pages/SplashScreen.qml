@@ -5,7 +5,7 @@ import Kiosk
 // start-up, which replaces it with the attract screen or the first-setup settings screen.
 Rectangle {
     objectName: "splashScreen"
-    property var routeHandle
+    property RouteHandle routeHandle
     property bool startsKiosk: false
     color: "white"
 

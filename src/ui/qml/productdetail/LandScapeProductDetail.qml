@@ -6,7 +6,7 @@ import Kiosk
 Item {
     id: form
     objectName: "productDetailLandscape"
-    property var detail
+    property ProductDetailDialogModel detail
     anchors.fill: parent
 
     Rectangle {

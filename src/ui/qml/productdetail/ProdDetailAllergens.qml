@@ -5,7 +5,7 @@ import Kiosk
 Flow {
     id: row
     objectName: "productDetailAllergens"
-    property var detail
+    property ProductDetailDialogModel detail
     spacing: 6
     visible: repeater.count > 0
 

@@ -4,7 +4,7 @@ import Kiosk
 // The name over the cleaned HTML description, in a scrolling area.
 Flickable {
     id: area
-    property var detail
+    property ProductDetailDialogModel detail
     property bool landscape: false
     implicitHeight: column.implicitHeight
     height: implicitHeight

@@ -6,7 +6,7 @@ import Kiosk
 // chosen one; a tap chooses that portion.
 Column {
     id: field
-    property var detail
+    property ProductDetailDialogModel detail
     spacing: 10
 
     Text {
@@ -22,7 +22,8 @@ Column {
             delegate: Item {
                 id: tile
                 required property int index
-                readonly property var portion: { field.detail.revision; return field.detail.portion(index) }
+                // Reads the revision in its condition: a binding compiled ahead drops a read left unused.
+                readonly property var portion: field.detail.revision >= 0 ? field.detail.portion(index) : null
                 objectName: "portionTile" + index
                 width: field.width * 0.3
                 height: 48

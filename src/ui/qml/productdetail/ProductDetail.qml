@@ -6,7 +6,7 @@ import Kiosk
 Item {
     id: form
     objectName: "productDetailPortrait"
-    property var detail
+    property ProductDetailDialogModel detail
     anchors.fill: parent
 
     Column {

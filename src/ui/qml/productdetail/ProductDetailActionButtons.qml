@@ -4,7 +4,7 @@ import Kiosk
 // Cancel (red) closes the dialog; add or update (green) runs the add step.
 Row {
     id: row
-    property var detail
+    property ProductDetailDialogModel detail
     property real cancelWidth: 200
     property real addWidth: 200
     property real gap: 16

@@ -7,7 +7,7 @@ import Kiosk
 // The selection state's scroll controller animates the scrolling part.
 Item {
     id: body
-    property var detail
+    property ProductDetailDialogModel detail
     property bool landscape: false
     // Landscape: the height of the white area the body sits in, which the list's height is
     // measured from.

@@ -4,7 +4,7 @@ import Kiosk
 // The fields below the picture: quantity, portions (when there are any), order tags.
 Column {
     id: fields
-    property var detail
+    property ProductDetailDialogModel detail
     property bool landscape: false
     spacing: 10
 

@@ -4,7 +4,7 @@ import Kiosk
 // "Quantity" at the left; minus, the quantity and plus at the right.
 Item {
     id: field
-    property var detail
+    property ProductDetailDialogModel detail
     implicitHeight: 44
 
     Text {

@@ -5,7 +5,7 @@ import Kiosk
 // The remote-log switch: it takes effect at once, without Save.
 Column {
     id: control
-    property var viewModel
+    property SettingsViewModel viewModel
     spacing: 8
 
     Text {

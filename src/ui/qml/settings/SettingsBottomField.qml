@@ -5,7 +5,7 @@ import Kiosk
 // application's title and version.
 Column {
     id: bottom
-    property var viewModel
+    property SettingsViewModel viewModel
     property bool firstSetup: false
     readonly property real buttonWidth: Metrics.width * 0.22
     readonly property real gap: Math.max(0, (width - buttonWidth * 4) / 3)

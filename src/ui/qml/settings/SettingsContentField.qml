@@ -5,7 +5,7 @@ import Kiosk
 // USB printer box close it.
 Grid {
     id: content
-    property var viewModel
+    property SettingsViewModel viewModel
     readonly property real columnWidth: Metrics.width * 0.4
     columns: 2
     columnSpacing: Math.max(0, width - columnWidth * 2)

@@ -9,7 +9,7 @@ import Kiosk
 Column {
     id: box
     property string name
-    property var field
+    property SettingsFormField field
     objectName: "settingsField_" + name
     spacing: 4
 

@@ -8,7 +8,7 @@ import Kiosk
 // record shows its text instead.
 Item {
     id: box
-    property var viewModel
+    property SettingsViewModel viewModel
     implicitHeight: viewModel.printerBoxVisible ? content.implicitHeight : failure.implicitHeight
 
     Text {

@@ -6,7 +6,7 @@ import Kiosk
 // the bottom bar's back arrow; a tile reports its choice to the sheet's opener.
 Item {
     id: sheet
-    property var routeHandle
+    property RouteHandle routeHandle
     property string title
     property var buttons: []    // [{ text, icon, action }]
     property color backgroundColor: Theme.surface
