@@ -17,6 +17,8 @@ namespace {
 
 const QList<CategoryModel> noMenu;
 
+int startedLayouts[2] = {0, 0};
+
 // The quick add's failure was logged by the basket service; the tap just ends.
 QCoro::Task<void> quickAddOrDetail(MenuViewModel* viewModel, ProductModel product) {
     try {
@@ -46,6 +48,7 @@ void MenuLayoutModel::setHorizontal(bool horizontal) {
 
 void MenuLayoutModel::start() {
     if (m_provider) return;
+    ++startedLayouts[m_horizontal ? 1 : 0];
     m_provider = m_horizontal ? new MenuProviderHorizontal(this) : new MenuProvider(this);
     connect(m_provider, &MenuProvider::changed, this, [this] {
         apply();
@@ -53,6 +56,8 @@ void MenuLayoutModel::start() {
     });
     reload();
 }
+
+int MenuLayoutModel::started(bool horizontal) { return startedLayouts[horizontal ? 1 : 0]; }
 
 int MenuLayoutModel::index() const { return m_provider ? m_provider->index() : 0; }
 

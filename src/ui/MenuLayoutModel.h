@@ -69,6 +69,8 @@ public:
     MenuProvider* provider() const { return m_provider; }
     // Reads started so far.
     int reads() const { return m_reads; }
+    // Layouts of this orientation started in this process: a page builds only the one it shows.
+    static int started(bool horizontal);
 
     // A fresh read of the menu.
     Q_INVOKABLE void reload();

@@ -88,6 +88,32 @@ private Q_SLOTS:
         QVERIFY(rig.item(QStringLiteral("productGrid")));
     }
 
+    // The page's body gets its width before its height: it waits for both, then builds the one
+    // layout that fits, never the other one for a moment.
+    void anOpenBuildsOnlyTheLayoutItShows_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("horizontal");
+        QTest::newRow("portrait") << 1080 << 1920 << false;
+        QTest::newRow("landscape") << 1920 << 1080 << true;
+    }
+    void anOpenBuildsOnlyTheLayoutItShows() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(bool, horizontal);
+        RegistryGuard guard;
+        MainScreenRig rig;
+        rig.cache.standardMenu();
+        const int shown = MenuLayoutModel::started(horizontal);
+        const int other = MenuLayoutModel::started(!horizontal);
+        QVERIFY(rig.open(width, height));
+        QCOMPARE(rig.menu()->horizontal(), horizontal);
+        GVariables::navigator().openAndRemoveOthers(KioskScreens::mainScreen());
+        QTRY_VERIFY(rig.menu() && !rig.menu()->loading());
+        QCOMPARE(MenuLayoutModel::started(horizontal), shown + 2);
+        QCOMPARE(MenuLayoutModel::started(!horizontal), other);
+    }
+
     void savedPicturesShowAndABrokenOneFallsBack() {
         RegistryGuard guard;
         MainScreenRig rig;

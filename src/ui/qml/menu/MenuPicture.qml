@@ -20,10 +20,14 @@ Item {
         id: photo
         anchors.centerIn: parent
         asynchronous: !box.showsPlaceholder
-        source: box.showsPlaceholder ? box.placeholder : box.source
         // Decoded at the size it is drawn at, so each frame draws it without scaling.
-        sourceSize: box.width <= 0 ? undefined
-                    : box.scaledDown || box.cover ? Qt.size(box.width, box.height) : Qt.size(box.width, 0)
+        sourceSize.width: Math.round(box.width)
+        sourceSize.height: box.scaledDown || box.cover ? Math.round(box.height) : 0
+        // A box that fills its card has its size only once the card is complete: the file is
+        // named once the size to decode at is set, so no card decodes its picture twice, at its
+        // full size first.
+        readonly property bool sized: sourceSize.width > 0 && (sourceSize.height > 0 || !(box.scaledDown || box.cover))
+        source: !sized ? "" : box.showsPlaceholder ? box.placeholder : box.source
         width: box.scaledDown ? Math.min(parent.width, implicitWidth) : parent.width
         height: box.scaledDown ? Math.min(parent.height, implicitHeight)
                 : box.cover && !box.showsPlaceholder ? parent.height

@@ -17,11 +17,12 @@ Rectangle {
         anchors.top: parent.top
         anchors.bottom: bar.top
         width: parent.width
-        readonly property bool landscape: width > height
         Loader {
             anchors.fill: parent
-            // One binding decides both, so no layout is built for a size that is not final.
-            sourceComponent: body.width <= 0 || body.height <= 0 ? null : body.landscape ? landscapeBody : portraitBody
+            // One binding reads both sides itself, so no layout is built for a size that is not
+            // final: a property of its own for the orientation would still hold the old one when
+            // the height arrives, and a landscape layout would be built and dropped at once.
+            sourceComponent: body.width <= 0 || body.height <= 0 ? null : body.width > body.height ? landscapeBody : portraitBody
         }
     }
     Component {
