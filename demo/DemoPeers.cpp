@@ -30,6 +30,9 @@ QString amount(double value) { return QString::number(value, 'f', 2); }
 DemoPeers::DemoPeers(QString receiptsFolder, QObject* parent)
     : QObject(parent), printer(std::move(receiptsFolder)), messageServerPassword(randomSecret()) {
     cloud.adminSecret = randomSecret();
+    // As the real cloud and collector do, connections carry request after request.
+    cloud.keepAlive = true;
+    logCollector.keepAlive = true;
 
     messageServer.users = {{messageServerUser, messageServerPassword}};
     messageServer.globalSettings = {{QStringLiteral("UserName"), DemoRestaurant::accountEmail}};

@@ -338,6 +338,7 @@ void fill(CloudDouble& cloud, int menuSize) {
               {"Language", Json{{"id", 1}, {"languagecode", "en"}, {"languageflag", "en.png"}}}},
          Json{{"id", 2}, {"languageId", 2}, {"masterUserId", account}, {"strings", DemoTexts::turkish().dump()},
               {"Language", Json{{"id", 2}, {"languagecode", "tr"}, {"languageflag", "tr.png"}}}}});
+    cloud.indexByProduct();
 }
 
 }  // namespace DemoRestaurant

@@ -13,15 +13,19 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QFuture>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QPromise>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <memory>
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcoronetworkreply.h>
 
 struct MediaServices::Picture {
@@ -34,15 +38,49 @@ namespace {
 // An empty picture path names no picture.
 bool named(const std::optional<QString>& path) { return path && !path->isEmpty(); }
 
-// A picture counts only when its bytes decode: a file cut off anywhere on its way does not.
-// Videos (advertisements may be videos) are taken as they come.
-bool usableFile(const QString& localPath, const QByteArray& bytes) {
-    if (isVideoExtension(QFileInfo(localPath).suffix())) return true;
+// What became of a whole reply's bytes.
+enum class Stored { Written, NotAPicture, NotWritten };
+
+struct StoreOutcome {
+    Stored stored = Stored::NotWritten;
+    QString error;  // why the file could not be written
+};
+
+bool decodes(const QByteArray& bytes) {
     QBuffer buffer;
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly)) return false;
     QImageReader reader(&buffer);
     return !reader.read().isNull();
+}
+
+// A picture counts only when its bytes decode: a file cut off anywhere on its way does not.
+// Videos (advertisements may be videos) are taken as they come. Written beside the old file
+// and renamed over it once on disk: a failed write keeps the earlier picture.
+StoreOutcome store(const QString& localPath, const QByteArray& bytes) {
+    if (!isVideoExtension(QFileInfo(localPath).suffix()) && !decodes(bytes)) return {Stored::NotAPicture, {}};
+    QSaveFile file(localPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) return {Stored::NotWritten, file.errorString()};
+    return {Stored::Written, {}};
+}
+
+// Decoding and the wait for the disk are most of a large menu's setup: they run on a pool
+// thread, so the other downloads and the window go on meanwhile.
+QCoro::Task<StoreOutcome> storedAside(QString localPath, QByteArray bytes) {
+    auto promise = std::make_shared<QPromise<StoreOutcome>>();
+    QFuture<StoreOutcome> outcome = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, localPath, bytes] {
+        StoreOutcome outcome;
+        try {
+            outcome = store(localPath, bytes);
+        } catch (const std::exception& e) {
+            outcome.error = QString::fromLocal8Bit(e.what());
+        }
+        promise->addResult(outcome);
+        promise->finish();
+    });
+    co_return co_await outcome;
 }
 
 // Where a picture path's file goes under the media folder: the path's own folders and file
@@ -134,14 +172,13 @@ QCoro::Task<MediaServices::Fetched> MediaServices::fetch(QString kind, QString l
                                    .arg(url)
                                    .arg(bytes.size())
                                    .arg(announced.toLongLong()));
-            if (!usableFile(localPath, bytes))
+            const StoreOutcome outcome = co_await storedAside(localPath, bytes);
+            if (outcome.stored == Stored::NotAPicture)
                 throw AppError(QStringLiteral("The picture from %1 is not whole: its %2 bytes do not decode as a picture")
                                    .arg(url)
                                    .arg(bytes.size()));
-            // Written beside the old file and renamed over it: a failed write keeps the earlier picture.
-            QSaveFile file(localPath);
-            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-                throw AppError(QStringLiteral("The picture \"%1\" cannot be written: %2").arg(localPath, file.errorString()));
+            if (outcome.stored == Stored::NotWritten)
+                throw AppError(QStringLiteral("The picture \"%1\" cannot be written: %2").arg(localPath, outcome.error));
             written = true;
         }
     });

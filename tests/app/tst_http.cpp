@@ -70,6 +70,35 @@ private Q_SLOTS:
         QCOMPARE(slow->error(), QNetworkReply::NoError);
         QCOMPARE(slow->readAll(), QByteArray("{}"));
     }
+
+    // Kept alive, the double answers as an HTTP/1.1 server does: one connection carries the
+    // requests one after another; a body that ends with its connection still closes it.
+    void aKeptAliveConnectionCarriesTheNextRequest_data() {
+        QTest::addColumn<bool>("keepAlive");
+        QTest::addColumn<bool>("withoutLength");
+        QTest::addColumn<int>("connections");
+        QTest::newRow("kept alive") << true << false << 1;
+        QTest::newRow("closed after each answer") << false << false << 3;
+        QTest::newRow("a body that ends with the connection") << true << true << 3;
+    }
+    void aKeptAliveConnectionCarriesTheNextRequest() {
+        QFETCH(bool, keepAlive);
+        QFETCH(bool, withoutLength);
+        QFETCH(int, connections);
+        LoopbackHttpServer server;
+        server.keepAlive = keepAlive;
+        QVERIFY(server.listen());
+        HttpReply answer = HttpReply::json(R"({"answer":42})");
+        answer.noContentLength = withoutLength;
+        server.script(QStringLiteral("/a"), answer);
+        for (int i = 0; i < 3; ++i) {
+            auto reply = fetch(server.url(QStringLiteral("/a")));
+            QCOMPARE(reply->error(), QNetworkReply::NoError);
+            QCOMPARE(reply->readAll(), answer.body);
+        }
+        QCOMPARE(server.requests().size(), 3);
+        QCOMPARE(server.connectionsAccepted(), connections);
+    }
 };
 
 KIOSK_TEST(HttpClientTest)

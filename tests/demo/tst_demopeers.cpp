@@ -1,5 +1,6 @@
 #include "DemoCardTerminal.h"
 #include "DemoPeersProcess.h"
+#include "DemoCloud.h"
 #include "DemoPeers.h"
 #include "DemoRestaurant.h"
 #include "DemoTexts.h"
@@ -16,6 +17,7 @@
 #include "core/SecureStorage.h"
 #include "backend/EndOfDayService.h"
 #include "backend/MediaServices.h"
+#include "backend/Queries.h"
 #include "backend/TerminalService.h"
 #include "db/DatabaseHelper.h"
 #include "models/CurrentLanguageModel.h"
@@ -32,10 +34,12 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <qcoro/qcoronetworkreply.h>
 
 namespace {
 
@@ -220,6 +224,44 @@ private Q_SLOTS:
         QByteArray received;
         QVERIFY(QTest::qWaitFor([&] { return !(received += socket.readAll()).isEmpty(); }, 5000));
         QCOMPARE(received, answer);
+    }
+
+    // The demo's cloud finds a product's portions and option groups through an index of its
+    // menu; its answers are those a scan of the same lists gives: products with several
+    // rows, with one, and a product the menu does not have.
+    void theIndexedMenuAnswersAsAScanOfTheSameLists() {
+        DemoCloud indexed;
+        CloudDouble scanned;
+        scanned.adminSecret = indexed.adminSecret;
+        scanned.portions = indexed.portions;
+        scanned.tagGroupMaps = indexed.tagGroupMaps;
+        QVERIFY(indexed.listen() && scanned.listen());
+        QSet<qint64> products{999999};
+        for (const Json& row : indexed.portions) products.insert(row.at("productId").get<qint64>());
+        QNetworkAccessManager network;
+        const auto answerOf = [&network](const CloudDouble& cloud, const Json& body) {
+            QNetworkRequest request(cloud.url(QStringLiteral("/v1/graphql")));
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+            request.setRawHeader("x-hasura-admin-secret", cloud.adminSecret.toUtf8());
+            std::unique_ptr<QNetworkReply> reply(network.post(request, QByteArray::fromStdString(body.dump())));
+            QCoro::waitFor(qCoro(reply.get()).waitForFinished(std::chrono::seconds(20)));
+            return reply->readAll();
+        };
+        const Queries queries;
+        std::size_t portions = 0, links = 0;
+        for (const qint64 product : products) {
+            const QByteArray portionAnswer = answerOf(indexed, *queries.getPortions(product).body);
+            QCOMPARE(portionAnswer, answerOf(scanned, *queries.getPortions(product).body));
+            const QByteArray linkAnswer = answerOf(indexed, *queries.getProductTagGroups(product).body);
+            QCOMPARE(linkAnswer, answerOf(scanned, *queries.getProductTagGroups(product).body));
+            const Json portionRows = Json::parse(portionAnswer.toStdString(), nullptr, false).value("data", Json::object()).value("Portions", Json());
+            const Json linkRows = Json::parse(linkAnswer.toStdString(), nullptr, false).value("data", Json::object()).value("TagGroupMaps", Json());
+            QVERIFY2(portionRows.is_array() && linkRows.is_array(), portionAnswer.constData());
+            portions += portionRows.size();
+            links += linkRows.size();
+        }
+        QCOMPARE(portions, indexed.portions.size());
+        QCOMPARE(links, indexed.tagGroupMaps.size());
     }
 
     void everyTextOfTheCatalogueHasATurkishText() {

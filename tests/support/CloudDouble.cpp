@@ -239,10 +239,10 @@ HttpReply CloudDouble::graphql(const HttpRequest& request) {
         rows = list;
     } else if (field == "Portions") {
         const std::optional<Json> product = eq(args, "productId");
-        rows = product ? sortedBy(filtered(portions, {{"productId", *product}}), {"displayName", "sortOrder"}) : Json::array();
+        rows = product ? sortedBy(ofProduct(portions, m_portionsByProduct, product), {"displayName", "sortOrder"}) : Json::array();
     } else if (field == "TagGroupMaps") {
         const std::optional<Json> product = eq(args, "productId");
-        Json list = product ? filtered(tagGroupMaps, {{"productId", *product}}) : Json::array();
+        Json list = product ? ofProduct(tagGroupMaps, m_tagGroupMapsByProduct, product) : Json::array();
         std::stable_sort(list.begin(), list.end(), [](const Json& a, const Json& b) {
             return a.value("TagGroup", Json::object()).value("sortOrder", Json(0)) < b.value("TagGroup", Json::object()).value("sortOrder", Json(0));
         });
@@ -262,6 +262,33 @@ HttpReply CloudDouble::graphql(const HttpRequest& request) {
         return jsonReply(errors("field '" + field + "' not found in type: 'query_root'", "validation-failed"));
     }
     return jsonReply(Json{{"data", Json{{field, project(rows, selection)}}}});
+}
+
+std::optional<CloudDouble::ProductIndex> CloudDouble::indexOf(const Json& rows) {
+    if (!rows.is_array()) return std::nullopt;
+    ProductIndex index;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Json& row = rows[i];
+        if (!row.is_object()) return std::nullopt;
+        const auto product = row.find("productId");
+        if (product == row.end()) continue;
+        // Only whole numbers are keys; a list with any other id is scanned as before.
+        if (!product->is_number_integer()) return std::nullopt;
+        index.rows[product->get<qint64>()].push_back(i);
+    }
+    return index;
+}
+
+void CloudDouble::indexByProduct() {
+    m_portionsByProduct = indexOf(portions);
+    m_tagGroupMapsByProduct = indexOf(tagGroupMaps);
+}
+
+Json CloudDouble::ofProduct(const Json& rows, const std::optional<ProductIndex>& index, const std::optional<Json>& product) const {
+    if (!index || !product->is_number_integer()) return filtered(rows, {{"productId", *product}});
+    Json out = Json::array();
+    for (const std::size_t i : index->rows.value(product->get<qint64>())) out.push_back(rows[i]);
+    return out;
 }
 
 HttpReply CloudDouble::enrol(const HttpRequest& request) {

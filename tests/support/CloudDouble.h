@@ -2,9 +2,12 @@
 
 #include "LoopbackHttpServer.h"
 
+#include <QHash>
 #include <QMap>
 #include <QStringList>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <vector>
 
 // The cloud on 127.0.0.1: the GraphQL endpoint ("/v1/graphql", admin secret checked) answering
 // the kiosk's catalogue and account documents from a fixture account, the REST enrolment
@@ -71,6 +74,12 @@ public:
     // The fixture's picture of a media path: a PNG of its own for every path.
     static QByteArray pictureOf(const QString& path);
 
+    // A real cloud finds a product's portions and order-tag links through an index of its
+    // database; scanning the lists instead costs a large menu's setup seconds of the double's
+    // own. This indexes them as they are now: for lists that no longer change (the demo's
+    // menu), as a later change of either list is not seen. Without it the lists are scanned.
+    void indexByProduct();
+
 protected:
     HttpReply handle(const HttpRequest& request) override;
 
@@ -80,6 +89,14 @@ private:
     HttpReply media(const HttpRequest& request);
     std::optional<HttpReply> faultReply(const QString& key) const;
 
+    struct ProductIndex {
+        QHash<qint64, std::vector<std::size_t>> rows;  // positions in the list, in order
+    };
+    static std::optional<ProductIndex> indexOf(const Json& rows);
+    Json ofProduct(const Json& rows, const std::optional<ProductIndex>& index, const std::optional<Json>& product) const;
+
+    std::optional<ProductIndex> m_portionsByProduct;
+    std::optional<ProductIndex> m_tagGroupMapsByProduct;
     QMap<QString, Fault> m_faults;
     qint64 m_nextKioskId = 500;
     qint64 m_nextMasterUserId = 900;

@@ -90,6 +90,7 @@ bool LoopbackHttpServer::takeOver(QTcpSocket*, const QByteArray&, const HttpRequ
 
 void LoopbackHttpServer::onConnection() {
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        ++m_connectionsAccepted;
         m_buffers.insert(socket, {});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadable(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
@@ -131,6 +132,7 @@ void LoopbackHttpServer::onReadable(QTcpSocket* socket) {
             m_buffers.remove(socket);
             return;
         }
+        const bool keepOpen = keepAlive && start.value(2).trimmed() == "HTTP/1.1" && request.header("connection").toLower() != "close";
         const HttpReply reply = m_scripts.contains(request.path) ? m_scripts.value(request.path) : handle(request);
         if (reply.stall) return;
         if (reply.drop) {
@@ -139,22 +141,24 @@ void LoopbackHttpServer::onReadable(QTcpSocket* socket) {
         }
         if (reply.delayMs > 0) {
             QPointer<QTcpSocket> guarded(socket);
-            QTimer::singleShot(reply.delayMs, this, [this, guarded, reply] {
-                if (guarded) answer(guarded, reply);
+            QTimer::singleShot(reply.delayMs, this, [this, guarded, reply, keepOpen] {
+                if (guarded) answer(guarded, reply, keepOpen);
             });
         } else {
-            answer(socket, reply);
+            answer(socket, reply, keepOpen);
         }
     }
 }
 
-void LoopbackHttpServer::answer(QTcpSocket* socket, const HttpReply& reply) {
+void LoopbackHttpServer::answer(QTcpSocket* socket, const HttpReply& reply, bool keepOpen) {
+    // Only a body whose end the length tells lets the connection carry the next request.
+    keepOpen = keepOpen && !reply.noContentLength && reply.announcedLength < 0 && !reply.resetAfterBody;
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";
     for (const auto& [name, value] : reply.headers) out += name + ": " + value + "\r\n";
     const qint64 length = reply.announcedLength >= 0 ? reply.announcedLength : reply.body.size();
     if (reply.chunked) out += "Transfer-Encoding: chunked\r\n";
     else if (!reply.noContentLength) out += "Content-Length: " + QByteArray::number(length) + "\r\n";
-    out += "Connection: close\r\n\r\n";
+    out += keepOpen ? "\r\n" : "Connection: close\r\n\r\n";
     if (!reply.chunked) {
         out += reply.body;
     } else {
@@ -162,6 +166,7 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const HttpReply& reply) {
         if (reply.announcedLength < 0) out += reply.body.isEmpty() ? "\r\n" : "\r\n0\r\n\r\n";
     }
     socket->write(out);
+    if (keepOpen) return;
     if (!reply.resetAfterBody) {
         socket->disconnectFromHost();
         return;

@@ -64,8 +64,15 @@ public:
 
     const QList<HttpRequest>& requests() const { return m_requests; }
     QList<HttpRequest> requestsTo(const QString& path) const;
+    // How many connections the server took so far.
+    int connectionsAccepted() const { return m_connectionsAccepted; }
     // Drops the requests recorded so far (a long run keeps only what it still looks at).
     void forgetRequests() { m_requests.clear(); }
+
+    // Connections stay open after an answer whose end the client can tell, as HTTP/1.1 servers
+    // keep them, unless the request asks to close; a reply that ends with the connection, is
+    // cut short or resets still closes it. Off: every answer closes its connection.
+    bool keepAlive = false;
 
     // The answer when no script matches; by default 404.
     std::function<HttpReply(const HttpRequest&)> handler;
@@ -82,10 +89,11 @@ protected:
 private:
     void onConnection();
     void onReadable(QTcpSocket* socket);
-    void answer(QTcpSocket* socket, const HttpReply& reply);
+    void answer(QTcpSocket* socket, const HttpReply& reply, bool keepOpen);
 
     QTcpServer m_server;
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QHash<QString, HttpReply> m_scripts;
     QList<HttpRequest> m_requests;
+    int m_connectionsAccepted = 0;
 };
