@@ -122,17 +122,24 @@ QCoro::Task<QList<SettingsTableData>> DatabaseHelper::getSettingsFromDb() {
     });
 }
 
-QCoro::Task<QList<CategoryModel>> DatabaseHelper::getCategoriesFromDb() {
-    return loggedOnFailure(QStringLiteral("Get Categories From Db"), [this] {
+QCoro::Task<QList<CategoryModel>> DatabaseHelper::getCategoriesFromDb(std::optional<qsizetype> productsOnlyAt) {
+    return loggedOnFailure(QStringLiteral("Get Categories From Db"), [this, productsOnlyAt] {
         Database& db = database();
         const RawTextRead read(db, db.categoriesTable().schema(), QStringLiteral("products_json"));
         QList<CategoryModel> categories;
         categories.reserve(qsizetype(read.result.rows.size()));
         for (const QVariantList& values : read.result.rows) {
             Json row = CategoriesTableData::fromCells(read.cellsOf(values)).toJson();
-            // The product list goes to the JSON reader as the bytes SQLite holds.
-            if (const QVariant& text = read.textOf(values); !text.isNull()) row["productsJson"] = text.toByteArray().toStdString();
-            categories.append(CategoryModel::fromDb(row));
+            const bool withProducts = !productsOnlyAt || *productsOnlyAt == categories.size();
+            // The product list goes to the JSON reader as the bytes SQLite holds; one left unread
+            // is given as the text of no list.
+            if (const QVariant& text = read.textOf(values); !withProducts)
+                row["productsJson"] = "null";
+            else if (!text.isNull())
+                row["productsJson"] = text.toByteArray().toStdString();
+            CategoryModel category = CategoryModel::fromDb(row);
+            if (!withProducts) category.products.reset();
+            categories.append(std::move(category));
         }
         return categories;
     });

@@ -40,8 +40,10 @@ public:
     QCoro::Task<Database*> getDatabase();
 
     QCoro::Task<QList<SettingsTableData>> getSettingsFromDb();
-    // Each category with its products decoded from the stored product list.
-    QCoro::Task<QList<CategoryModel>> getCategoriesFromDb();
+    // Each category with its products decoded from the stored product list; with
+    // `productsOnlyAt`, only the category at that position (table order) gets its products, the
+    // others none (their lists are left unread).
+    QCoro::Task<QList<CategoryModel>> getCategoriesFromDb(std::optional<qsizetype> productsOnlyAt = std::nullopt);
     // Each order-tag link with its tag group decoded.
     QCoro::Task<QList<OrderTagModel>> getOrderTagsFromDb();
     // All portions, or those whose id is `portionId` (at most one: the id is unique).

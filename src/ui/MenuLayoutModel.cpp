@@ -7,11 +7,14 @@
 #include "state/SettingProvider.h"
 #include "ui/MenuPicture.h"
 #include "ui/MenuViewModel.h"
+#include "ui/NextFrame.h"
 #include "ui/ScreenMetrics.h"
 #include "util/AppError.h"
 
 #include <QPointer>
+#include <QQuickItem>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -25,6 +28,12 @@ QCoro::Task<void> quickAddOrDetail(MenuViewModel* viewModel, ProductModel produc
         co_await viewModel->addItemToBasketOrGetItemDetails(std::move(product));
     } catch (...) {
     }
+}
+
+// The window the area is drawn on: the layout item that holds it is its parent.
+QQuickWindow* windowOf(const QObject* area) {
+    const auto* item = qobject_cast<const QQuickItem*>(area->parent());
+    return item ? item->window() : nullptr;
 }
 
 }  // namespace
@@ -82,17 +91,39 @@ void MenuLayoutModel::reload() {
 QCoro::Task<void> MenuLayoutModel::read(int serial) {
     QPointer<MenuLayoutModel> self(this);
     MenuViewModel* viewModel = m_viewModel;
+    // Only a window draws the first screen before the rest is read.
+    const QPointer<QQuickWindow> window = windowOf(this);
     Outcome outcome;
     try {
+        std::optional<QList<CategoryModel>> first;
+        if (window) first = co_await viewModel->firstScreen(index());
+        if (first) {
+            // Only the newest read is shown; an older one that ends later is dropped.
+            if (!self || serial != m_reads) co_return;
+            m_outcome = Outcome{.firstScreenOnly = true, .categories = std::move(*first)};
+            apply();
+            co_await nextFrameDrawn(window, firstFrameBound);
+            if (!self || serial != m_reads) co_return;
+        }
         outcome.categories = co_await viewModel->fillCategories();
     } catch (...) {
         outcome.failed = true;
         outcome.errorText = AppError::textOf(std::current_exception());
     }
-    // Only the newest read is shown; an older one that ends later is dropped.
     if (!self || serial != m_reads) co_return;
     m_outcome = std::move(outcome);
     apply();
+    tapPending();
+}
+
+void MenuLayoutModel::tapPending() {
+    const QList<PendingTap> taps = std::exchange(m_pendingTaps, {});
+    // A failed read shows its text instead; a tile whose product moved is not tapped.
+    if (failed()) return;
+    for (const PendingTap& tap : taps) {
+        const ProductModel* product = m_products.at(tap.row);
+        if (product && product->id == tap.productId) quickAddOrDetail(m_viewModel, *product);
+    }
 }
 
 void MenuLayoutModel::apply() {
@@ -111,6 +142,11 @@ void MenuLayoutModel::selectCategory(int position) {
 void MenuLayoutModel::tapProduct(int row) {
     const ProductModel* product = m_products.at(row);
     if (!product) return;
+    // Whether it adds at once or opens its detail depends on its order tags, not read yet.
+    if (showsFirstScreenOnly()) {
+        m_pendingTaps.append({row, product->id});
+        return;
+    }
     quickAddOrDetail(m_viewModel, *product);
 }
 

@@ -11,6 +11,7 @@
 #include <QQmlParserStatus>
 #include <QString>
 #include <QUrl>
+#include <chrono>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -21,7 +22,10 @@ class MenuViewModel;
 // built, after every category tap and after every basket change) and shows the outcome of the
 // newest read; until a fresh read completes the previous one stays on screen with the new
 // selection applied. Before the first outcome it is loading; a failed read shows the error's
-// text. The selected category lives in the layout's own holder: the portrait and the landscape
+// text. When the last complete read is no longer the cache's and the area is on a window,
+// the first screen (the categories, the selected one's products with their portions) is shown
+// first and the rest is read once that frame is drawn; a product tapped meanwhile is tapped
+// once the whole menu is there. The selected category lives in the layout's own holder: the portrait and the landscape
 // layout each have theirs, both starting at the first category.
 class MenuLayoutModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
@@ -71,6 +75,11 @@ public:
     int reads() const { return m_reads; }
     // Layouts of this orientation started in this process: a page builds only the one it shows.
     static int started(bool horizontal);
+    // Whether the outcome shown is a first screen whose remaining read has not answered yet.
+    bool showsFirstScreenOnly() const { return m_outcome && m_outcome->firstScreenOnly; }
+
+    // How long the rest of a read waits for the first screen's frame at most.
+    std::chrono::milliseconds firstFrameBound{100};
 
     // A fresh read of the menu.
     Q_INVOKABLE void reload();
@@ -86,11 +95,18 @@ Q_SIGNALS:
 private:
     struct Outcome {
         bool failed = false;
+        bool firstScreenOnly = false;
         QString errorText;
         QList<CategoryModel> categories;
     };
+    // A tile tapped while the first screen alone was shown: its row and its product's id.
+    struct PendingTap {
+        int row = 0;
+        std::optional<qint64> productId;
+    };
     QCoro::Task<void> read(int serial);
     void apply();
+    void tapPending();
     void refreshStyle();
     QObject* categoriesObject() { return &m_categories; }
     QObject* productsObject() { return &m_products; }
@@ -101,6 +117,7 @@ private:
     CategoryListModel m_categories;
     ProductListModel m_products;
     std::optional<Outcome> m_outcome;
+    QList<PendingTap> m_pendingTaps;
     int m_reads = 0;
     MenuTheme m_theme;
     MenuMetrics m_metrics;

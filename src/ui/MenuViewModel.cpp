@@ -45,6 +45,8 @@ MenuSnapshot& lastMenu() {
     return snapshot;
 }
 
+std::pair<QString, quint64> versionOf(const Database& cache) { return {cache.connectionName(), cache.changeCount()}; }
+
 QCoro::Task<void> logFillFailure(QString error) {
     LogModel event;
     event.stage = QStringLiteral("Fill Categories");
@@ -74,7 +76,7 @@ QCoro::Task<QList<CategoryModel>> MenuViewModel::fillCategories() {
     const auto logFailure = [](std::exception_ptr failure) { return logFillFailure(AppError::textOf(failure)); };
     co_return co_await rethrowAfter([&]() -> QCoro::Task<QList<CategoryModel>> {
         const Database* cache = co_await db.getDatabase();
-        const std::pair<QString, quint64> version{cache->connectionName(), cache->changeCount()};
+        const std::pair<QString, quint64> version = versionOf(*cache);
         // The rows are what they were at the last read: that menu is still the cache's.
         // A copy: the task's result would otherwise be moved out of the snapshot.
         if (last.version == version) co_return QList<CategoryModel>(last.categories);
@@ -83,6 +85,20 @@ QCoro::Task<QList<CategoryModel>> MenuViewModel::fillCategories() {
         const QList<OrderTagModel> orderTags = co_await db.getOrderTagsFromDb();
         joinMenu(categories, portions, orderTags);
         last = {version, categories};
+        co_return categories;
+    }, logFailure);
+}
+
+QCoro::Task<std::optional<QList<CategoryModel>>> MenuViewModel::firstScreen(int position) {
+    DatabaseHelper& db = GVariables::dbHelper();
+    const auto logFailure = [](std::exception_ptr failure) { return logFillFailure(AppError::textOf(failure)); };
+    co_return co_await rethrowAfter([&]() -> QCoro::Task<std::optional<QList<CategoryModel>>> {
+        const Database* cache = co_await db.getDatabase();
+        if (lastMenu().version == versionOf(*cache)) co_return std::nullopt;
+        // The order-tag links are most of a large menu's read, and only a tap needs them.
+        QList<CategoryModel> categories = co_await db.getCategoriesFromDb(qsizetype(position));
+        const QList<PortionModel> portions = co_await db.getProductPortionsFromDb();
+        joinMenu(categories, portions, {});
         co_return categories;
     }, logFailure);
 }

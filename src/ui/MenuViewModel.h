@@ -22,6 +22,11 @@ public:
     // in table order. The tables are read again only when the cache was written since the last
     // complete read. A failure is logged under "Fill Categories" and passed on.
     QCoro::Task<QList<CategoryModel>> fillCategories();
+    // What the first screen of a menu shows, read apart when the last complete read is no longer
+    // the cache's (else none: fillCategories answers at once): every category, the products of
+    // the one at `position` alone with their portions, no order-tag links. A failure is logged
+    // as fillCategories logs it and passed on.
+    QCoro::Task<std::optional<QList<CategoryModel>>> firstScreen(int position);
     // The join of fillCategories on lists already read: a product takes the portions and links
     // whose product id equals its own, replacing what it carried.
     static void joinMenu(QList<CategoryModel>& categories, const QList<PortionModel>& portions,

@@ -365,6 +365,40 @@ private Q_SLOTS:
         QCOMPARE(f.log->events.first().error, std::optional<QString>(error));
     }
 
+    // The first screen's read: every row, the product list of one position alone decoded; the
+    // others are left unread, a list that is no JSON among them.
+    void categoriesWithTheProductsOfOnePosition() {
+        Fixture f;
+        f.fill();  // "Drinks" with two products, then "Empty" with an empty list
+        Database& db = f.db();
+        db.insert(db.categoriesTable(), CategoriesTableData{.id = 30, .displayName = QStringLiteral("Broken"),
+                                                             .productsJson = QStringLiteral("[{\"id\": 1")});
+        const QList<CategoryModel> first = waitForTask(f.helper->getCategoriesFromDb(0));
+        QCOMPARE(first.size(), 3);
+        QCOMPARE(first.at(0).products->size(), 2);
+        QVERIFY(!first.at(1).products && !first.at(2).products);
+        const QList<CategoryModel> second = waitForTask(f.helper->getCategoriesFromDb(1));
+        QCOMPARE(second.size(), 3);
+        QVERIFY(!second.at(0).products && !second.at(2).products);
+        QVERIFY(second.at(1).products && second.at(1).products->isEmpty());
+        // The rows themselves read as the whole read gives them.
+        const QStringList names = {QStringLiteral("Drinks"), QStringLiteral("Empty"), QStringLiteral("Broken")};
+        for (qsizetype i = 0; i < 3; ++i) {
+            CategoryModel a = first.at(i);
+            CategoryModel b = second.at(i);
+            a.products.reset();
+            b.products.reset();
+            QCOMPARE(a, b);
+            QCOMPARE(a.displayName, std::optional<QString>(names.at(i)));
+        }
+        for (qsizetype at : {qsizetype(3), qsizetype(-1)})
+            for (const CategoryModel& category : waitForTask(f.helper->getCategoriesFromDb(at))) QVERIFY(!category.products);
+        // The list that is no JSON fails the read that decodes it, and that read alone.
+        QVERIFY(f.log->eventsWithStage(QStringLiteral("Get Categories From Db")).isEmpty());
+        QVERIFY(!failureOf([&] { waitForTask(f.helper->getCategoriesFromDb(2)); }).isEmpty());
+        QCOMPARE(f.log->eventsWithStage(QStringLiteral("Get Categories From Db")).size(), 1);
+    }
+
     void deleteTablesEmptiesAllEight() {
         Fixture f;
         f.fill();

@@ -17,6 +17,8 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -24,6 +26,18 @@ void setTheme(const KioskTheme& theme) {
     SettingsModel settings;
     settings.kioskThemeSettings.kioskTheme = theme;
     GVariables::settingProvider().setSettingsModel(settings);
+}
+
+// A menu area over the standard menu on the rig's window, which draws no frame before it is
+// shown: the area's first read waits for one at most `bound`.
+MenuLayoutModel* startOnHiddenWindow(MainScreenRig& rig, QQuickItem& holder, std::chrono::milliseconds bound) {
+    rig.cache.standardMenu();
+    if (!rig.window) return nullptr;
+    holder.setParentItem(rig.window->contentItem());
+    auto* area = new MenuLayoutModel(&holder);
+    area->firstFrameBound = bound;
+    area->start();
+    return area;
 }
 
 QRectF sceneRect(QQuickItem* item) { return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF(); }
@@ -112,6 +126,57 @@ private Q_SLOTS:
         QTRY_VERIFY(rig.menu() && !rig.menu()->loading());
         QCOMPARE(MenuLayoutModel::started(horizontal), shown + 2);
         QCOMPARE(MenuLayoutModel::started(!horizontal), other);
+    }
+
+    // A read that finds the last complete one outdated shows the first screen (the categories,
+    // the selected one's products with their portions) and reads the rest once that frame is
+    // drawn; a tile tapped meanwhile waits for the order tags, which decide between the quick
+    // add and the detail.
+    void theFirstScreenShowsBeforeTheRestAndATapWaitsForIt() {
+        RegistryGuard guard;
+        MainScreenRig rig;
+        QQuickItem holder;
+        MenuLayoutModel* area = startOnHiddenWindow(rig, holder, std::chrono::seconds(60));
+        QVERIFY(area);
+        QVERIFY(area->showsFirstScreenOnly());
+        QVERIFY(!area->loading());
+        QCOMPARE(area->categories().rowCount(), 3);
+        QCOMPARE(area->products().rowCount(), 4);
+        QCOMPARE(area->products().data(area->products().index(2), ProductListModel::PriceRole).toString(), QStringLiteral("11.00"));
+        QVERIFY(!area->menu().at(1).products);
+        QVERIFY(area->menu().at(0).products->at(1).orderTags.isEmpty());
+        NavigationService& nav = GVariables::navigator();
+        const int depth = nav.depth();
+        area->tapProduct(1);  // one portion and a tag group: its detail
+        area->tapProduct(0);  // one portion, no tags: the quick add
+        BasketProvider& basket = GVariables::basketProvider();
+        QVERIFY(basket.basket().isEmpty());
+        QCOMPARE(nav.depth(), depth);
+
+        rig.window->show();
+        QTRY_VERIFY_WITH_TIMEOUT(!area->showsFirstScreenOnly(), 10000);
+        QCOMPARE(area->menu().at(0).products->at(1).orderTags.size(), 1);
+        QCOMPARE(area->menu().at(1).products->size(), 1);
+        QTRY_COMPARE(basket.count(), 1);
+        QCOMPARE(basket.basket().constFirst().id, 11);
+        const QList<RouteHandle*>& routes = nav.routes()->routes();
+        QVERIFY(std::any_of(routes.begin(), routes.end(),
+                            [](RouteHandle* route) { return route->source().fileName() == QLatin1String("ProductDetailDialog.qml"); }));
+    }
+
+    // A window that draws nothing (hidden) holds the rest of the read back only for a while.
+    void theRestIsReadWithoutAFrameAfterItsBound() {
+        RegistryGuard guard;
+        MainScreenRig rig;
+        QQuickItem holder;
+        MenuLayoutModel* area = startOnHiddenWindow(rig, holder, std::chrono::milliseconds(50));
+        QVERIFY(area);
+        QVERIFY(area->showsFirstScreenOnly());
+        QTRY_VERIFY(!area->showsFirstScreenOnly());
+        QCOMPARE(area->menu().at(0).products->at(1).orderTags.size(), 1);
+        // The whole read is current now: the next one answers at once.
+        area->reload();
+        QVERIFY(!area->showsFirstScreenOnly());
     }
 
     void savedPicturesShowAndABrokenOneFallsBack() {
