@@ -76,15 +76,15 @@ private Q_SLOTS:
     void aKeptAliveConnectionCarriesTheNextRequest_data() {
         QTest::addColumn<bool>("keepAlive");
         QTest::addColumn<bool>("withoutLength");
-        QTest::addColumn<int>("connections");
-        QTest::newRow("kept alive") << true << false << 1;
-        QTest::newRow("closed after each answer") << false << false << 3;
-        QTest::newRow("a body that ends with the connection") << true << true << 3;
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("kept alive") << true << false << true;
+        QTest::newRow("closed after each answer") << false << false << false;
+        QTest::newRow("a body that ends with the connection") << true << true << false;
     }
     void aKeptAliveConnectionCarriesTheNextRequest() {
         QFETCH(bool, keepAlive);
         QFETCH(bool, withoutLength);
-        QFETCH(int, connections);
+        QFETCH(bool, kept);
         LoopbackHttpServer server;
         server.keepAlive = keepAlive;
         QVERIFY(server.listen());
@@ -96,8 +96,14 @@ private Q_SLOTS:
             QCOMPARE(reply->error(), QNetworkReply::NoError);
             QCOMPARE(reply->readAll(), answer.body);
         }
-        QCOMPARE(server.requests().size(), 3);
-        QCOMPARE(server.connectionsAccepted(), connections);
+        if (kept) {
+            QCOMPARE(server.requests().size(), 3);
+            QCOMPARE(server.connectionsAccepted(), 1);
+        } else {
+            // Every request on a connection of its own (the client may send one again on a new one).
+            QVERIFY(server.requests().size() >= 3);
+            QCOMPARE(server.connectionsAccepted(), int(server.requests().size()));
+        }
     }
 };
 
