@@ -83,6 +83,8 @@ public:
     virtual QCoro::Task<void> showOrderDoneDialog();
     // The added-to-basket confirmation; the caller closes it (returned at once).
     RouteHandle* orderDoneDialog();
+    // What that confirmation shows, in the current language.
+    static RouteSpec addedToBasketRoute();
     // Deletes a basket line after a yes. Without a line to delete (no deleteLine) a yes brings
     // the something-went-wrong dialog instead. When isLastLine, the page below (the basket
     // sheet) closes too.
