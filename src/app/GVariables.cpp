@@ -38,11 +38,13 @@
 #include "state/SignalStatusProvider.h"
 #include "ui/CustomTextStyles.h"
 #include "ui/DialogService.h"
-#include "ui/GetToast.h"
+#include "state/GetToast.h"
 #include "core/MediaPaths.h"
 #include "ui/TerminalConnectionCheck.h"
 #include "ui/Calculations.h"
 #include "state/Converter.h"
+#include "core/Detached.h"
+#include "models/RecordEvents.h"
 
 #include <vector>
 
@@ -63,6 +65,18 @@ template <typename T>
 std::unique_ptr<T> make() {
     return std::make_unique<T>();
 }
+
+// A record's reader reports to whichever log service the registry holds at that moment, and
+// does not wait for the send.
+void sendRecordEvent(const QString& stage, const QString& description, const QString& error) {
+    LogModel event;
+    event.stage = stage;
+    event.description = description;
+    event.error = error;
+    detached(GVariables::logService().sendLog(std::move(event)), stage);
+}
+
+[[maybe_unused]] const bool recordEventsConnected = (RecordEvents::setSink(&sendRecordEvent), true);
 
 }  // namespace
 
@@ -103,6 +117,7 @@ CustomTextStyles& GVariables::textStyles() { return instance<CustomTextStyles>(m
 NavigationService& GVariables::navigator() { return instance<NavigationService>(make<NavigationService>); }
 WorldLineTimPaymentService& GVariables::worldLineTimPaymentService() { return instance<WorldLineTimPaymentService>(make<WorldLineTimGatewayClient>); }
 DialogService& GVariables::dialogService() { return instance<DialogService>(make<DialogService>); }
+ServiceDialogs& GVariables::serviceDialogs() { return dialogService(); }
 Converter& GVariables::converter() { return instance<Converter>(make<Converter>); }
 ApiService& GVariables::apiService() { return instance<ApiService>([] { return std::make_unique<ApiService>(KioskConfig::text(QStringLiteral("cloud/restUrl"))); }); }
 AuthServices& GVariables::authServices() { return instance<AuthServices>(make<AuthServices>); }

@@ -1,18 +1,9 @@
 #include "app/QmlSingletons.h"
 
 #include "core/GVariables.h"
+#include "ui/KioskScreens.h"
 
-#include <QPointer>
-
-namespace {
-QPointer<RootView>& registeredRoot() {
-    static QPointer<RootView> root;
-    return root;
-}
-}  // namespace
-
-RootView* QmlSingletons::root() { return registeredRoot().data(); }
-void QmlSingletons::setRoot(RootView* root) { registeredRoot() = root; }
+RootView* QmlSingletons::root() { return qobject_cast<RootView*>(KioskScreens::registeredRoot()); }
 
 using QmlSingletons::owned;
 

@@ -10,7 +10,7 @@
 #include "state/SettingProvider.h"
 #include "state/SignalStatusProvider.h"
 #include "ui/CustomTextStyles.h"
-#include "ui/GetToast.h"
+#include "state/GetToast.h"
 #include "core/MediaPaths.h"
 #include "ui/ScreenMetrics.h"
 
@@ -24,10 +24,8 @@ T* owned(T& object) {
     QQmlEngine::setObjectOwnership(&object, QQmlEngine::CppOwnership);
     return &object;
 }
-// The root view registered last, so every window of the run (a test opens several) reaches the
-// root view alive at its time.
+// The root view KioskScreens::registerTypes registered last.
 RootView* root();
-void setRoot(RootView* root);
 }  // namespace QmlSingletons
 
 struct LanguageProviderSingleton {

@@ -9,7 +9,7 @@
 #include "models/ProductModel.h"
 #include "state/BasketProvider.h"
 #include "state/SettingProvider.h"
-#include "ui/DialogService.h"
+#include "core/ServiceDialogs.h"
 #include "util/AppError.h"
 #include "state/Converter.h"
 #include "core/Detached.h"
@@ -34,7 +34,7 @@ bool isPaidOrderNotSent(const std::exception_ptr& failure) {
 
 // The error dialog of a failed send; the flags wait for it to close.
 QCoro::Task<void> showSendError(QString text) {
-    co_await GVariables::dialogService().showErrorDialog(text);
+    co_await GVariables::serviceDialogs().showErrorDialog(text);
     SettingProvider& settings = GVariables::settingProvider();
     settings.setInAdOrHome(false);
     settings.setIsOnPayment(false);
@@ -74,7 +74,7 @@ QCoro::Task<void> BasketService::lowerLine(ProductModel line, bool closeSheet) {
     // Decided from the touched line itself, not from another line of the same product; a
     // product without portions is a line without a chosen portion, and is lowered the same way.
     if (GVariables::basketProvider().isLastQuantity(line)) {
-        co_await GVariables::dialogService().showDeleteProductDialog(line, closeSheet);
+        co_await GVariables::serviceDialogs().showDeleteProductDialog(line, closeSheet);
         co_return;
     }
     GVariables::basketProvider().decreaseItem(line);
@@ -96,7 +96,7 @@ QCoro::Task<void> BasketService::syncBasketToApi() {
     } running{m_sending};
     SettingProvider& settings = GVariables::settingProvider();
     NavigationService& navigator = GVariables::navigator();
-    detached(GVariables::dialogService().showFullScreenLoadingDialog(), syncStage);
+    detached(GVariables::serviceDialogs().showFullScreenLoadingDialog(), syncStage);
     settings.updateStopCountDown(true);
 
     SyncBasketStatusModel status;
@@ -137,7 +137,7 @@ QCoro::Task<void> BasketService::syncBasketToApi() {
     }
     settings.updateStopCountDown(false);
     navigator.pop();
-    const std::exception_ptr dialogFailure = co_await caughtFailure(GVariables::dialogService().showOrderDoneDialog());
+    const std::exception_ptr dialogFailure = co_await caughtFailure(GVariables::serviceDialogs().showOrderDoneDialog());
     if (dialogFailure) co_await sendErrorLog(syncStage, AppError::textOf(dialogFailure));
     settings.setIsOnPayment(false);
 }

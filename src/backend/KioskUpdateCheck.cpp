@@ -6,7 +6,7 @@
 #include "core/LogService.h"
 #include "core/MyHttpOverrides.h"
 #include "platform/ProcessLauncher.h"
-#include "ui/DialogService.h"
+#include "core/ServiceDialogs.h"
 #include "util/AppError.h"
 #include "core/Detached.h"
 #include "util/ReplyDeadline.h"
@@ -102,5 +102,5 @@ QCoro::Task<void> KioskUpdateCheck::checkKioskVersion(bool showDialog) {
         GVariables::functions().exitApp();
         co_return;
     }
-    if (showDialog) detached(GVariables::dialogService().showNormalDialog(), QStringLiteral("Plomet Update Error"));
+    if (showDialog) detached(GVariables::serviceDialogs().showNormalDialog(), QStringLiteral("Plomet Update Error"));
 }

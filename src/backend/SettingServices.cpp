@@ -18,7 +18,7 @@
 #include "db/DatabaseHelper.h"
 #include "state/LanguageProvider.h"
 #include "state/SettingProvider.h"
-#include "ui/SyncProgressModel.h"
+#include "backend/SyncProgressModel.h"
 #include "util/AppError.h"
 
 #include <QDebug>

@@ -5,7 +5,7 @@
 #include "backend/StoredRecords.h"
 #include "platform/HubConnection.h"
 #include "state/SignalStatusProvider.h"
-#include "ui/GetToast.h"
+#include "state/GetToast.h"
 #include "util/AppError.h"
 
 #include <QPointer>

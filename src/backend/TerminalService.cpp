@@ -20,7 +20,7 @@
 #include "state/LanguageProvider.h"
 #include "state/PaymentProvider.h"
 #include "state/SettingProvider.h"
-#include "ui/DialogService.h"
+#include "core/ServiceDialogs.h"
 #include "util/AppError.h"
 #include "util/ConnectionRefused.h"
 #include "state/Converter.h"
@@ -127,7 +127,7 @@ QCoro::Task<std::optional<bool>> TerminalService::_syncBasketWithPayment(TicketS
 
     // The outcome is taken once, as the dialog closes: a report after that (a late failure,
     // a cancel answered after the card was charged) changes neither the ticket nor the result.
-    const TransactionStatus outcome = co_await GVariables::dialogService().showPaymentProgress(onCancel);
+    const TransactionStatus outcome = co_await GVariables::serviceDialogs().showPaymentProgress(onCancel);
     if (outcome.status == TransactionStatus::Paid) {
         send.charged = true;
         send.card = outcome.ccvResponse;

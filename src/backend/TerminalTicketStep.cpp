@@ -16,7 +16,7 @@
 #include "state/BasketProvider.h"
 #include "state/LanguageProvider.h"
 #include "state/SettingProvider.h"
-#include "ui/DialogService.h"
+#include "core/ServiceDialogs.h"
 #include "util/AppError.h"
 #include "state/Converter.h"
 #include "core/Detached.h"
@@ -61,13 +61,13 @@ QCoro::Task<bool> TerminalService::ticketStep(TicketSend& send) {
 
     // The customer's receipt choice comes first.
     const std::optional<SettingsModel>& settingsModel = settings.settingsModel();
-    if (settingsModel && settingsModel->generalSettings.sendReceipt == true) co_await GVariables::dialogService().showReceiptSendDialog();
+    if (settingsModel && settingsModel->generalSettings.sendReceipt == true) co_await GVariables::serviceDialogs().showReceiptSendDialog();
 
     // After a CCV sale the customer waits for the kitchen instead of a bare spinner; the
     // send's caller closes that dialog with its one pop.
     if (kind == PaymentTypeEnum::ccv) {
         GVariables::navigator().pop();
-        detached(GVariables::dialogService().afterPaymentDialog(), QStringLiteral("After Payment Dialog"));
+        detached(GVariables::serviceDialogs().afterPaymentDialog(), QStringLiteral("After Payment Dialog"));
     }
 
     const QList<ProductModel> lines = GVariables::basketProvider().basket();

@@ -19,6 +19,7 @@ class CustomTextStyles;
 class NavigationService;
 class WorldLineTimPaymentService;
 class DialogService;
+class ServiceDialogs;
 class Converter;
 class ApiService;
 class AuthServices;
@@ -66,6 +67,8 @@ public:
     static NavigationService& navigator();
     static WorldLineTimPaymentService& worldLineTimPaymentService();
     static DialogService& dialogService();
+    // The same object, as the dialogs a service below the screens may open.
+    static ServiceDialogs& serviceDialogs();
     static Converter& converter();
     static ApiService& apiService();
     static AuthServices& authServices();

@@ -1,28 +1,13 @@
 #include "models/PaymentTypes.h"
 
-#include "core/GVariables.h"
-#include "core/LogService.h"
+#include "models/RecordEvents.h"
 #include "models/RecordRead.h"
 #include "util/AppError.h"
-#include "core/Detached.h"
 
 namespace {
 
 const QString kIdsStage = QStringLiteral("masteruserid or paymenttype is not verified");
 const QString kCustomDataStage = QStringLiteral("Custom Data Convert Error");
-
-// Sends the event without waiting; nothing about sending may reach the conversion.
-void logOnItsOwn(const QString& stage, const QString& description, const QString& error) {
-    try {
-        LogModel event;
-        event.stage = stage;
-        event.description = description;
-        event.error = error;
-        detached(GVariables::logService().sendLog(std::move(event)), stage);
-    } catch (...) {
-        qWarning("A payment type's log event could not be sent");
-    }
-}
 
 QString kindName(const Json* value) {
     if (!value || value->is_null()) return QStringLiteral("null");
@@ -50,7 +35,7 @@ void readIds(const Json& json, PaymentTypes& type) {
     type.masterUserId = guardedInteger(masterUserId, "masterUserId", failure);
     if (failure.isEmpty()) type.paymentType = guardedInteger(paymentType, "paymentType", failure);
     if (failure.isEmpty()) return;
-    logOnItsOwn(kIdsStage,
+    RecordEvents::report(kIdsStage,
                 QStringLiteral("MasterUserId: %1(%2) - PaymentType: %3(%4)")
                     .arg(RecordRead::textForm(masterUserId), kindName(masterUserId), RecordRead::textForm(paymentType),
                          kindName(paymentType)),
@@ -78,7 +63,7 @@ std::optional<Json> readCustomData(const Json& json) {
     else if (!decoded->is_object())
         failure = QStringLiteral("The custom data text holds %1, not an object").arg(kindName(&*decoded));
     else return decoded;
-    logOnItsOwn(kCustomDataStage, QStringLiteral("The payment type's custom data was left out"), failure);
+    RecordEvents::report(kCustomDataStage, QStringLiteral("The payment type's custom data was left out"), failure);
     return std::nullopt;
 }
 

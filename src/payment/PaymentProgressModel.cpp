@@ -9,7 +9,7 @@
 #include "state/PaymentProvider.h"
 #include "state/SettingProvider.h"
 #include "core/MediaPaths.h"
-#include "ui/Calculations.h"
+#include "util/LongestText.h"
 
 #include <QTimer>
 
@@ -57,7 +57,7 @@ void PaymentProgressModel::refresh() {
                                    {QStringLiteral("active"), step.isActive},
                                    {QStringLiteral("icon"), step.icon()}});
     }
-    m_longestTitle = GVariables::calculations().getLongestStringFromList(titles);
+    m_longestTitle = longestText(titles);
 
     // Paired as on the basket screens: the chosen payment type, "Cash" without one.
     m_paymentTypeLabel = texts.paymentType;

@@ -10,7 +10,7 @@
 #include "state/BasketProvider.h"
 #include "state/LanguageProvider.h"
 #include "state/SettingProvider.h"
-#include "ui/DialogService.h"
+#include "core/ServiceDialogs.h"
 #include "util/AppError.h"
 
 namespace {
@@ -26,7 +26,7 @@ PrinterService::PrinterService()
       selectedPrinter([] { return GVariables::settingProvider().selectedPrinter(); }),
       basketLines([] { return GVariables::basketProvider().basket(); }),
       totalPrice(&PrinterService::basketTotal),
-      showErrorDialog([](QString text) { return GVariables::dialogService().showErrorDialog(std::move(text)); }),
+      showErrorDialog([](QString text) { return GVariables::serviceDialogs().showErrorDialog(std::move(text)); }),
       clearInAdOrHome([] { GVariables::settingProvider().setInAdOrHome(false); }),
       m_connection(std::make_unique<PrinterConnection>()) {}
 

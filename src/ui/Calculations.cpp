@@ -1,4 +1,5 @@
 #include "ui/Calculations.h"
+
 #include "util/VideoFile.h"
 
 #include "core/GVariables.h"
@@ -13,6 +14,7 @@
 #include "ui/KioskScreens.h"
 #include "ui/ScreenMetrics.h"
 #include "util/AppError.h"
+#include "util/LongestText.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -51,12 +53,7 @@ double Calculations::shortestSide() const { return ScreenMetrics::instance().sho
 
 double Calculations::maxHeigth() const { return ScreenMetrics::instance().height(); }
 
-QString Calculations::getLongestStringFromList(const QStringList& texts) const {
-    QString longest;
-    for (const QString& text : texts)
-        if (text.size() >= longest.size()) longest = text;
-    return longest;
-}
+QString Calculations::getLongestStringFromList(const QStringList& texts) const { return longestText(texts); }
 
 QColor Calculations::getReverseColor(const QColor& color) const {
     const double luminance =

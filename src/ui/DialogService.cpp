@@ -11,7 +11,7 @@
 #include "state/LanguageProvider.h"
 #include "ui/KioskScreens.h"
 #include "ui/ScreenMetrics.h"
-#include "ui/SyncProgressModel.h"
+#include "backend/SyncProgressModel.h"
 #include "ui/Theme.h"
 #include "core/Detached.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ServiceDialogs.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -20,9 +22,8 @@ struct TransactionStatus;
 // when its route has closed (unless it says otherwise). The QML dialogs only lay out what
 // they are given and report their buttons (RouteHandle::trigger); what a button does is
 // decided here.
-class DialogService {
+class DialogService : public ServiceDialogs {
 public:
-    virtual ~DialogService() = default;
 
     // A button of the common frame: the action its press reports, its label, colour, width.
     struct Button {
@@ -47,11 +48,6 @@ public:
         QString groupName;  // "***" when the group has no display name
         int qty = 0;
     };
-    struct ErrorOptions {
-        bool enableActions = true;
-        bool removeColon = true;
-        QString title;
-    };
 
     // The common frame; onAction gets every button press (the frame stays open until the
     // handler closes it). Opens at once and completes when the route has closed.
@@ -62,15 +58,15 @@ public:
     virtual QCoro::Task<void> showConfirmationDialog(QString message, std::function<void()> onYes);
     // Holds the idle countdown (inAdOrHome) and shows the message; without actions only the
     // caller's pop closes it.
-    virtual QCoro::Task<void> showErrorDialog(QString message, ErrorOptions options);
-    QCoro::Task<void> showErrorDialog(QString message) { return showErrorDialog(std::move(message), ErrorOptions{}); }
+    QCoro::Task<void> showErrorDialog(QString message, ErrorOptions options) override;
+    using ServiceDialogs::showErrorDialog;
     // The same dialog, returned open: its opener closes it by this handle and so never closes
     // a dialog that another flow opened over it.
     RouteHandle* openErrorDialog(QString message, ErrorOptions options);
     // Drops everything up to the first colon and the later colons themselves.
     static QString removeColons(const QString& message);
     virtual QCoro::Task<void> showSomethinWrong();
-    QCoro::Task<void> showNormalDialog();
+    QCoro::Task<void> showNormalDialog() override;
     QCoro::Task<void> showSaveSuccesDialog();
     // Blocks the kiosk for good on a screen under 7 inches (or one that cannot be measured);
     // the block's route, or null when the screen is large enough.
@@ -80,7 +76,7 @@ public:
     // again, false when the dialog was removed with the rest of the stack.
     QCoro::Task<bool> showStartUpError(QString message);
     // The order-done dialog: closes itself after orderDoneMs and prepares for the next customer.
-    virtual QCoro::Task<void> showOrderDoneDialog();
+    QCoro::Task<void> showOrderDoneDialog() override;
     // The added-to-basket confirmation; the caller closes it (returned at once).
     RouteHandle* orderDoneDialog();
     // What that confirmation shows, in the current language.
@@ -90,13 +86,13 @@ public:
     // sheet) closes too.
     virtual QCoro::Task<void> showDeleteProductDialog(std::function<QCoro::Task<void>()> deleteLine, bool isLastLine);
     // The same for a basket line, chosen portion or not: a yes deletes it through the basket service.
-    QCoro::Task<void> showDeleteProductDialog(ProductModel line, bool isLastLine);
-    QCoro::Task<void> showReceiptSendDialog();
+    QCoro::Task<void> showDeleteProductDialog(ProductModel line, bool isLastLine) override;
+    QCoro::Task<void> showReceiptSendDialog() override;
     // The waiting-for-the-kitchen dialog; its opener closes it.
-    QCoro::Task<void> afterPaymentDialog();
+    QCoro::Task<void> afterPaymentDialog() override;
     // A spinner over the dimmed page that nothing but its opener closes.
-    virtual QCoro::Task<void> showFullScreenLoadingDialog();
-    QCoro::Task<void> showCcvConnectionError(QString message);
+    QCoro::Task<void> showFullScreenLoadingDialog() override;
+    QCoro::Task<void> showCcvConnectionError(QString message) override;
     QCoro::Task<void> showMaxValueRequirementDialog(QList<TagRequirement> maxRequirements);
     QCoro::Task<void> showMinValueRequirementDialog(QList<TagRequirement> minRequirements);
     // The product-detail dialog (a menu product, or a basket line to replace when isEdit);
@@ -136,7 +132,7 @@ public:
 
     // The same dialog for the payment hand-off: completes, when it closes, with the sale as the
     // dialog had it then (a paid report, once shown, stays the outcome).
-    virtual QCoro::Task<TransactionStatus> showPaymentProgress(std::function<void()> onCancel);
+    QCoro::Task<TransactionStatus> showPaymentProgress(std::function<void()> onCancel) override;
     // The staff PIN pad; completes when it closes (a correct PIN or a tap outside). A correct
     // PIN opens the settings screen, or with canExit asks whether to close the application.
     virtual QCoro::Task<void> showPinScreenDialog(bool canExit = false);

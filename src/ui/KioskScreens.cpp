@@ -1,19 +1,28 @@
 #include "ui/KioskScreens.h"
 
-#include "app/QmlSingletons.h"
 #include "models/Ads.h"
 #include "ui/CustomTextStyles.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 
 // The module's registrations (generated from the QML_ELEMENT and QML_SINGLETON types): the
 // reference keeps them in the program, the engine runs them on the first "import Kiosk".
 void qml_register_types_Kiosk();
 
-void KioskScreens::registerTypes(RootView* root) {
+namespace {
+QPointer<QObject>& lastRoot() {
+    static QPointer<QObject> root;
+    return root;
+}
+}  // namespace
+
+QObject* KioskScreens::registeredRoot() { return lastRoot().data(); }
+
+void KioskScreens::registerTypes(QObject* root) {
     static void (*volatile const linked)() = &qml_register_types_Kiosk;
     Q_UNUSED(linked);
-    if (root) QmlSingletons::setRoot(root);
+    if (root) lastRoot() = root;
     // Every text of the interface is set in Inter unless a style says otherwise.
     QFont font = QGuiApplication::font();
     font.setFamily(CustomTextStyles::family());

@@ -6,13 +6,16 @@
 
 struct Ads;
 
-class RootView;
+class QObject;
 
 // The screens' entry points: the QML types the screens use and the routes of the pages
 // that C++ opens.
 class KioskScreens {
 public:
-    static void registerTypes(RootView* root);
+    // The root view (the app's window content) is kept for the QML singleton "RootView": the
+    // one registered last, so every window of a run (a test opens several) reaches it alive.
+    static void registerTypes(QObject* root);
+    static QObject* registeredRoot();
     static QUrl qml(const QString& relativePath);  // "pages/SplashScreen.qml" -> qrc URL
 
     // The splash picture alone.

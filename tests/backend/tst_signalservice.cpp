@@ -3,7 +3,7 @@
 #include "backend/SignalService.h"
 #include "platform/HubConnection.h"
 #include "state/SignalStatusProvider.h"
-#include "ui/GetToast.h"
+#include "state/GetToast.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>

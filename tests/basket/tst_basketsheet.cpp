@@ -1,3 +1,4 @@
+#include "RegistryGuard.h"
 #include "BasketFixture.h"
 #include "TestMain.h"
 #include "models/CurrentLanguageModel.h"

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "CcvTerminalSimulator.h"
-#include "RecordingLogService.h"
-#include "RegistryGuard.h"
+#include "TestWorld.h"
 #include "core/GVariables.h"
 #include "core/NavigationService.h"
 #include "models/PaymentTypes.h"
@@ -16,9 +15,8 @@
 
 // The registry's CCV client talking to the terminal simulator on 127.0.0.1: the selected
 // payment type names the simulator, the device channel listens on a free loopback port that
-// the simulator knows, time-outs and waits are short, and the log is recorded.
+// the simulator knows, time-outs and waits are short, and the world's log is recorded.
 struct CcvClientRig {
-    RegistryGuard guard;
     RecordingLogService* log = nullptr;
     CcvTerminalClient* client = nullptr;
     CcvTerminalSimulator sim;
@@ -27,18 +25,14 @@ struct CcvClientRig {
     bool ready = false;    // the simulator and the device channel listen
     QObject context;       // ends the recording connections first
 
-    explicit CcvClientRig(bool listen = true) {
-        auto recording = std::make_unique<RecordingLogService>();
-        log = recording.get();
-        GVariables::install<LogService>(std::move(recording));
-        auto made = std::make_unique<CcvTerminalClient>();
-        client = made.get();
+    explicit CcvClientRig(TestWorld& world, bool listen = true) {
+        log = &world.withLog().log();
+        client = &world.install<CCVPaymentService>(std::make_unique<CcvTerminalClient>());
         client->connectTimeout = std::chrono::milliseconds(2000);
         client->reprintWait = std::chrono::milliseconds(20);
         client->outcomeQueryInterval = std::chrono::milliseconds(300);
         client->deviceChannel().setListenAddress(QHostAddress(QHostAddress::LocalHost));
         client->deviceChannel().setPort(0);
-        GVariables::install<CCVPaymentService>(std::move(made));
         ready = !listen;
         if (listen && sim.listen() && waitForTask(client->deviceChannel().createServer())) {
             sim.setKioskDevicePort(client->deviceChannel().serverPort());

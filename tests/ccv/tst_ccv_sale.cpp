@@ -45,7 +45,8 @@ class CcvSaleTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void aWholeSaleEndsPaidWithTheCardAnswer() {
-        CcvClientRig rig;
+        TestWorld world;
+        CcvClientRig rig{world};
         QVERIFY(rig.ready);
         rig.sim.setDisplaySequenceBeforeCardAnswer(true);
         waitForTask(rig.client->startPayment(12.5));
@@ -74,7 +75,8 @@ private Q_SLOTS:
     }
 
     void aSaleWhoseDeviceRequestsComeInChunksIsPaid() {
-        CcvClientRig rig;
+        TestWorld world;
+        CcvClientRig rig{world};
         QVERIFY(rig.ready);
         rig.sim.setDisplaySequenceBeforeCardAnswer(true);
         rig.sim.setDeviceChunks({3, 120});
@@ -97,7 +99,8 @@ private Q_SLOTS:
     void theCardAnswerDecidesTheOutcome() {
         QFETCH(QString, result);
         QFETCH(QString, message);
-        CcvClientRig rig;
+        TestWorld world;
+        CcvClientRig rig{world};
         QVERIFY(rig.ready);
         rig.sim.setOverallResult(card, result);
         waitForTask(rig.client->startPayment(7.5));
@@ -137,7 +140,8 @@ private Q_SLOTS:
     }
 
     void withoutATerminalAddressTheSaleFailsAtOnce() {
-        CcvClientRig rig;
+        TestWorld world;
+        CcvClientRig rig{world};
         QVERIFY(rig.ready);
         CcvClientRig::selectCustomData(Json::object());
         const QString text = QStringLiteral("There is not any device near here or the device is busy");
@@ -159,7 +163,8 @@ private Q_SLOTS:
     void anUnreachableTerminalFailsTheStartAndLeavesThePaymentState() {
         QFETCH(QString, port);
         QFETCH(QString, expected);
-        CcvClientRig rig;
+        TestWorld world;
+        CcvClientRig rig{world};
         QVERIFY(rig.ready);
         Json data = Json::object();
         data["TerminalIP"] = "127.0.0.1";
@@ -183,7 +188,8 @@ private Q_SLOTS:
     }
 
     void aTerminalPortGivenAsTextIsUsed() {
-        CcvClientRig rig;
+        TestWorld world;
+        CcvClientRig rig{world};
         QVERIFY(rig.ready);
         // The simulator's port, written with blanks around it as staff may type it.
         CcvClientRig::selectTerminal(QStringLiteral("127.0.0.1"), QStringLiteral(" %1 ").arg(rig.sim.port()));
@@ -192,7 +198,8 @@ private Q_SLOTS:
     }
 
     void theCustomerCancelsARunningSale() {
-        CcvClientRig rig;
+        TestWorld world;
+        CcvClientRig rig{world};
         QVERIFY(rig.ready);
         QCOMPARE(failureOf(rig.client->cancelPayment()), QStringLiteral("Unkown Payment Id"));
         QVERIFY(rig.sim.requests().isEmpty());
@@ -213,7 +220,8 @@ private Q_SLOTS:
     }
 
     void theEndOfTheSaleConnectionLeavesTheAbortConnectionOpen() {
-        CcvClientRig rig;
+        TestWorld world;
+        CcvClientRig rig{world};
         QVERIFY(rig.ready);
         rig.sim.setBehaviour(card, Behaviour::Silent);
         rig.sim.setBehaviour(abortType, Behaviour::Silent);
@@ -236,7 +244,8 @@ private Q_SLOTS:
     // The customer cancels just as the terminal charges the card: the abort finds nothing to
     // cancel, which says nothing while the card payment is out; its answer decides.
     void anAbortRefusedWhileTheCardPaymentIsOutLeavesTheSaleToItsAnswer() {
-        CcvClientRig rig;
+        TestWorld world;
+        CcvClientRig rig{world};
         QVERIFY(rig.ready);
         rig.sim.setBehaviour(card, Behaviour::Silent);
         rig.sim.setOverallResult(abortType, QStringLiteral("Failure"));
@@ -253,7 +262,8 @@ private Q_SLOTS:
     }
 
     void anAnswerSplitIntoChunksIsJoined() {
-        CcvClientRig rig;
+        TestWorld world;
+        CcvClientRig rig{world};
         QVERIFY(rig.ready);
         rig.sim.setAnswerChunks({2, 100});
         waitForTask(rig.client->startPayment(12));
@@ -265,7 +275,8 @@ private Q_SLOTS:
     // An answer that cannot be read is no outcome: the card may have been charged, so the
     // terminal is asked to repeat it, and the repeat decides.
     void anUnreadableAnswerIsAskedForAgain() {
-        CcvClientRig rig;
+        TestWorld world;
+        CcvClientRig rig{world};
         QVERIFY(rig.ready);
         rig.sim.setBehaviour(card, Behaviour::BadBody);
         rig.sim.setOriginalResult(QStringLiteral("Failure"));
@@ -297,7 +308,8 @@ private Q_SLOTS:
         QFETCH(bool, connectionError);
         QFETCH(int, status);
         QFETCH(QString, message);
-        CcvClientRig rig;
+        TestWorld world;
+        CcvClientRig rig{world};
         QVERIFY(rig.ready);
         rig.client->outcomeQueries = 3;
         rig.client->outcomeQueryInterval = std::chrono::milliseconds(100);
@@ -356,7 +368,8 @@ private Q_SLOTS:
         QFETCH(QString, ran);
         QFETCH(int, status);
         QFETCH(QString, chargeStage);
-        CcvClientRig rig;
+        TestWorld world;
+        CcvClientRig rig{world};
         QVERIFY(rig.ready);
         rig.client->outcomeQueryInterval = std::chrono::milliseconds(100);
         qint64 micros = 1709647629123419;
@@ -390,7 +403,8 @@ private Q_SLOTS:
     // A terminal that keeps ending its connections without an answer is asked a bounded number
     // of times; then the sale ends as not confirmed, since the card may have been charged.
     void aTerminalThatNeverAnswersEndsTheSaleAsNotConfirmed() {
-        CcvClientRig rig;
+        TestWorld world;
+        CcvClientRig rig{world};
         QVERIFY(rig.ready);
         rig.client->outcomeQueries = 3;
         rig.client->outcomeQueryInterval = std::chrono::milliseconds(50);
@@ -408,7 +422,8 @@ private Q_SLOTS:
 
     // Outside a sale the repeats of a terminal that stays busy are bounded too.
     void aBusyTerminalIsAskedAgainTenTimesInARow() {
-        CcvClientRig rig;
+        TestWorld world;
+        CcvClientRig rig{world};
         QVERIFY(rig.ready);
         rig.sim.setOriginalResult(QStringLiteral("DeviceUnavailable"));
         waitForTask(rig.client->printLastTicket());
@@ -424,7 +439,8 @@ private Q_SLOTS:
 
     // A card payment left without its answer past the sale's bound is asked for.
     void aSilentTerminalIsAskedForTheOutcomeAfterTheBound() {
-        CcvClientRig rig;
+        TestWorld world;
+        CcvClientRig rig{world};
         QVERIFY(rig.ready);
         rig.sim.setBehaviour(card, Behaviour::Silent);
         rig.sim.setOriginalResult(QStringLiteral("TimedOut"));
@@ -439,7 +455,8 @@ private Q_SLOTS:
     }
 
     void aTerminalSilentAfterADeviceRequestIsAskedToRepeat() {
-        CcvClientRig rig;
+        TestWorld world;
+        CcvClientRig rig{world};
         QVERIFY(rig.ready);
         rig.sim.setDisplaySequenceBeforeCardAnswer(true);
         rig.sim.setBehaviour(card, Behaviour::Silent);
@@ -456,7 +473,8 @@ private Q_SLOTS:
 
     // Outside a sale a failed connection is reported as before; a failed repeat is asked again.
     void aFailureOnARepeatConnectionOutsideASaleIsReported() {
-        CcvClientRig rig;
+        TestWorld world;
+        CcvClientRig rig{world};
         QVERIFY(rig.ready);
         rig.sim.setBehaviour(repeat, Behaviour::Silent);
         waitForTask(rig.client->printLastTicket());
@@ -474,7 +492,8 @@ private Q_SLOTS:
 
     // A failing abort connection says nothing about the card payment, which goes on.
     void aFailedAbortConnectionLeavesTheSaleRunning() {
-        CcvClientRig rig;
+        TestWorld world;
+        CcvClientRig rig{world};
         QVERIFY(rig.ready);
         rig.sim.setBehaviour(card, Behaviour::Silent);
         rig.sim.setBehaviour(abortType, Behaviour::Silent);
@@ -490,7 +509,8 @@ private Q_SLOTS:
     }
 
     void aTerminalAskingForItsLastTicketFirstGetsItAndANewSale() {
-        CcvClientRig rig;
+        TestWorld world;
+        CcvClientRig rig{world};
         QVERIFY(rig.ready);
         putInBasket(6.25, 2);
         // Long enough for the last-ticket exchange to end before the new sale starts.
@@ -521,7 +541,8 @@ private Q_SLOTS:
     // Without the device channel the terminal could not finish a sale: nothing is sent, and
     // the start fails with a text that says why, the sale shown as failed.
     void withoutTheDeviceChannelNothingIsSent() {
-        CcvClientRig rig(false);
+        TestWorld world;
+        CcvClientRig rig{world, false};
         QVERIFY(rig.sim.listen());
         QTcpServer taken;
         QVERIFY(taken.listen(QHostAddress(QHostAddress::LocalHost), 0));
@@ -540,7 +561,8 @@ private Q_SLOTS:
     // The new sale after a reprint cannot start (the terminal went away meanwhile): the open
     // progress dialog learns it, nothing was charged.
     void aSaleAfterAReprintThatCannotStartEndsAsFailed() {
-        CcvClientRig rig;
+        TestWorld world;
+        CcvClientRig rig{world};
         QVERIFY(rig.ready);
         putInBasket(3, 1);
         rig.client->reprintWait = std::chrono::milliseconds(200);
@@ -557,7 +579,8 @@ private Q_SLOTS:
     }
 
     void theDevicePortTakesRequestsOnlyFromTheSelectedTerminal() {
-        CcvClientRig rig;
+        TestWorld world;
+        CcvClientRig rig{world};
         QVERIFY(rig.ready);
         const quint16 port = rig.client->deviceChannel().serverPort();
         const QByteArray display = Sim::frame(Sim::deviceRequest(QStringLiteral("9.1"), {QStringLiteral("CashierDisplay"), {QStringLiteral("UW KAART AUB")}}));
@@ -574,7 +597,7 @@ private Q_SLOTS:
     }
 
     void theRegistryHoldsTheClient() {
-        RegistryGuard guard;
+        TestWorld world;
         QVERIFY(dynamic_cast<CcvTerminalClient*>(&GVariables::ccvPaymentService()));
     }
 };

@@ -55,7 +55,8 @@ private Q_SLOTS:
     void aReadyTerminalOpensTheMainScreen() {
         QFETCH(QString, subStatus);
         QFETCH(QString, rawAnswer);
-        CcvClientRig rig;
+        TestWorld world;
+        CcvClientRig rig{world};
         QVERIFY(rig.ready);
         rig.sim.setTerminalSubStatus(subStatus);
         if (!rawAnswer.isEmpty()) rig.sim.setRawAnswer(getStatus, rawAnswer);
@@ -71,7 +72,8 @@ private Q_SLOTS:
     }
 
     void aReadyTerminalLeavesTheCustomerInThePaymentTypeDialog() {
-        CcvClientRig rig;
+        TestWorld world;
+        CcvClientRig rig{world};
         QVERIFY(rig.ready);
         openPaymentTypeDialog();
         GVariables::settingProvider().setInAdOrHome(true);
@@ -83,7 +85,8 @@ private Q_SLOTS:
     }
 
     void twoReprintsThenAReadyTerminal() {
-        CcvClientRig rig;
+        TestWorld world;
+        CcvClientRig rig{world};
         QVERIFY(rig.ready);
         rig.sim.setLastTransactionId(QStringLiteral("481"));
         rig.sim.queueTerminalSubStatuses({QStringLiteral("ReprintTicket"), QStringLiteral("ReprintTicket")});
@@ -100,7 +103,8 @@ private Q_SLOTS:
     }
 
     void aThirdReprintInARowMakesTheTerminalUnusable() {
-        CcvClientRig rig;
+        TestWorld world;
+        CcvClientRig rig{world};
         QVERIFY(rig.ready);
         rig.sim.setTerminalSubStatus(QStringLiteral("ReprintTicket"));
         waitForTask(rig.client->checkCCVTerminalStatus());
@@ -131,7 +135,8 @@ private Q_SLOTS:
     void anUnreachableTerminalShowsTheConnectionError() {
         QFETCH(bool, fromDialog);
         QFETCH(bool, silent);
-        CcvClientRig rig;
+        TestWorld world;
+        CcvClientRig rig{world};
         QVERIFY(rig.ready);
         SilentTcpListener quiet;
         quint16 port = 0;
@@ -160,7 +165,8 @@ private Q_SLOTS:
     }
 
     void aFailureOnTheOpenConnectionShowsItsText() {
-        CcvClientRig rig;
+        TestWorld world;
+        CcvClientRig rig{world};
         QVERIFY(rig.ready);
         rig.sim.setBehaviour(getStatus, Behaviour::Silent);
         waitForTask(rig.client->checkCCVTerminalStatus());
@@ -173,7 +179,8 @@ private Q_SLOTS:
     // The failure comes after the payment-type dialog has closed itself: the page below it
     // (the basket) stays, and only the connection error opens.
     void aLateFailureClosesNothingButItsOwnDialog() {
-        CcvClientRig rig;
+        TestWorld world;
+        CcvClientRig rig{world};
         QVERIFY(rig.ready);
         rig.sim.setBehaviour(getStatus, Behaviour::Silent);
         RouteSpec basket;
@@ -198,7 +205,8 @@ private Q_SLOTS:
     void withoutAUsableTerminalSettingNothingHappens() {
         QFETCH(QString, ip);
         QFETCH(QString, port);
-        CcvClientRig rig;
+        TestWorld world;
+        CcvClientRig rig{world};
         QVERIFY(rig.ready);
         Json data = Json::object();
         if (!ip.isEmpty()) data["TerminalIP"] = ip.toStdString();

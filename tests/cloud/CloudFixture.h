@@ -1,10 +1,7 @@
 #pragma once
 
 #include "CloudDouble.h"
-#include "InMemorySecureStorage.h"
-#include "RecordingLogService.h"
-#include "RegistryGuard.h"
-#include "ScratchFolders.h"
+#include "TestWorld.h"
 #include "core/GVariables.h"
 #include "core/SPService.h"
 #include "backend/MediaServices.h"
@@ -14,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -23,34 +19,25 @@
 // documents folder, and the cloud double with the fixture account, which the kiosk's settings
 // point at. The account id 42 is stored unless a case says otherwise.
 struct CloudFixture {
-    ScratchFolders folders;
-    RegistryGuard guard;
-    QTemporaryDir documents;
+    TestWorld world;
     RecordingLogService* log = nullptr;
     InMemorySecureStorage* secure = nullptr;
     MediaServices* media = nullptr;
     CloudDouble cloud;
 
     explicit CloudFixture(bool storeAccount = true) {
+        world.withScratchFolders();
         cloud.listen();
         cloud.loadFixture();
-        cloud.configureKiosk();
-        auto recording = std::make_unique<RecordingLogService>();
-        log = recording.get();
-        GVariables::install<LogService>(std::move(recording));
-        auto storage = std::make_unique<InMemorySecureStorage>();
-        secure = storage.get();
-        GVariables::install<SecureStorage>(std::move(storage));
-        GVariables::install<DatabaseHelper>(std::make_unique<DatabaseHelper>(documents.path()));
-        auto mediaServices = std::make_unique<MediaServices>(documents.path());
-        media = mediaServices.get();
-        GVariables::install<MediaServices>(std::move(mediaServices));
+        world.withSettings(cloud.kioskSettings()).withLog().withSecureStorage().withDatabase();
+        log = &world.log();
+        secure = &world.secure();
+        media = &world.install<MediaServices>(std::make_unique<MediaServices>(world.documents()));
         waitForTask(GVariables::spService().init());
         if (storeAccount) waitForTask(GVariables::spService().setMasterUserId(cloud.accountId));
     }
-    ~CloudFixture() { cloud.clearKioskConfiguration(); }
 
-    QString mediaFolder() const { return QDir(documents.path()).filePath(QStringLiteral("Plomet Media")); }
+    QString mediaFolder() const { return QDir(world.documents()).filePath(QStringLiteral("Plomet Media")); }
     QString mediaFile(const QString& name) const { return mediaFolder() + QLatin1Char('/') + name; }
     QByteArray fileBytes(const QString& path) const {
         QFile file(path);

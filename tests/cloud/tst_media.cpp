@@ -73,7 +73,7 @@ private Q_SLOTS:
         QVERIFY2(text.contains(QLatin1String("usable file name")) || text.contains(QLatin1String("usable folder")), qPrintable(text));
         QVERIFY(f.cloud.mediaRequests.isEmpty());
         QVERIFY(!QFile::exists(f.mediaFile(QStringLiteral("ads/summer.png"))));
-        QVERIFY(!QFile::exists(QDir(f.documents.path()).filePath(QStringLiteral("evil.png"))));
+        QVERIFY(!QFile::exists(QDir(f.world.documents()).filePath(QStringLiteral("evil.png"))));
     }
 
     // Without media nothing is written, so such a name costs only its own local path.

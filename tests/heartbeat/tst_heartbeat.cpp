@@ -161,7 +161,7 @@ private Q_SLOTS:
     void aFailedSettingsReadIsLoggedAndArmsNoTimer() {
         HeartbeatFixture world;
         // The cache file's place is taken by a folder: the database cannot open.
-        QVERIFY(QDir(world.cacheFolder.path()).mkpath(QStringLiteral("db.sqlite/blocked")));
+        QVERIFY(QDir(world.world.documents()).mkpath(QStringLiteral("db.sqlite/blocked")));
         OnlineNotifyService& service = GVariables::onlineNotifyService();
         waitForTask(service.onlineNotifyTimer(true));
         QVERIFY(!service.timerArmed());

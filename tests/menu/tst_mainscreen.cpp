@@ -1,7 +1,5 @@
-#include "InMemorySecureStorage.h"
 #include "MainScreenRig.h"
 #include "MessageServerDouble.h"
-#include "RegistryGuard.h"
 #include "TestLogin.h"
 #include "TestMain.h"
 #include "app/ApplicationProvider.h"
@@ -69,7 +67,6 @@ private Q_SLOTS:
         QFETCH(int, width);
         QFETCH(int, height);
         QFETCH(QString, layout);
-        RegistryGuard guard;
         MainScreenRig rig;
         rig.cache.standardMenu();
         QVERIFY(rig.open(width, height));
@@ -115,7 +112,6 @@ private Q_SLOTS:
         QFETCH(int, width);
         QFETCH(int, height);
         QFETCH(bool, horizontal);
-        RegistryGuard guard;
         MainScreenRig rig;
         rig.cache.standardMenu();
         const int shown = MenuLayoutModel::started(horizontal);
@@ -133,7 +129,6 @@ private Q_SLOTS:
     // drawn; a tile tapped meanwhile waits for the order tags, which decide between the quick
     // add and the detail.
     void theFirstScreenShowsBeforeTheRestAndATapWaitsForIt() {
-        RegistryGuard guard;
         MainScreenRig rig;
         QQuickItem holder;
         MenuLayoutModel* area = startOnHiddenWindow(rig, holder, std::chrono::seconds(60));
@@ -166,7 +161,6 @@ private Q_SLOTS:
 
     // A window that draws nothing (hidden) holds the rest of the read back only for a while.
     void theRestIsReadWithoutAFrameAfterItsBound() {
-        RegistryGuard guard;
         MainScreenRig rig;
         QQuickItem holder;
         MenuLayoutModel* area = startOnHiddenWindow(rig, holder, std::chrono::milliseconds(50));
@@ -180,7 +174,6 @@ private Q_SLOTS:
     }
 
     void savedPicturesShowAndABrokenOneFallsBack() {
-        RegistryGuard guard;
         MainScreenRig rig;
         const QString burger = rig.cache.picture(QStringLiteral("burger"), Qt::darkYellow);
         const QString broken = rig.cache.folder.filePath(QStringLiteral("broken.png"));
@@ -202,7 +195,6 @@ private Q_SLOTS:
     }
 
     void aTurnBuildsTheOtherLayoutAtTheFirstCategory() {
-        RegistryGuard guard;
         MainScreenRig rig;
         rig.cache.standardMenu();
         QVERIFY(rig.open(1080, 1920));
@@ -225,7 +217,6 @@ private Q_SLOTS:
     void aTapAddsAtOnceOrOpensTheDetail() {
         QFETCH(int, tile);
         QFETCH(bool, addsAtOnce);
-        RegistryGuard guard;
         MainScreenRig rig;
         rig.cache.standardMenu();
         QVERIFY(rig.open(1080, 1920));
@@ -261,7 +252,6 @@ private Q_SLOTS:
     }
 
     void theConfirmationClosesByItsOwnRouteUnderAnotherDialog() {
-        RegistryGuard guard;
         MainScreenRig rig;
         rig.cache.standardMenu();
         QVERIFY(rig.open(1080, 1920));
@@ -294,7 +284,6 @@ private Q_SLOTS:
         QFETCH(double, tileWidth);
         QFETCH(double, tileHeight);
         QFETCH(int, perRow);
-        RegistryGuard guard;
         MainScreenRig rig;
         rig.cache.standardMenu();
         KioskTheme theme;
@@ -316,7 +305,6 @@ private Q_SLOTS:
     }
 
     void theStaffButtonOpensThePinPadOnFiveQuickTaps() {
-        RegistryGuard guard;
         MainScreenRig rig;
         rig.cache.standardMenu();
         QVERIFY(rig.open(1080, 1920));
@@ -354,7 +342,6 @@ private Q_SLOTS:
     }
 
     void theBarShowsBackOnlyOverAnotherPageAndHomeEndsTheOrder() {
-        RegistryGuard guard;
         MainScreenRig rig;
         rig.cache.standardMenu();
         QList<bool> prepared;
@@ -378,7 +365,6 @@ private Q_SLOTS:
     }
 
     void theBadgeCountsLines() {
-        RegistryGuard guard;
         MainScreenRig rig;
         rig.cache.standardMenu();
         QVERIFY(rig.open(1080, 1920));
@@ -397,7 +383,6 @@ private Q_SLOTS:
     }
 
     void theBasketButtonOpensTheSheetWithTheBarsOfTheOrderingPages() {
-        RegistryGuard guard;
         MainScreenRig rig;
         rig.cache.standardMenu();
         GVariables::settingProvider().updateTerminalConnection(false);
@@ -420,15 +405,13 @@ private Q_SLOTS:
     }
 
     void theOfflineTagFollowsTheTicketRefresh() {
-        RegistryGuard guard;
         MainScreenRig rig;
         rig.cache.standardMenu();
         MessageServerDouble server;
         QVERIFY(server.listen());
-        auto storage = std::make_unique<InMemorySecureStorage>();
+        InMemorySecureStorage& storage = rig.world.withSecureStorage().secure();
         const TerminalModel login = testLogin(server);
-        storage->records.insert(QStringLiteral("terminalModel"), JsonRead::dump(login.toJson()));
-        GVariables::install<SecureStorage>(std::move(storage));
+        storage.records.insert(QStringLiteral("terminalModel"), JsonRead::dump(login.toJson()));
         QVERIFY(rig.open(1080, 1920));
         QVERIFY(!rig.item(QStringLiteral("terminalOfflineTag")));
 
@@ -452,20 +435,18 @@ private Q_SLOTS:
     }
 
     void aRetryWhoseTokenReloadFailsStaysBusyUntilTapped() {
-        RegistryGuard guard;
         MainScreenRig rig;
         rig.cache.standardMenu();
         MessageServerDouble server;
         QVERIFY(server.listen());
         server.setFault(QStringLiteral("/Token"), MessageServerDouble::Fault::Error);
-        auto storage = std::make_unique<InMemorySecureStorage>();
+        InMemorySecureStorage& storage = rig.world.withSecureStorage().secure();
         TerminalModel login({.applicationName = QStringLiteral("KioskApp"),
                              .messageServer = server.host(),
                              .password = QStringLiteral("secret"),
                              .messagePort = server.port(),
                              .userName = QStringLiteral("kiosk")});
-        storage->records.insert(QStringLiteral("terminalModel"), JsonRead::dump(login.toJson()));
-        GVariables::install<SecureStorage>(std::move(storage));
+        storage.records.insert(QStringLiteral("terminalModel"), JsonRead::dump(login.toJson()));
         GVariables::settingProvider().updateTerminalConnection(false);
         QVERIFY(rig.open(1080, 1920));
         QQuickItem* tag = rig.item(QStringLiteral("terminalOfflineTag"));
@@ -479,7 +460,6 @@ private Q_SLOTS:
     }
 
     void theLandscapeScreenNeverShowsTheOfflineTag() {
-        RegistryGuard guard;
         MainScreenRig rig;
         rig.cache.standardMenu();
         GVariables::settingProvider().updateTerminalConnection(false);
@@ -491,7 +471,6 @@ private Q_SLOTS:
     }
 
     void theStripArrowsScrollByOneStep() {
-        RegistryGuard guard;
         MainScreenRig rig;
         for (int c = 1; c <= 12; ++c) rig.cache.addCategory(c, QStringLiteral("Category %1").arg(c), {});
         QVERIFY(rig.open(1920, 1080));
@@ -519,7 +498,6 @@ private Q_SLOTS:
     }
 
     void anEmptyCacheShowsAnEmptyMenu() {
-        RegistryGuard guard;
         MainScreenRig rig;
         QVERIFY(rig.open(1080, 1920));
         QTest::qWait(50);
@@ -531,7 +509,6 @@ private Q_SLOTS:
     }
 
     void aFailedReadShowsItsText() {
-        RegistryGuard guard;
         MainScreenRig rig;
         rig.cache.standardMenu();
         rig.cache.addBrokenCategory(9);
@@ -543,7 +520,6 @@ private Q_SLOTS:
     }
 
     void theThemeColoursTheScreen() {
-        RegistryGuard guard;
         MainScreenRig rig;
         rig.cache.standardMenu();
         KioskTheme theme;

@@ -1,5 +1,4 @@
 #include "MainScreenRig.h"
-#include "RegistryGuard.h"
 #include "TestMain.h"
 #include "app/ApplicationProvider.h"
 
@@ -64,7 +63,6 @@ private Q_SLOTS:
     void aPictureIsDecodedOnceAtItsBoxSize() {
         QFETCH(QString, picture);
         QFETCH(QSize, asked);
-        RegistryGuard guard;
         MainScreenRig rig;
         QVERIFY(rig.window);
         auto* pictures = new SizeNotingPictures;

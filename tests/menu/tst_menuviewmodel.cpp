@@ -1,6 +1,5 @@
 #include "MenuCacheFixture.h"
-#include "RecordingLogService.h"
-#include "RegistryGuard.h"
+#include "TestWorld.h"
 #include "TaskFailure.h"
 #include "TestMain.h"
 #include "core/NavigationService.h"
@@ -61,8 +60,8 @@ private Q_SLOTS:
     void cleanup() { GVariables::clear(); }
 
     void theMenuJoinsPortionsAndTagLinksByProductInTableOrder() {
-        RegistryGuard guard;
-        MenuCacheFixture cache;
+        TestWorld world;
+        MenuCacheFixture cache{world};
         cache.standardMenu();
         cache.addPortion(133, 13, 15.0, QStringLiteral("Huge"));  // after the orphan: still in table order
         const QList<CategoryModel> menu = waitForTask(MenuViewModel().fillCategories());
@@ -82,8 +81,8 @@ private Q_SLOTS:
     }
 
     void theTablesAreReadAgainOnlyAfterTheCacheWasWritten() {
-        RegistryGuard guard;
-        MenuCacheFixture cache;
+        TestWorld world;
+        MenuCacheFixture cache{world};
         cache.standardMenu();
         QStringList selects;
         cache.db().setStatementObserver([&](const QString& sql) {
@@ -110,7 +109,7 @@ private Q_SLOTS:
         QCOMPARE(waitForTask(MenuViewModel().fillCategories()), second);
 
         // Another cache file is another cache.
-        MenuCacheFixture other;
+        MenuCacheFixture other{world};
         QVERIFY(waitForTask(MenuViewModel().fillCategories()).isEmpty());
     }
 
@@ -132,18 +131,16 @@ private Q_SLOTS:
     }
 
     void anEmptyCategoriesTableGivesAnEmptyMenu() {
-        RegistryGuard guard;
-        MenuCacheFixture cache;
+        TestWorld world;
+        MenuCacheFixture cache{world};
         cache.addPortion(1, 1, 2.0);
         QVERIFY(waitForTask(MenuViewModel().fillCategories()).isEmpty());
     }
 
     void aFailedReadIsLoggedAndPassedOn() {
-        RegistryGuard guard;
-        auto recording = std::make_unique<RecordingLogService>();
-        RecordingLogService* log = recording.get();
-        GVariables::install<LogService>(std::move(recording));
-        MenuCacheFixture cache;
+        TestWorld world;
+        RecordingLogService* log = &world.withLog().log();
+        MenuCacheFixture cache{world};
         cache.standardMenu();
         cache.addBrokenCategory(9);
         QString failure;
@@ -159,10 +156,8 @@ private Q_SLOTS:
     }
 
     void aRefusedQuickAddShowsNoConfirmation() {
-        RegistryGuard guard;
-        auto refusing = std::make_unique<RefusingBasketService>();
-        RefusingBasketService* basket = refusing.get();
-        GVariables::install<BasketService>(std::move(refusing));
+        TestWorld world;
+        RefusingBasketService* basket = &world.install<BasketService>(std::make_unique<RefusingBasketService>());
         ProductModel product = MenuCacheFixture::product(11, QStringLiteral("Cheeseburger"));
         product.portions = {portion(111, 11)};
         QString failure;
@@ -177,7 +172,7 @@ private Q_SLOTS:
     }
 
     void theQuickAddTakesTheProductsChosenTags() {
-        RegistryGuard guard;
+        TestWorld world;
         ProductModel product = MenuCacheFixture::product(11, QStringLiteral("Cheeseburger"));
         PortionModel only = portion(111, 11);
         only.price = 7.25;
@@ -200,8 +195,8 @@ private Q_SLOTS:
     }
 
     void eachLayoutKeepsItsOwnSelection() {
-        RegistryGuard guard;
-        MenuCacheFixture cache;
+        TestWorld world;
+        MenuCacheFixture cache{world};
         cache.standardMenu();
         MenuLayoutModel portrait;
         MenuLayoutModel landscape;
@@ -220,8 +215,8 @@ private Q_SLOTS:
     }
 
     void theAreaReadsAgainOnEveryRebuildAndKeepsUnchangedRows() {
-        RegistryGuard guard;
-        MenuCacheFixture cache;
+        TestWorld world;
+        MenuCacheFixture cache{world};
         cache.standardMenu();
         MenuLayoutModel area;
         area.start();
@@ -253,8 +248,8 @@ private Q_SLOTS:
     }
 
     void aPositionPastTheMenuShowsNoProducts() {
-        RegistryGuard guard;
-        MenuCacheFixture cache;
+        TestWorld world;
+        MenuCacheFixture cache{world};
         cache.standardMenu();
         MenuLayoutModel area;
         area.start();

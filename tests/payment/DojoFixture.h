@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DojoTerminalServiceDouble.h"
-#include "RecordingLogService.h"
+#include "TestWorld.h"
 #include "core/GVariables.h"
 #include "models/PaymentTypeEnum.h"
 #include "models/PaymentTypes.h"
@@ -15,18 +15,14 @@
 // A Dojo payment type pointing at the loopback terminal service, with a recording log.
 struct DojoFixture {
     DojoTerminalServiceDouble service;
-    RecordingLogService* log = nullptr;
+    TestWorld world;  // after the service: the registry's client goes first
+    RecordingLogService* log = &world.withLog().log();
 
     DojoFixture() {
-        GVariables::clear();
-        auto recording = std::make_unique<RecordingLogService>();
-        log = recording.get();
-        GVariables::install<LogService>(std::move(recording));
         QVERIFY(service.listen());
         service.addTerminal({.tid = QStringLiteral("T-1")});
         select(customData());
     }
-    ~DojoFixture() { GVariables::clear(); }
 
     Json customData() const {
         return Json{{"Address", service.address().toStdString()},

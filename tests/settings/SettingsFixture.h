@@ -1,7 +1,6 @@
 #pragma once
 
 #include "../cloud/CloudFixture.h"
-#include "FixedDeviceNumber.h"
 #include "MessageServerDouble.h"
 #include "core/NavigationService.h"
 #include "core/SecureStorage.h"
@@ -19,7 +18,7 @@
 // number, and the settings screen as the only page. The progress steps the settings state goes
 // through are recorded, each once in a row.
 struct SettingsFixture {
-    CloudFixture world{false};
+    CloudFixture cloudWorld{false};
     MessageServerDouble server;
     FixedDeviceNumber* device = nullptr;
     QList<int> steps;
@@ -31,9 +30,7 @@ struct SettingsFixture {
     SettingsFixture() {
         server.listen();
         server.users = {{QStringLiteral("kiosk"), password}};
-        auto number = std::make_unique<FixedDeviceNumber>();
-        device = number.get();
-        GVariables::install<DeviceInfoFunc>(std::move(number));
+        device = &cloudWorld.world.withDeviceNumber().device();
         SettingProvider& settings = GVariables::settingProvider();
         QObject::connect(&settings, &SettingProvider::changed, &context, [this, &settings] {
             const int step = settings.currentDownload();
@@ -64,8 +61,8 @@ struct SettingsFixture {
     }
     void fill(SettingsViewModel& form) const { fill(form, server); }
 
-    InMemorySecureStorage& secure() const { return *world.secure; }
-    RecordingLogService& log() const { return *world.log; }
+    InMemorySecureStorage& secure() const { return *cloudWorld.secure; }
+    RecordingLogService& log() const { return *cloudWorld.log; }
     SPService& preferences() const { return GVariables::spService(); }
     std::optional<TerminalModel> storedTerminal() const { return waitForTask(GVariables::secureStorage().getTerminalModel()); }
 

@@ -112,8 +112,8 @@ private Q_SLOTS:
         QCOMPARE(waitForTask(GVariables::dbHelper().getCategoriesFromDb()).size(), 2);
 
         // The end: the heartbeat went out at once, the basket is empty.
-        QTRY_COMPARE(f.world.cloud.heartbeats, 1);
-        QVERIFY(f.world.cloud.kiosks.value(QStringLiteral("kiosk-0042")).contains("heartBeat"));
+        QTRY_COMPARE(f.cloudWorld.cloud.heartbeats, 1);
+        QVERIFY(f.cloudWorld.cloud.kiosks.value(QStringLiteral("kiosk-0042")).contains("heartBeat"));
         QVERIFY(GVariables::basketProvider().basket().isEmpty());
 
         QCOMPARE(f.log().eventsWithStage(QStringLiteral("Check Validate (DB Update)")).size(), 0);
@@ -141,16 +141,16 @@ private Q_SLOTS:
         QTest::newRow("token refused") << Spoil([](SettingsFixture& f) { f.server.users = {{QStringLiteral("kiosk"), QStringLiteral("other")}}; })
                                        << QStringLiteral("The user name or password is incorrect.") << 1;
         QTest::newRow("enrolment without success")
-            << Spoil([](SettingsFixture& f) { f.world.cloud.enrolmentAnswer = CloudDouble::Json{{"id", 9}}; })
+            << Spoil([](SettingsFixture& f) { f.cloudWorld.cloud.enrolmentAnswer = CloudDouble::Json{{"id", 9}}; })
             << QStringLiteral("The cloud did not register this kiosk.") << 0;
         QTest::newRow("enrolment refused")
             << Spoil([](SettingsFixture& f) {
-                   f.world.cloud.enrolmentAnswer = CloudDouble::Json{{"success", false}, {"message", "Kiosk limit reached"}};
+                   f.cloudWorld.cloud.enrolmentAnswer = CloudDouble::Json{{"success", false}, {"message", "Kiosk limit reached"}};
                })
             << QStringLiteral("Kiosk limit reached") << 1;
-        QTest::newRow("categories failing") << Spoil([](SettingsFixture& f) { f.world.cloud.setFault(QStringLiteral("Categories"), CloudDouble::Fault::Error); })
+        QTest::newRow("categories failing") << Spoil([](SettingsFixture& f) { f.cloudWorld.cloud.setFault(QStringLiteral("Categories"), CloudDouble::Fault::Error); })
                                             << QString() << 1;
-        QTest::newRow("refill failing") << Spoil([](SettingsFixture& f) { f.world.cloud.portions[3]["price"] = "lots"; })
+        QTest::newRow("refill failing") << Spoil([](SettingsFixture& f) { f.cloudWorld.cloud.portions[3]["price"] = "lots"; })
                                         << QString() << 1;
         QTest::newRow("no device number") << Spoil([](SettingsFixture& f) { f.device->number.reset(); })
                                           << QStringLiteral("No machine id") << 1;
@@ -192,7 +192,7 @@ private Q_SLOTS:
             f.fill(first);
             waitForTask(first.checkValidate());
         }
-        QTRY_COMPARE(f.world.cloud.heartbeats, 1);
+        QTRY_COMPARE(f.cloudWorld.cloud.heartbeats, 1);
         const StoredAccount before = storedAccount(f);
         const QStringList tables = tableRows();
         const QString formRecord = JsonRead::dump(*f.preferences().getSettingJson());
@@ -203,13 +203,13 @@ private Q_SLOTS:
         other.listen();
         other.users = {{QStringLiteral("kiosk"), SettingsFixture::password}};
         other.globalSettings = {{QStringLiteral("UserName"), QStringLiteral("second@example.test")}};
-        f.world.cloud.setFault(QStringLiteral("/kiosk"), CloudDouble::Fault::Error);
+        f.cloudWorld.cloud.setFault(QStringLiteral("/kiosk"), CloudDouble::Fault::Error);
         GVariables::navigator().openAndRemoveOthers(KioskScreens::settingsScreen(true, false));
         SettingsViewModel second;
         SettingsFixture::fill(second, other);
         waitForTask(second.checkValidate());
 
-        QCOMPARE(f.world.cloud.insertedMasterUsers, 1);  // the new account row was made, then given up
+        QCOMPARE(f.cloudWorld.cloud.insertedMasterUsers, 1);  // the new account row was made, then given up
         QCOMPARE(other.terminals.size(), 1);             // and the new connection passed its test
         QCOMPARE(storedAccount(f), before);
         QCOMPARE(tableRows(), tables);
@@ -245,7 +245,7 @@ private Q_SLOTS:
         QVERIFY(second.isReady());
         waitForTask(std::move(first));
         QCOMPARE(f.server.issuedTokens.size(), 2);  // the download's token and the heartbeat's reload
-        QCOMPARE(f.world.cloud.requestsTo(QStringLiteral("/kiosk")).size(), 1);
+        QCOMPARE(f.cloudWorld.cloud.requestsTo(QStringLiteral("/kiosk")).size(), 1);
     }
 
     void anEmptyFieldStartsNothing() {
@@ -267,8 +267,8 @@ private Q_SLOTS:
         // First setup: no settings row, so the full update starts without a choice.
         waitForTask(GVariables::dialogService().showUpdateDbType(form));
         QCOMPARE(SettingsFixture::stack(), QStringList{QStringLiteral("SplashScreen")});
-        QTRY_COMPARE(f.world.cloud.heartbeats, 1);
-        const qsizetype mediaFetched = f.world.cloud.mediaRequests.size();
+        QTRY_COMPARE(f.cloudWorld.cloud.heartbeats, 1);
+        const qsizetype mediaFetched = f.cloudWorld.cloud.mediaRequests.size();
         QVERIFY(mediaFetched > 0);
 
         GVariables::navigator().open(KioskScreens::settingsScreen(true, false));
@@ -279,16 +279,16 @@ private Q_SLOTS:
         SettingsFixture::top()->dismiss();
         QVERIFY(choice.isReady());
         QTest::qWait(20);
-        QCOMPARE(f.world.cloud.requestsTo(QStringLiteral("/kiosk")).size(), 1);
+        QCOMPARE(f.cloudWorld.cloud.requestsTo(QStringLiteral("/kiosk")).size(), 1);
 
         auto again = GVariables::dialogService().showUpdateDbType(form);
         QTRY_COMPARE(SettingsFixture::stack().last(), QStringLiteral("UpdateTypeDialog"));
         SettingsFixture::top()->trigger(QStringLiteral("withoutMedia"));
         QVERIFY(again.isReady());
         QTRY_COMPARE(SettingsFixture::stack(), QStringList{QStringLiteral("SplashScreen")});
-        QCOMPARE(f.world.cloud.requestsTo(QStringLiteral("/kiosk")).size(), 2);
-        QCOMPARE(f.world.cloud.mediaRequests.size(), mediaFetched);  // without media: no file fetched
-        QTRY_COMPARE(f.world.cloud.heartbeats, 2);
+        QCOMPARE(f.cloudWorld.cloud.requestsTo(QStringLiteral("/kiosk")).size(), 2);
+        QCOMPARE(f.cloudWorld.cloud.mediaRequests.size(), mediaFetched);  // without media: no file fetched
+        QTRY_COMPARE(f.cloudWorld.cloud.heartbeats, 2);
     }
 
     void anUnreadableSettingsTableOpensNoChoice() {

@@ -129,7 +129,7 @@ private Q_SLOTS:
         // The kiosk starts again from the splash screen, which makes the attract screen the page.
         QTRY_COMPARE_WITH_TIMEOUT(SettingsFixture::stack().value(0), QStringLiteral("HomeAdsView"), 30000);
         QCOMPARE(f.steps, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
-        QVERIFY(f.world.cloud.requestsTo(QStringLiteral("/kiosk")).size() == 1);
+        QVERIFY(f.cloudWorld.cloud.requestsTo(QStringLiteral("/kiosk")).size() == 1);
         QTRY_VERIFY(w.item(QStringLiteral("homeAdsView")));
 
         // What the download stored.
@@ -141,7 +141,7 @@ private Q_SLOTS:
         QCOMPARE(f.secure().records.value(QStringLiteral("settingsPassword")), SettingsFixture::password);
         QVERIFY(f.secure().records.contains(QStringLiteral("deviceInfo")));
         QCOMPARE(waitForTask(GVariables::dbHelper().getSettingsFromDb()).size(), 1);
-        QTRY_COMPARE(f.world.cloud.heartbeats, 1);
+        QTRY_COMPARE(f.cloudWorld.cloud.heartbeats, 1);
         // The settings screen went with the stack; the attract screen holds the idle countdown.
         QVERIFY(!w.item(QStringLiteral("settingsScreen")));
         QTRY_VERIFY(GVariables::settingProvider().inAdOrHome());

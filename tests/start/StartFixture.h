@@ -1,13 +1,11 @@
 #pragma once
 
 #include "../ccv/CcvClientRig.h"
-#include "FixedDeviceNumber.h"
-#include "InMemorySecureStorage.h"
 #include "LoopbackHttpServer.h"
 #include "MenuCacheFixture.h"
 #include "MessageServerDouble.h"
-#include "ScratchFolders.h"
 #include "TestLogin.h"
+#include "TestWorld.h"
 #include "VisibleItems.h"
 #include "core/NavigationService.h"
 #include "core/SPService.h"
@@ -50,18 +48,16 @@ public:
 // talking to the terminal simulator, the message-server double (the probe, the work-period
 // helper) and an update manifest naming this version. Nothing is stored until a case says so.
 struct StartFixture {
-    ScratchFolders folders;
-    CcvClientRig ccv;  // a fresh registry with the recorded log and the CCV client
-    MenuCacheFixture cache;
+    TestWorld world;
+    CcvClientRig ccv{world.withScratchFolders()};  // the recorded log and the CCV client
+    MenuCacheFixture cache{world};
     SlowSecureStorage* secure = nullptr;
     MessageServerDouble server;
     LoopbackHttpServer updates;
 
     StartFixture() {
-        auto storage = std::make_unique<SlowSecureStorage>();
-        secure = storage.get();
-        GVariables::install<SecureStorage>(std::move(storage));
-        GVariables::install<DeviceInfoFunc>(std::make_unique<FixedDeviceNumber>());
+        secure = &world.install<SecureStorage>(std::make_unique<SlowSecureStorage>());
+        world.withDeviceNumber();
         // The rig chose its CCV type; a kiosk starts without a choice.
         settings().setPaymentType(std::nullopt);
         waitForTask(GVariables::spService().init());
@@ -71,11 +67,10 @@ struct StartFixture {
         updates.listen();
         updates.script(QStringLiteral("/plomet_releases/version/version.json"),
                        HttpReply::json(QByteArray(R"({"version":")" KIOSK_VERSION R"(","path":"kiosk.zip"})")));
-        qputenv("KIOSK_UPDATE_BASEURL", updates.url().toString().toUtf8());
+        world.withSettings({{QStringLiteral("update/baseUrl"), updates.url().toString()}});
         GVariables::settingServices().updateCheck.applicationVersion = [] { return QStringLiteral(KIOSK_VERSION); };
     }
     ~StartFixture() {
-        qunsetenv("KIOSK_UPDATE_BASEURL");
         // A probe still out would resume into the services this fixture's registry takes down.
         TerminalConnectionCheck& check = GVariables::terminalConnectionCheck();
         check.stop();

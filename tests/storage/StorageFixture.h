@@ -1,7 +1,6 @@
 #pragma once
 
-#include "RegistryGuard.h"
-#include "ScratchFolders.h"
+#include "TestWorld.h"
 #include "util/WaitForTask.h"
 #include "core/GVariables.h"
 #include "core/SPService.h"
@@ -15,17 +14,15 @@
 // A registry with the real secure store under a keyring service of this test run alone (other
 // areas' tests share the keyring and run at the same time), and preferences in scratch folders.
 struct StorageFixture {
-    RegistryGuard registry;
-    ScratchFolders folders;
+    TestWorld world;
     SecureStorage* secure = nullptr;
 
     static QString service() { return QStringLiteral("KioskTest-storage-%1").arg(QCoreApplication::applicationPid()); }
 
     StorageFixture() {
-        auto storage = std::make_unique<SecureStorage>(service());
-        secure = storage.get();
+        world.withScratchFolders();
+        secure = &world.install<SecureStorage>(std::make_unique<SecureStorage>(service()));
         secure->jobTimeout = std::chrono::seconds(5);
-        GVariables::install<SecureStorage>(std::move(storage));
     }
     ~StorageFixture() {
         try {

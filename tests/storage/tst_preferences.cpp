@@ -1,3 +1,4 @@
+#include "RegistryGuard.h"
 #include "StorageFixture.h"
 #include "TestMain.h"
 #include "models/LanguageModel.h"

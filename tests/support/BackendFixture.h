@@ -1,11 +1,9 @@
 #pragma once
 
-#include "InMemorySecureStorage.h"
 #include "MessageServerDouble.h"
-#include "RecordingLogService.h"
-#include "RegistryGuard.h"
 #include "TaskFailure.h"
 #include "TestLogin.h"
+#include "TestWorld.h"
 #include "core/GVariables.h"
 #include "models/TerminalModel.h"
 #include "models/TokenModel.h"
@@ -19,20 +17,12 @@
 // One case's world: a fresh registry, a recording log, in-memory secure records and the
 // message-server double, with helpers to store a connection and a token for it.
 struct BackendFixture {
-    RegistryGuard guard;
-    RecordingLogService* log = nullptr;
-    InMemorySecureStorage* secure = nullptr;
+    TestWorld world;
+    RecordingLogService* log = &world.withLog().log();
+    InMemorySecureStorage* secure = &world.withSecureStorage().secure();
     MessageServerDouble server;
 
-    BackendFixture() {
-        auto recording = std::make_unique<RecordingLogService>();
-        log = recording.get();
-        GVariables::install<LogService>(std::move(recording));
-        auto storage = std::make_unique<InMemorySecureStorage>();
-        secure = storage.get();
-        GVariables::install<SecureStorage>(std::move(storage));
-        server.listen();
-    }
+    BackendFixture() { server.listen(); }
 
     TerminalModel login() const {
         return testLogin(server);

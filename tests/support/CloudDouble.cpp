@@ -1,7 +1,6 @@
 #include "CloudDouble.h"
 
 #include "GraphqlDocumentReader.h"
-#include "core/KioskConfig.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -131,14 +130,6 @@ QList<QPair<QString, QString>> CloudDouble::kioskSettings() const {
             {QStringLiteral("cloud/restUrl"), restBase()},
             {QStringLiteral("cloud/adminSecret"), adminSecret},
             {QStringLiteral("media/imageBaseUrl"), mediaBase()}};
-}
-
-void CloudDouble::configureKiosk() const {
-    for (const auto& [key, value] : kioskSettings()) qputenv(KioskConfig::environmentName(key).toLatin1().constData(), value.toUtf8());
-}
-
-void CloudDouble::clearKioskConfiguration() const {
-    for (const auto& setting : kioskSettings()) qunsetenv(KioskConfig::environmentName(setting.first).toLatin1().constData());
 }
 
 std::optional<HttpReply> CloudDouble::faultReply(const QString& key) const {

@@ -24,11 +24,9 @@ public:
 
     void setFault(const QString& routeOrField, Fault fault);
 
-    // Points the kiosk's settings (environment overrides) at this double: the GraphQL base,
-    // the REST base, the admin secret and the media store. Call after listen().
-    void configureKiosk() const;
-    void clearKioskConfiguration() const;
-    // The same settings by their keys ("cloud/graphqlUrl", ...), for a kiosk in another process.
+    // The kiosk settings by their keys ("cloud/graphqlUrl", ...) that point a kiosk at this
+    // double: the GraphQL base, the REST base, the admin secret and the media store. Call after
+    // listen().
     QList<QPair<QString, QString>> kioskSettings() const;
 
     QString adminSecret = QStringLiteral("double-admin-secret");

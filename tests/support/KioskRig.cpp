@@ -42,7 +42,8 @@ KioskRig::KioskRig() {
     // As the kiosk's start names itself: the update check compares this version.
     QCoreApplication::setApplicationVersion(QStringLiteral(KIOSK_VERSION));
     // The documents folder (the local database, the pictures) is the scratch one too.
-    const QString documents = QDir(m_folders.path()).filePath(QStringLiteral("documents"));
+    m_world.withScratchFolders();
+    const QString documents = QDir(m_world.folders().path()).filePath(QStringLiteral("documents"));
     QDir().mkpath(documents);
     QFile userDirs(QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath(QStringLiteral("user-dirs.dirs")));
     if (userDirs.open(QIODevice::WriteOnly | QIODevice::Text))
@@ -50,7 +51,7 @@ KioskRig::KioskRig() {
     // The session's keyring under a name of this kiosk's own: test programs running side by side
     // share the keyring, and one kiosk's connection must never be another's.
     static int kiosks = 0;
-    GVariables::install<SecureStorage>(std::make_unique<SecureStorage>(
+    m_world.install<SecureStorage>(std::make_unique<SecureStorage>(
         QStringLiteral("%1 %2 %3").arg(SecureStorage::defaultService()).arg(QCoreApplication::applicationPid()).arg(++kiosks)));
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "RegistryGuard.h"
-#include "ScratchFolders.h"
+#include "TestWorld.h"
 #include "app/KioskShell.h"
 #include "app/RootView.h"
 
@@ -99,8 +98,7 @@ private:
     bool fail(const QString& reason);
     int tileLabelled(const QString& label) const;
 
-    ScratchFolders m_folders;
-    RegistryGuard m_guard;
+    TestWorld m_world;
     WindowsMain m_root;
     std::unique_ptr<KioskShell> m_shell;
     QByteArray m_why;

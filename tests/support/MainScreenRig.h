@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MenuCacheFixture.h"
-#include "RecordingLogService.h"
+#include "TestWorld.h"
 #include "VisibleItems.h"
 #include "core/GVariables.h"
 #include "core/NavigationService.h"
@@ -20,15 +20,13 @@
 // objectNames of its items. The registry is fresh, the log recorded, the local cache a scratch
 // one (filled by the case before open()).
 struct MainScreenRig {
-    RecordingLogService* log = nullptr;
-    MenuCacheFixture cache;
+    TestWorld world;
+    RecordingLogService* log = &world.withLog().log();
+    MenuCacheFixture cache{world};
     std::unique_ptr<QQmlApplicationEngine> engine;
     QQuickWindow* window = nullptr;
 
     MainScreenRig() {
-        auto recording = std::make_unique<RecordingLogService>();
-        log = recording.get();
-        GVariables::install<LogService>(std::move(recording));
         engine = std::make_unique<QQmlApplicationEngine>();
         engine->load(KioskScreens::qml(QStringLiteral("Main.qml")));
         if (!engine->rootObjects().isEmpty()) window = qobject_cast<QQuickWindow*>(engine->rootObjects().constFirst());

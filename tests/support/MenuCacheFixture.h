@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestWorld.h"
 #include "core/GVariables.h"
 #include "db/Database.h"
 #include "db/DatabaseHelper.h"
@@ -14,8 +15,8 @@
 #include <memory>
 #include <optional>
 
-// A local cache in a scratch folder, installed as the registry's database, with helpers that
-// write menu rows the way the refill stores them, and pictures to stand for saved media.
+// A fresh local cache in the world's documents, with helpers that write menu rows the way the
+// refill stores them, and pictures (in a folder of their own) to stand for saved media.
 //
 // The standard menu: "Burgers" (picture) with a one-portion product without tags (11), one
 // with a tag group (12), one with two portions (13) and one without a portion (14); "Drinks"
@@ -24,9 +25,7 @@
 struct MenuCacheFixture {
     QTemporaryDir folder;
 
-    MenuCacheFixture() {
-        GVariables::install<DatabaseHelper>(std::make_unique<DatabaseHelper>(folder.path()));
-    }
+    explicit MenuCacheFixture(TestWorld& world) { world.withDatabase(); }
 
     Database& db() { return *waitForTask(GVariables::dbHelper().getDatabase()); }
 

@@ -7,15 +7,6 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-class FixedDeviceNumber : public DeviceInfoFunc {
-public:
-    explicit FixedDeviceNumber(QString number) : m_number(std::move(number)) {}
-    QCoro::Task<QString> getDeviceNumber() override { co_return m_number; }
-
-private:
-    QString m_number;
-};
-
 EndOfDayService serviceFor(const TicketFixture& f, const QString& port = {}) {
     EndOfDayService service;
     const QString portText = port.isNull() ? QString::number(f.server.port()) : port;
@@ -44,7 +35,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(QString, start);
         TicketFixture f;
-        GVariables::install<DeviceInfoFunc>(std::make_unique<FixedDeviceNumber>(QStringLiteral("machine 42")));
+        f.world.withDeviceNumber().device().number = QStringLiteral("machine 42");
         f.server.script(QStringLiteral("/api/helper"), HttpReply::json(body));
         EndOfDayService service = serviceFor(f);
 
@@ -66,7 +57,7 @@ private Q_SLOTS:
 
     void theDoubleAnswersTheWorkPeriodsItHolds() {
         TicketFixture f;
-        GVariables::install<DeviceInfoFunc>(std::make_unique<FixedDeviceNumber>(QStringLiteral("m1")));
+        f.world.withDeviceNumber().device().number = QStringLiteral("m1");
         f.server.workPeriods = Json::array({Json{{"WorkPeriods", Json::array({Json{{"StartDate", "a"}, {"EndDate", "b"}}})}}});
         EndOfDayService service = serviceFor(f);
         const std::optional<WorkPeriodsModel> period = waitForTask(service.getEndOfDayInfo());
@@ -102,7 +93,7 @@ private Q_SLOTS:
         QFETCH(QString, failure);
         QFETCH(bool, logged);
         TicketFixture f;
-        GVariables::install<DeviceInfoFunc>(std::make_unique<FixedDeviceNumber>(device));
+        f.world.withDeviceNumber().device().number = device;
         f.server.script(QStringLiteral("/api/helper"), HttpReply::json(body, status));
         EndOfDayService service = serviceFor(f, port);
         if (!form) service.settingsForm = [] { return std::optional<Json>(); };
@@ -117,7 +108,7 @@ private Q_SLOTS:
 
     void aStalledHelperEndsWithTheRequestTimeOut() {
         TicketFixture f;
-        GVariables::install<DeviceInfoFunc>(std::make_unique<FixedDeviceNumber>(QStringLiteral("m1")));
+        f.world.withDeviceNumber().device().number = QStringLiteral("m1");
         f.server.setFault(QStringLiteral("/api/helper"), MessageServerDouble::Fault::Stall);
         GVariables::apiService().defaultTimeOut = std::chrono::milliseconds(200);
         EndOfDayService service = serviceFor(f);

@@ -4,7 +4,7 @@
 #include "core/GVariables.h"
 #include "core/NavigationService.h"
 #include "ui/DialogService.h"
-#include "ui/GetToast.h"
+#include "state/GetToast.h"
 #include "ui/KioskScreens.h"
 #include "ui/NewCustomer.h"
 #include "models/ProductModel.h"
@@ -12,7 +12,7 @@
 #include "state/PaymentProvider.h"
 #include "ui/Calculations.h"
 #include "state/SettingProvider.h"
-#include "ui/SyncProgressModel.h"
+#include "backend/SyncProgressModel.h"
 
 #include <QTest>
 

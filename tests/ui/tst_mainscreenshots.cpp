@@ -1,7 +1,6 @@
 #include "MainScreenRig.h"
 #include "MenuCacheFixture.h"
-#include "RecordingLogService.h"
-#include "RegistryGuard.h"
+#include "TestWorld.h"
 #include "ScreenshotWindow.h"
 #include "TestMain.h"
 #include "app/ApplicationProvider.h"
@@ -36,9 +35,9 @@ private Q_SLOTS:
         QFETCH(int, height);
         QFETCH(QString, orientation);
         for (const char* variant : {"pictures", "placeholders", "offline", "basket"}) {
-            RegistryGuard guard;
-            GVariables::install<LogService>(std::make_unique<RecordingLogService>());
-            MenuCacheFixture cache;
+            TestWorld world;
+            world.withLog();
+            MenuCacheFixture cache{world};
             const bool pictures = QLatin1String(variant) != QLatin1String("placeholders");
             cache.standardMenu(pictures);
             if (pictures) {

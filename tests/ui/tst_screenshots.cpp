@@ -14,7 +14,7 @@
 #include "models/DeviceInfoModel.h"
 #include "ui/AppBarLogoModel.h"
 #include "ui/DialogService.h"
-#include "ui/GetToast.h"
+#include "state/GetToast.h"
 #include "ui/KioskScreens.h"
 #include "models/ProductModel.h"
 #include "ui/PinScreen.h"

@@ -15,7 +15,7 @@
 #include "state/PaymentProvider.h"
 #include "state/SettingProvider.h"
 #include "state/TransactionStatus.h"
-#include "ui/DialogService.h"
+#include "core/ServiceDialogs.h"
 #include "ui/KioskScreens.h"
 #include "util/AppError.h"
 #include "util/PeerInputGuard.h"
@@ -611,7 +611,7 @@ QCoro::Task<void> CcvTerminalClient::printLastTicket() {
 QPointer<RouteHandle> CcvTerminalClient::openLoadingDialog() {
     NavigationService& nav = GVariables::navigator();
     RouteHandle* before = nav.top();
-    detached(GVariables::dialogService().showFullScreenLoadingDialog(), QStringLiteral("CCV Loading Dialog"));
+    detached(GVariables::serviceDialogs().showFullScreenLoadingDialog(), QStringLiteral("CCV Loading Dialog"));
     RouteHandle* opened = nav.top();
     return opened != before ? QPointer<RouteHandle>(opened) : QPointer<RouteHandle>();
 }

@@ -4,7 +4,7 @@
 #include "payment/ccv/CcvCardOutcome.h"
 #include "payment/ccv/CcvTerminalClient.h"
 #include "state/SettingProvider.h"
-#include "ui/DialogService.h"
+#include "core/ServiceDialogs.h"
 #include "core/Detached.h"
 
 namespace {
@@ -43,7 +43,7 @@ void CcvTerminalClient::onStatusMessage(QString text, QPointer<RouteHandle> paym
     text.remove(socketFailureMark + QLatin1Char(':'));
     // The failure may come after that dialog closed itself: then nothing else is closed.
     if (paymentTypeDialog && !paymentTypeDialog->isClosed()) paymentTypeDialog->close();
-    detached(GVariables::dialogService().showCcvConnectionError(QStringLiteral("Can not connected to CCV:") + text),
+    detached(GVariables::serviceDialogs().showCcvConnectionError(QStringLiteral("Can not connected to CCV:") + text),
              QStringLiteral("CCV Connection Error"));
 }
 
@@ -66,9 +66,9 @@ QCoro::Task<void> CcvTerminalClient::onStatusAnswer(ccv::ServiceResponse answer,
     if (loading && !loading->isClosed()) loading->close();
     ++m_statusCheckCount;
     if (m_statusCheckCount > 2) {
-        DialogService::ErrorOptions options;
+        ServiceDialogs::ErrorOptions options;
         options.removeColon = false;
-        detached(GVariables::dialogService().showErrorDialog(QStringLiteral("Cannot select CCV. Please contact your administrator."), options),
+        detached(GVariables::serviceDialogs().showErrorDialog(QStringLiteral("Cannot select CCV. Please contact your administrator."), options),
                  QStringLiteral("CCV Unusable Terminal"));
         co_return;
     }

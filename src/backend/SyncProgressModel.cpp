@@ -1,4 +1,4 @@
-#include "ui/SyncProgressModel.h"
+#include "backend/SyncProgressModel.h"
 
 #include "core/NavigationService.h"
 

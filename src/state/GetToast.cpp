@@ -1,4 +1,4 @@
-#include "ui/GetToast.h"
+#include "state/GetToast.h"
 
 #include "core/GVariables.h"
 #include "state/LanguageProvider.h"
