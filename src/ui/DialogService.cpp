@@ -178,12 +178,12 @@ QCoro::Task<void> DialogService::showOrderDoneDialog() {
     GVariables::settingProvider().notify();
 }
 
-RouteHandle* DialogService::orderDoneDialog() {
-    return openRoute(dialogRoute(QStringLiteral("dialogs/AddedToBasketDialog.qml"),
-                                 {{QStringLiteral("message"), texts().addedToBasket},
-                                  {QStringLiteral("transparentBarrier"), true}},
-                                 false));
+RouteSpec DialogService::addedToBasketRoute() {
+    return dialogRoute(QStringLiteral("dialogs/AddedToBasketDialog.qml"),
+                       {{QStringLiteral("message"), texts().addedToBasket}, {QStringLiteral("transparentBarrier"), true}}, false);
 }
+
+RouteHandle* DialogService::orderDoneDialog() { return openRoute(addedToBasketRoute()); }
 
 QCoro::Task<void> DialogService::showDeleteProductDialog(std::function<QCoro::Task<void>()> deleteLine, bool isLastLine) {
     const CurrentLanguageModel& t = texts();

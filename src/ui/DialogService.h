@@ -79,6 +79,8 @@ public:
     QCoro::Task<void> showOrderDoneDialog() override;
     // The added-to-basket confirmation; the caller closes it (returned at once).
     RouteHandle* orderDoneDialog();
+    // What that confirmation shows, in the current language.
+    static RouteSpec addedToBasketRoute();
     // Deletes a basket line after a yes. Without a line to delete (no deleteLine) a yes brings
     // the something-went-wrong dialog instead. When isLastLine, the page below (the basket
     // sheet) closes too.

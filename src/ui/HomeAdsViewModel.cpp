@@ -12,8 +12,12 @@
 #include "state/LanguageProvider.h"
 #include "state/SettingProvider.h"
 #include "ui/DialogService.h"
+#include "ui/FirstUseWarmUp.h"
 #include "ui/KioskScreens.h"
+#include "ui/WindowOf.h"
 #include "util/AppError.h"
+
+#include <QQmlEngine>
 
 HomeAdsViewModel::HomeAdsViewModel(QObject* parent) : QObject(parent) {
     m_holdTimer.setSingleShot(true);
@@ -38,6 +42,14 @@ void HomeAdsViewModel::setStarting(bool starting) {
 }
 
 void HomeAdsViewModel::open() { m_holdTimer.start(inAdOrHomeDelayMs); }
+
+void HomeAdsViewModel::picturesDrawn() {
+    static bool warmedUp = false;
+    QQuickWindow* window = windowOf(this);
+    if (warmedUp || !window) return;
+    warmedUp = true;
+    detached(FirstUseWarmUp::draw(window, qmlEngine(this), {DialogService::addedToBasketRoute()}), QStringLiteral("First Use Warm Up"));
+}
 
 void HomeAdsViewModel::tap() {
     if (m_starting) return;

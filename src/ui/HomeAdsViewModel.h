@@ -25,6 +25,9 @@ public:
     // The screen has opened: inAdOrHomeDelayMs later, unless an order start began or the
     // screen has gone, the idle countdown is held.
     Q_INVOKABLE void open();
+    // The screen's pictures are in its frame: the first time in the process, what a customer's
+    // first taps show is drawn once out of sight (FirstUseWarmUp) while the screen waits.
+    Q_INVOKABLE void picturesDrawn();
     // A tap on the screen: one order start at a time. When it ends without having opened the
     // main screen, the countdown is held again.
     Q_INVOKABLE void tap();

@@ -9,10 +9,10 @@
 #include "ui/MenuViewModel.h"
 #include "ui/NextFrame.h"
 #include "ui/ScreenMetrics.h"
+#include "ui/WindowOf.h"
 #include "util/AppError.h"
 
 #include <QPointer>
-#include <QQuickItem>
 #include <exception>
 #include <utility>
 
@@ -28,12 +28,6 @@ QCoro::Task<void> quickAddOrDetail(MenuViewModel* viewModel, ProductModel produc
         co_await viewModel->addItemToBasketOrGetItemDetails(std::move(product));
     } catch (...) {
     }
-}
-
-// The window the area is drawn on: the layout item that holds it is its parent.
-QQuickWindow* windowOf(const QObject* area) {
-    const auto* item = qobject_cast<const QQuickItem*>(area->parent());
-    return item ? item->window() : nullptr;
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ Rectangle {
         route: page.routeHandle
     }
     Component.onCompleted: viewModel.open()
+    onPicturesDrawnChanged: if (picturesDrawn) viewModel.picturesDrawn()
 
     // Without an advertisement the placeholder stands in for one.
     Image {

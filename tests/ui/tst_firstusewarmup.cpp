@@ -1,0 +1,161 @@
+#include "RegistryGuard.h"
+#include "TestMain.h"
+#include "app/ApplicationProvider.h"
+#include "app/RootView.h"
+#include "core/GVariables.h"
+#include "core/NavigationService.h"
+#include "ui/DialogService.h"
+#include "ui/FirstUseWarmUp.h"
+#include "ui/KioskScreens.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTest>
+#include <atomic>
+#include <memory>
+
+namespace {
+
+QList<QQuickItem*> itemsNamed(QQuickItem* root, const QString& name) {
+    QList<QQuickItem*> found;
+    if (root->objectName() == name) found.append(root);
+    for (QQuickItem* child : root->childItems()) found += itemsNamed(child, name);
+    return found;
+}
+
+// The real root window, shown offscreen.
+struct ShownWindow {
+    QQmlApplicationEngine engine;
+    QQuickWindow* window = nullptr;
+
+    bool show() {
+        engine.load(KioskScreens::qml(QStringLiteral("Main.qml")));
+        if (engine.rootObjects().size() != 1) return false;
+        window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+        if (!window) return false;
+        window->show();
+        return QTest::qWaitForWindowExposed(window);
+    }
+};
+
+// The confirmation's drawn part while it is in the window (it stays for a few frames only),
+// as each frame is about to be made: the screen's place, whether a finger reaches it, and the
+// route stack's depth meanwhile. Watches until it goes out of scope.
+struct Sighting {
+    QObject context;
+    bool seen = false;
+    QRectF where;
+    bool enabled = false;
+    int depth = -1;
+    std::atomic<bool> inScene{false};
+    std::atomic<int> framesWithIt{0};
+
+    void watch(QQuickWindow* window) {
+        QObject::connect(window, &QQuickWindow::afterAnimating, &context, [this, window] { look(window); }, Qt::DirectConnection);
+        QObject::connect(window->contentItem(), &QQuickItem::childrenChanged, &context, [this, window] { look(window); });
+        QObject::connect(window, &QQuickWindow::frameSwapped, &context, [this] {
+            if (inScene) ++framesWithIt;
+        }, Qt::DirectConnection);
+    }
+
+    void look(QQuickWindow* window) {
+        const QList<QQuickItem*> found = itemsNamed(window->contentItem(), QStringLiteral("addedToBasket"));
+        inScene = !found.isEmpty();
+        if (found.isEmpty()) return;
+        seen = true;
+        enabled = true;
+        for (QQuickItem* item = found.constFirst(); item && item != window->contentItem(); item = item->parentItem()) {
+            enabled = enabled && item->isEnabled();
+            // The screen's own area, which holds what it draws.
+            if (item->parentItem() == window->contentItem()) where = item->mapRectToScene(item->boundingRect());
+        }
+        depth = GVariables::navigator().depth();
+    }
+};
+
+}  // namespace
+
+class FirstUseWarmUpTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        ApplicationProvider::instance().registerAll();
+        KioskScreens::registerTypes(&m_root);
+    }
+
+    // The confirmation is drawn in frames of the window, out of its area and out of reach of a
+    // finger, and is gone afterwards; the route stack never sees it.
+    void theConfirmationIsDrawnBesideTheWindowAndRemoved() {
+        RegistryGuard guard;
+        ShownWindow shown;
+        QVERIFY(shown.show());
+        QQuickWindow* window = shown.window;
+        GVariables::navigator().open(KioskScreens::splashScreen());
+        QTRY_COMPARE(itemsNamed(window->contentItem(), QStringLiteral("splashScreen")).size(), 1);
+
+        Sighting sighting;
+        sighting.watch(window);
+        auto warmUp = FirstUseWarmUp::draw(window, &shown.engine, {DialogService::addedToBasketRoute()});
+        QTRY_VERIFY(warmUp.isReady());
+        QVERIFY(sighting.seen);
+        QVERIFY2(sighting.where.width() == window->width() && sighting.where.height() == window->height() && sighting.where.right() <= 0,
+                 qPrintable(QStringLiteral("drawn at x %1 to %2").arg(sighting.where.left()).arg(sighting.where.right())));
+        QVERIFY(!sighting.enabled);
+        QCOMPARE(sighting.depth, 1);
+        QVERIFY(sighting.framesWithIt >= 1);
+        QVERIFY(itemsNamed(window->contentItem(), QStringLiteral("addedToBasket")).isEmpty());
+        QCOMPARE(GVariables::navigator().depth(), 1);
+    }
+
+    // A window that draws nothing (hidden) holds the warm-up no longer than its bounds; one
+    // that goes meanwhile ends it without touching what went with it.
+    void aWindowThatDrawsNothingOrGoesEndsIt() {
+        RegistryGuard guard;
+        const auto bound = std::exchange(FirstUseWarmUp::frameBound, std::chrono::milliseconds(50));
+        {
+            ShownWindow shown;
+            QVERIFY(shown.show());
+            shown.window->hide();
+            Sighting sighting;
+            sighting.watch(shown.window);
+            auto warmUp = FirstUseWarmUp::draw(shown.window, &shown.engine, {DialogService::addedToBasketRoute()});
+            QTRY_VERIFY_WITH_TIMEOUT(warmUp.isReady(), 2000);
+            QVERIFY(sighting.seen);
+            QVERIFY(itemsNamed(shown.window->contentItem(), QStringLiteral("addedToBasket")).isEmpty());
+        }
+        auto shown = std::make_unique<ShownWindow>();
+        QVERIFY(shown->show());
+        shown->window->hide();
+        auto sighting = std::make_unique<Sighting>();
+        sighting->watch(shown->window);
+        auto warmUp = FirstUseWarmUp::draw(shown->window, &shown->engine, {DialogService::addedToBasketRoute()});
+        QTRY_VERIFY(sighting->seen);
+        sighting.reset();
+        shown.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(warmUp.isReady(), 2000);
+        FirstUseWarmUp::frameBound = bound;
+    }
+
+    // A screen that cannot be made is passed over; the others are still drawn.
+    void aScreenThatCannotBeMadeIsPassedOver() {
+        RegistryGuard guard;
+        ShownWindow shown;
+        QVERIFY(shown.show());
+        RouteSpec missing;
+        missing.source = KioskScreens::qml(QStringLiteral("dialogs/NoSuchDialog.qml"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("NoSuchDialog")));
+        Sighting sighting;
+        sighting.watch(shown.window);
+        auto warmUp = FirstUseWarmUp::draw(shown.window, &shown.engine, {missing, DialogService::addedToBasketRoute()});
+        QTRY_VERIFY(warmUp.isReady());
+        QVERIFY(sighting.seen);
+    }
+
+private:
+    WindowsMain m_root;
+};
+
+KIOSK_TEST(FirstUseWarmUpTest)
+#include "tst_firstusewarmup.moc"
