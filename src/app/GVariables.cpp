@@ -138,6 +138,8 @@ BasketService& GVariables::basketService() { return instance<BasketService>(make
 Functions& GVariables::functions() { return instance<Functions>(make<Functions>); }
 ProductDetailService& GVariables::productDetailService() { return instance<ProductDetailService>(make<ProductDetailService>); }
 MediaServices& GVariables::mediaServices() { return instance<MediaServices>(make<MediaServices>); }
+ProductDetailReader& GVariables::productDetailReader() { return productDetailService(); }
+OrderTagPictures& GVariables::orderTagPictures() { return mediaServices(); }
 PaymentService& GVariables::paymentService() { return instance<PaymentService>(make<PaymentService>); }
 CategoryServices& GVariables::categoryServices() { return instance<CategoryServices>(make<CategoryServices>); }
 AdSettingsService& GVariables::adSettingsService() { return instance<AdSettingsService>(make<AdSettingsService>); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/OrderTagPictures.h"
 #include "models/CategoryModel.h"
 #include "models/GeneralSettingsModel.h"
 #include "models/HomeAdsResponseModel.h"
@@ -17,11 +18,10 @@
 // ("Plomet Media" in the documents folder): each record gets its local path, and, unless
 // media are skipped, the file is downloaded to it. A file is replaced only by a download
 // that succeeded; nothing is ever deleted.
-class MediaServices {
+class MediaServices : public OrderTagPictures {
 public:
     // An empty folder means the user's documents folder (tests pass a scratch one).
     explicit MediaServices(QString documentsFolder = {});
-    virtual ~MediaServices() = default;
 
     // Progress kinds.
     static inline const QString homeAdsKind = QStringLiteral("kioskHomeAds");
@@ -37,7 +37,7 @@ public:
     // no local path.
     virtual QCoro::Task<HomeAdsResponseModel> downloadMediasAndGetInfo(HomeAdsResponseModel ads, bool withMedia);
     virtual QCoro::Task<QList<CategoryModel>> downloadMediasForCategories(QList<CategoryModel> categories, bool withMedia);
-    virtual QCoro::Task<QList<OrderTagModel>> downloadMediasForOrderTags(QList<OrderTagModel> orderTags, bool withMedia);
+    QCoro::Task<QList<OrderTagModel>> downloadMediasForOrderTags(QList<OrderTagModel> orderTags, bool withMedia) override;
     // One picture each: the field takes the local path when the file was written or media are skipped.
     virtual QCoro::Task<KioskThemeSettingsModel> downloadKioskThemeMedia(KioskThemeSettingsModel theme, bool withMedia);
     virtual QCoro::Task<GeneralSettingsModel> downloadGeneralSettingsMedia(GeneralSettingsModel settings, bool withMedia);

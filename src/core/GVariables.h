@@ -37,6 +37,8 @@ class PrinterService;
 class BasketService;
 class Functions;
 class ProductDetailService;
+class ProductDetailReader;
+class OrderTagPictures;
 class MediaServices;
 class PaymentService;
 class CategoryServices;
@@ -87,6 +89,9 @@ public:
     static Functions& functions();
     static ProductDetailService& productDetailService();
     static MediaServices& mediaServices();
+    // The same objects, as the refill of the cache below them reads them.
+    static ProductDetailReader& productDetailReader();
+    static OrderTagPictures& orderTagPictures();
     static PaymentService& paymentService();
     static CategoryServices& categoryServices();
     static AdSettingsService& adSettingsService();

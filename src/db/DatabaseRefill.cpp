@@ -3,10 +3,10 @@
 // written. The caller groups the whole refill in one transaction.
 #include "core/GVariables.h"
 #include "core/LoggedOnFailure.h"
-#include "backend/MediaServices.h"
-#include "backend/ProductDetailService.h"
 #include "db/Database.h"
 #include "db/DatabaseHelper.h"
+#include "db/OrderTagPictures.h"
+#include "db/ProductDetailReader.h"
 #include "state/LanguageProvider.h"
 #include "state/SettingProvider.h"
 #include "util/AppError.h"
@@ -174,7 +174,7 @@ QCoro::Task<void> DatabaseHelper::updateCategories(QList<CategoryModel> categori
 QCoro::Task<void> DatabaseHelper::updatePortions(ProductModel product) {
     co_await loggedOnFailure(QStringLiteral("Update Portions"), [&]() -> QCoro::Task<void> {
         Database& db = database();
-        const QList<PortionModel> portions = co_await GVariables::productDetailService().getPortions(product.id);
+        const QList<PortionModel> portions = co_await GVariables::productDetailReader().getPortions(product.id);
         for (const PortionModel& portion : portions) {
             if (!portion.id) continue;
             db.insert(db.portionsTable(), portionRow(portion));
@@ -187,7 +187,7 @@ QCoro::Task<void> DatabaseHelper::updateOrderTags(ProductModel product, bool wit
         SettingProvider& settings = GVariables::settingProvider();
         if (!product.id) co_return;
         Database& db = database();
-        const QList<OrderTagModel> links = co_await GVariables::productDetailService().getOrderTags(*product.id);
+        const QList<OrderTagModel> links = co_await GVariables::productDetailReader().getOrderTags(*product.id);
         int pictures = 0;
         for (const OrderTagModel& link : links) {
             if (!link.tagGroup || !link.tagGroup->tags || link.tagGroup->tags->isEmpty()) continue;
@@ -197,7 +197,7 @@ QCoro::Task<void> DatabaseHelper::updateOrderTags(ProductModel product, bool wit
                 settings.notify();
             }
         }
-        const QList<OrderTagModel> local = co_await GVariables::mediaServices().downloadMediasForOrderTags(links, withMedia);
+        const QList<OrderTagModel> local = co_await GVariables::orderTagPictures().downloadMediasForOrderTags(links, withMedia);
         for (const OrderTagModel& link : local) {
             if (!link.id) continue;
             db.insert(db.orderTagTable(), orderTagRow(link));

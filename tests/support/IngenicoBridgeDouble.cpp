@@ -50,7 +50,9 @@ void IngenicoBridgeDouble::onConnection() {
 // character, the JSON in between parsed as it stands.
 void IngenicoBridgeDouble::onBytes(int index) {
     Connection& c = m_connections[index];
-    const QByteArray bytes = c.socket->readAll();
+    // readAll's array carries the socket's whole read chunk; the records keep only what came.
+    QByteArray bytes = c.socket->readAll();
+    bytes.squeeze();
     c.received += bytes;
     c.unframed += bytes;
     bool paid = false;

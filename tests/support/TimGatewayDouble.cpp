@@ -55,7 +55,9 @@ void TimGatewayDouble::onConnection() {
 void TimGatewayDouble::onBytes(int index) {
     static const QRegularExpression sale(QStringLiteral("^sale;-?[0-9]+\\.[0-9]+(e[-+]?[0-9]+)?$"));
     Connection& c = m_connections[index];
-    const QByteArray bytes = c.socket->readAll();
+    // readAll's array carries the socket's whole read chunk; the records keep only what came.
+    QByteArray bytes = c.socket->readAll();
+    bytes.squeeze();
     c.received += bytes;
     c.pending += bytes;
     const QByteArray message = c.pending;
