@@ -1,5 +1,5 @@
 #include "KioskRig.h"
-#include "RegistryGuard.h"
+#include "TestWorld.h"
 #include "TestMain.h"
 #include "app/ApplicationProvider.h"
 #include "core/GVariables.h"
@@ -42,7 +42,7 @@ private Q_SLOTS:
         QFETCH(int, width);
         QFETCH(int, height);
         QFETCH(bool, landscape);
-        RegistryGuard registry;
+        TestWorld registry;
         WindowsMain root;
         ApplicationProvider::instance().registerAll();
         KioskScreens::registerTypes(&root);

@@ -1,5 +1,5 @@
 #include "RecordingLogService.h"
-#include "RegistryGuard.h"
+#include "TestWorld.h"
 #include "TestMain.h"
 #include "core/GVariables.h"
 #include "core/LogService.h"
@@ -37,9 +37,9 @@ public:
 };
 
 struct Recording {
-    RegistryGuard guard;
-    RecordingLogService* log = new RecordingLogService;
-    Recording() { GVariables::install<LogService>(std::unique_ptr<LogService>(log)); }
+    TestWorld world;
+    RecordingLogService* log = nullptr;
+    Recording() { log = &world.withLog().log(); }
 };
 
 // The text of the PeerGone the task fails with; empty when it succeeds or fails otherwise.
@@ -103,7 +103,7 @@ private Q_SLOTS:
     }
 
     void aLogThatFailsItselfNeverHidesTheStepsError() {
-        RegistryGuard guard;
+        TestWorld world;
         GVariables::install<LogService>(std::make_unique<ThrowingLogService>());
         QCOMPARE(peerGoneText(loggedOnFailure(QStringLiteral("Some Step"), failLater(QStringLiteral("gone")))), QStringLiteral("gone"));
     }

@@ -1,4 +1,4 @@
-#include "RegistryGuard.h"
+#include "TestWorld.h"
 #include "TestMain.h"
 #include "RecordingLogService.h"
 #include "core/Detached.h"
@@ -174,9 +174,8 @@ private Q_SLOTS:
     }
 
     void aDetachedFlowEndedWithTheStackLogsNothing() {
-        RegistryGuard registry;
-        auto* log = new RecordingLogService;
-        GVariables::install<LogService>(std::unique_ptr<RecordingLogService>(log));
+        TestWorld registry;
+        RecordingLogService* log = &registry.withLog().log();
         auto flow = []() -> QCoro::Task<void> { co_await GVariables::navigator().push(dialog(QStringLiteral("confirm"))); };
         detached(flow(), QStringLiteral("Flow"));
         QCOMPARE(GVariables::navigator().depth(), 1);

@@ -1,5 +1,5 @@
 #include "RecordingLogService.h"
-#include "RegistryGuard.h"
+#include "TestWorld.h"
 #include "TestMain.h"
 #include "app/ApplicationProvider.h"
 #include "core/GVariables.h"
@@ -22,21 +22,20 @@ class RegistryTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void twoReadsGiveOneObject() {
-        RegistryGuard guard;
+        TestWorld world;
         QCOMPARE(&GVariables::navigator(), &GVariables::navigator());
         QCOMPARE(&GVariables::settingProvider(), &GVariables::settingProvider());
         QCOMPARE(&GVariables::logService(), &GVariables::logService());
     }
 
     void anInstalledDoubleServesEveryRead() {
-        RegistryGuard guard;
-        auto* recording = new RecordingLogService;
-        GVariables::install<LogService>(std::unique_ptr<RecordingLogService>(recording));
+        TestWorld world;
+        RecordingLogService* recording = &world.withLog().log();
         QCOMPARE(&GVariables::logService(), static_cast<LogService*>(recording));
     }
 
     void holdersAreCreatedOnlyWhenFirstRead() {
-        RegistryGuard guard;
+        TestWorld world;
         const auto& providers = ApplicationProvider::instance().providers();
         QStringList names;
         for (const auto& p : providers) names << p.name;
@@ -48,9 +47,8 @@ private Q_SLOTS:
     }
 
     void aDetachedFailureIsLoggedUnderItsStage() {
-        RegistryGuard guard;
-        auto* recording = new RecordingLogService;
-        GVariables::install<LogService>(std::unique_ptr<RecordingLogService>(recording));
+        TestWorld world;
+        RecordingLogService* recording = &world.withLog().log();
         detached(failing(), QStringLiteral("Some Step"));
         QCOMPARE(recording->events.size(), 1);
         QCOMPARE(recording->events.first().stage, QStringLiteral("Some Step"));

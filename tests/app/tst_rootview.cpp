@@ -1,4 +1,4 @@
-#include "RegistryGuard.h"
+#include "TestWorld.h"
 #include "TestMain.h"
 #include "core/GVariables.h"
 #include "core/NavigationService.h"

@@ -18,10 +18,10 @@ void registerScreens() {
 BasketWindow::BasketWindow() {
     setPlatformProfile(PlatformProfile::Desktop);
     ScreenMetrics::instance().refreshProfile();
-    GVariables::install<LogService>(std::unique_ptr<RecordingLogService>(log));
-    GVariables::install<SecureStorage>(std::unique_ptr<InMemorySecureStorage>(secure));
-    db = new DatabaseHelper(cacheFolder.path());
-    GVariables::install<DatabaseHelper>(std::unique_ptr<DatabaseHelper>(db));
+    world.withScratchFolders().withLog().withSecureStorage().withDatabase();
+    log = &world.log();
+    secure = &world.secure();
+    db = &GVariables::dbHelper();
     waitForTask(GVariables::spService().init());
     Database& d = database();
     d.insert(d.portionsTable(), PortionsTableData{.id = 11, .displayName = QStringLiteral("Normal"), .productId = 1});

@@ -1,10 +1,7 @@
 #pragma once
 
 #include "BasketLines.h"
-#include "InMemorySecureStorage.h"
-#include "RecordingLogService.h"
-#include "RegistryGuard.h"
-#include "ScratchFolders.h"
+#include "TestWorld.h"
 #include "VisibleItems.h"
 #include "core/GVariables.h"
 #include "core/NavigationService.h"
@@ -63,11 +60,9 @@ void registerScreens();
 // records in memory, preferences in a scratch folder, and the kiosk's root window offscreen
 // with a page under the sheet.
 struct BasketWindow {
-    ScratchFolders folders;
-    RegistryGuard guard;
-    QTemporaryDir cacheFolder;
-    RecordingLogService* log = new RecordingLogService;
-    InMemorySecureStorage* secure = new InMemorySecureStorage;
+    TestWorld world;
+    RecordingLogService* log = nullptr;
+    InMemorySecureStorage* secure = nullptr;
     DatabaseHelper* db = nullptr;
     std::unique_ptr<WindowsMain> root = std::make_unique<WindowsMain>();
     std::unique_ptr<QQmlApplicationEngine> engine;

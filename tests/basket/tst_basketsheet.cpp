@@ -1,4 +1,4 @@
-#include "RegistryGuard.h"
+#include "TestWorld.h"
 #include "BasketFixture.h"
 #include "TestMain.h"
 #include "models/CurrentLanguageModel.h"
@@ -170,7 +170,7 @@ private Q_SLOTS:
     }
 
     void theBadgeCountsLinesNotUnits() {
-        RegistryGuard guard;
+        TestWorld world;
         BasketProvider& basket = GVariables::basketProvider();
         basket.addItemToBasket(line(1, 11, 5.0, 3));
         basket.addItemToBasket(line(2, 12, 2.0, 1));

@@ -1,7 +1,7 @@
 #include "CcvTerminalSimulator.h"
 #include "RecordingLogService.h"
 #include "RecordingProgressSink.h"
-#include "RegistryGuard.h"
+#include "TestWorld.h"
 #include "TestMain.h"
 #include "core/GVariables.h"
 #include "payment/ccv/CCVResponseModel.h"
@@ -24,7 +24,7 @@ namespace {
 
 // A channel on 127.0.0.1 that takes the simulator as its terminal, with recording doubles.
 struct Rig {
-    RegistryGuard guard;
+    TestWorld world;
     RecordingLogService* log = nullptr;
     RecordingProgressSink sink;
     QStringList recoveries;
@@ -33,9 +33,7 @@ struct Rig {
     Sim sim;
 
     Rig() {
-        auto recording = std::make_unique<RecordingLogService>();
-        log = recording.get();
-        GVariables::install<LogService>(std::move(recording));
+        log = &world.withLog().log();
         channel.setListenAddress(QHostAddress(QHostAddress::LocalHost));
         channel.setPort(0);
         channel.setProgressSink(&sink);

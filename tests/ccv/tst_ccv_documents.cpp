@@ -1,5 +1,5 @@
 #include "RecordingLogService.h"
-#include "RegistryGuard.h"
+#include "TestWorld.h"
 #include "TestMain.h"
 #include "core/GVariables.h"
 #include "payment/ccv/CcvClock.h"
@@ -339,9 +339,8 @@ private Q_SLOTS:
     void calculateLengthComparesThePrefixWithTheFrame() {
         QFETCH(int, size);
         QFETCH(bool, equal);
-        RegistryGuard guard;
-        auto* log = new RecordingLogService;
-        GVariables::install<LogService>(std::unique_ptr<RecordingLogService>(log));
+        TestWorld world;
+        RecordingLogService* log = &world.withLog().log();
         QByteArray frame = QByteArray::fromHex("0000000a") + QByteArray(size - 4, 'x');
         QCOMPARE(CcvFrame::calculateLength(frame), equal);
         const auto events = log->eventsWithStage(QStringLiteral("CCV Length Equality"));

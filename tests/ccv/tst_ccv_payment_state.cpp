@@ -1,6 +1,6 @@
 #include "CcvTerminalSimulator.h"
 #include "RecordingLogService.h"
-#include "RegistryGuard.h"
+#include "TestWorld.h"
 #include "TestMain.h"
 #include "core/GVariables.h"
 #include "models/LanguageModel.h"
@@ -37,8 +37,8 @@ private Q_SLOTS:
     // A channel left with its own sink: the simulator's cashier display sequence of a sale
     // becomes the payment state's progress texts and statuses.
     void theDisplaySequenceReachesThePaymentState() {
-        RegistryGuard guard;
-        GVariables::install<LogService>(std::make_unique<RecordingLogService>());
+        TestWorld world;
+        world.withLog();
         useDutch();
         PaymentProvider& payment = GVariables::paymentProvider();
         QStringList seen;
@@ -71,7 +71,7 @@ private Q_SLOTS:
 
     // Each report lands on the registry's payment state as it is at that moment.
     void eachReportSetsThePaymentState() {
-        RegistryGuard guard;
+        TestWorld world;
         CcvPaymentStateSink sink;
         sink.transactionStatus(4, QStringLiteral("Declined"));
         QCOMPARE(GVariables::paymentProvider().status(), 4);

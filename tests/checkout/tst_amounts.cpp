@@ -3,7 +3,7 @@
 #include "IngenicoBridgeDouble.h"
 #include "RecordingLogService.h"
 #include "RecordingProcessLauncher.h"
-#include "RegistryGuard.h"
+#include "TestWorld.h"
 #include "TestMain.h"
 #include "TimGatewayDouble.h"
 #include "core/GVariables.h"
@@ -47,8 +47,8 @@ void choose(PaymentTypeEnum kind, const QString& name, const Json& customData) {
 }
 
 struct World {
-    RegistryGuard guard;
-    World() { GVariables::install<LogService>(std::make_unique<RecordingLogService>()); }
+    TestWorld world;
+    World() { world.withLog(); }
 };
 
 }  // namespace

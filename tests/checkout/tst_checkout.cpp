@@ -1,7 +1,7 @@
 #include "CheckoutWorld.h"
 #include "InMemorySecureStorage.h"
 #include "LogCollectorDouble.h"
-#include "RegistryGuard.h"
+#include "TestWorld.h"
 #include "ScratchFolders.h"
 #include "TestMain.h"
 #include "app/ApplicationProvider.h"
@@ -234,8 +234,8 @@ private Q_SLOTS:
         }
         // The kiosk comes back; so does the collector.
         collector.clearScripts();
-        RegistryGuard restarted;
-        GVariables::install<SecureStorage>(std::make_unique<InMemorySecureStorage>());
+        TestWorld restarted;
+        restarted.withSecureStorage();
         CollectorLogService* log = realLog(std::chrono::milliseconds(50));
         QTRY_VERIFY_WITH_TIMEOUT(collector.eventsWithStage(QStringLiteral("Paid Order Not Sent")).size() == 1, 5000);
         QTRY_COMPARE(log->waiting(), 0);

@@ -1,6 +1,6 @@
 #include "DbTestSupport.h"
 #include "RecordingLogService.h"
-#include "RegistryGuard.h"
+#include "TestWorld.h"
 #include "SqliteProbe.h"
 #include "TestMain.h"
 #include "util/WaitForTask.h"
@@ -40,13 +40,13 @@ QString tagGroupJson(qint64 id, const char* velmoName) {
 
 // One case's registry: a recording log service and the helper over a temporary folder.
 struct Fixture {
-    RegistryGuard guard;
+    TestWorld world;
     TempCacheFolder tmp;
-    RecordingLogService* log = new RecordingLogService;
+    RecordingLogService* log = nullptr;
     DatabaseHelper* helper = new DatabaseHelper(tmp.dir.path());
 
     Fixture() {
-        GVariables::install<LogService>(std::unique_ptr<RecordingLogService>(log));
+        log = &world.withLog().log();
         GVariables::install<DatabaseHelper>(std::unique_ptr<DatabaseHelper>(helper));
     }
     Database& db() { return *waitForTask(helper->getDatabase()); }
@@ -95,7 +95,7 @@ class DatabaseReadsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void theFileIsDbSqliteInTheDocumentsFolder() {
-        RegistryGuard guard;
+        TestWorld world;
         QStandardPaths::setTestModeEnabled(true);
         DatabaseHelper helper;
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

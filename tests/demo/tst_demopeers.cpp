@@ -7,7 +7,7 @@
 #include "FixedDeviceNumber.h"
 #include "InMemorySecureStorage.h"
 #include "RecordingLogService.h"
-#include "RegistryGuard.h"
+#include "TestWorld.h"
 #include "ScratchFolders.h"
 #include "SettingsInEnvironment.h"
 #include "TestMain.h"
@@ -47,22 +47,18 @@ namespace {
 struct FreshKiosk {
     QTemporaryDir receipts;
     DemoPeers peers{receipts.path()};
-    ScratchFolders folders;
-    RegistryGuard guard;
-    QTemporaryDir documents;
-    std::optional<SettingsInEnvironment> settings;
-    RecordingLogService* log = new RecordingLogService;
-    InMemorySecureStorage* secure = new InMemorySecureStorage;
+    TestWorld world;
+    RecordingLogService* log = nullptr;
+    InMemorySecureStorage* secure = nullptr;
 
     FreshKiosk() {
+        world.withScratchFolders();
         QString error;
         if (!peers.start(&error)) qFatal("%s", qPrintable(error));
-        settings.emplace(peers.kioskSettings());
-        GVariables::install<LogService>(std::unique_ptr<LogService>(log));
-        GVariables::install<SecureStorage>(std::unique_ptr<SecureStorage>(secure));
-        GVariables::install<DatabaseHelper>(std::make_unique<DatabaseHelper>(documents.path()));
-        GVariables::install<MediaServices>(std::make_unique<MediaServices>(documents.path()));
-        GVariables::install<DeviceInfoFunc>(std::make_unique<FixedDeviceNumber>());
+        world.withSettings(peers.kioskSettings()).withLog().withSecureStorage().withDatabase().withDeviceNumber();
+        log = &world.log();
+        secure = &world.secure();
+        world.install<MediaServices>(std::make_unique<MediaServices>(world.documents()));
         waitForTask(GVariables::spService().init());
     }
     ~FreshKiosk() {

@@ -1,5 +1,5 @@
 #include "InMemorySecureStorage.h"
-#include "RegistryGuard.h"
+#include "TestWorld.h"
 #include "TestMain.h"
 #include "app/ApplicationProvider.h"
 #include "core/Functions.h"
@@ -208,9 +208,9 @@ private Q_SLOTS:
         QFETCH(int, width);
         QFETCH(int, height);
         QFETCH(double, boxHeight);
-        RegistryGuard guard;
+        TestWorld world;
         // The settings screen reads secure records; they stay in memory here.
-        GVariables::install<SecureStorage>(std::make_unique<InMemorySecureStorage>());
+        world.withSecureStorage();
         holdStaffPin(QStringLiteral("2468"));
         QQmlApplicationEngine engine;
         engine.load(KioskScreens::qml(QStringLiteral("Main.qml")));

@@ -1,7 +1,6 @@
 #include "LoopbackHttpServer.h"
 #include "RecordingLogService.h"
-#include "RegistryGuard.h"
-#include "ScratchFolders.h"
+#include "TestWorld.h"
 #include "TestMain.h"
 #include "core/Functions.h"
 #include "core/GVariables.h"
@@ -35,19 +34,16 @@ public:
 
 // The update server on loopback, a recording launcher and a process end that only records.
 struct UpdateWorld {
-    ScratchFolders folders;
-    RegistryGuard guard;
+    TestWorld world;
     RecordingLogService* log = nullptr;
     RecordingLauncher* launcher = nullptr;
     LoopbackHttpServer server;
     QList<int> exits;
 
     UpdateWorld() {
-        auto recording = std::make_unique<RecordingLogService>();
-        log = recording.get();
-        GVariables::install<LogService>(std::move(recording));
+        log = &world.withScratchFolders().withLog().log();
         server.listen();
-        qputenv("KIOSK_UPDATE_BASEURL", server.url().toString().toUtf8());
+        world.withSettings({{QStringLiteral("update/baseUrl"), server.url().toString()}});
         GVariables::functions().processEnder = [this](int code) { exits.append(code); };
         KioskUpdateCheck& check = GVariables::settingServices().updateCheck;
         auto recorder = std::make_unique<RecordingLauncher>();
@@ -57,10 +53,6 @@ struct UpdateWorld {
         RouteSpec page;
         page.source = QUrl(QStringLiteral("qrc:/settings"));
         GVariables::navigator().open(page);
-    }
-    ~UpdateWorld() {
-        qunsetenv("KIOSK_UPDATE_BASEURL");
-        qunsetenv("KIOSK_UPDATE_UPDATERPROGRAM");
     }
     void own(const QString& version) {
         GVariables::settingServices().updateCheck.applicationVersion = [version] { return version; };
@@ -151,7 +143,7 @@ private Q_SLOTS:
 
     void theUpdaterComesFromTheSetting() {
         UpdateWorld world;
-        qputenv("KIOSK_UPDATE_UPDATERPROGRAM", "updater/run-update");
+        world.world.withSettings({{QStringLiteral("update/updaterProgram"), QStringLiteral("updater/run-update")}});
         world.server.script(manifestPath, HttpReply::json("{\"version\":\"3.0.0\"}"));
         world.own(QStringLiteral("2.9.9"));
         QCOMPARE(world.check(false), QString());

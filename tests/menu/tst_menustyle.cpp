@@ -1,4 +1,4 @@
-#include "RegistryGuard.h"
+#include "TestWorld.h"
 #include "TestMain.h"
 #include "state/SettingProvider.h"
 #include "ui/MenuMetrics.h"
@@ -118,7 +118,7 @@ private Q_SLOTS:
     }
 
     void theThemeHasItsDefaults() {
-        RegistryGuard guard;
+        TestWorld world;
         const MenuTheme none = MenuTheme::of(std::nullopt);
         QCOMPARE(none, MenuTheme::of(SettingsModel{}));
         QCOMPARE(none, MenuTheme::of(withTheme(KioskTheme{})));
@@ -135,7 +135,7 @@ private Q_SLOTS:
     }
 
     void theThemeValuesApply() {
-        RegistryGuard guard;
+        TestWorld world;
         KioskTheme theme;
         theme.backgroundColor = QStringLiteral("FAFAF0");
         theme.categoryTextColor = QStringLiteral("101010");
@@ -167,7 +167,7 @@ private Q_SLOTS:
     }
     void aValueThatIsNoColourFallsBackToItsDefault() {
         QFETCH(QString, value);
-        RegistryGuard guard;
+        TestWorld world;
         KioskTheme theme;
         theme.backgroundColor = value;
         theme.categoryTextColor = value;
@@ -187,7 +187,7 @@ private Q_SLOTS:
     void transparencyStaysWithinAWholeCard() {
         QFETCH(qint64, transparency);
         QFETCH(int, alpha);
-        RegistryGuard guard;
+        TestWorld world;
         KioskTheme theme;
         theme.transparency = transparency;
         QCOMPARE(MenuTheme::of(withTheme(theme)).categoryBackgroundColor.alpha(), alpha);

@@ -1,4 +1,4 @@
-#include "RegistryGuard.h"
+#include "TestWorld.h"
 #include "TestMain.h"
 #include "core/GVariables.h"
 #include "models/CurrentLanguageModel.h"
@@ -94,7 +94,7 @@ private Q_SLOTS:
     void englishDefaults() {
         QFETCH(QString, field);
         QFETCH(QString, english);
-        RegistryGuard registry;
+        TestWorld registry;
         const QByteArray name = field.toLatin1();
         QCOMPARE(read(CurrentLanguageModel{}, name.constData()), english);
         QCOMPARE(read(GVariables::languageProvider().currentLanguage(), name.constData()), english);
@@ -236,7 +236,7 @@ private Q_SLOTS:
 
     // Bindings follow a new catalogue; a write from QML leaves the text and adds nothing.
     void qmlBindingsFollowAndCannotWrite() {
-        RegistryGuard registry;
+        TestWorld registry;
         LanguageProvider& provider = GVariables::languageProvider();
         QCOMPARE(provider.property("texts").value<QObject*>(), static_cast<QObject*>(&provider.texts()));
 

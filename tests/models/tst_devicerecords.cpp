@@ -1,6 +1,6 @@
 #include "RecordTestSupport.h"
 #include "RecordingLogService.h"
-#include "RegistryGuard.h"
+#include "TestWorld.h"
 #include "TestMain.h"
 #include "core/GVariables.h"
 #include "models/DeviceInfoModel.h"
@@ -42,9 +42,9 @@ const QHash<QString, Reader>& readers() {
 
 // Every case starts with a recording log service in the registry.
 struct Recording {
-    RegistryGuard guard;
-    RecordingLogService* log = new RecordingLogService;
-    Recording() { GVariables::install<LogService>(std::unique_ptr<LogService>(log)); }
+    TestWorld world;
+    RecordingLogService* log = nullptr;
+    Recording() { log = &world.withLog().log(); }
 };
 
 class FailingLogService : public LogService {
@@ -282,7 +282,7 @@ private Q_SLOTS:
     }
 
     void aFailingLogNeverReachesTheConversion() {
-        RegistryGuard guard;
+        TestWorld world;
         GVariables::install<LogService>(std::make_unique<FailingLogService>());
         // Both events fail to send; the detached guard says so on the console only.
         QTest::ignoreMessage(QtWarningMsg, "A detached task and its log both failed");

@@ -1,5 +1,5 @@
 #include "RecordingLogService.h"
-#include "RegistryGuard.h"
+#include "TestWorld.h"
 #include "TestMain.h"
 #include "core/GVariables.h"
 #include "models/UsbPrinterDevice.h"
@@ -342,7 +342,7 @@ class RecordFormsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void everyRecordReadsAndWritesAsRecorded() {
-        RegistryGuard guard;
+        TestWorld world;
         gLog = new RecordingLogService;
         GVariables::install<LogService>(std::unique_ptr<LogService>(gLog));
 

@@ -1,4 +1,4 @@
-#include "RegistryGuard.h"
+#include "TestWorld.h"
 #include "TestMain.h"
 #include "app/ApplicationProvider.h"
 #include "core/GVariables.h"
@@ -154,7 +154,7 @@ private:
     }
 
     WindowsMain m_root;
-    std::optional<RegistryGuard> m_guard;
+    std::optional<TestWorld> m_guard;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow* m_window = nullptr;
 };

@@ -1,7 +1,7 @@
 #include "EscPosDecoder.h"
 #include "InMemorySecureStorage.h"
 #include "RecordingLogService.h"
-#include "RegistryGuard.h"
+#include "TestWorld.h"
 #include "SilentTcpListener.h"
 #include "TcpPrinterDouble.h"
 #include "TestMain.h"
@@ -95,8 +95,8 @@ DeviceInfoModel device(std::optional<QString> type, std::optional<QString> addre
 }
 
 struct Fixture {
-    RegistryGuard guard;
-    RecordingLogService* log = new RecordingLogService;
+    TestWorld world;
+    RecordingLogService* log = nullptr;
     TcpPrinterDouble printer;
     PrinterService service;
     FakeUsbPort* usb = new FakeUsbPort;
@@ -108,7 +108,7 @@ struct Fixture {
     Fixture() {
         qputenv("KIOSK_RECEIPT_RECEIPTHEADERWEBADDRESS", "www.velmo.test");
         qputenv("KIOSK_RECEIPT_RECEIPTHEADERPHONE", "+90 212 555 0100");
-        GVariables::install<LogService>(std::unique_ptr<RecordingLogService>(log));
+        log = &world.withLog().log();
         printer.listen();
         record = device(QStringLiteral("network"), printer.host());
         service.networkPort = printer.port();
@@ -158,11 +158,11 @@ public:
 // The fixture's service with the hooks as the kiosk has them: the stored device record, the
 // chosen USB printer, the basket, the error dialog and inAdOrHome of the registry.
 struct KioskStateFixture : Fixture {
-    InMemorySecureStorage* storage = new InMemorySecureStorage;
+    InMemorySecureStorage* storage = nullptr;
     RecordingDialogService* dialogs = new RecordingDialogService;
 
     KioskStateFixture() {
-        GVariables::install<SecureStorage>(std::unique_ptr<InMemorySecureStorage>(storage));
+        storage = &world.withSecureStorage().secure();
         GVariables::install<DialogService>(std::unique_ptr<RecordingDialogService>(dialogs));
         const PrinterService kiosk;
         service.readDeviceInfo = kiosk.readDeviceInfo;
@@ -670,7 +670,7 @@ private Q_SLOTS:
     }
 
     void theRegistryHoldsOnePrinterService() {
-        RegistryGuard guard;
+        TestWorld world;
         QCOMPARE(&GVariables::printerService(), &GVariables::printerService());
         QCOMPARE(GVariables::printerService().networkPort, quint16(9100));
         QCOMPARE(GVariables::printerService().connectTimeout, std::chrono::milliseconds(5000));

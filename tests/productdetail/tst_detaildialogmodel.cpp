@@ -1,5 +1,5 @@
 #include "ProductDetailFixtures.h"
-#include "RecordingLogService.h"
+#include "TestWorld.h"
 #include "TestMain.h"
 #include "core/GVariables.h"
 #include "core/NavigationService.h"
@@ -16,6 +16,7 @@
 #include "util/WaitForTask.h"
 
 #include <QTest>
+#include <optional>
 
 using namespace ProductDetailFixtures;
 
@@ -64,16 +65,18 @@ void setOrderTagGroupsSetting(std::optional<qint64> value) {
 // a window.
 class DetailDialogModelTest : public QObject {
     Q_OBJECT
+    std::optional<TestWorld> m_world;  // one per case
+
 private Q_SLOTS:
     void init() {
-        GVariables::clear();
-        GVariables::install<LogService>(std::make_unique<RecordingLogService>());
+        m_world.emplace();
+        m_world->withLog();
         ScreenMetrics::instance().setScreenSize(1080, 1920);
         setPlatformProfile(PlatformProfile::Desktop);
         nav().open(page());
     }
     void cleanup() {
-        GVariables::clear();
+        m_world.reset();
         setPlatformProfile(PlatformProfile::Desktop);
     }
 

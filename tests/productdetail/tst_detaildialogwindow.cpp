@@ -1,6 +1,6 @@
 #include "ProductDetailFixtures.h"
 #include "RecordingLogService.h"
-#include "RegistryGuard.h"
+#include "TestWorld.h"
 #include "TestMain.h"
 #include "VisibleItems.h"
 #include "app/ApplicationProvider.h"
@@ -20,6 +20,7 @@
 #include <QQuickWindow>
 #include <QScopeGuard>
 #include <QTest>
+#include <optional>
 #include <memory>
 
 using namespace ProductDetailFixtures;
@@ -58,14 +59,16 @@ ProductModel burger() {
 // objectNames of its controls, portrait and landscape.
 class DetailDialogWindowTest : public QObject {
     Q_OBJECT
+    std::optional<TestWorld> m_world;  // one per case
+
 private Q_SLOTS:
     void initTestCase() {
         ApplicationProvider::instance().registerAll();
         KioskScreens::registerTypes(&m_root);
     }
     void init() {
-        GVariables::clear();
-        GVariables::install<LogService>(std::make_unique<RecordingLogService>());
+        m_world.emplace();
+        m_world->withLog();
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_engine->load(KioskScreens::qml(QStringLiteral("Main.qml")));
         QCOMPARE(m_engine->rootObjects().size(), 1);
@@ -74,7 +77,7 @@ private Q_SLOTS:
     }
     void cleanup() {
         m_engine.reset();
-        GVariables::clear();
+        m_world.reset();
     }
 
     void choosingAndAdding_data() {

@@ -1,5 +1,5 @@
 #include "ProductDetailFixtures.h"
-#include "RegistryGuard.h"
+#include "TestWorld.h"
 #include "TestMain.h"
 #include "core/GVariables.h"
 #include "state/BasketProvider.h"

@@ -1,6 +1,6 @@
 #include "RecordingDialogService.h"
 #include "RecordingLogService.h"
-#include "RegistryGuard.h"
+#include "TestWorld.h"
 #include "util/WaitForTask.h"
 #include "TestMain.h"
 #include "core/GVariables.h"
@@ -158,7 +158,7 @@ private Q_SLOTS:
     }
 
     void theQuantityControl() {
-        RegistryGuard guard;
+        TestWorld world;
         QStringList events;
         GVariables::install<DialogService>(std::make_unique<RecordingDialogService>(&events));
         BasketProvider& basket = GVariables::basketProvider();
@@ -194,7 +194,7 @@ private Q_SLOTS:
     }
 
     void clearingTellsTheSettingsState() {
-        RegistryGuard guard;
+        TestWorld world;
         GVariables::basketProvider().addItemToBasket(product(1, 10, 5.0, 1));
         QSignalSpy settings(&GVariables::settingProvider(), &SettingProvider::changed);
         QSignalSpy basket(&GVariables::basketProvider(), &BasketProvider::changed);
@@ -205,9 +205,8 @@ private Q_SLOTS:
     }
 
     void theServiceWrapsEveryLineChange() {
-        RegistryGuard guard;
-        auto* log = new RecordingLogService;
-        GVariables::install<LogService>(std::unique_ptr<RecordingLogService>(log));
+        TestWorld world;
+        RecordingLogService* log = &world.withLog().log();
         BasketService& service = GVariables::basketService();
         waitForTask(service.addProductToBasket(product(1, 10, 5.0, 2)));
         waitForTask(service.addProductToBasket(product(1, 10, 5.0, 2)));

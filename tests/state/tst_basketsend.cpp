@@ -1,6 +1,6 @@
 #include "InMemorySecureStorage.h"
 #include "RecordingDialogService.h"
-#include "RegistryGuard.h"
+#include "TestWorld.h"
 #include "util/WaitForTask.h"
 #include "TestMain.h"
 #include "core/GVariables.h"
@@ -155,10 +155,10 @@ private Q_SLOTS:
 
     void withoutAPointOfSaleTheSendFailsClearly() {
         events.clear();
-        RegistryGuard guard;
+        TestWorld world;
         GVariables::install<DialogService>(std::make_unique<RecordingDialogService>(&events));
         GVariables::install<LogService>(std::make_unique<OrderedLog>(&events));
-        GVariables::install<SecureStorage>(std::make_unique<InMemorySecureStorage>());  // no connection stored
+        world.withSecureStorage();  // no connection stored
         GVariables::navigator().open({QUrl(QStringLiteral("qrc:/test/basket"))});
         waitForTask(GVariables::basketService().syncBasketToApi());
         QVERIFY(events.contains(QStringLiteral("error dialog: Terminal Information Not Found")));

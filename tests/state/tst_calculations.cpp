@@ -1,5 +1,5 @@
 #include "RecordingLogService.h"
-#include "RegistryGuard.h"
+#include "TestWorld.h"
 #include "util/WaitForTask.h"
 #include "TestMain.h"
 #include "core/GVariables.h"
@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 namespace {
 
@@ -61,6 +62,8 @@ ProductModel line() {
 
 class CalculationsTest : public QObject {
     Q_OBJECT
+    std::optional<TestWorld> m_world;  // one per case
+
 
     QTemporaryDir pictures;
     QString wide, tall, square, corrupt, missing;
@@ -91,7 +94,8 @@ private Q_SLOTS:
         file.close();
         missing = pictures.filePath(QStringLiteral("never-downloaded.jpg"));
     }
-    void cleanup() { GVariables::clear(); }
+    void init() { m_world.emplace(); }
+    void cleanup() { m_world.reset(); }
 
     void screenSides() {
         ScreenMetrics::instance().setScreenSize(800, 1280);
@@ -138,8 +142,7 @@ private Q_SLOTS:
     }
 
     void advertisementsFitTheOrientation() {
-        auto* log = new RecordingLogService;
-        GVariables::install<LogService>(std::unique_ptr<RecordingLogService>(log));
+        RecordingLogService* log = &m_world->withLog().log();
         SettingProvider& settings = GVariables::settingProvider();
         settings.orientationNotifyDelayMs = 0;
         const Calculations& c = GVariables::calculations();
@@ -204,8 +207,7 @@ private Q_SLOTS:
     }
 
     void failingStepsStillClearTheBasket() {
-        auto* log = new RecordingLogService;
-        GVariables::install<LogService>(std::unique_ptr<RecordingLogService>(log));
+        RecordingLogService* log = &m_world->withLog().log();
         GVariables::install<LanguageService>(std::make_unique<FailingLanguageService>());
         Calculations& c = GVariables::calculations();
         c.homeAdsReader = []() -> QCoro::Task<QList<Ads>> {

@@ -1,4 +1,4 @@
-#include "RegistryGuard.h"
+#include "TestWorld.h"
 #include "TestMain.h"
 #include "core/GVariables.h"
 #include "platform/PlatformProfile.h"
@@ -259,7 +259,7 @@ private Q_SLOTS:
     }
 
     void everyHolderIsAQmlSingletonWithOneSignal() {
-        RegistryGuard guard;
+        TestWorld world;
         const QList<QObject*> holders = {&GVariables::settingProvider(), &GVariables::paymentProvider(),
                                          &GVariables::signalStatusProvider(), &GVariables::screenProvider(),
                                          &GVariables::menuNavigationProvier()};

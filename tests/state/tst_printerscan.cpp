@@ -1,5 +1,5 @@
 #include "FakePrinterDiscovery.h"
-#include "RegistryGuard.h"
+#include "TestWorld.h"
 #include "util/WaitForTask.h"
 #include "TestMain.h"
 #include "core/GVariables.h"
@@ -71,7 +71,7 @@ private Q_SLOTS:
     }
 
     void theLogSwitchIsWrittenThenNotified() {
-        RegistryGuard guard;
+        TestWorld world;
         QStandardPaths::setTestModeEnabled(true);
         SPService& prefs = GVariables::spService();
         waitForTask(prefs.init());
@@ -87,7 +87,7 @@ private Q_SLOTS:
     }
 
     void anUnwritablePreferenceFailsWithoutNotifying() {
-        RegistryGuard guard;  // preferences never loaded: the write cannot happen
+        TestWorld world;  // preferences never loaded: the write cannot happen
         SettingProvider s;
         QSignalSpy spy(&s, &SettingProvider::changed);
         QVERIFY_THROWS_EXCEPTION(AppError, waitForTask(s.changeLogStatus(false)));

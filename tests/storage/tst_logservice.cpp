@@ -1,8 +1,7 @@
 #include "CloudLogsTableDouble.h"
 #include "LogCollectorDouble.h"
 #include "InMemorySecureStorage.h"
-#include "RegistryGuard.h"
-#include "ScratchFolders.h"
+#include "TestWorld.h"
 #include "TestMain.h"
 #include "util/WaitForTask.h"
 #include "app/ClefEvent.h"
@@ -63,8 +62,7 @@ quint16 closedPort() {
 class LogServiceTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<RegistryGuard> m_registry;
-    std::unique_ptr<ScratchFolders> m_folders;
+    std::unique_ptr<TestWorld> m_world;
     std::unique_ptr<LogCollectorDouble> m_collector;
     std::unique_ptr<CloudLogsTableDouble> m_cloud;
     QList<QString> m_arrivals;  // "cloud" or "collector", in the order the requests came in
@@ -83,8 +81,8 @@ private Q_SLOTS:
     void cleanupTestCase() { QCoreApplication::setApplicationVersion({}); }
 
     void init() {
-        m_registry = std::make_unique<RegistryGuard>();
-        m_folders = std::make_unique<ScratchFolders>();
+        m_world = std::make_unique<TestWorld>();
+        m_world->withScratchFolders();
         m_collector = std::make_unique<LogCollectorDouble>();
         m_cloud = std::make_unique<CloudLogsTableDouble>(QStringLiteral("test-admin-secret"));
         QVERIFY(m_collector->listen() && m_cloud->listen());
@@ -92,7 +90,7 @@ private Q_SLOTS:
         connect(m_collector.get(), &LoopbackHttpServer::requestReceived, this, [this] { m_arrivals << QStringLiteral("collector"); });
         connect(m_cloud.get(), &LoopbackHttpServer::requestReceived, this, [this] { m_arrivals << QStringLiteral("cloud"); });
 
-        GVariables::install<SecureStorage>(std::make_unique<InMemorySecureStorage>());
+        m_world->withSecureStorage();
         GVariables::install<DeviceInfoFunc>(std::make_unique<FixedDevice>());
         auto log = std::make_unique<CollectorLogService>();
         log->collectorHost = m_collector->host();
@@ -108,10 +106,9 @@ private Q_SLOTS:
     }
     void cleanup() {
         qInstallMessageHandler(g_previousHandler);
-        m_registry.reset();
+        m_world.reset();
         m_collector.reset();
         m_cloud.reset();
-        m_folders.reset();
     }
 
     void aPlainEventHasTheTenPropertiesInOrder() {

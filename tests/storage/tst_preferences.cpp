@@ -1,4 +1,4 @@
-#include "RegistryGuard.h"
+#include "TestWorld.h"
 #include "StorageFixture.h"
 #include "TestMain.h"
 #include "models/LanguageModel.h"
@@ -101,8 +101,8 @@ private Q_SLOTS:
 
     void aFormRecordThatCannotMoveStaysWhereItIs() {
         // Losing the staff's connection settings would be worse than one more start in clear.
-        RegistryGuard registry;
-        ScratchFolders folders;
+        TestWorld registry;
+        registry.withScratchFolders();
         class LockedKeyring : public SecureStorage {
         public:
             QCoro::Task<std::optional<QString>> read(QString) override { co_return std::nullopt; }
@@ -167,8 +167,8 @@ private Q_SLOTS:
     void aStoredValueOfTheWrongFormFailsItsRead() {
         QFETCH(QString, key);
         QFETCH(QString, stored);
-        RegistryGuard registry;
-        ScratchFolders folders;
+        TestWorld registry;
+        registry.withScratchFolders();
         class NoSecrets : public SecureStorage {
         public:
             QCoro::Task<std::optional<QString>> read(QString) override { co_return std::nullopt; }
@@ -188,8 +188,8 @@ private Q_SLOTS:
     }
 
     void aReadBeforeInitFails() {
-        RegistryGuard registry;
-        ScratchFolders folders;
+        TestWorld registry;
+        registry.withScratchFolders();
         QVERIFY_THROWS_EXCEPTION(AppError, GVariables::spService().getLogStatus());
     }
 };

@@ -1,6 +1,6 @@
 #include "IngenicoBridgeDouble.h"
 #include "RecordingLogService.h"
-#include "RegistryGuard.h"
+#include "TestWorld.h"
 #include "SilentTcpListener.h"
 #include "TerminalTestKit.h"
 #include "TestMain.h"
@@ -42,15 +42,13 @@ Tags tag(double price, qint64 count) {
 // One case's world: a fresh registry, a recording log, the bridge double and a client
 // pointed at it.
 struct Bench {
-    RegistryGuard guard;
+    TestWorld world;
     RecordingLogService* log = nullptr;
     IngenicoBridgeDouble bridge;
     std::unique_ptr<IngenicoBridgeClient> client;
 
     Bench() {
-        auto recording = std::make_unique<RecordingLogService>();
-        log = recording.get();
-        GVariables::install<LogService>(std::move(recording));
+        log = &world.withLog().log();
         if (!bridge.listen()) qFatal("the bridge double could not listen");
         client = std::make_unique<IngenicoBridgeClient>();
         client->port = bridge.port();
@@ -78,7 +76,7 @@ private Q_SLOTS:
     }
 
     void theRegistryHoldsTheBridgeClient() {
-        RegistryGuard guard;
+        TestWorld world;
         QVERIFY(dynamic_cast<IngenicoBridgeClient*>(&GVariables::ingenicoPaymentService()));
     }
 
@@ -105,7 +103,7 @@ private Q_SLOTS:
         QFETCH(qint64, tagCount);
         QFETCH(qint64, quantity);
         QFETCH(QString, expected);
-        RegistryGuard guard;
+        TestWorld world;
         QList<Tags> tags;
         if (tagCount > 0) tags.append(tag(tagPrice, tagCount));
         ProductModel p = line(QStringLiteral("Tea"), price, quantity, tags);

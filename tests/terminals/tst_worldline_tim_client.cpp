@@ -1,6 +1,6 @@
 #include "RecordingLogService.h"
 #include "RecordingProcessLauncher.h"
-#include "RegistryGuard.h"
+#include "TestWorld.h"
 #include "SilentTcpListener.h"
 #include "TerminalTestKit.h"
 #include "TestMain.h"
@@ -24,16 +24,14 @@ namespace {
 // One case's world: a fresh registry, a recording log, the gateway double, a launcher that
 // starts nothing and a client pointed at both.
 struct Bench {
-    RegistryGuard guard;
+    TestWorld world;
     RecordingLogService* log = nullptr;
     RecordingProcessLauncher* launcher = nullptr;
     TimGatewayDouble gateway;
     std::unique_ptr<WorldLineTimGatewayClient> client;
 
     Bench() {
-        auto recording = std::make_unique<RecordingLogService>();
-        log = recording.get();
-        GVariables::install<LogService>(std::move(recording));
+        log = &world.withLog().log();
         if (!gateway.listen()) qFatal("the gateway double could not listen");
         auto fake = std::make_unique<RecordingProcessLauncher>();
         launcher = fake.get();
@@ -73,7 +71,7 @@ private Q_SLOTS:
     }
 
     void theRegistryHoldsTheGatewayClient() {
-        RegistryGuard guard;
+        TestWorld world;
         QVERIFY(dynamic_cast<WorldLineTimGatewayClient*>(&GVariables::worldLineTimPaymentService()));
     }
 
@@ -505,10 +503,8 @@ private Q_SLOTS:
         script.close();
         QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
 
-        RegistryGuard guard;
-        auto recording = std::make_unique<RecordingLogService>();
-        RecordingLogService* log = recording.get();
-        GVariables::install<LogService>(std::move(recording));
+        TestWorld world;
+        RecordingLogService* log = &world.withLog().log();
         TimGatewayDouble gateway;
         QVERIFY(gateway.listen());
         qputenv("KIOSK_WORLDLINETIM_GATEWAYPROGRAM", program.toUtf8());

@@ -2,7 +2,7 @@
 #include "CustomerLanguageRows.h"
 #include "InMemorySecureStorage.h"
 #include "RecordingLogService.h"
-#include "RegistryGuard.h"
+#include "TestWorld.h"
 #include "ScreenshotWindow.h"
 #include "TestMain.h"
 #include "app/ApplicationProvider.h"
@@ -54,14 +54,10 @@ private Q_SLOTS:
         QFETCH(int, width);
         QFETCH(int, height);
         QFETCH(QString, orientation);
-        RegistryGuard guard;
-        GVariables::install<LogService>(std::make_unique<RecordingLogService>());
-        auto* secure = new InMemorySecureStorage;
-        GVariables::install<SecureStorage>(std::unique_ptr<InMemorySecureStorage>(secure));
-        QTemporaryDir cache;
-        auto* db = new DatabaseHelper(cache.path());
-        GVariables::install<DatabaseHelper>(std::unique_ptr<DatabaseHelper>(db));
-        Database& d = *waitForTask(db->getDatabase());
+        TestWorld world;
+        world.withLog().withSecureStorage().withDatabase();
+        InMemorySecureStorage* secure = &world.secure();
+        Database& d = *waitForTask(GVariables::dbHelper().getDatabase());
         d.insert(d.portionsTable(), PortionsTableData{.id = 11, .displayName = QStringLiteral("Large"), .productId = 1});
         d.insert(d.portionsTable(), PortionsTableData{.id = 21, .displayName = QStringLiteral("0.5 l"), .productId = 2});
         storeCustomerLanguages({{1, "en", "Dine In", "Take Away"}, {2, "tr", "Restoranda", "Paket"},

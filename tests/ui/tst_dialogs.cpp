@@ -1,5 +1,5 @@
 #include "RecordingLogService.h"
-#include "RegistryGuard.h"
+#include "TestWorld.h"
 #include "TestMain.h"
 #include "core/GVariables.h"
 #include "core/NavigationService.h"
@@ -15,6 +15,7 @@
 #include "backend/SyncProgressModel.h"
 
 #include <QTest>
+#include <optional>
 
 namespace {
 
@@ -39,15 +40,17 @@ QStringList buttonActions(RouteHandle* route) {
 // The common dialogs driven from C++ through their routes, without a window.
 class DialogsTest : public QObject {
     Q_OBJECT
+    std::optional<TestWorld> m_world;  // one per case
+
 private Q_SLOTS:
     void init() {
-        GVariables::clear();
+        m_world.emplace();
         NewCustomer::setPreparer(nullptr);
         GVariables::navigator().open(page("menu"));
         GVariables::settingProvider().setInAdOrHome(false);  // an order is running
     }
     void cleanup() {
-        GVariables::clear();
+        m_world.reset();
         NewCustomer::setPreparer(nullptr);
     }
 
@@ -176,7 +179,7 @@ private Q_SLOTS:
         QFETCH(bool, isLastLine);
         QFETCH(int, depthAfter);
         QFETCH(QStringList, linesAfter);
-        GVariables::install<LogService>(std::make_unique<RecordingLogService>());
+        m_world->withLog();
         ProductModel burger;
         burger.displayName = QStringLiteral("Burger");
         burger.quantity = 1;
@@ -201,7 +204,7 @@ private Q_SLOTS:
 
     // Through the kiosk's own preparation for the next customer.
     void theOrderDoneDialogClosesItselfAndTheAttractScreenFollows() {
-        GVariables::install<LogService>(std::make_unique<RecordingLogService>());
+        m_world->withLog();
         GVariables::calculations().homeAdsReader = []() -> QCoro::Task<QList<Ads>> { co_return {}; };
         ProductModel burger;
         burger.displayName = QStringLiteral("Burger");

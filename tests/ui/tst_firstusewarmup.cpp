@@ -1,4 +1,4 @@
-#include "RegistryGuard.h"
+#include "TestWorld.h"
 #include "TestMain.h"
 #include "app/ApplicationProvider.h"
 #include "app/RootView.h"
@@ -88,7 +88,7 @@ private Q_SLOTS:
     // The confirmation is drawn in frames of the window, out of its area and out of reach of a
     // finger, and is gone afterwards; the route stack never sees it.
     void theConfirmationIsDrawnBesideTheWindowAndRemoved() {
-        RegistryGuard guard;
+        TestWorld world;
         ShownWindow shown;
         QVERIFY(shown.show());
         QQuickWindow* window = shown.window;
@@ -112,7 +112,7 @@ private Q_SLOTS:
     // A window that draws nothing (hidden) holds the warm-up no longer than its bounds; one
     // that goes meanwhile ends it without touching what went with it.
     void aWindowThatDrawsNothingOrGoesEndsIt() {
-        RegistryGuard guard;
+        TestWorld world;
         const auto bound = std::exchange(FirstUseWarmUp::frameBound, std::chrono::milliseconds(50));
         {
             ShownWindow shown;
@@ -140,7 +140,7 @@ private Q_SLOTS:
 
     // A screen that cannot be made is passed over; the others are still drawn.
     void aScreenThatCannotBeMadeIsPassedOver() {
-        RegistryGuard guard;
+        TestWorld world;
         ShownWindow shown;
         QVERIFY(shown.show());
         RouteSpec missing;

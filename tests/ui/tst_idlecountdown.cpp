@@ -1,5 +1,5 @@
 #include "RecordingLogService.h"
-#include "RegistryGuard.h"
+#include "TestWorld.h"
 #include "TestMain.h"
 #include "core/GVariables.h"
 #include "app/IdleCountdown.h"
@@ -15,6 +15,7 @@
 
 #include <QStandardPaths>
 #include <QTest>
+#include <optional>
 
 namespace {
 
@@ -32,11 +33,13 @@ void ticks(IdleCountdown& countdown, int n) {
 // The idle countdown driven tick by tick through the root view's press hook.
 class IdleCountdownTest : public QObject {
     Q_OBJECT
+    std::optional<TestWorld> m_world;  // one per case
+
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void init() {
-        GVariables::clear();
+        m_world.emplace();
         m_prepared.clear();
         NewCustomer::setPreparer([this](bool pop) -> QCoro::Task<void> {
             m_prepared << pop;
@@ -54,14 +57,14 @@ private Q_SLOTS:
     }
     void cleanup() {
         GVariables::spService().remove(QStringLiteral("idleTime"));
-        GVariables::clear();
+        m_world.reset();
         NewCustomer::setPreparer(nullptr);
     }
 
     // The time-out runs the kiosk's own preparation for the next customer.
     void withoutPreferenceTheDialogOpensAt50AndTheKioskResetsAt60() {
         NewCustomer::setPreparer(nullptr);
-        GVariables::install<LogService>(std::make_unique<RecordingLogService>());
+        m_world->withLog();
         GVariables::calculations().homeAdsReader = []() -> QCoro::Task<QList<Ads>> { co_return {}; };
         ProductModel burger;
         burger.displayName = QStringLiteral("Burger");

@@ -1,4 +1,4 @@
-#include "RegistryGuard.h"
+#include "TestWorld.h"
 #include "TestMain.h"
 #include "app/ApplicationProvider.h"
 #include "core/GVariables.h"
@@ -33,7 +33,7 @@ private Q_SLOTS:
     }
 
     void theSplashPageIsShownAndADialogDrawsAboveIt() {
-        RegistryGuard guard;
+        TestWorld world;
         QQmlApplicationEngine engine;
         engine.load(KioskScreens::qml(QStringLiteral("Main.qml")));
         QCOMPARE(engine.rootObjects().size(), 1);

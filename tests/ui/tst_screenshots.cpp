@@ -1,7 +1,6 @@
 #include "../state/FakePrinterDiscovery.h"
 #include "InMemorySecureStorage.h"
-#include "RegistryGuard.h"
-#include "ScratchFolders.h"
+#include "TestWorld.h"
 #include "core/SPService.h"
 #include "ScreenshotWindow.h"
 #include "TestMain.h"
@@ -110,13 +109,10 @@ private Q_SLOTS:
         QFETCH(int, width);
         QFETCH(int, height);
         QFETCH(QString, orientation);
-        ScratchFolders folders;
-        RegistryGuard guard;
+        TestWorld world;
         // The settings screen reads preferences, secure records and the local settings: all stay here.
-        auto* secure = new InMemorySecureStorage;
-        GVariables::install<SecureStorage>(std::unique_ptr<InMemorySecureStorage>(secure));
-        QTemporaryDir cache;
-        GVariables::install<DatabaseHelper>(std::make_unique<DatabaseHelper>(cache.path()));
+        world.withScratchFolders().withSecureStorage().withDatabase();
+        InMemorySecureStorage* secure = &world.secure();
         waitForTask(GVariables::spService().init());
         ScreenshotWindow shots(width, height, orientation);
         QVERIFY(shots.ready());

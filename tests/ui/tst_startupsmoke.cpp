@@ -1,4 +1,4 @@
-#include "RegistryGuard.h"
+#include "TestWorld.h"
 #include "TestMain.h"
 #include "VisibleItems.h"
 #include "app/ApplicationProvider.h"
@@ -20,7 +20,7 @@ namespace {
 
 // The real root window, not shown yet, and a smoke check watching it that records how it ends.
 struct SmokeRig {
-    RegistryGuard guard;
+    TestWorld world;
     QQmlApplicationEngine engine;
     QQuickWindow* window = nullptr;
     StartupSmoke smoke;
