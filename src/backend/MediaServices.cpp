@@ -8,24 +8,21 @@
 #include "state/SettingProvider.h"
 #include "util/AppError.h"
 #include "state/Converter.h"
+#include "util/OffThread.h"
 #include "util/VideoFile.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QFuture>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
-#include <QPromise>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <memory>
-#include <qcoro/qcorofuture.h>
 #include <qcoro/qcoronetworkreply.h>
 
 struct MediaServices::Picture {
@@ -67,20 +64,16 @@ StoreOutcome store(const QString& localPath, const QByteArray& bytes) {
 // Decoding and the wait for the disk are most of a large menu's setup: they run on a pool
 // thread, so the other downloads and the window go on meanwhile.
 QCoro::Task<StoreOutcome> storedAside(QString localPath, QByteArray bytes) {
-    auto promise = std::make_shared<QPromise<StoreOutcome>>();
-    QFuture<StoreOutcome> outcome = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, localPath, bytes] {
+    std::function<StoreOutcome()> work = [localPath, bytes] {
         StoreOutcome outcome;
         try {
             outcome = store(localPath, bytes);
         } catch (const std::exception& e) {
             outcome.error = QString::fromLocal8Bit(e.what());
         }
-        promise->addResult(outcome);
-        promise->finish();
-    });
-    co_return co_await outcome;
+        return outcome;
+    };
+    co_return co_await offThread(std::move(work));  // named: see offThread
 }
 
 // Where a picture path's file goes under the media folder: the path's own folders and file

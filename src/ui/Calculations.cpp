@@ -15,11 +15,13 @@
 #include "ui/ScreenMetrics.h"
 #include "util/AppError.h"
 #include "util/LongestText.h"
+#include "util/OffThread.h"
 
 #include <QImage>
 #include <QImageReader>
 #include <cmath>
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -43,6 +45,26 @@ QCoro::Task<void> logError(QString stage, QString error, QString description = {
     event.description = std::move(description);
     event.error = std::move(error);
     co_await GVariables::logService().sendLog(std::move(event));
+}
+
+struct PictureShape {
+    bool wide = false;  // at least as wide as high
+    QString error;      // why it did not decode
+};
+
+// An advertisement's picture decoded whole; nothing to decode without a saved path.
+QCoro::Task<PictureShape> shapeOf(std::optional<QString> path) {
+    if (!path) co_return PictureShape{};
+    std::function<PictureShape()> decode = [path = *path] {
+        QImageReader reader(path);
+        const QImage picture = reader.read();
+        if (picture.isNull()) {
+            const QString why = reader.errorString();
+            return PictureShape{false, why.isEmpty() ? QStringLiteral("The picture does not decode") : why};
+        }
+        return PictureShape{picture.width() >= picture.height(), {}};
+    };
+    co_return co_await offThread(std::move(decode));  // named: see offThread
 }
 
 }  // namespace
@@ -77,18 +99,19 @@ QCoro::Task<QList<Ads>> Calculations::getAdsByOrientation(QList<Ads> ads) const 
     QList<Ads> kept;
     co_await loggedOnFailure(adsStage, [&]() -> QCoro::Task<void> {
         const bool portrait = !GVariables::settingProvider().isLandscape();
-        for (Ads& ad : ads) {
-            if (!ad.savedPath) continue;
-            QImageReader reader(*ad.savedPath);
-            const QImage picture = reader.read();
-            if (picture.isNull()) {
+        // Each picture is decoded whole, on pool threads side by side: the attract screen's
+        // pictures are large, and the interface thread draws meanwhile.
+        std::vector<QCoro::Task<PictureShape>> shapes;
+        for (const Ads& ad : ads) shapes.push_back(shapeOf(ad.savedPath));
+        for (qsizetype i = 0; i < ads.size(); ++i) {
+            const PictureShape shape = co_await std::move(shapes[std::size_t(i)]);
+            if (!ads[i].savedPath) continue;
+            if (!shape.error.isEmpty()) {
                 // One unreadable picture must not take the others off the attract screen.
-                co_await logError(adsStage, reader.errorString(),
-                                  QStringLiteral("Advertisement picture dropped: %1").arg(*ad.savedPath));
+                co_await logError(adsStage, shape.error, QStringLiteral("Advertisement picture dropped: %1").arg(*ads[i].savedPath));
                 continue;
             }
-            const bool wide = picture.width() >= picture.height();
-            if (wide != portrait) kept.append(std::move(ad));
+            if (shape.wide != portrait) kept.append(std::move(ads[i]));
         }
     });
     co_return kept;
