@@ -75,7 +75,7 @@ public:
     // One download may take this long before it counts as failed.
     std::chrono::milliseconds downloadTimeOut;
     // How many downloads of a batch run at the same time.
-    int downloadsAtOnce = 4;
+    int downloadsAtOnce = 8;
 
 private:
     struct Picture;
