@@ -11,6 +11,8 @@
 #include "DemoPeersProcess.h"
 #include "KioskRig.h"
 #include "SettingsInEnvironment.h"
+#include "core/GVariables.h"
+#include "state/SettingProvider.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,6 +21,7 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <algorithm>
+#include <map>
 #include <ctime>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -61,6 +64,8 @@ struct Setup {
     double mainThreadCpuSeconds = 0;
     double peersCpuSeconds = 0;
     int frames = 0;
+    // Wall seconds from the tap to the start of each step of the synchronisation (1 to 13).
+    std::map<int, double> stepStarts;
 };
 
 Setup median(std::vector<Setup> setups) {
@@ -93,6 +98,17 @@ private Q_SLOTS:
         };
         line(31, base);
         line(large, big);
+        const auto steps = [](int products, const Setup& s) {
+            QString text;
+            for (auto it = s.stepStarts.begin(); it != s.stepStarts.end(); ++it) {
+                const auto next = std::next(it);
+                const double end = next == s.stepStarts.end() ? s.wallSeconds : next->second;
+                text += QStringLiteral(" %1: %2 s;").arg(it->first).arg(end - it->second, 0, 'f', 2);
+            }
+            qInfo("first setup, %d products, time in each step:%s", products, qPrintable(text));
+        };
+        steps(31, base);
+        steps(large, big);
         qInfo("first setup, %d over 31 products: %.2fx wall, %.2fx CPU (target: at most 10x wall)", large,
               big.wallSeconds / std::max(base.wallSeconds, 0.001), big.cpuSeconds / std::max(base.cpuSeconds, 0.001));
     }
@@ -136,6 +152,12 @@ private:
         const double mainCpu = threadCpuSeconds();
         const double peersCpu = processCpuSeconds(peers.program.processId());
         clock.start();
+        SettingProvider& progress = GVariables::settingProvider();
+        QObject stepWatch;  // ends the watch with this setup, whichever way it returns
+        connect(&progress, &SettingProvider::changed, &stepWatch, [&] {
+            const int step = progress.currentDownload();
+            if (step > 0 && !setup.stepStarts.count(step)) setup.stepStarts[step] = double(clock.nsecsElapsed()) / 1e9;
+        });
         QTest::mouseClick(kiosk.window(), Qt::LeftButton, {}, centre);
         STEP(kiosk.waitForPage(QStringLiteral("HomeAdsView"), 1200000) && kiosk.waitFor(QStringLiteral("adsCarousel")));
         setup.wallSeconds = double(clock.nsecsElapsed()) / 1e9;
