@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQmlNetworkAccessManagerFactory>
-#include <QSslConfiguration>
 
 namespace {
 
@@ -40,9 +39,9 @@ QPointer<QNetworkAccessManager>& shared() {
 }  // namespace
 
 void MyHttpOverrides::install(QQmlEngine* engine) {
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    QSslConfiguration::setDefaultConfiguration(ssl);
+    // Certificates need no rule of ours: Qt verifies the peer of every client connection
+    // (AutoVerifyPeer), and touching the TLS configuration here would load the TLS library
+    // into every start, before the first frame, whether or not a secure connection follows.
     if (engine) {
         static Factory factory;
         engine->setNetworkAccessManagerFactory(&factory);

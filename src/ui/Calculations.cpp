@@ -47,26 +47,6 @@ QCoro::Task<void> logError(QString stage, QString error, QString description = {
     co_await GVariables::logService().sendLog(std::move(event));
 }
 
-struct PictureShape {
-    bool wide = false;  // at least as wide as high
-    QString error;      // why it did not decode
-};
-
-// An advertisement's picture decoded whole; nothing to decode without a saved path.
-QCoro::Task<PictureShape> shapeOf(std::optional<QString> path) {
-    if (!path) co_return PictureShape{};
-    std::function<PictureShape()> decode = [path = *path] {
-        QImageReader reader(path);
-        const QImage picture = reader.read();
-        if (picture.isNull()) {
-            const QString why = reader.errorString();
-            return PictureShape{false, why.isEmpty() ? QStringLiteral("The picture does not decode") : why};
-        }
-        return PictureShape{picture.width() >= picture.height(), {}};
-    };
-    co_return co_await offThread(std::move(decode));  // named: see offThread
-}
-
 }  // namespace
 
 double Calculations::longestSide() const { return ScreenMetrics::instance().longestSide(); }
@@ -96,16 +76,41 @@ SplashMimeType Calculations::checkMimeType(const QString& extension) const {
 Calculations::Calculations() : homeAdsReader([] { return GVariables::dbHelper().getSlidersFromDb(false); }) {}
 
 QCoro::Task<QList<Ads>> Calculations::getAdsByOrientation(QList<Ads> ads) const {
+    AdPictureShapes shapes = decodeAdPictures(ads);
+    co_return co_await getAdsByOrientation(std::move(ads), std::move(shapes));
+}
+
+Calculations::AdPictureShapes Calculations::decodeAdPictures(const QList<Ads>& ads) const {
+    // Side by side: the attract screen's pictures are large, and the interface thread goes on.
+    AdPictureShapes shapes;
+    shapes.reserve(std::size_t(ads.size()));
+    for (const Ads& ad : ads) {
+        if (!ad.savedPath) {
+            shapes.emplace_back();  // nothing to decode
+            continue;
+        }
+        std::function<AdPictureShape()> decode = [path = *ad.savedPath] {
+            QImageReader reader(path);
+            const QImage picture = reader.read();
+            if (picture.isNull()) {
+                const QString why = reader.errorString();
+                return AdPictureShape{false, why.isEmpty() ? QStringLiteral("The picture does not decode") : why};
+            }
+            return AdPictureShape{picture.width() >= picture.height(), {}};
+        };
+        shapes.push_back(startOffThread(std::move(decode)));
+    }
+    return shapes;
+}
+
+QCoro::Task<QList<Ads>> Calculations::getAdsByOrientation(QList<Ads> ads, AdPictureShapes shapes) const {
     QList<Ads> kept;
     co_await loggedOnFailure(adsStage, [&]() -> QCoro::Task<void> {
+        if (shapes.size() != std::size_t(ads.size())) throw AppError(QStringLiteral("The pictures decoded are not those of the advertisements"));
         const bool portrait = !GVariables::settingProvider().isLandscape();
-        // Each picture is decoded whole, on pool threads side by side: the attract screen's
-        // pictures are large, and the interface thread draws meanwhile.
-        std::vector<QCoro::Task<PictureShape>> shapes;
-        for (const Ads& ad : ads) shapes.push_back(shapeOf(ad.savedPath));
         for (qsizetype i = 0; i < ads.size(); ++i) {
-            const PictureShape shape = co_await std::move(shapes[std::size_t(i)]);
             if (!ads[i].savedPath) continue;
+            const AdPictureShape shape = co_await shapes[std::size_t(i)];
             if (!shape.error.isEmpty()) {
                 // One unreadable picture must not take the others off the attract screen.
                 co_await logError(adsStage, shape.error, QStringLiteral("Advertisement picture dropped: %1").arg(*ads[i].savedPath));

@@ -3,11 +3,13 @@
 #include "models/Ads.h"
 
 #include <QColor>
+#include <QFuture>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <qcoro/qcorotask.h>
+#include <vector>
 
 // The kind of the splash media.
 enum class SplashMimeType { image, video };
@@ -36,6 +38,16 @@ public:
     // saved picture is skipped; one whose picture cannot be read or decoded is dropped and
     // logged under "Get Ads by Orientation".
     QCoro::Task<QList<Ads>> getAdsByOrientation(QList<Ads> ads) const;
+
+    // The same with the decoding started ahead (decodeAdPictures, for the same list), so that
+    // it runs while the start-up reads the rest: each picture is decoded on a pool thread.
+    struct AdPictureShape {
+        bool wide = false;  // at least as wide as high
+        QString error;      // why it did not decode
+    };
+    using AdPictureShapes = std::vector<QFuture<AdPictureShape>>;
+    AdPictureShapes decodeAdPictures(const QList<Ads>& ads) const;
+    QCoro::Task<QList<Ads>> getAdsByOrientation(QList<Ads> ads, AdPictureShapes shapes) const;
 
     // Readies the kiosk for the next customer: the first customer language and the default
     // delivery type, an empty basket, and the attract screen with the fitting advertisements

@@ -80,9 +80,12 @@ QCoro::Task<void> SplashViewModel::openFirstPage(TabletBlock block) {
     DatabaseHelper& db = GVariables::dbHelper();
     if (!GVariables::spService().getMasterUserId()) co_await db.deleteTables();
     const QList<Ads> ads = co_await db.getSlidersFromDb();
+    // The pictures decode while the settings are read.
+    const Calculations& calculations = GVariables::calculations();
+    Calculations::AdPictureShapes shapes = calculations.decodeAdPictures(ads);
     const bool hasSettings = co_await SettingsViewModel::getSettingFromDb();
     if (!hasSettings) co_await wipeStoredRecords();
-    const QList<Ads> fitting = co_await GVariables::calculations().getAdsByOrientation(ads);
+    const QList<Ads> fitting = co_await calculations.getAdsByOrientation(ads, std::move(shapes));
     co_await GVariables::languageService().initCustomerLanguages();
 
     NavigationService& navigator = GVariables::navigator();
