@@ -12,15 +12,10 @@ Item {
     BusyIndicator { anchors.centerIn: parent; running: model.loading; visible: model.loading }
     Image {
         objectName: "bannerPlaceholder"
-        readonly property bool shown: !model.loading && (model.placeholder || banner.status === Image.Error)
         anchors.fill: parent
-        visible: shown
-        // Named only once it shows, with its fill settled, and decoded at the bar's size: the
-        // bar is built with every page, and a hidden or refilled placeholder was decoded again.
-        source: shown && width > 0 && height > 0 ? model.placeholderSource : ""
+        visible: !model.loading && (model.placeholder || banner.status === Image.Error)
+        source: model.placeholderSource
         fillMode: model.placeholder ? Image.PreserveAspectCrop : Image.PreserveAspectFit
-        sourceSize.width: Math.round(width)
-        sourceSize.height: Math.round(height)
     }
     Image {
         id: banner
