@@ -19,6 +19,9 @@
 
 #include <QImage>
 #include <QImageReader>
+#include <QPromise>
+#include <QScopeGuard>
+#include <qcoro/qcorofuture.h>
 #include <cmath>
 #include <exception>
 #include <vector>
@@ -123,6 +126,25 @@ QCoro::Task<QList<Ads>> Calculations::getAdsByOrientation(QList<Ads> ads, AdPict
 }
 
 QCoro::Task<void> Calculations::prepareForNewCustomer(bool popBeforePushing) {
+    // Two ends of a session can meet (the order-done dialog closing as the idle countdown runs
+    // out): the later one must not replace the attract screen the first opens, which a
+    // customer may already be tapping, and with it the order they began.
+    if (m_readying) {
+        const QFuture<void> underWay = *m_readying;
+        co_await underWay;
+        co_return;
+    }
+    QPromise<void> done;
+    done.start();
+    m_readying = done.future();
+    const auto finished = qScopeGuard([&] {
+        m_readying.reset();
+        done.finish();
+    });
+    co_await readyForNewCustomer(popBeforePushing);
+}
+
+QCoro::Task<void> Calculations::readyForNewCustomer(bool popBeforePushing) {
     // A failing step must never leave the last customer's basket or page for the next one.
     QList<Ads> ads;
     const std::exception_ptr adsFailure = co_await caughtFailure([&]() -> QCoro::Task<void> {

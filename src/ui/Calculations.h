@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <qcoro/qcorotask.h>
 #include <vector>
 
@@ -52,10 +53,16 @@ public:
     // Readies the kiosk for the next customer: the first customer language and the default
     // delivery type, an empty basket, and the attract screen with the fitting advertisements
     // as the only page (after popping the top page when asked). Every step runs whatever an
-    // earlier one met: a failed step is logged and gives way to the next.
+    // earlier one met: a failed step is logged and gives way to the next. A call made while
+    // one is under way waits for that one and opens nothing of its own.
     QCoro::Task<void> prepareForNewCustomer(bool popBeforePushing = false);
 
     // Reads the attract screen's advertisements: by default the home advertisements of the
     // local cache (banners excluded); tests put their own in place.
     std::function<QCoro::Task<QList<Ads>>()> homeAdsReader;
+
+private:
+    QCoro::Task<void> readyForNewCustomer(bool popBeforePushing);
+    // Finished when the readying under way ends; none while nothing is being readied.
+    std::optional<QFuture<void>> m_readying;
 };

@@ -14,10 +14,12 @@
 #include "ui/Calculations.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <optional>
+#include <qcoro/qcorotimer.h>
 
 namespace {
 
@@ -189,6 +191,35 @@ private Q_SLOTS:
         QCOMPARE(closedWith.toInt(), 1);  // popped before the attract screen came
         QCOMPARE(depths.first(), 1);
         QCOMPARE(navigator.depth(), 1);
+    }
+
+    // The order-done dialog and the idle countdown may both end a session at once: the second
+    // waits for the first and leaves the attract screen it opened, which a customer may be
+    // tapping already, in place.
+    void aSecondReadyingWaitsForTheOneUnderWay() {
+        Calculations& c = GVariables::calculations();
+        int reads = 0;
+        c.homeAdsReader = [this, &reads]() -> QCoro::Task<QList<Ads>> {
+            ++reads;
+            co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+            co_return {ad(1, wide)};
+        };
+        NavigationService& navigator = GVariables::navigator();
+        navigator.open({QUrl(QStringLiteral("qrc:/test/menu"))});
+        QCoro::Task<void> first = c.prepareForNewCustomer();
+        QCoro::Task<void> second = c.prepareForNewCustomer(true);
+        waitForTask(std::move(first));
+        const QPointer<RouteHandle> attract = navigator.top();
+        waitForTask(std::move(second));
+        QCOMPARE(reads, 1);
+        QVERIFY(attract);
+        QCOMPARE(navigator.top(), attract.data());
+        QCOMPARE(navigator.depth(), 1);
+
+        // Once it has ended, the next session's end readies the kiosk again.
+        waitForTask(c.prepareForNewCustomer());
+        QCOMPARE(reads, 2);
+        QVERIFY(navigator.top() != attract.data());
     }
 
     // Without a reader of its own the attract screen takes the cache's home advertisements:
