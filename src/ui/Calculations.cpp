@@ -11,6 +11,7 @@
 #include "backend/BasketService.h"
 #include "state/LanguageProvider.h"
 #include "state/SettingProvider.h"
+#include "ui/AdPictures.h"
 #include "ui/KioskScreens.h"
 #include "ui/ScreenMetrics.h"
 #include "util/AppError.h"
@@ -85,23 +86,30 @@ QCoro::Task<QList<Ads>> Calculations::getAdsByOrientation(QList<Ads> ads) const 
 
 Calculations::AdPictureShapes Calculations::decodeAdPictures(const QList<Ads>& ads) const {
     // Side by side: the attract screen's pictures are large, and the interface thread goes on.
+    // Each is decoded at the size the screen shows it, so the one it shows first can be handed
+    // over; a picture is kept only while it is the first of its shape in the list (by the
+    // files' headers), so at most one of each shape is held until the list is filtered.
+    const QSize shownAt(qRound(ScreenMetrics::instance().width()), qRound(ScreenMetrics::instance().height()));
     AdPictureShapes shapes;
     shapes.reserve(std::size_t(ads.size()));
+    QStringList earlier;
     for (const Ads& ad : ads) {
         if (!ad.savedPath) {
             shapes.emplace_back();  // nothing to decode
             continue;
         }
-        std::function<AdPictureShape()> decode = [path = *ad.savedPath] {
-            QImageReader reader(path);
-            const QImage picture = reader.read();
-            if (picture.isNull()) {
-                const QString why = reader.errorString();
-                return AdPictureShape{false, why.isEmpty() ? QStringLiteral("The picture does not decode") : why};
+        std::function<AdPictureShape()> decode = [path = *ad.savedPath, earlier, shownAt] {
+            AdPictures::Decoded decoded = AdPictures::decode(path, shownAt);
+            if (!decoded.error.isEmpty()) return AdPictureShape{false, decoded.error, {}, {}};
+            const bool wide = decoded.original.width() >= decoded.original.height();
+            for (const QString& before : earlier) {
+                const QSize size = QImageReader(before).size();
+                if (size.isValid() && (size.width() >= size.height()) == wide) return AdPictureShape{wide, {}, {}, {}};
             }
-            return AdPictureShape{picture.width() >= picture.height(), {}};
+            return AdPictureShape{wide, {}, std::move(decoded.picture), decoded.original};
         };
         shapes.push_back(startOffThread(std::move(decode)));
+        earlier.append(*ad.savedPath);
     }
     return shapes;
 }
@@ -119,7 +127,10 @@ QCoro::Task<QList<Ads>> Calculations::getAdsByOrientation(QList<Ads> ads, AdPict
                 co_await logError(adsStage, shape.error, QStringLiteral("Advertisement picture dropped: %1").arg(*ads[i].savedPath));
                 continue;
             }
-            if (shape.wide != portrait) kept.append(std::move(ads[i]));
+            if (shape.wide == portrait) continue;
+            // The screen shows the first fitting one at once: its picture is decoded already.
+            if (kept.isEmpty() && !shape.picture.isNull()) AdPictures::handOver(*ads[i].savedPath, shape.picture, shape.original);
+            kept.append(std::move(ads[i]));
         }
     });
     co_return kept;

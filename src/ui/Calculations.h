@@ -4,6 +4,8 @@
 
 #include <QColor>
 #include <QFuture>
+#include <QImage>
+#include <QSize>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -45,6 +47,8 @@ public:
     struct AdPictureShape {
         bool wide = false;  // at least as wide as high
         QString error;      // why it did not decode
+        QImage picture;     // at the size shown, while the first of its shape
+        QSize original;
     };
     using AdPictureShapes = std::vector<QFuture<AdPictureShape>>;
     AdPictureShapes decodeAdPictures(const QList<Ads>& ads) const;

@@ -11,6 +11,7 @@
 #include "payment/ccv/CCVPaymentService.h"
 #include "state/LanguageProvider.h"
 #include "state/SettingProvider.h"
+#include "ui/AdPictures.h"
 #include "ui/DialogService.h"
 #include "ui/FirstUseWarmUp.h"
 #include "ui/KioskScreens.h"
@@ -25,6 +26,8 @@ HomeAdsViewModel::HomeAdsViewModel(QObject* parent) : QObject(parent) {
         if (m_route && !m_route->isClosed()) GVariables::settingProvider().setInAdOrHome(true);
     });
 }
+
+void HomeAdsViewModel::classBegin() { AdPictures::provideTo(qmlEngine(this)); }
 
 QObject* HomeAdsViewModel::route() const { return m_route; }
 

@@ -3,6 +3,7 @@
 #include "models/PaymentTypes.h"
 
 #include <QObject>
+#include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 #include <QPointer>
 #include <QTimer>
@@ -13,14 +14,20 @@ class RouteHandle;
 
 // The attract screen's logic: the idle countdown held one second after the screen opens, and
 // the order start a tap runs. It keeps no business state.
-class HomeAdsViewModel : public QObject {
+class HomeAdsViewModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QObject* route READ route WRITE setRoute NOTIFY routeChanged)
     Q_PROPERTY(bool starting READ starting NOTIFY startingChanged)
 
 public:
     explicit HomeAdsViewModel(QObject* parent = nullptr);
+
+    // Made with the screen, before its slides ask for their pictures: the engine gets the
+    // provider they load through (AdPictures).
+    void classBegin() override;
+    void componentComplete() override {}
 
     // The screen has opened: inAdOrHomeDelayMs later, unless an order start began or the
     // screen has gone, the idle countdown is held.

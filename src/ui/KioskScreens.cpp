@@ -1,5 +1,7 @@
 #include "ui/KioskScreens.h"
 
+#include "ui/AdPictures.h"
+
 #include "models/Ads.h"
 #include "ui/CustomTextStyles.h"
 
@@ -58,7 +60,7 @@ RouteSpec KioskScreens::homeAdsView(const QList<Ads>& ads) {
         const QString path = ad.savedPath.value_or(QString());
         pictures.append(QVariantMap{{QStringLiteral("id"), ad.id ? QVariant(*ad.id) : QVariant()},
                                     {QStringLiteral("savedPath"), path},
-                                    {QStringLiteral("picture"), path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path)}});
+                                    {QStringLiteral("picture"), path.isEmpty() ? QUrl() : AdPictures::address(path)}});
     }
     routeSpec.properties.insert(QStringLiteral("ads"), pictures);
     return routeSpec;

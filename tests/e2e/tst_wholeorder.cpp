@@ -234,8 +234,9 @@ private Q_SLOTS:
         const QVariantList ads = KioskRig::topRoute()->properties().value(QStringLiteral("ads")).toList();
         QCOMPARE(ads.size(), 2);
         for (const QVariant& ad : ads) {
-            const QSize size = QImageReader(ad.toMap().value(QStringLiteral("picture")).toUrl().toLocalFile()).size();
-            QVERIFY2(size.isValid() && (size.width() > size.height()) == landscape, qPrintable(ad.toMap().value(QStringLiteral("picture")).toString()));
+            const QString saved = ad.toMap().value(QStringLiteral("savedPath")).toString();
+            const QSize size = QImageReader(saved).size();
+            QVERIFY2(size.isValid() && (size.width() > size.height()) == landscape, qPrintable(saved));
         }
 
         STEP(k.startOrder(QStringLiteral("Eat Here"), E2eWorld::cash()));

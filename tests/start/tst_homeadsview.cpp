@@ -2,7 +2,10 @@
 #include "TestMain.h"
 #include "app/ApplicationProvider.h"
 #include "app/RootView.h"
+#include "ui/AdPictures.h"
 #include "ui/KioskScreens.h"
+
+#include <QFile>
 
 #include <QElapsedTimer>
 #include <optional>
@@ -69,6 +72,40 @@ private Q_SLOTS:
         f.navigator().openAndRemoveOthers(KioskScreens::homeAdsView({adWith(1, first), adWith(2, second)}));
         QTRY_VERIFY(firstFrame.has_value());
         QCOMPARE(*firstFrame, QStringLiteral("the picture"));
+    }
+
+    // The picture the start decoded for the first slide is the one it shows: the file is not
+    // read again (here it is gone), and the picture is given out once.
+    void theFirstSlideTakesThePictureHandedOver() {
+        StartFixture f;
+        const QString first = f.cache.picture(QStringLiteral("handed-over"), Qt::darkRed, QSize(1600, 900));
+        const AdPictures::Decoded decoded = AdPictures::decode(first, QSize(1920, 1080));
+        QVERIFY(!decoded.picture.isNull());
+        AdPictures::handOver(first, decoded.picture, decoded.original);
+        QVERIFY(QFile::remove(first));
+        StartWindow w(1920, 1080);
+        QVERIFY(w.ready());
+        f.navigator().openAndRemoveOthers(KioskScreens::homeAdsView({adWith(1, first)}));
+        QTRY_VERIFY(w.item(QStringLiteral("adSlide0")));
+        QCOMPARE(w.item(QStringLiteral("adSlide0"))->property("showsPlaceholder").toBool(), false);
+        QVERIFY(!AdPictures::holds(first));
+    }
+
+    void picturesAreDecodedToCoverTheScreenNeverLarger_data() {
+        QTest::addColumn<QSize>("original");
+        QTest::addColumn<QSize>("shownAt");
+        QTest::addColumn<QSize>("decoded");
+        QTest::newRow("larger, same shape") << QSize(3840, 2160) << QSize(1920, 1080) << QSize(1920, 1080);
+        QTest::newRow("too low to cover a tall screen: kept") << QSize(4000, 1000) << QSize(1080, 1920) << QSize(4000, 1000);
+        QTest::newRow("wider, covering by its height") << QSize(2000, 1000) << QSize(800, 600) << QSize(1200, 600);
+        QTest::newRow("smaller: kept as it is") << QSize(900, 1600) << QSize(1080, 1920) << QSize(900, 1600);
+        QTest::newRow("no screen size yet") << QSize(900, 1600) << QSize() << QSize(900, 1600);
+    }
+    void picturesAreDecodedToCoverTheScreenNeverLarger() {
+        QFETCH(QSize, original);
+        QFETCH(QSize, shownAt);
+        QFETCH(QSize, decoded);
+        QCOMPARE(AdPictures::coverSize(original, shownAt), decoded);
     }
 
     // Only the slide shown and its two neighbours are built, each picture decoded at the size

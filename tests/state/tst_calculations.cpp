@@ -12,6 +12,7 @@
 #include "ui/ScreenMetrics.h"
 #include "util/AppError.h"
 #include "ui/Calculations.h"
+#include "ui/AdPictures.h"
 
 #include <QFile>
 #include <QPointer>
@@ -150,12 +151,19 @@ private Q_SLOTS:
         const Calculations& c = GVariables::calculations();
 
         QCOMPARE(ids(waitForTask(c.getAdsByOrientation(allKinds()))), (QList<qint64>{1, 4}));
+        // The picture the attract screen shows first is handed over decoded.
+        QVERIFY(AdPictures::holds(wide));
         // The corrupt and the missing picture are dropped and reported; the one never saved is skipped.
         QCOMPARE(log->eventsWithStage(QStringLiteral("Get Ads by Orientation")).size(), 2);
         QVERIFY(log->events.at(0).description.contains(QLatin1String("corrupt.png")));
 
         settings.setOrientation(SettingProvider::Orientation::Portrait);
         QCOMPARE(ids(waitForTask(c.getAdsByOrientation(allKinds()))), QList<qint64>{2});
+        QVERIFY(AdPictures::holds(tall));
+        // Behind a picture that does not decode, the first that does is the one handed over.
+        AdPictures::handOver(square, QImage(), QSize());
+        QCOMPARE(ids(waitForTask(c.getAdsByOrientation({ad(7, corrupt), ad(8, tall)}))), QList<qint64>{8});
+        QVERIFY(AdPictures::holds(tall));
         QCOMPARE(ids(waitForTask(c.getAdsByOrientation({}))), QList<qint64>{});
     }
 

@@ -7,7 +7,7 @@ Rectangle {
     id: page
     objectName: "homeAdsView"
     property RouteHandle routeHandle
-    property var ads: []    // [{ id, savedPath, picture }]
+    property var ads: []    // [{ id, savedPath, picture }]; picture: the address AdPictures gives
     property int autoPlayMs: 4000
     // The first frame that shows this is the attract screen as a customer sees it.
     readonly property bool picturesDrawn: carousel.count === 0 ? placeholder.status === Image.Ready
@@ -31,7 +31,8 @@ Rectangle {
         anchors.fill: parent
         visible: carousel.count === 0
         fillMode: Image.PreserveAspectCrop
-        source: "qrc:/assets/images/place_holder.png"
+        // Decoded only where it shows (the list is there before the carousel counts it).
+        source: page.ads.length === 0 ? "qrc:/assets/images/place_holder.png" : ""
     }
 
     PathView {
@@ -86,7 +87,9 @@ Rectangle {
                 anchors.fill: parent
                 fillMode: Image.PreserveAspectCrop
                 visible: slide.showsPlaceholder
-                source: "qrc:/assets/images/place_holder.png"
+                // Not for a picture about to be decoded at once, only where one is missing,
+                // failed or still decoding.
+                source: visible && (picture.status !== Image.Null || !slide.modelData.picture) ? "qrc:/assets/images/place_holder.png" : ""
             }
         }
 

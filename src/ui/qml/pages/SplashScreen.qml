@@ -14,7 +14,8 @@ Rectangle {
 
     Image {
         anchors.centerIn: parent
-        width: Math.min(parent.width, parent.height) * 0.4
+        // Of the screen, which is known before the page is laid out: one decode, at the size shown.
+        width: Math.min(Metrics.width, Metrics.height) * 0.4
         height: width
         fillMode: Image.PreserveAspectFit
         sourceSize.width: Math.round(width)
