@@ -32,10 +32,13 @@ Rectangle {
                 objectName: "tagPicture"
                 anchors.fill: parent
                 visible: card.t.hasPicture
-                source: card.t.hasPicture ? card.t.pictureUrl : ""
                 fillMode: Image.PreserveAspectCrop
-                sourceSize.width: Math.round(card.side)
-                sourceSize.height: Math.round(card.side)
+                // The card has its width only once laid out: the file is named only then, so it
+                // is decoded once, at the size shown, not whole first.
+                readonly property int side: Math.round(card.side)
+                sourceSize.width: side
+                sourceSize.height: side
+                source: card.t.hasPicture && side > 0 ? card.t.pictureUrl : ""
             }
         }
         Item {
