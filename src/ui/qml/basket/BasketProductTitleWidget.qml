@@ -33,7 +33,9 @@ Item {
             source: status === Image.Error ? MediaPaths.url(MediaPaths.placeHolder) : (block.line.picture || "")
             fillMode: Image.PreserveAspectCrop
             clip: true
-            // Decoded at the size of its square: the crop fills it.
+            // Decoded at the size of its square: the crop fills it. Off the interface thread,
+            // as the menu cards' are: the sheet opens without waiting for them.
+            asynchronous: true
             sourceSize.width: Math.round(block.pictureSide)
             sourceSize.height: Math.round(block.pictureSide)
         }

@@ -34,7 +34,9 @@ Rectangle {
                 visible: card.t.hasPicture
                 fillMode: Image.PreserveAspectCrop
                 // The card has its width only once laid out: the file is named only then, so it
-                // is decoded once, at the size shown, not whole first.
+                // is decoded once, at the size shown, not whole first; off the interface thread,
+                // so the dialog opens without waiting for its options' pictures.
+                asynchronous: true
                 readonly property int side: Math.round(card.side)
                 sourceSize.width: side
                 sourceSize.height: side
