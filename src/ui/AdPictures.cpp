@@ -5,6 +5,8 @@
 #include <QMutexLocker>
 #include <QQmlEngine>
 #include <QQuickImageProvider>
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
