@@ -36,6 +36,15 @@ private:
     QHash<QString, QList<QSize>> m_asked;
 };
 
+// The picture's box, also where it sits in a list's delegate.
+QQuickItem* findBox(QQuickItem* item) {
+    if (!item) return nullptr;
+    if (item->objectName() == QLatin1String("box")) return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = findBox(child)) return found;
+    return nullptr;
+}
+
 }  // namespace
 
 // A card's picture is decoded once, at the size its box has on screen, even where the box gets
@@ -52,34 +61,51 @@ private Q_SLOTS:
     void aPictureIsDecodedOnceAtItsBoxSize_data() {
         QTest::addColumn<QString>("picture");
         QTest::addColumn<QSize>("asked");
+        QTest::addColumn<bool>("inList");
         // The category card's form: the box fills its card; a saved picture covers it.
-        QTest::newRow("covering its card") << "source: 'image://sizes/cover'; cover: true" << QSize(200, 120);
+        QTest::newRow("covering its card") << "source: 'image://sizes/cover'; cover: true" << QSize(200, 120) << false;
         // The product tile's form: fitted to the box's width, its height kept in proportion.
-        QTest::newRow("fitted to the width") << "source: 'image://sizes/fit'" << QSize(200, 0);
+        QTest::newRow("fitted to the width") << "source: 'image://sizes/fit'" << QSize(200, 0) << false;
         // No saved picture: the placeholder, only scaled down, in the same box.
         QTest::newRow("the placeholder scaled down")
-            << "placeholder: 'image://sizes/placeholder'; cover: true; placeholderScaledDown: true" << QSize(200, 120);
+            << "placeholder: 'image://sizes/placeholder'; cover: true; placeholderScaledDown: true" << QSize(200, 120) << false;
+        // The cards are a list's delegates, which get their size once made.
+        QTest::newRow("a list's card covered") << "source: 'image://sizes/listcover'; cover: true" << QSize(200, 120) << true;
+        QTest::newRow("a list's card fitted") << "source: 'image://sizes/listfit'" << QSize(200, 0) << true;
+        QTest::newRow("a list's placeholder")
+            << "placeholder: 'image://sizes/listplaceholder'; cover: true; placeholderScaledDown: true" << QSize(200, 120) << true;
     }
     void aPictureIsDecodedOnceAtItsBoxSize() {
         QFETCH(QString, picture);
         QFETCH(QSize, asked);
+        QFETCH(bool, inList);
         MainScreenRig rig;
         QVERIFY(rig.window);
         auto* pictures = new SizeNotingPictures;
         rig.engine->addImageProvider(QStringLiteral("sizes"), pictures);
         QQmlComponent component(rig.engine.get());
-        component.setData(QStringLiteral("import QtQuick\nimport Kiosk\nItem { width: 200; height: 120\n"
-                                         "MenuPicture { objectName: 'box'; anchors.fill: parent; %1 } }")
-                              .arg(picture)
-                              .toUtf8(),
+        const QString card = inList ? QStringLiteral("import QtQuick\nimport Kiosk\nListView { width: 200; height: 400; model: 1\n"
+                                                     "delegate: Item { width: ListView.view.width; height: 120\n"
+                                                     "MenuPicture { objectName: 'box'; anchors.fill: parent; %1 } } }")
+                                    : QStringLiteral("import QtQuick\nimport Kiosk\nItem { width: 200; height: 120\n"
+                                                     "MenuPicture { objectName: 'box'; anchors.fill: parent; %1 } }");
+        component.setData(card.arg(picture).toUtf8(),
                           QUrl(QStringLiteral("qrc:/MenuPictureCheck.qml")));
-        std::unique_ptr<QObject> card(component.createWithInitialProperties({{QStringLiteral("parent"), QVariant::fromValue(rig.window->contentItem())}}));
-        QVERIFY2(card, qPrintable(component.errorString()));
-        auto* box = card->findChild<QQuickItem*>(QStringLiteral("box"));
-        QVERIFY(box && !box->childItems().isEmpty());
+        std::unique_ptr<QObject> view(component.createWithInitialProperties({{QStringLiteral("parent"), QVariant::fromValue(rig.window->contentItem())}}));
+        QVERIFY2(view, qPrintable(component.errorString()));
+        QQuickItem* box = nullptr;
+        QTRY_VERIFY((box = findBox(qobject_cast<QQuickItem*>(view.get()))));
+        QVERIFY(!box->childItems().isEmpty());
         QTRY_COMPARE(box->childItems().constFirst()->property("status").toInt(), 1);  // Image.Ready
         const QString id = QUrl(picture.section(QLatin1Char('\''), 1, 1)).path().mid(1);
         QCOMPARE(pictures->asked(id), QList<QSize>{asked});
+
+        // The card shows another file (a fresh read, a reused delegate): it is named at once,
+        // at the same size.
+        if (picture.startsWith(QLatin1String("source"))) {
+            box->setProperty("source", QUrl(QStringLiteral("image://sizes/other")));
+            QTRY_COMPARE(pictures->asked(QStringLiteral("other")), QList<QSize>{asked});
+        }
     }
 
 private:

@@ -14,20 +14,38 @@ Item {
     readonly property bool showsPlaceholder: String(source) === "" || failed
     readonly property bool scaledDown: showsPlaceholder && placeholderScaledDown
     clip: true
-    onSourceChanged: failed = false
+    onSourceChanged: {
+        failed = false
+        name()
+    }
+
+    // The size to decode at is set before the file is named, in one step: bindings of their
+    // own would be updated in any order, and a file named before its size is decoded whole, or
+    // at a size about to change. A box that fills its card has its size only once the card is
+    // complete; until then nothing is named.
+    function name() {
+        const fitsHeight = box.scaledDown || box.cover
+        const width = Math.round(box.width)
+        const height = fitsHeight ? Math.round(box.height) : 0
+        if (width <= 0 || (fitsHeight && height <= 0)) {
+            photo.source = ""
+            return
+        }
+        photo.sourceSize = Qt.size(width, height)
+        photo.source = box.showsPlaceholder ? box.placeholder : box.source
+    }
+    onWidthChanged: name()
+    onHeightChanged: name()
+    onShowsPlaceholderChanged: name()
+    onScaledDownChanged: name()
+    onCoverChanged: name()
+    onPlaceholderChanged: name()
+    Component.onCompleted: name()
 
     Image {
         id: photo
         anchors.centerIn: parent
         asynchronous: !box.showsPlaceholder
-        // Decoded at the size it is drawn at, so each frame draws it without scaling.
-        sourceSize.width: Math.round(box.width)
-        sourceSize.height: box.scaledDown || box.cover ? Math.round(box.height) : 0
-        // A box that fills its card has its size only once the card is complete: the file is
-        // named once the size to decode at is set, so no card decodes its picture twice, at its
-        // full size first.
-        readonly property bool sized: sourceSize.width > 0 && (sourceSize.height > 0 || !(box.scaledDown || box.cover))
-        source: !sized ? "" : box.showsPlaceholder ? box.placeholder : box.source
         width: box.scaledDown ? Math.min(parent.width, implicitWidth) : parent.width
         height: box.scaledDown ? Math.min(parent.height, implicitHeight)
                 : box.cover && !box.showsPlaceholder ? parent.height
