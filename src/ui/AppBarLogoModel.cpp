@@ -6,9 +6,11 @@
 #include "state/SettingProvider.h"
 #include "core/MediaPaths.h"
 #include "core/Detached.h"
+#include "ui/AssetPictures.h"
 
 #include <QFileInfo>
 #include <QPointer>
+#include <QQmlEngine>
 
 std::function<QCoro::Task<QStringList>()> AppBarLogoModel::bannerPaths;
 
@@ -17,7 +19,9 @@ AppBarLogoModel::AppBarLogoModel(QObject* parent) : QObject(parent) {
     connect(&GVariables::settingProvider(), &SettingProvider::changed, this, &AppBarLogoModel::changed);
 }
 
-QUrl AppBarLogoModel::placeholderSource() { return MediaPaths::url(GVariables::mediaPaths().placeHolder); }
+void AppBarLogoModel::classBegin() { AssetPictures::provideTo(qmlEngine(this)); }
+
+QUrl AppBarLogoModel::placeholderSource() { return AssetPictures::address(GVariables::mediaPaths().placeHolder); }
 
 double AppBarLogoModel::barHeight() const { return GVariables::settingProvider().getPrefferedSize().height(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 #include <QStringList>
 #include <QUrl>
@@ -10,10 +11,11 @@
 // What the application bar shows: its height and the banner picture. The banner list is
 // read from the local database each time a bar is built; while it has not arrived (or
 // reading it failed) the bar shows a spinner, an empty list or a banner without saved
-// picture shows the placeholder. Its height is the settings state's preferred bar size.
-class AppBarLogoModel : public QObject {
+// picture shows the placeholder, decoded once for every bar. Its height is the settings state's preferred bar size.
+class AppBarLogoModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(bool placeholder READ placeholder NOTIFY changed)
     Q_PROPERTY(QUrl source READ source NOTIFY changed)
@@ -22,6 +24,10 @@ class AppBarLogoModel : public QObject {
 
 public:
     explicit AppBarLogoModel(QObject* parent = nullptr);
+
+    // Puts the built-in pictures' provider on the engine: the placeholder loads through it.
+    void classBegin() override;
+    void componentComplete() override {}
 
     // Reads the banner list and decides what to show.
     Q_INVOKABLE void load();

@@ -5,6 +5,7 @@
 #include "state/MenuProvider.h"
 #include "state/MenuProviderHorizontal.h"
 #include "state/SettingProvider.h"
+#include "ui/AssetPictures.h"
 #include "ui/MenuPicture.h"
 #include "ui/MenuViewModel.h"
 #include "ui/NextFrame.h"
@@ -13,6 +14,7 @@
 #include "util/AppError.h"
 
 #include <QPointer>
+#include <QQmlEngine>
 #include <exception>
 #include <utility>
 
@@ -59,6 +61,8 @@ void MenuLayoutModel::start() {
     });
     reload();
 }
+
+void MenuLayoutModel::classBegin() { AssetPictures::provideTo(qmlEngine(this)); }
 
 int MenuLayoutModel::started(bool horizontal) { return startedLayouts[horizontal ? 1 : 0]; }
 

@@ -53,7 +53,8 @@ public:
 
     // Makes the layout's holder and starts the first read (QML does it once built).
     void start();
-    void classBegin() override {}
+    // Puts the built-in pictures' provider on the engine: the cards' placeholder loads through it.
+    void classBegin() override;
     void componentComplete() override { start(); }
 
     bool loading() const { return !m_outcome; }

@@ -14,8 +14,10 @@ Item {
         objectName: "bannerPlaceholder"
         anchors.fill: parent
         visible: !model.loading && (model.placeholder || banner.status === Image.Error)
-        source: model.placeholderSource
-        fillMode: model.placeholder ? Image.PreserveAspectCrop : Image.PreserveAspectFit
+        // Named only where it shows. Its fill mode is part of what is decoded: it is settled
+        // before the read answers, so that the picture is not decoded once for each.
+        source: visible ? model.placeholderSource : ""
+        fillMode: banner.status === Image.Error ? Image.PreserveAspectFit : Image.PreserveAspectCrop
     }
     Image {
         id: banner
