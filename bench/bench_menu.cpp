@@ -24,6 +24,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -33,7 +34,9 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -195,6 +198,7 @@ private Q_SLOTS:
             std::vector<double> first;
             std::vector<double> ahead;
             std::vector<double> later;
+            std::vector<double> laterWork;
         };
         // A cache file opened afresh, as at start, before the clock runs.
         const auto start = [](const QString& folder) {
@@ -204,7 +208,10 @@ private Q_SLOTS:
         const auto measure = [&](const QString& folder, Opens& opens) {
             start(folder);
             opens.first.push_back(firstMenuFrameMs(window));
-            for (int round = 0; round < laterOpens; ++round) opens.later.push_back(firstMenuFrameMs(window));
+            for (int round = 0; round < laterOpens; ++round) {
+                opens.later.push_back(firstMenuFrameMs(window));
+                opens.laterWork.push_back(m_lastWorkMs);
+            }
             // The start-up reads the menu ahead a second after the attract screen shows.
             start(folder);
             waitForTask(MenuViewModel().fillCategories());
@@ -239,6 +246,13 @@ private Q_SLOTS:
         qInfo("main screen, later opens, median of %d: %.1f ms with %d products, %.1f ms with an empty menu", starts * laterOpens, largeLater,
               products, emptyLater);
         qInfo("main screen, later opens, large over empty menu: %.2fx (target: at most 2x)", emptyLater > 0 ? largeLater / emptyLater : 0.0);
+        // The frame's time also holds the wait for the window's next frame, which a running
+        // spinner's animation paces: the interface thread's own work shows the open's cost alone.
+        const double largeWork = median(large.laterWork);
+        const double emptyWork = median(empty.laterWork);
+        qInfo("main screen, later opens, interface-thread work until that frame, median of %d: %.1f ms with %d products, %.1f ms with an "
+              "empty menu: %.2fx",
+              starts * laterOpens, largeWork, products, emptyWork, emptyWork > 0 ? largeWork / emptyWork : 0.0);
     }
 
 private:
@@ -249,20 +263,40 @@ private:
         QTest::qWait(50);
         bool shown = false;
         QElapsedTimer clock;
+        const double workAtStart = threadCpuMs();
+        m_lastWorkMs = -1;
         double elapsed = -1;
         QMetaObject::Connection frames = connect(window, &QQuickWindow::frameSwapped, this, [&] {
             if (!shown && menuArea(window->contentItem())) {
                 shown = true;
                 elapsed = double(clock.nsecsElapsed()) / 1e6;
+                m_lastWorkMs = threadCpuMs() - workAtStart;
             }
         });
+        // An event loop of its own that ends with that frame: QTest's waits sleep between
+        // rounds of events, and a frame due meanwhile would wait for the sleep.
+        QEventLoop loop;
+        QMetaObject::Connection done = connect(window, &QQuickWindow::frameSwapped, &loop, [&] {
+            if (shown) loop.quit();
+        });
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
         clock.start();
         nav.openAndRemoveOthers(KioskScreens::mainScreen());
-        const bool ready = QTest::qWaitFor([&] { return shown; }, 10000);
+        if (!shown) loop.exec();
+        const bool ready = shown;
         disconnect(frames);
+        disconnect(done);
         return ready ? elapsed : -1;
     }
 
+    // The calling thread's processor time in milliseconds.
+    static double threadCpuMs() {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    }
+
+    double m_lastWorkMs = -1;
     QTemporaryDir m_folder;
     QTemporaryDir m_empty;
     WindowsMain m_root;
