@@ -152,8 +152,12 @@ Database::Result Database::selectRows(const DbTable& table, const std::optional<
     QString sql = QStringLiteral("SELECT * FROM %1").arg(quoted(table.actualTableName()));
     QVariantList params;
     if (where) {
-        sql += QStringLiteral(" WHERE %1 = ?").arg(quoted(where->column.name()));
-        params << bindable(where->value);
+        QStringList marks;
+        for (const DbValue& value : where->values) {
+            marks << QStringLiteral("?");
+            params << bindable(value);
+        }
+        sql += marks.isEmpty() ? QStringLiteral(" WHERE 0") : QStringLiteral(" WHERE %1 IN (%2)").arg(quoted(where->column.name()), marks.join(u", "));
     }
     sql += QStringLiteral(" ORDER BY rowid;");
     return run(sql, params);

@@ -41,10 +41,10 @@ public:
     // The eight tables in creation order (a new list on each call).
     std::vector<DbTable*> allSchemaEntities();
 
-    // An equality on one column of the select.
+    // One column of the select equal to any of the values (no value: no row).
     struct Where {
         const DbColumn& column;
-        DbValue value;
+        QList<DbValue> values;
     };
 
     // Every row of the table (or those matching `where`) in insertion order, each read by the

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QSet>
 #include <QStandardPaths>
 
 namespace {
@@ -182,8 +183,30 @@ QCoro::Task<QList<PortionModel>> DatabaseHelper::getProductPortionsFromDb(std::o
     return loggedOnFailure(QStringLiteral("Get Product Portions FromDb"), [this, portionId] {
         Database& db = database();
         PortionsTable& table = db.portionsTable();
-        const auto rows = portionId ? db.select(table, Database::Where{table.id(), DbValue(*portionId)}) : db.select(table);
+        const auto rows = portionId ? db.select(table, Database::Where{table.id(), {DbValue(*portionId)}}) : db.select(table);
         QList<PortionModel> portions;
+        portions.reserve(rows.size());
+        for (const PortionsTableData& row : rows) portions.append(portionOf(row));
+        return portions;
+    });
+}
+
+QCoro::Task<QList<PortionModel>> DatabaseHelper::getPortionsOfProductsFromDb(QList<qint64> productIds) {
+    return loggedOnFailure(QStringLiteral("Get Product Portions FromDb"), [this, productIds = std::move(productIds)] {
+        Database& db = database();
+        PortionsTable& table = db.portionsTable();
+        QList<PortionModel> portions;
+        // A statement binds a bounded number of values: a longer list is picked from every row.
+        if (productIds.size() > maxBoundValues) {
+            const QSet<qint64> wanted(productIds.cbegin(), productIds.cend());
+            for (const PortionsTableData& row : db.select(table))
+                if (row.productId && wanted.contains(*row.productId)) portions.append(portionOf(row));
+            return portions;
+        }
+        QList<DbValue> values;
+        values.reserve(productIds.size());
+        for (qint64 id : productIds) values.append(DbValue(id));
+        const auto rows = db.select(table, Database::Where{table.productId(), std::move(values)});
         portions.reserve(rows.size());
         for (const PortionsTableData& row : rows) portions.append(portionOf(row));
         return portions;

@@ -48,6 +48,10 @@ public:
     QCoro::Task<QList<OrderTagModel>> getOrderTagsFromDb();
     // All portions, or those whose id is `portionId` (at most one: the id is unique).
     QCoro::Task<QList<PortionModel>> getProductPortionsFromDb(std::optional<qint64> portionId = std::nullopt);
+    // The portions of those products, in the order all portions are read.
+    QCoro::Task<QList<PortionModel>> getPortionsOfProductsFromDb(QList<qint64> productIds);
+    // The most values one statement binds; SQLite's smallest limit is 999.
+    static constexpr qsizetype maxBoundValues = 999;
     // The home advertisements, or with `isBanner` the banners; a row of any other section
     // (or none) is in both lists.
     QCoro::Task<QList<Ads>> getSlidersFromDb(bool isBanner = false);

@@ -95,9 +95,15 @@ QCoro::Task<std::optional<QList<CategoryModel>>> MenuViewModel::firstScreen(int 
     co_return co_await rethrowAfter([&]() -> QCoro::Task<std::optional<QList<CategoryModel>>> {
         const Database* cache = co_await db.getDatabase();
         if (lastMenu().version == versionOf(*cache)) co_return std::nullopt;
-        // The order-tag links are most of a large menu's read, and only a tap needs them.
+        // The order-tag links are most of a large menu's read, and only a tap needs them; the
+        // portions shown are those of the one category read whole.
         QList<CategoryModel> categories = co_await db.getCategoriesFromDb(qsizetype(position));
-        const QList<PortionModel> portions = co_await db.getProductPortionsFromDb();
+        QList<qint64> shown;
+        for (const CategoryModel& category : categories)
+            if (category.products)
+                for (const ProductModel& product : *category.products)
+                    if (product.id) shown.append(*product.id);
+        const QList<PortionModel> portions = co_await db.getPortionsOfProductsFromDb(std::move(shown));
         joinMenu(categories, portions, {});
         co_return categories;
     }, logFailure);

@@ -177,6 +177,27 @@ private Q_SLOTS:
         QVERIFY(f.log->events.isEmpty());
     }
 
+    // The first screen's portions: those of the products shown, in the order of all portions,
+    // also for a list longer than one statement binds.
+    void portionsOfSomeProducts() {
+        Fixture f;
+        f.fill();
+        Database& d = f.db();
+        d.insert(d.portionsTable(), PortionsTableData{.id = 32, .productId = 12, .price = QStringLiteral("3.5")});
+        d.insert(d.portionsTable(), PortionsTableData{.id = 33, .productId = 13});
+        DatabaseHelper* h = f.helper;
+        QCOMPARE(idsOf(waitForTask(h->getPortionsOfProductsFromDb({11}))), (QList<qint64>{31, 30}));
+        QCOMPARE(idsOf(waitForTask(h->getPortionsOfProductsFromDb({13, 11}))), (QList<qint64>{31, 30, 33}));
+        QCOMPARE(waitForTask(h->getPortionsOfProductsFromDb({12})).first().price, std::optional<double>(3.5));
+        QVERIFY(waitForTask(h->getPortionsOfProductsFromDb({99})).isEmpty());
+        QVERIFY(waitForTask(h->getPortionsOfProductsFromDb({})).isEmpty());
+        QList<qint64> many;
+        for (qint64 id = 1000; many.size() <= DatabaseHelper::maxBoundValues; ++id) many << id;
+        many << 12;
+        QCOMPARE(idsOf(waitForTask(h->getPortionsOfProductsFromDb(many))), (QList<qint64>{32}));
+        QVERIFY(f.log->events.isEmpty());
+    }
+
     void advertisementsAndBannersBySection() {
         Fixture f;
         f.fill();
@@ -254,6 +275,7 @@ private Q_SLOTS:
             {QStringLiteral("Get Categories From Db"), [h] { waitForTask(h->getCategoriesFromDb()); }},
             {QStringLiteral("Get Order Tags From Db"), [h] { waitForTask(h->getOrderTagsFromDb()); }},
             {QStringLiteral("Get Product Portions FromDb"), [h] { waitForTask(h->getProductPortionsFromDb(1)); }},
+            {QStringLiteral("Get Product Portions FromDb"), [h] { waitForTask(h->getPortionsOfProductsFromDb({1})); }},
             {QStringLiteral("Get Sliders(Ads) From DB"), [h] { waitForTask(h->getSlidersFromDb(true)); }},
         };
         for (const Case& c : cases) {
