@@ -11,7 +11,8 @@
 // What the application bar shows: its height and the banner picture. The banner list is
 // read from the local database each time a bar is built; while it has not arrived (or
 // reading it failed) the bar shows a spinner, an empty list or a banner without saved
-// picture shows the placeholder, decoded once for every bar. Its height is the settings state's preferred bar size.
+// picture shows the placeholder (decoded once for every bar). Its height is the settings
+// state's preferred bar size.
 class AppBarLogoModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT

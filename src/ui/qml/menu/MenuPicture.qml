@@ -32,6 +32,8 @@ Item {
             return
         }
         photo.sourceSize = Qt.size(width, height)
+        // The placeholder comes at once, with the card; files are decoded off the interface thread.
+        photo.asynchronous = !box.showsPlaceholder
         photo.source = box.showsPlaceholder ? box.placeholder : box.source
     }
     onWidthChanged: name()
@@ -45,7 +47,6 @@ Item {
     Image {
         id: photo
         anchors.centerIn: parent
-        asynchronous: !box.showsPlaceholder
         width: box.scaledDown ? Math.min(parent.width, implicitWidth) : parent.width
         height: box.scaledDown ? Math.min(parent.height, implicitHeight)
                 : box.cover && !box.showsPlaceholder ? parent.height
