@@ -185,6 +185,7 @@ private Q_SLOTS:
         KioskScreens::registerTypes(&m_root);
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_engine->load(KioskScreens::qml(QStringLiteral("Main.qml")));
+        KioskScreens::dropFileSelector(*m_engine);  // as the kiosk does
         QCOMPARE(m_engine->rootObjects().size(), 1);
         auto* window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst());
         QVERIFY(window);

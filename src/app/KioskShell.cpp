@@ -46,6 +46,7 @@ bool KioskShell::open(QString* error, StartupSmoke* smoke) {
     if (const QSize size = KioskWindow::initialSize(); !size.isEmpty())
         m_engine->setInitialProperties({{QStringLiteral("width"), size.width()}, {QStringLiteral("height"), size.height()}});
     m_engine->load(KioskScreens::qml(QStringLiteral("Main.qml")));
+    KioskScreens::dropFileSelector(*m_engine);
     m_window = m_engine->rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst());
     if (!m_window) {
         if (error) *error = QStringLiteral("The kiosk window could not be created");

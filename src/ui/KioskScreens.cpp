@@ -7,6 +7,8 @@
 
 #include <QGuiApplication>
 #include <QPointer>
+#include <QQmlAbstractUrlInterceptor>
+#include <QQmlEngine>
 
 // The module's registrations (generated from the QML_ELEMENT and QML_SINGLETON types): the
 // reference keeps them in the program, the engine runs them on the first "import Kiosk".
@@ -33,6 +35,11 @@ void KioskScreens::registerTypes(QObject* root) {
 
 QUrl KioskScreens::qml(const QString& relativePath) {
     return QUrl(QStringLiteral("qrc:/qt-project.org/imports/Kiosk/") + relativePath);
+}
+
+void KioskScreens::dropFileSelector(QQmlEngine& engine) {
+    // The engine's only interceptor is its file selector: the screens add none.
+    for (QQmlAbstractUrlInterceptor* interceptor : engine.urlInterceptors()) engine.removeUrlInterceptor(interceptor);
 }
 
 RouteSpec KioskScreens::splashScreen() {

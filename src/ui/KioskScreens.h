@@ -7,6 +7,7 @@
 struct Ads;
 
 class QObject;
+class QQmlEngine;
 
 // The screens' entry points: the QML types the screens use and the routes of the pages
 // that C++ opens.
@@ -17,6 +18,10 @@ public:
     static void registerTypes(QObject* root);
     static QObject* registeredRoot();
     static QUrl qml(const QString& relativePath);  // "pages/SplashScreen.qml" -> qrc URL
+    // The screens have no file-selector variants: the selector an application engine adds
+    // with its first load, which looks on disk for a variant folder of every address an item
+    // names (each card's picture too), is taken off. Called once that first load is done.
+    static void dropFileSelector(QQmlEngine& engine);
 
     // The splash picture alone.
     static RouteSpec splashScreen();
