@@ -5,8 +5,10 @@
 // same run, alternating, and takes the time until the first frame that shows the menu page:
 // the first open after start, when the tables are read during the open (cold; target: at most
 // 3x the empty menu's), the first open after start once the menu was read ahead as the
-// start-up does a second after the attract screen shows, and later opens, which find that
-// read still current (target: at most 2x).
+// start-up did a second after the attract screen showed, and later opens, which find that
+// read still current (target: at most 2x). The same first and later opens then start from the
+// attract screen, as a customer's do: a second after it opens, while it waits for a customer,
+// it makes the main screen ahead (reading the menu as it does), and the open shows that page.
 // Run: scripts/bench (or build the target bench_menu and run it offscreen or on xcb).
 #include "app/ApplicationProvider.h"
 #include "core/GVariables.h"
@@ -89,12 +91,23 @@ QString pictureFor(const QString& folder, qint64 productId) {
 
 // The menu area on screen once it has its first read, else none.
 MenuLayoutModel* menuArea(QQuickItem* root) {
-    if (!root) return nullptr;
+    if (!root || !root->isVisible()) return nullptr;
     for (auto* model : root->findChildren<MenuLayoutModel*>(Qt::FindDirectChildrenOnly))
         if (model->provider() && !model->loading()) return model;
     for (QQuickItem* child : root->childItems())
         if (MenuLayoutModel* found = menuArea(child)) return found;
     return nullptr;
+}
+
+// A main screen made ahead, out of sight, with its whole menu read. Items declared in the
+// window belong to it, not to its content item.
+bool madeAheadWithItsMenu(QQuickWindow* window) {
+    if (!GVariables::navigator().prepared()) return false;
+    for (auto* model : window->findChildren<MenuLayoutModel*>()) {
+        const auto* area = qobject_cast<QQuickItem*>(model->parent());
+        if (area && !area->isVisible() && model->provider() && !model->loading() && !model->showsFirstScreenOnly()) return true;
+    }
+    return false;
 }
 
 double median(std::vector<double> values) {
@@ -200,6 +213,9 @@ private Q_SLOTS:
             std::vector<double> ahead;
             std::vector<double> later;
             std::vector<double> laterWork;
+            std::vector<double> firstFromAttract;
+            std::vector<double> laterFromAttract;
+            std::vector<double> laterFromAttractWork;
         };
         // A cache file opened afresh, as at start, before the clock runs.
         const auto start = [](const QString& folder) {
@@ -217,6 +233,12 @@ private Q_SLOTS:
             start(folder);
             waitForTask(MenuViewModel().fillCategories());
             opens.ahead.push_back(firstMenuFrameMs(window));
+            start(folder);
+            opens.firstFromAttract.push_back(firstMenuFrameMs(window, true));
+            for (int round = 0; round < laterOpens; ++round) {
+                opens.laterFromAttract.push_back(firstMenuFrameMs(window, true));
+                opens.laterFromAttractWork.push_back(m_lastWorkMs);
+            }
         };
         Opens warmUp;
         measure(m_empty.path(), warmUp);  // loads and compiles the screens' components once
@@ -227,7 +249,8 @@ private Q_SLOTS:
             measure(m_empty.path(), empty);
         }
         for (const Opens* opens : {&large, &empty})
-            for (const std::vector<double>* times : {&opens->first, &opens->ahead, &opens->later})
+            for (const std::vector<double>* times :
+                 {&opens->first, &opens->ahead, &opens->later, &opens->firstFromAttract, &opens->laterFromAttract})
                 for (double ms : *times) QVERIFY(ms >= 0);
         const int products = kCategories * kProductsPerCategory;
         const double largeFirst = median(large.first);
@@ -254,13 +277,36 @@ private Q_SLOTS:
         qInfo("main screen, later opens, interface-thread work until that frame, median of %d: %.1f ms with %d products, %.1f ms with an "
               "empty menu: %.2fx",
               starts * laterOpens, largeWork, products, emptyWork, emptyWork > 0 ? largeWork / emptyWork : 0.0);
+
+        const double largeFirstMade = median(large.firstFromAttract);
+        const double emptyFirstMade = median(empty.firstFromAttract);
+        const double largeLaterMade = median(large.laterFromAttract);
+        const double emptyLaterMade = median(empty.laterFromAttract);
+        const double largeLaterMadeWork = median(large.laterFromAttractWork);
+        const double emptyLaterMadeWork = median(empty.laterFromAttractWork);
+        qInfo("main screen from the attract screen, made ahead, first open after start, median of %d: %.1f ms with %d products, %.1f ms "
+              "with an empty menu: %.2fx (target: at most 3x)",
+              starts, largeFirstMade, products, emptyFirstMade, emptyFirstMade > 0 ? largeFirstMade / emptyFirstMade : 0.0);
+        qInfo("main screen from the attract screen, made ahead, later opens, median of %d: %.1f ms with %d products, %.1f ms with an "
+              "empty menu: %.2fx (target: at most 2x)",
+              starts * laterOpens, largeLaterMade, products, emptyLaterMade, emptyLaterMade > 0 ? largeLaterMade / emptyLaterMade : 0.0);
+        qInfo("main screen from the attract screen, made ahead, later opens, interface-thread work until that frame, median of %d: %.1f ms "
+              "with %d products, %.1f ms with an empty menu: %.2fx",
+              starts * laterOpens, largeLaterMadeWork, products, emptyLaterMadeWork,
+              emptyLaterMadeWork > 0 ? largeLaterMadeWork / emptyLaterMadeWork : 0.0);
     }
 
 private:
-    // Opens the main screen over the registry's cache; -1 when its menu never showed.
-    double firstMenuFrameMs(QQuickWindow* window) {
+    // Opens the main screen over the registry's cache; -1 when its menu never showed. From the
+    // attract screen, the clock starts once that screen has made the main screen ahead.
+    double firstMenuFrameMs(QQuickWindow* window, bool fromAttractScreen = false) {
         NavigationService& nav = GVariables::navigator();
-        nav.openAndRemoveOthers(KioskScreens::splashScreen());
+        if (fromAttractScreen) {
+            nav.openAndRemoveOthers(KioskScreens::homeAdsView({}));
+            if (!QTest::qWaitFor([window] { return madeAheadWithItsMenu(window); }, 5000)) return -1;
+        } else {
+            nav.openAndRemoveOthers(KioskScreens::splashScreen());
+        }
         QTest::qWait(50);
         bool shown = false;
         QElapsedTimer clock;

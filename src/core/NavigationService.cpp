@@ -14,8 +14,30 @@ NavigationService::~NavigationService() {
     }
 }
 
+namespace {
+
+bool sameScreen(const RouteSpec& a, const RouteSpec& b) {
+    return a.kind == b.kind && a.source == b.source && a.properties == b.properties;
+}
+
+}  // namespace
+
+void NavigationService::prepare(RouteSpec routeSpec) {
+    if (routeSpec.kind != RouteKind::Page || (m_prepared && sameScreen(*m_prepared, routeSpec))) return;
+    m_prepared = std::move(routeSpec);
+    Q_EMIT preparing(m_prepared->source, m_prepared->properties);
+}
+
 RouteHandle* NavigationService::open(RouteSpec routeSpec) {
+    // Only the next page decides: a dialog or sheet over the waiting screen leaves it made.
+    bool takes = false;
+    if (routeSpec.kind == RouteKind::Page && m_prepared) {
+        takes = sameScreen(*m_prepared, routeSpec);
+        m_prepared.reset();
+        if (!takes) Q_EMIT preparedDropped();
+    }
     auto* route = new RouteHandle(std::move(routeSpec), this);
+    route->setTakesPrepared(takes);
     connect(route, &RouteHandle::closeRequested, this, [this, route](const QVariant& result) { closeRoute(route, result); });
     m_routes.append(route);
     Q_EMIT depthChanged();

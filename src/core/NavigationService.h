@@ -4,6 +4,7 @@
 #include "core/RouteStackModel.h"
 
 #include <QObject>
+#include <optional>
 
 // The one route stack of the kiosk: pages, dialogs and bottom sheets.
 class NavigationService : public QObject {
@@ -29,6 +30,14 @@ public:
     Q_INVOKABLE void pop(const QVariant& result = {});
     Q_INVOKABLE bool canPop() const;
 
+    // Has the route host make a page ahead, out of sight, while the screen below waits for a
+    // customer: the next page route of that screen and those properties takes it as it is, and
+    // a page route of any other opens as usual and drops it. A request for the page already
+    // made ahead keeps it.
+    void prepare(RouteSpec routeSpec);
+    // The page made ahead and not taken yet.
+    const std::optional<RouteSpec>& prepared() const { return m_prepared; }
+
     RouteHandle* top() const;
     // Whether a route of this screen is on the stack.
     bool holds(const QUrl& source) const;
@@ -37,6 +46,10 @@ public:
 
 Q_SIGNALS:
     void depthChanged();
+    // For the route host: make this page out of sight, in place of any made before it.
+    void preparing(const QUrl& source, const QVariantMap& properties);
+    // For the route host: the page made ahead is not taken; let it go.
+    void preparedDropped();
 
 private:
     void closeRoute(RouteHandle* route, const QVariant& result);
@@ -44,4 +57,5 @@ private:
     void finishRoute(RouteHandle* route, const QVariant& result);
 
     RouteStackModel m_routes;
+    std::optional<RouteSpec> m_prepared;
 };

@@ -36,6 +36,7 @@ class RouteHandle : public QObject {
     Q_PROPERTY(QVariantMap properties READ properties NOTIFY propertiesChanged)
     Q_PROPERTY(bool dismissible READ dismissible CONSTANT)
     Q_PROPERTY(int kind READ kindValue CONSTANT)
+    Q_PROPERTY(bool takesPrepared READ takesPrepared CONSTANT)
 
 public:
     RouteHandle(RouteSpec routeSpec, QObject* parent = nullptr);
@@ -48,6 +49,9 @@ public:
     RouteKind kind() const { return m_spec.kind; }
     int kindValue() const { return static_cast<int>(m_spec.kind); }
     bool isClosed() const { return m_closed; }
+    // Whether its screen is the page made ahead (NavigationService::prepare) rather than a new one.
+    bool takesPrepared() const { return m_takesPrepared; }
+    void setTakesPrepared(bool takes) { m_takesPrepared = takes; }
     QVariant result() const { return m_result; }
 
     // Updates a property the screen binds to (for example a progress value).
@@ -91,5 +95,6 @@ private:
     std::vector<std::coroutine_handle<>> m_waiters;
     bool m_closed = false;
     bool m_abandoned = false;
+    bool m_takesPrepared = false;
     QVariant m_result;
 };

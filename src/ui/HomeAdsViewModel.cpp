@@ -23,7 +23,11 @@
 HomeAdsViewModel::HomeAdsViewModel(QObject* parent) : QObject(parent) {
     m_holdTimer.setSingleShot(true);
     connect(&m_holdTimer, &QTimer::timeout, this, [this] {
-        if (m_route && !m_route->isClosed()) GVariables::settingProvider().setInAdOrHome(true);
+        if (!m_route || m_route->isClosed()) return;
+        GVariables::settingProvider().setInAdOrHome(true);
+        // The next order's main screen is made while this screen waits for a customer (it reads
+        // the menu as it is made): building some thirty cards took most of the main screen's open.
+        GVariables::navigator().prepare(KioskScreens::mainScreen());
     });
 }
 

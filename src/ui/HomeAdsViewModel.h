@@ -30,7 +30,8 @@ public:
     void componentComplete() override {}
 
     // The screen has opened: inAdOrHomeDelayMs later, unless an order start began or the
-    // screen has gone, the idle countdown is held.
+    // screen has gone, the idle countdown is held and the main screen is made ahead, out of
+    // sight, for the order start to show (NavigationService::prepare).
     Q_INVOKABLE void open();
     // The screen's pictures are in its frame: the first time in the process, what a customer's
     // first taps show is drawn once out of sight (FirstUseWarmUp) while the screen waits.

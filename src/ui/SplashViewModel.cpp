@@ -13,7 +13,6 @@
 #include "db/DatabaseHelper.h"
 #include "ui/DialogService.h"
 #include "ui/KioskScreens.h"
-#include "ui/MenuViewModel.h"
 #include "ui/SettingsViewModel.h"
 #include "ui/TerminalConnectionCheck.h"
 #include "util/AppError.h"
@@ -45,15 +44,6 @@ QCoro::Task<void> wipeStoredRecords() {
 QCoro::Task<void> wipeWithoutSettings() {
     const QList<SettingsTableData> rows = co_await GVariables::dbHelper().getSettingsFromDb();
     if (rows.isEmpty()) co_await wipeStoredRecords();
-}
-
-QCoro::Task<void> warmMenu() {
-    MenuViewModel menu;
-    try {
-        co_await menu.fillCategories();
-    } catch (...) {
-        // Logged under "Fill Categories"; the main screen reads the menu itself.
-    }
 }
 
 }  // namespace
@@ -93,7 +83,6 @@ QCoro::Task<void> SplashViewModel::openFirstPage(TabletBlock block) {
     navigator.openAndRemoveOthers(hasSettings ? KioskScreens::homeAdsView(fitting) : KioskScreens::settingsScreen(false, true));
     // The size block stays above whatever the kiosk shows.
     if (blocked) *block = GVariables::dialogService().showOnlySupportTabletDialog();
-    if (hasSettings) QTimer::singleShot(menuWarmUpDelayMs, &navigator, [] { detached(warmMenu(), QStringLiteral("Fill Categories")); });
 }
 
 QCoro::Task<void> SplashViewModel::startConnectionCheck() {

@@ -36,10 +36,9 @@ public:
     using TabletBlock = std::shared_ptr<QPointer<RouteHandle>>;
     // Without an account id the tables are emptied; without a settings row the secure records
     // and preferences are wiped; the advertisements that fit the screen and the first customer
-    // language are read; then the only page. With settings the menu is read once more,
-    // menuWarmUpDelayMs after the attract screen opened, so the first order finds it read.
+    // language are read; then the only page (the attract screen reads the menu ahead as it
+    // makes the main screen for the first order).
     static QCoro::Task<void> openFirstPage(TabletBlock block);
 
     static constexpr int tabletCheckDelayMs = 200;
-    static constexpr int menuWarmUpDelayMs = 1000;
 };

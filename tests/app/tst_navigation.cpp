@@ -5,6 +5,7 @@
 #include "core/NavigationService.h"
 #include "util/WaitForTask.h"
 
+#include <QSignalSpy>
 #include <QTest>
 #include <vector>
 
@@ -188,6 +189,58 @@ private Q_SLOTS:
         nav.pop(1);
         QCOMPARE(nav.depth(), 0);
         QVERIFY(!nav.canPop());
+    }
+
+    // A page made ahead goes to the next page route of its screen and properties, and only to
+    // it: dialogs and sheets in between leave it waiting, any other page drops it.
+    void aPageMadeAheadGoesToTheNextPageOfItsScreenOnly_data() {
+        QTest::addColumn<QList<RouteSpec>>("opened");
+        QTest::addColumn<QList<bool>>("takes");
+        QTest::addColumn<int>("dropped");
+
+        RouteSpec main = page(QStringLiteral("main"));
+        RouteSpec otherMain = main;
+        otherMain.properties.insert(QStringLiteral("horizontal"), true);
+        const RouteSpec sheet = dialog(QStringLiteral("orderType"));
+        const RouteSpec settings = page(QStringLiteral("settings"));
+
+        QTest::newRow("its page") << QList<RouteSpec>{main} << QList<bool>{true} << 0;
+        QTest::newRow("over sheets") << QList<RouteSpec>{sheet, sheet, main} << QList<bool>{false, false, true} << 0;
+        QTest::newRow("taken once") << QList<RouteSpec>{main, main} << QList<bool>{true, false} << 0;
+        QTest::newRow("another page") << QList<RouteSpec>{settings, main} << QList<bool>{false, false} << 1;
+        QTest::newRow("other properties") << QList<RouteSpec>{otherMain} << QList<bool>{false} << 1;
+    }
+
+    void aPageMadeAheadGoesToTheNextPageOfItsScreenOnly() {
+        QFETCH(QList<RouteSpec>, opened);
+        QFETCH(QList<bool>, takes);
+        QFETCH(int, dropped);
+        NavigationService nav;
+        nav.open(page(QStringLiteral("attract")));
+        QSignalSpy preparing(&nav, &NavigationService::preparing);
+        QSignalSpy drops(&nav, &NavigationService::preparedDropped);
+        nav.prepare(page(QStringLiteral("main")));
+        QCOMPARE(preparing.size(), 1);
+        QCOMPARE(preparing.constFirst().constFirst().toUrl(), QUrl(QStringLiteral("qrc:/main")));
+
+        QList<bool> took;
+        for (const RouteSpec& routeSpec : opened) took.append(nav.open(routeSpec)->takesPrepared());
+        QCOMPARE(took, takes);
+        QCOMPARE(drops.size(), dropped);
+        QVERIFY(!nav.prepared());
+    }
+
+    void askingForThePageAlreadyMadeAheadKeepsIt() {
+        NavigationService nav;
+        QSignalSpy preparing(&nav, &NavigationService::preparing);
+        nav.prepare(page(QStringLiteral("main")));
+        nav.prepare(page(QStringLiteral("main")));
+        QCOMPARE(preparing.size(), 1);
+        // Another screen takes its place; a dialog is never made ahead.
+        nav.prepare(page(QStringLiteral("settings")));
+        nav.prepare(dialog(QStringLiteral("basket")));
+        QCOMPARE(preparing.size(), 2);
+        QCOMPARE(nav.prepared()->source, QUrl(QStringLiteral("qrc:/settings")));
     }
 };
 

@@ -5,8 +5,10 @@
 #include "core/NavigationService.h"
 #include "app/RootView.h"
 #include "ui/DialogService.h"
+#include "models/Ads.h"
 #include "ui/KioskScreens.h"
 
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -19,6 +21,16 @@ QList<QQuickItem*> itemsNamed(QQuickItem* root, const QString& name) {
     if (root->objectName() == name) found.append(root);
     for (QQuickItem* child : root->childItems()) found += itemsNamed(child, name);
     return found;
+}
+
+// The kiosk's root window, loaded and shown; null when it did not load or show.
+QQuickWindow* shownRootWindow(QQmlApplicationEngine& engine) {
+    engine.load(KioskScreens::qml(QStringLiteral("Main.qml")));
+    if (engine.rootObjects().size() != 1) return nullptr;
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    if (!window) return nullptr;
+    window->show();
+    return QTest::qWaitForWindowExposed(window) ? window : nullptr;
 }
 
 }  // namespace
@@ -35,12 +47,8 @@ private Q_SLOTS:
     void theSplashPageIsShownAndADialogDrawsAboveIt() {
         TestWorld world;
         QQmlApplicationEngine engine;
-        engine.load(KioskScreens::qml(QStringLiteral("Main.qml")));
-        QCOMPARE(engine.rootObjects().size(), 1);
-        auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+        QQuickWindow* window = shownRootWindow(engine);
         QVERIFY(window);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
 
         GVariables::navigator().open(KioskScreens::splashScreen());
         QTRY_COMPARE(itemsNamed(window->contentItem(), QStringLiteral("splashScreen")).size(), 1);
@@ -53,6 +61,41 @@ private Q_SLOTS:
         QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(5, 5));
         QTRY_VERIFY(confirm.isReady());
         QCOMPARE(GVariables::navigator().depth(), 1);
+    }
+
+    // The attract screen makes the main screen ahead while it waits; the order start shows that
+    // very page, and a page route of another screen lets it go.
+    void theAttractScreenMakesTheMainScreenAheadForTheOrderStart() {
+        TestWorld world;
+        world.withScratchFolders().withDatabase();
+        QQmlApplicationEngine engine;
+        QQuickWindow* window = shownRootWindow(engine);
+        QVERIFY(window);
+        NavigationService& nav = GVariables::navigator();
+        const auto mainScreens = [window] { return itemsNamed(window->contentItem(), QStringLiteral("mainScreen")); };
+
+        nav.openAndRemoveOthers(KioskScreens::homeAdsView({}));
+        QTRY_COMPARE_WITH_TIMEOUT(mainScreens().size(), 1, 5000);
+        const QPointer<QQuickItem> madeAhead = mainScreens().constFirst();
+        QVERIFY(!madeAhead->isVisible());
+        QCOMPARE(madeAhead->size(), window->contentItem()->size());
+
+        RouteHandle* route = nav.openAndRemoveOthers(KioskScreens::mainScreen());
+        QTRY_VERIFY(itemsNamed(window->contentItem(), QStringLiteral("homeAdsView")).isEmpty());
+        QCOMPARE(mainScreens(), QList<QQuickItem*>{madeAhead.data()});
+        QVERIFY(madeAhead->isVisible());
+        QCOMPARE(madeAhead->size(), window->contentItem()->size());
+        QCOMPARE(madeAhead->property("routeHandle").value<QObject*>(), route);
+
+        // The page goes with its route.
+        nav.openAndRemoveOthers(KioskScreens::homeAdsView({}));
+        QTRY_VERIFY(madeAhead.isNull());
+
+        // Made ahead again, then a page of another screen opens: it is let go, never shown.
+        QTRY_COMPARE_WITH_TIMEOUT(mainScreens().size(), 1, 5000);
+        const QPointer<QQuickItem> notTaken = mainScreens().constFirst();
+        nav.openAndRemoveOthers(KioskScreens::homeAdsView({}));
+        QTRY_VERIFY(notTaken.isNull());
     }
 
 private:
