@@ -81,6 +81,8 @@ public:
     RouteHandle* orderDoneDialog();
     // What that confirmation shows, in the current language.
     static RouteSpec addedToBasketRoute();
+    // The product-detail dialog over that dialog model, which the caller keeps alive.
+    static RouteSpec productDetailRoute(QObject* detail);
     // Deletes a basket line after a yes. Without a line to delete (no deleteLine) a yes brings
     // the something-went-wrong dialog instead. When isLastLine, the page below (the basket
     // sheet) closes too.

@@ -15,10 +15,15 @@
 #include "ui/DialogService.h"
 #include "ui/FirstUseWarmUp.h"
 #include "ui/KioskScreens.h"
+#include "ui/MenuViewModel.h"
+#include "ui/ProductDetailDialogModel.h"
+#include "ui/basket/BasketScreenModel.h"
+#include "state/BasketProvider.h"
 #include "ui/WindowOf.h"
 #include "util/AppError.h"
 
 #include <QQmlEngine>
+#include <memory>
 
 HomeAdsViewModel::HomeAdsViewModel(QObject* parent) : QObject(parent) {
     m_holdTimer.setSingleShot(true);
@@ -55,7 +60,39 @@ void HomeAdsViewModel::picturesDrawn() {
     QQuickWindow* window = windowOf(this);
     if (warmedUp || !window) return;
     warmedUp = true;
-    detached(FirstUseWarmUp::draw(window, qmlEngine(this), {DialogService::addedToBasketRoute()}), QStringLiteral("First Use Warm Up"));
+    detached(warmUpFirstUses(window, qmlEngine(this)), QStringLiteral("First Use Warm Up"));
+}
+
+QCoro::Task<void> HomeAdsViewModel::warmUpFirstUses(QPointer<QQuickWindow> window, QPointer<QQmlEngine> engine) {
+    QList<RouteSpec> screens{DialogService::addedToBasketRoute()};
+    // The detail dialog of a product of the menu, and the basket sheet with that product as a
+    // line of a basket of its own (the kiosk's stays as it is): their first opens made their
+    // items for the first time and took about twice as long as later ones.
+    std::optional<ProductModel> product;
+    try {
+        product = MenuViewModel::firstWithChoices(co_await MenuViewModel().fillCategories());
+    } catch (...) {
+        // Logged under "Fill Categories"; the screens are made on their first opens.
+    }
+    std::unique_ptr<ProductDetailDialogModel> detail;
+    BasketProvider lines;
+    std::unique_ptr<BasketScreenModel> basket;
+    if (product) {
+        detail = std::make_unique<ProductDetailDialogModel>(*product, false);
+        screens.append(DialogService::productDetailRoute(detail.get()));
+        ProductModel line = product->copy();
+        line.quantity = 1;
+        if (!line.portions.isEmpty()) {
+            line.currentPortionId = line.portions.constFirst().id;
+            line.price = line.portions.constFirst().price;
+        }
+        lines.addItemToBasket(std::move(line));
+        basket = std::make_unique<BasketScreenModel>(lines);
+        RouteSpec sheet = KioskScreens::basketSheet();
+        sheet.properties.insert(QStringLiteral("basket"), QVariant::fromValue<QObject*>(basket.get()));
+        screens.append(std::move(sheet));
+    }
+    co_await FirstUseWarmUp::draw(std::move(window), std::move(engine), std::move(screens));
 }
 
 void HomeAdsViewModel::tap() {

@@ -3,9 +3,11 @@
 #include "models/PaymentTypes.h"
 
 #include <QObject>
+#include <QQmlEngine>
 #include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QTimer>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -34,7 +36,9 @@ public:
     // sight, for the order start to show (NavigationService::prepare).
     Q_INVOKABLE void open();
     // The screen's pictures are in its frame: the first time in the process, what a customer's
-    // first taps show is drawn once out of sight (FirstUseWarmUp) while the screen waits.
+    // first taps show is drawn once out of sight (FirstUseWarmUp) while the screen waits: the
+    // added-to-basket confirmation, the detail dialog of the menu's first product with choices
+    // and the basket sheet with that product as a line (of a basket of the warm-up's own).
     Q_INVOKABLE void picturesDrawn();
     // A tap on the screen: one order start at a time. When it ends without having opened the
     // main screen, the countdown is held again.
@@ -51,6 +55,9 @@ public:
     // (it opens the main screen itself when the terminal can be used); otherwise the countdown
     // released and the main screen as the only page.
     static QCoro::Task<void> openMainScreen(std::optional<PaymentTypes> chosen);
+
+    // What picturesDrawn starts once: the menu read (as the main screen reads it), then the warm-up.
+    static QCoro::Task<void> warmUpFirstUses(QPointer<QQuickWindow> window, QPointer<QQmlEngine> engine);
 
     QObject* route() const;
     void setRoute(QObject* route);

@@ -113,6 +113,14 @@ bool MenuViewModel::addsAtOnce(const ProductModel& product) {
     return product.portions.size() == 1 && product.orderTags.isEmpty();
 }
 
+std::optional<ProductModel> MenuViewModel::firstWithChoices(const QList<CategoryModel>& menu) {
+    for (const CategoryModel& category : menu)
+        if (category.products)
+            for (const ProductModel& product : *category.products)
+                if (!addsAtOnce(product)) return product;
+    return std::nullopt;
+}
+
 QCoro::Task<void> MenuViewModel::addItemToBasketOrGetItemDetails(ProductModel product) {
     DialogService& dialogs = GVariables::dialogService();
     if (!addsAtOnce(product)) {

@@ -38,6 +38,8 @@ public:
     // add fails (already logged) and shows nothing.
     QCoro::Task<void> addItemToBasketOrGetItemDetails(ProductModel product);
     static bool addsAtOnce(const ProductModel& product);
+    // The first product of the menu, in its order, that a tap opens the detail dialog for.
+    static std::optional<ProductModel> firstWithChoices(const QList<CategoryModel>& menu);
 
     // The asset path of the picture of one allergen id (an entry of a product's allergen list);
     // none for an id that is not a known allergen.

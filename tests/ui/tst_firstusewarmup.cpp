@@ -6,6 +6,9 @@
 #include "core/NavigationService.h"
 #include "ui/DialogService.h"
 #include "ui/FirstUseWarmUp.h"
+#include "MenuCacheFixture.h"
+#include "state/BasketProvider.h"
+#include "ui/HomeAdsViewModel.h"
 #include "ui/KioskScreens.h"
 
 #include <QQmlApplicationEngine>
@@ -40,10 +43,12 @@ struct ShownWindow {
     }
 };
 
-// The confirmation's drawn part while it is in the window (it stays for a few frames only),
+// A warmed-up screen's drawn part while it is in the window (it stays for a few frames only),
 // as each frame is about to be made: the screen's place, whether a finger reaches it, and the
-// route stack's depth meanwhile. Watches until it goes out of scope.
+// route stack's depth meanwhile. Watches until it goes out of scope. The added-to-basket
+// confirmation unless told another screen's name.
 struct Sighting {
+    QString name = QStringLiteral("addedToBasket");
     QObject context;
     bool seen = false;
     QRectF where;
@@ -61,7 +66,7 @@ struct Sighting {
     }
 
     void look(QQuickWindow* window) {
-        const QList<QQuickItem*> found = itemsNamed(window->contentItem(), QStringLiteral("addedToBasket"));
+        const QList<QQuickItem*> found = itemsNamed(window->contentItem(), name);
         inScene = !found.isEmpty();
         if (found.isEmpty()) return;
         seen = true;
@@ -136,6 +141,56 @@ private Q_SLOTS:
         shown.reset();
         QTRY_VERIFY_WITH_TIMEOUT(warmUp.isReady(), 2000);
         FirstUseWarmUp::frameBound = bound;
+    }
+
+    // The attract screen's warm-up reads the menu and draws the detail dialog of its first
+    // product with choices, and the basket sheet with that product as a line, beside the window
+    // too; nothing of it reaches the route stack or the kiosk's basket. Without such a product
+    // only the confirmation is drawn.
+    void theDetailDialogOfTheMenusFirstProductWithChoicesIsDrawnToo() {
+        QFETCH(bool, withChoices);
+        TestWorld world;
+        MenuCacheFixture menu(world);
+        if (withChoices) {
+            menu.standardMenu();
+        } else {
+            menu.addCategory(1, QStringLiteral("Drinks"), {MenuCacheFixture::product(21, QStringLiteral("Water"))});
+            menu.addPortion(210, 21, 1.5);
+        }
+        ShownWindow shown;
+        QVERIFY(shown.show());
+        GVariables::navigator().open(KioskScreens::splashScreen());
+        QTRY_COMPARE(itemsNamed(shown.window->contentItem(), QStringLiteral("splashScreen")).size(), 1);
+
+        Sighting detail;
+        detail.name = QStringLiteral("productDetailDialog");
+        detail.watch(shown.window);
+        Sighting sheet;
+        sheet.name = QStringLiteral("basketSheet");
+        sheet.watch(shown.window);
+        Sighting line;
+        line.name = QStringLiteral("basketLine0");
+        line.watch(shown.window);
+        Sighting confirmation;
+        confirmation.watch(shown.window);
+        auto warmUp = HomeAdsViewModel::warmUpFirstUses(shown.window, &shown.engine);
+        QTRY_VERIFY(warmUp.isReady());
+        QVERIFY(confirmation.seen);
+        for (const Sighting* screen : {&detail, &sheet, &line}) {
+            QCOMPARE(screen->seen, withChoices);
+            if (!withChoices) continue;
+            QVERIFY(screen->where.right() <= 0);
+            QVERIFY(!screen->enabled);
+            QCOMPARE(screen->depth, 1);
+            QVERIFY(itemsNamed(shown.window->contentItem(), screen->name).isEmpty());
+        }
+        QCOMPARE(GVariables::navigator().depth(), 1);
+        QCOMPARE(GVariables::basketProvider().count(), 0);
+    }
+    void theDetailDialogOfTheMenusFirstProductWithChoicesIsDrawnToo_data() {
+        QTest::addColumn<bool>("withChoices");
+        QTest::newRow("a product with choices") << true;
+        QTest::newRow("none") << false;
     }
 
     // A screen that cannot be made is passed over; the others are still drawn.

@@ -25,8 +25,10 @@ QUrl pictureOf(const ProductModel& line) {
 
 }  // namespace
 
-BasketLineListModel::BasketLineListModel(QObject* parent) : QAbstractListModel(parent) {
-    connect(&GVariables::basketProvider(), &BasketProvider::changed, this, &BasketLineListModel::rebuild);
+BasketLineListModel::BasketLineListModel(QObject* parent) : BasketLineListModel(GVariables::basketProvider(), parent) {}
+
+BasketLineListModel::BasketLineListModel(BasketProvider& basket, QObject* parent) : QAbstractListModel(parent), m_basket(basket) {
+    connect(&m_basket, &BasketProvider::changed, this, &BasketLineListModel::rebuild);
     connect(&GVariables::languageProvider(), &LanguageProvider::changed, this, &BasketLineListModel::rebuild);
     rebuild();
 }
@@ -101,7 +103,7 @@ void BasketLineListModel::remove(int index) {
 }
 
 void BasketLineListModel::rebuild() {
-    const QList<ProductModel>& basket = GVariables::basketProvider().basket();
+    const QList<ProductModel>& basket = m_basket.basket();
     const int before = count();
     beginResetModel();
     m_rows.clear();

@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <qcoro/qcorotask.h>
 
+class BasketProvider;
+
 struct CurrentLanguageModel;
 
 // The basket lines as the basket page lists them. Every change of the basket (and of the
@@ -33,6 +35,8 @@ public:
     };
 
     explicit BasketLineListModel(QObject* parent = nullptr);
+    // The lines of another basket than the kiosk's (the first-use warm-up's).
+    explicit BasketLineListModel(BasketProvider& basket, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -72,6 +76,7 @@ private:
     };
 
     QCoro::Task<void> readPortion(int index, quint64 build);
+    BasketProvider& m_basket;
     const ProductModel* lineAt(int index) const;
 
     BasketViewModel m_viewModel;

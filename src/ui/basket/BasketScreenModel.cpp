@@ -30,8 +30,11 @@ QString withCurrency(double amount) {
 
 }  // namespace
 
-BasketScreenModel::BasketScreenModel(QObject* parent) : QObject(parent), m_lines(new BasketLineListModel(this)) {
-    connect(&GVariables::basketProvider(), &BasketProvider::changed, this, &BasketScreenModel::redraw);
+BasketScreenModel::BasketScreenModel(QObject* parent) : BasketScreenModel(GVariables::basketProvider(), parent) {}
+
+BasketScreenModel::BasketScreenModel(BasketProvider& basket, QObject* parent)
+    : QObject(parent), m_basket(basket), m_lines(new BasketLineListModel(m_basket, this)) {
+    connect(&m_basket, &BasketProvider::changed, this, &BasketScreenModel::redraw);
     connect(&GVariables::settingProvider(), &SettingProvider::changed, this, &BasketScreenModel::redraw);
     connect(&GVariables::languageProvider(), &LanguageProvider::changed, this, &BasketScreenModel::redraw);
     connect(&ScreenMetrics::instance(), &ScreenMetrics::changed, this, &BasketScreenModel::redraw);
@@ -59,20 +62,20 @@ QString BasketScreenModel::paymentTypeText() const {
     return QStringLiteral("Cash");
 }
 
-QString BasketScreenModel::totalText() const { return withCurrency(GVariables::basketProvider().getTotalPrice()); }
+QString BasketScreenModel::totalText() const { return withCurrency(m_basket.getTotalPrice()); }
 
 bool BasketScreenModel::showTax() const {
     const std::optional<SettingsModel>& settings = GVariables::settingProvider().settingsModel();
     return settings && settings->generalSettings.showVat.value_or(false);
 }
 
-QString BasketScreenModel::taxText() const { return withCurrency(GVariables::basketProvider().getTotalTax()); }
+QString BasketScreenModel::taxText() const { return withCurrency(m_basket.getTotalTax()); }
 
 QString BasketScreenModel::grandTotalText() const {
     const std::optional<SettingsModel>& settings = GVariables::settingProvider().settingsModel();
     // Without settings the prices count as including the tax.
     const std::optional<bool> included = settings ? settings->generalSettings.vatStatus : std::optional<bool>(true);
-    return withCurrency(GVariables::basketProvider().getGrandTotal(included.value_or(false)));
+    return withCurrency(m_basket.getGrandTotal(included.value_or(false)));
 }
 
 int BasketScreenModel::totalsFontSize() const { return platformProfile() == PlatformProfile::Desktop ? 24 : 18; }

@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 class BasketLineListModel;
+class BasketProvider;
 class RouteHandle;
 
 // The basket page behind both of its layouts: the lines, the chosen delivery and payment
@@ -35,6 +36,8 @@ class BasketScreenModel : public QObject {
 
 public:
     explicit BasketScreenModel(QObject* parent = nullptr);
+    // The page over another basket than the kiosk's (the first-use warm-up's).
+    explicit BasketScreenModel(BasketProvider& basket, QObject* parent = nullptr);
 
     // The sheet's own route: the back buttons close it.
     void attach(RouteHandle* route) { m_route = route; }
@@ -83,6 +86,7 @@ Q_SIGNALS:
 private:
     void redraw();
 
+    BasketProvider& m_basket;
     BasketLineListModel* m_lines;
     QPointer<RouteHandle> m_route;
     int m_revision = 0;
