@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RefusingPort.h"
 #include "CcvTerminalSimulator.h"
 #include "DojoTerminalServiceDouble.h"
 #include "IngenicoBridgeDouble.h"
@@ -22,7 +23,6 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTcpServer>
 
 // One basket send through the whole payment road: the real basket send, terminal service,
 // dialogs drawn by the real root window offscreen, the real client of the chosen terminal kind
@@ -118,9 +118,8 @@ struct CheckoutWorld : TicketFixture {
     }
     void useIngenico(bool reachable = true) {
         bridge.listen();
-        if (!reachable) bridge.stop();
         auto client = std::make_unique<IngenicoBridgeClient>();
-        client->port = bridge.port();
+        client->port = reachable ? bridge.port() : closedPort();
         // Generous: the progress dialog is built while the connection is opened.
         client->connectTimeout = std::chrono::milliseconds(3000);
         client->answerTimeout = std::chrono::milliseconds(30'000);
@@ -131,11 +130,10 @@ struct CheckoutWorld : TicketFixture {
     }
     void useWorldline(bool reachable = true) {
         gateway.listen();
-        if (!reachable) gateway.stop();
         auto recording = std::make_unique<RecordingProcessLauncher>();
         launcher = recording.get();
         auto client = std::make_unique<WorldLineTimGatewayClient>(std::move(recording));
-        client->port = gateway.port();
+        client->port = reachable ? gateway.port() : closedPort();
         // Generous: the progress dialog is built while the connection is opened.
         client->connectTimeout = std::chrono::milliseconds(3000);
         client->startRetryInterval = std::chrono::milliseconds(20);
@@ -230,11 +228,9 @@ private:
         type.customData = customData;
         GVariables::settingProvider().setPaymentType(type);
     }
-    static quint16 closedPort() {
-        QTcpServer server;
-        server.listen(QHostAddress(QHostAddress::LocalHost), 0);
-        return server.serverPort();
-    }
+    // Where a terminal that is gone would be: refused, and never answered by anyone else.
+    RefusingPort gone;
+    quint16 closedPort() const { return gone.port(); }
     static QQuickItem* find(QQuickItem* root, const QString& name) {
         if (root->objectName() == name) return root;
         for (QQuickItem* child : root->childItems())
