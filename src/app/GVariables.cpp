@@ -44,6 +44,7 @@
 #include "ui/Calculations.h"
 #include "state/Converter.h"
 #include "core/Detached.h"
+#include "models/PaymentTypeEnum.h"
 #include "models/RecordEvents.h"
 
 #include <vector>
@@ -133,6 +134,16 @@ IngenicoPaymentService& GVariables::ingenicoPaymentService() { return instance<I
 // leaves the entry empty, so the next read tries again.
 DojoPaymentService& GVariables::dojoPaymentService() { return instance<DojoPaymentService>([] { return std::make_unique<DojoTerminalClient>(GVariables::settingProvider().paymentType()); }); }
 CCVPaymentService& GVariables::ccvPaymentService() { return instance<CCVPaymentService>(make<CcvTerminalClient>); }
+CardTerminal* GVariables::cardTerminal(PaymentTypeEnum kind) {
+    switch (kind) {
+    case PaymentTypeEnum::ccv: return &ccvPaymentService();
+    case PaymentTypeEnum::dojo: return &dojoPaymentService();
+    case PaymentTypeEnum::worldlineTim: return &worldLineTimPaymentService();
+    case PaymentTypeEnum::ingenico: return &ingenicoPaymentService();
+    case PaymentTypeEnum::cash: break;
+    }
+    return nullptr;
+}
 PrinterService& GVariables::printerService() { return instance<PrinterService>(make<PrinterService>); }
 BasketService& GVariables::basketService() { return instance<BasketService>(make<BasketService>); }
 Functions& GVariables::functions() { return instance<Functions>(make<Functions>); }

@@ -3,42 +3,17 @@
 #include "core/GVariables.h"
 #include "core/LoggedOnFailure.h"
 #include "core/LogService.h"
-#include "core/NavigationService.h"
-#include "backend/PaidOrderNotSent.h"
 #include "backend/TerminalService.h"
+#include "core/SaleResult.h"
 #include "models/ProductModel.h"
 #include "state/BasketProvider.h"
+#include "state/CurrentOrder.h"
 #include "state/SettingProvider.h"
 #include "core/ServiceDialogs.h"
-#include "util/AppError.h"
-#include "state/Converter.h"
-#include "core/Detached.h"
-
-#include <exception>
-#include <functional>
 
 namespace {
 
 const QString syncStage = QStringLiteral("Sync Basket To Api");
-
-
-bool isPaidOrderNotSent(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const PaidOrderNotSent&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
-// The error dialog of a failed send; the flags wait for it to close.
-QCoro::Task<void> showSendError(QString text) {
-    co_await GVariables::serviceDialogs().showErrorDialog(text);
-    SettingProvider& settings = GVariables::settingProvider();
-    settings.setInAdOrHome(false);
-    settings.setIsOnPayment(false);
-}
 
 }  // namespace
 
@@ -94,50 +69,22 @@ QCoro::Task<void> BasketService::syncBasketToApi() {
         bool& flag;
         ~Running() { flag = false; }
     } running{m_sending};
-    SettingProvider& settings = GVariables::settingProvider();
-    NavigationService& navigator = GVariables::navigator();
-    detached(GVariables::serviceDialogs().showFullScreenLoadingDialog(), syncStage);
-    settings.updateStopCountDown(true);
+    // Pay is accepted: the order is fixed here, as the customer sees it now.
+    SaleOrder order = currentOrder();
+    ServiceDialogs& screens = GVariables::serviceDialogs();
+    screens.coverSale();
 
-    SyncBasketStatusModel status;
-    const std::exception_ptr failure =
-        co_await caughtFailure([&status]() -> QCoro::Task<void> { status = co_await GVariables::terminalService().syncBasket(); });
+    const SaleResult result = co_await GVariables::terminalService().sell(std::move(order));
 
-    if (failure) {
-        const QString text = GVariables::converter().convertErrorText(failure);
-        co_await sendErrorLog(syncStage, text);
-        navigator.pop();
-        settings.updateStopCountDown(false);
-        if (isPaidOrderNotSent(failure)) {
-            // Logged whole and on its error receipt: kept in the basket it could be charged twice.
-            try {
-                co_await GVariables::basketService().clearBasket();
-            } catch (...) {
-                // Already logged as "Clear Basket"; the next customer's preparation empties it again.
-            }
+    if (result.failed()) co_await sendErrorLog(syncStage, result.message);
+    if (result.charged()) {
+        // Sent, or logged whole and on its error receipt: kept in the basket it could be
+        // charged twice.
+        try {
+            co_await GVariables::basketService().clearBasket();
+        } catch (...) {
+            // Already logged as "Clear Basket"; the next customer's preparation empties it again.
         }
-        detached(showSendError(text), syncStage);
-        co_return;
     }
-
-    if (!status.result.value_or(false)) {
-        // Declined or cancelled: the basket stays and the message-server check may run again.
-        settings.updateStopCountDown(false);
-        navigator.pop();
-        settings.setIsOnPayment(false);
-        co_return;
-    }
-
-    // Paid. A step failing from here on must not leave the kiosk held: the remaining steps
-    // still run.
-    try {
-        co_await GVariables::basketService().clearBasket();
-    } catch (...) {
-        // Already logged as "Clear Basket"; the next customer's preparation empties it again.
-    }
-    settings.updateStopCountDown(false);
-    navigator.pop();
-    const std::exception_ptr dialogFailure = co_await caughtFailure(GVariables::serviceDialogs().showOrderDoneDialog());
-    if (dialogFailure) co_await sendErrorLog(syncStage, AppError::textOf(dialogFailure));
-    settings.setIsOnPayment(false);
+    co_await screens.showSaleResult(result);
 }

@@ -22,11 +22,12 @@ public:
     virtual QCoro::Task<void> raiseLine(ProductModel line);
     virtual QCoro::Task<void> lowerLine(ProductModel line, bool closeSheet);
 
-    // Sends the basket to the point of sale under the loading dialog, holding the idle
-    // countdown. Paid: the basket is emptied and the order-done dialog shown. Declined: the
-    // customer stays on the basket. Failed: logged, then the error dialog. Never fails.
-    // While one send runs (until its order-done dialog has closed) another is refused: it is
-    // logged and does nothing, so one basket is never charged twice.
+    // Sends the basket as it stands now (the order is fixed here) under the send's cover,
+    // which holds the idle countdown. Charged (a closed ticket, or a paid order written down
+    // for the staff): the basket is emptied. A failure is logged. The screens then show the
+    // outcome (order done, error, or the basket again). Never fails. While one send runs
+    // (until its order-done dialog has closed) another is refused: it is logged and does
+    // nothing, so one basket is never charged twice.
     virtual QCoro::Task<void> syncBasketToApi();
     bool sending() const { return m_sending; }
 

@@ -8,25 +8,27 @@
 
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-struct CCVCardServiceResponse;
 struct DeviceInfoModel;
+struct PaymentTypes;
 struct ProductModel;
-class SettingProvider;
+struct SaleOrder;
+struct SaleResult;
 
 // The kiosk's link to the point of sale: the message-server probe, the ticket refresh, the
-// card payment hand-off and the terminal ticket that carries a paid basket into the point of
-// sale. Stateless: each send keeps its values in its own TicketSend.
+// basket send (run by its owner, Sale) and the terminal ticket that carries a paid order into
+// the point of sale. Stateless: each send keeps its values in its own TicketSend.
 class TerminalService {
 public:
     TerminalService();
     virtual ~TerminalService() = default;
 
-    // Refreshes the point of sale, runs the card payment and writes the ticket. Fails with a
-    // readable text; a refused refresh closes the loading dialog first.
+    // One basket send of the order: its one outcome, never a failure.
+    virtual QCoro::Task<SaleResult> sell(SaleOrder order);
+    // The basket as it stands, sent: whether the sale was paid and its ticket number; fails
+    // with a readable text (as a PaidOrderNotSent when a card may have been charged).
     virtual QCoro::Task<SyncBasketStatusModel> syncBasket();
 
     // The reachability probe: none when no connection is stored (nothing is sent), else the
@@ -40,29 +42,29 @@ public:
     // Proves a connection by opening and closing a ticket; true, or fails with a readable text.
     virtual QCoro::Task<bool> checkTerminalSettings(TerminalModel terminal);
 
-    // The payment hand-off: the sale of the selected payment kind under the progress dialog,
-    // then, once paid (or at once for cash and without a payment type), the ticket step.
-    // True when the ticket was closed, false when the sale was not paid. A paid sale whose
-    // ticket fails, and a sale whose outcome the terminal never confirmed, fail after the
-    // whole order was logged and the error receipt printed.
+    // The payment hand-off of a send whose refresh succeeded (Sale::handOff): true when the
+    // ticket was closed, false when the sale was not paid; fails otherwise.
     QCoro::Task<std::optional<bool>> _syncBasketWithPayment(TicketSend& send);
 
-    // The ticket step of one send: true when the ticket was closed, otherwise it fails.
+    // The ticket step of one send, written from its order: true when the ticket was closed,
+    // otherwise it fails (after the error receipt, and for a charged order its record).
     QCoro::Task<bool> ticketStep(TicketSend& send);
 
     // The message-server operations of the ticket, each logged under its own stage.
     QCoro::Task<std::optional<QString>> _registerTerminal(TerminalModel terminal);
     // Registers the terminal and opens its ticket; the terminal id (not the ticket's id).
     QCoro::Task<std::optional<QString>> _createTerminalTicket(TerminalModel terminal);
+    // Marks the ticket with the kiosk's name and the order's payment and delivery type.
     QCoro::Task<void> _updateTerminalTicket(std::optional<DeviceInfoModel> device, std::optional<QString> terminalId,
-                                            const SettingProvider& settings, TerminalModel terminal);
+                                            const SaleOrder& order, TerminalModel terminal);
     QCoro::Task<AddOrderToTerminalResponseModel> _addOrderToTerminalTicket(ProductModel line, std::optional<QString> terminalId,
                                                                            TerminalModel terminal);
     QCoro::Task<void> _updateOrderOfTerminalTicket(std::optional<QString> orderUid, ProductModel line,
                                                    std::optional<QString> terminalId, TerminalModel terminal);
-    // Pays with the card answer of the sale (a CCV sale's; none for the other kinds).
+    // Pays with the payment type and the card data of the sale (a CCV sale's; none for the
+    // other kinds).
     QCoro::Task<void> _payTerminalTicket(std::optional<QString> terminalId, TerminalModel terminal,
-                                         std::shared_ptr<const CCVCardServiceResponse> card = {},
+                                         std::optional<PaymentTypes> paymentType, std::optional<CardData> card = std::nullopt,
                                          std::optional<qint64> saleCents = std::nullopt);
     // True when the point of sale closed the ticket.
     QCoro::Task<bool> _closeTerminalTicket(std::optional<QString> terminalId, TerminalModel terminal);
@@ -84,16 +86,4 @@ private:
     // fails as one.
     QCoro::Task<Json> sendLogged(RequestModel model, QString stage, QString errorStage,
                                  std::function<bool(const Json&)> rejects = {});
-    // The ticket step of a card sale that was paid: a failure is reported with the kitchen
-    // text and the error receipt, and the whole order is logged for the staff.
-    QCoro::Task<bool> paidTicketStep(TicketSend& send);
-    // A charged order that did not reach the point of sale: the whole order in one log event
-    // ("Paid Order Not Sent"), then the error receipt; each once per send.
-    QCoro::Task<void> reportPaidOrderNotSent(TicketSend& send, QString error);
-    // The customer's message when the terminal never confirmed the outcome of the sale.
-    static QString unconfirmedPaymentText(const std::optional<QString>& ticketNumber);
-    // The customer's message when the terminal approved another amount than it was asked.
-    static QString partialApprovalText(const TicketSend& send);
-    // "Card approved 0.01 of 9.50" for the error receipt; empty when the amounts agree.
-    static QString approvalNote(const TicketSend& send);
 };

@@ -10,8 +10,8 @@
 #include "backend/StepLog.h"
 #include "models/DeviceInfoModel.h"
 #include "models/ProductModel.h"
-#include "payment/ccv/CCVCardServiceResponse.h"
-#include "state/SettingProvider.h"
+#include "models/PaymentTypes.h"
+#include "models/SaleOrder.h"
 #include "util/AppError.h"
 
 namespace {
@@ -106,8 +106,8 @@ QCoro::Task<std::optional<QString>> TerminalService::_createTerminalTicket(Termi
 }
 
 QCoro::Task<void> TerminalService::_updateTerminalTicket(std::optional<DeviceInfoModel> device, std::optional<QString> terminalId,
-                                                         const SettingProvider& settings, TerminalModel terminal) {
-    const TicketTags tags = TicketTags::of(device, settings.paymentType(), settings.deliveryType());
+                                                         const SaleOrder& order, TerminalModel terminal) {
+    const TicketTags tags = TicketTags::of(device, order.paymentType, order.deliveryType);
     co_await sendLogged(GVariables::requestConstants().mutations.updateTerminalTicket(terminalId, tags, terminal),
                         QStringLiteral("Update Terminal Ticket"), QStringLiteral("Update Terminal Ticket Error"));
 }
@@ -135,11 +135,9 @@ QCoro::Task<void> TerminalService::_updateOrderOfTerminalTicket(std::optional<QS
 }
 
 QCoro::Task<void> TerminalService::_payTerminalTicket(std::optional<QString> terminalId, TerminalModel terminal,
-                                                      std::shared_ptr<const CCVCardServiceResponse> card,
+                                                      std::optional<PaymentTypes> paymentType, std::optional<CardData> card,
                                                       std::optional<qint64> saleCents) {
-    std::optional<CCVCardServiceResponse> answer;
-    if (card) answer = *card;
-    const TicketPayment payment = TicketPayment::of(GVariables::settingProvider().paymentType(), answer, saleCents);
+    const TicketPayment payment = TicketPayment::of(paymentType, card, saleCents);
     // Refused, the ticket is not paid: closing it would hand the kitchen an unpaid order as paid.
     co_await sendLogged(GVariables::requestConstants().mutations.payTerminalTicket(terminalId, payment, terminal),
                         QStringLiteral("Pay Terminal Ticket"), QStringLiteral("Pay Terminal Ticke Error"), paymentRefused);

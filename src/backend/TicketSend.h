@@ -1,18 +1,18 @@
 #pragma once
 
+#include "core/CardOutcome.h"
+#include "models/PaidOrderRecord.h"
+#include "models/SaleOrder.h"
 #include "models/TerminalModel.h"
 
 #include <QString>
-#include <memory>
 #include <optional>
-
-class SettingProvider;
-struct CCVCardServiceResponse;
 
 // The values of one basket send, shared by the payment hand-off and the ticket step.
 struct TicketSend {
-    // The settings state: payment type, delivery type, settings model.
-    SettingProvider* settings = nullptr;
+    // The order as Pay accepted it: the ticket, the receipts and the record of a charged order
+    // are written from it, never from the basket as it stands later.
+    SaleOrder order;
     // The stored connection, read once at the start of the send.
     std::optional<TerminalModel> terminal;
     // The point of sale's ticket number, from the first add-order answer that carries one.
@@ -22,9 +22,10 @@ struct TicketSend {
     // A card may have been charged for this order: if it does not reach the point of sale,
     // the whole order is logged for the staff before anything waits on the printer.
     bool charged = false;
-    bool paidOrderLogged = false;
-    // The card answer of the paid sale, as the progress dialog closed on it (CCV only).
-    std::shared_ptr<const CCVCardServiceResponse> card;
+    // The record of the charged order, once it was logged (it is logged once).
+    std::optional<PaidOrderRecord> paidOrder;
+    // The card data of the paid sale, as its terminal reported it (CCV only).
+    std::optional<CardData> card;
     // The amount the terminal was asked for, in cents (card sales only), and the amount it
     // approved when that differed (as the terminal wrote it).
     std::optional<qint64> askedCents;

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "core/CardOutcome.h"
+
 #include <QString>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
 
 struct ProductModel;
 struct DeviceInfoModel;
 struct PaymentTypes;
-struct CCVCardServiceResponse;
 
 // One chosen order tag of a basket line as the ticket documents write it.
 struct TicketOrderTag {
@@ -48,10 +48,8 @@ struct TicketPayment {
     // The sale's amount in cents: what a CCV sale pays, whatever text the terminal wrote.
     std::optional<qint64> saleCents;
 
-    // Only a card answer of a CCV sale carries payment data and an amount.
-    static TicketPayment of(const std::optional<PaymentTypes>& paymentType, const std::optional<CCVCardServiceResponse>& card,
+    // Only a sale whose terminal handed over card data (a CCV sale) carries payment data and
+    // an amount.
+    static TicketPayment of(const std::optional<PaymentTypes>& paymentType, const std::optional<CardData>& card,
                             std::optional<qint64> saleCents = std::nullopt);
-    // A record written as "{key: value, ...}": nested records alike, texts without quotes,
-    // a missing value as null.
-    static QString recordText(const nlohmann::ordered_json& record);
 };

@@ -33,6 +33,8 @@ class Calculations;
 class IngenicoPaymentService;
 class DojoPaymentService;
 class CCVPaymentService;
+class CardTerminal;
+enum class PaymentTypeEnum;
 class PrinterService;
 class BasketService;
 class Functions;
@@ -84,6 +86,9 @@ public:
     static IngenicoPaymentService& ingenicoPaymentService();
     static DojoPaymentService& dojoPaymentService();
     static CCVPaymentService& ccvPaymentService();
+    // The card terminal that serves a payment kind (one of the four above); none for cash. The
+    // one place that knows which client serves which kind.
+    static CardTerminal* cardTerminal(PaymentTypeEnum kind);
     static PrinterService& printerService();
     static BasketService& basketService();
     static Functions& functions();

@@ -2,14 +2,17 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 struct ProductModel;
-struct TransactionStatus;
+struct SaleResult;
 
 // The dialogs a service opens itself, below the screens: a failure the customer must see,
-// the card sale's progress, the ticket step's receipt and kitchen dialogs. The screens'
-// dialog service implements them; services reach them through GVariables::serviceDialogs().
+// the card sale's progress, the ticket step's receipt and kitchen dialogs, and the screens of
+// a basket send (its cover and its outcome). The screens' dialog service implements them;
+// services reach them through GVariables::serviceDialogs(). No service closes a dialog: each
+// closes by its own route.
 class ServiceDialogs {
 public:
     virtual ~ServiceDialogs() = default;
@@ -34,9 +37,21 @@ public:
     // The order-done dialog: closes itself after a while and prepares for the next customer.
     virtual QCoro::Task<void> showOrderDoneDialog() = 0;
     virtual QCoro::Task<void> showReceiptSendDialog() = 0;
-    // The waiting-for-the-kitchen dialog; its opener closes it.
+    // The waiting-for-the-kitchen dialog: it takes the place of a basket send's cover, and
+    // goes with the send's outcome.
     virtual QCoro::Task<void> afterPaymentDialog() = 0;
-    // The progress of a card sale: completes, when it closes, with the sale as the dialog had
-    // it then (a paid report, once shown, stays the outcome).
-    virtual QCoro::Task<TransactionStatus> showPaymentProgress(std::function<void()> onCancel) = 0;
+    // The progress of a card sale: follows the payment state and closes itself once the sale
+    // has ended; onCancel is the running terminal's cancel. Completes when it has closed: true
+    // as paid, false after a failure, none when it was removed with the stack. Only the sale's
+    // own outcome tells how it ended.
+    virtual QCoro::Task<std::optional<bool>> getPaymentProgressDialog(std::function<void()> onCancel) = 0;
+
+    // A basket send's cover: the full-screen loading dialog over the basket while the order is
+    // sent. The idle countdown is held while the cover is up.
+    virtual void coverSale() = 0;
+    // The send's outcome as the customer sees it: the cover goes and the countdown runs again;
+    // a closed ticket shows the order-done dialog, a failure the error dialog (the basket sheet
+    // closing too when the point of sale took nothing), a declined sale nothing more. Completes
+    // once the order-done dialog has closed, or once the error dialog is open.
+    virtual QCoro::Task<void> showSaleResult(SaleResult result) = 0;
 };

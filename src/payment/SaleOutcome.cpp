@@ -14,9 +14,16 @@ QCoro::Task<void> logDropped(QString stage, QString description) {
     co_await GVariables::logService().sendLog(std::move(event));
 }
 
+CardOutcome outcomeOf(CardOutcome::Kind kind, const std::optional<QString>& message) {
+    CardOutcome outcome;
+    outcome.kind = kind;
+    outcome.message = message;
+    return outcome;
+}
+
 }  // namespace
 
-bool SaleOutcome::settle(TransactionStatus record) {
+bool SaleOutcome::settle(TransactionStatus record, CardOutcome outcome) {
     if (m_state == State::Settled) {
         const QString dropped = QStringLiteral("Status %1 (%2) after the sale had ended; the first outcome stands")
                                     .arg(record.status)
@@ -24,26 +31,41 @@ bool SaleOutcome::settle(TransactionStatus record) {
         detached(logDropped(m_lateStage, dropped), m_lateStage);
         return false;
     }
-    if (m_state == State::Running) m_state = State::Settled;
+    if (m_state == State::Running) {
+        m_state = State::Settled;
+        m_result = std::move(outcome);
+    }
     GVariables::paymentProvider().setTransactionStatus(std::move(record));
     return true;
 }
 
-bool SaleOutcome::paid(const QString& message, std::shared_ptr<const CCVCardServiceResponse> card,
-                       std::optional<QString> approvedAmount) {
+bool SaleOutcome::paid(const QString& message, std::shared_ptr<const CCVCardServiceResponse> ccvResponse,
+                       std::optional<QString> approvedAmount, std::optional<CardData> card) {
     TransactionStatus record;
     record.status = TransactionStatus::Paid;
     record.message = message;
-    record.ccvResponse = std::move(card);
-    record.approvedAmount = std::move(approvedAmount);
-    return settle(std::move(record));
+    record.ccvResponse = std::move(ccvResponse);
+    record.approvedAmount = approvedAmount;
+    CardOutcome outcome = outcomeOf(CardOutcome::Kind::Paid, message);
+    outcome.approvedAmount = std::move(approvedAmount);
+    outcome.card = std::move(card);
+    return settle(std::move(record), std::move(outcome));
 }
 
 bool SaleOutcome::failed(const std::optional<QString>& message) {
     TransactionStatus record;
     record.status = TransactionStatus::Failed;
     record.message = message;
-    return settle(std::move(record));
+    CardOutcome outcome = outcomeOf(CardOutcome::Kind::Declined, message);
+    return settle(std::move(record), std::move(outcome));
+}
+
+bool SaleOutcome::cancelled(const QString& message) {
+    TransactionStatus record;
+    record.status = TransactionStatus::Failed;
+    record.message = message;
+    CardOutcome outcome = outcomeOf(CardOutcome::Kind::Cancelled, message);
+    return settle(std::move(record), std::move(outcome));
 }
 
 bool SaleOutcome::unconfirmed(const QString& reason) {
@@ -51,7 +73,8 @@ bool SaleOutcome::unconfirmed(const QString& reason) {
     record.status = TransactionStatus::Failed;
     record.message = unconfirmedText(reason);
     record.outcomeUnknown = true;
-    return settle(std::move(record));
+    CardOutcome outcome = outcomeOf(CardOutcome::Kind::Unknown, record.message);
+    return settle(std::move(record), std::move(outcome));
 }
 
 QString SaleOutcome::unconfirmedText(const QString& reason) {

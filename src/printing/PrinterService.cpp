@@ -49,12 +49,20 @@ double PrinterService::basketTotal(const QList<ProductModel>& lines) {
     return total;
 }
 
+QCoro::Task<bool> PrinterService::printReceipt(const SaleOrder& order, std::optional<QString> orderNumber) {
+    co_return co_await print(order.lines, std::move(orderNumber), false);
+}
+
+QCoro::Task<bool> PrinterService::printTerminalError(const SaleOrder& order, std::optional<QString> orderNumber, QString note) {
+    co_return co_await print(order.lines, std::move(orderNumber), true, std::move(note));
+}
+
 QCoro::Task<bool> PrinterService::printReceipt(std::optional<QString> orderNumber) {
-    co_return co_await print(std::move(orderNumber), false);
+    co_return co_await print(basketLines(), std::move(orderNumber), false);
 }
 
 QCoro::Task<bool> PrinterService::printTerminalError(std::optional<QString> orderNumber, QString note) {
-    co_return co_await print(std::move(orderNumber), true, std::move(note));
+    co_return co_await print(basketLines(), std::move(orderNumber), true, std::move(note));
 }
 
 QCoro::Task<PrinterKind> PrinterService::getPrinterType() {
@@ -89,12 +97,12 @@ QCoro::Task<void> PrinterService::report(QString stage, QString error, QString d
     clearInAdOrHome();
 }
 
-QCoro::Task<bool> PrinterService::print(std::optional<QString> orderNumber, bool errorReceipt, QString note) {
+QCoro::Task<bool> PrinterService::print(QList<ProductModel> lines, std::optional<QString> orderNumber, bool errorReceipt, QString note) {
     std::exception_ptr failure;
     try {
         const std::optional<DeviceInfoModel> record = co_await readDeviceInfo();
         ReceiptContent content;
-        content.lines = basketLines();
+        content.lines = std::move(lines);
         content.total = totalPrice(content.lines);
         content.orderNumber = orderNumber;
         content.note = note;

@@ -3,6 +3,7 @@
 #include "models/UsbPrinterDevice.h"
 #include "models/DeviceInfoModel.h"
 #include "models/ProductModel.h"
+#include "models/SaleOrder.h"
 #include "printing/EscPosColumn.h"
 #include "printing/PrinterKind.h"
 
@@ -26,8 +27,12 @@ public:
     PrinterService();
     virtual ~PrinterService();
 
-    QCoro::Task<bool> printReceipt(std::optional<QString> orderNumber);
+    // The receipts of an order: its lines as Pay accepted them.
+    QCoro::Task<bool> printReceipt(const SaleOrder& order, std::optional<QString> orderNumber);
     // The note, when given, stands under the notice (the amounts of a partial approval).
+    QCoro::Task<bool> printTerminalError(const SaleOrder& order, std::optional<QString> orderNumber, QString note = {});
+    // The same for the basket as it stands (basketLines).
+    QCoro::Task<bool> printReceipt(std::optional<QString> orderNumber);
     QCoro::Task<bool> printTerminalError(std::optional<QString> orderNumber, QString note = {});
 
     // The printer kind the stored device record names, read at the moment of the call.
@@ -65,7 +70,7 @@ public:
     static double basketTotal(const QList<ProductModel>& lines);
 
 private:
-    QCoro::Task<bool> print(std::optional<QString> orderNumber, bool errorReceipt, QString note = {});
+    QCoro::Task<bool> print(QList<ProductModel> lines, std::optional<QString> orderNumber, bool errorReceipt, QString note = {});
     QCoro::Task<void> report(QString stage, QString error, QString dialogText);
 
     std::unique_ptr<PrinterConnection> m_connection;

@@ -249,16 +249,13 @@ QCoro::Task<void> DialogService::showReceiptSendDialog() {
     co_await route->closed();
 }
 
-QCoro::Task<void> DialogService::afterPaymentDialog() {
-    RouteHandle* route = openRoute(dialogRoute(QStringLiteral("dialogs/AfterPaymentDialog.qml"),
-                                               {{QStringLiteral("message"), texts().waitForKitchenConnection}},
-                                               false));
+QCoro::Task<void> DialogService::showFullScreenLoadingDialog() {
+    RouteHandle* route = openFullScreenLoadingDialog();
     co_await route->closed();
 }
 
-QCoro::Task<void> DialogService::showFullScreenLoadingDialog() {
-    RouteHandle* route = openRoute(dialogRoute(QStringLiteral("dialogs/FullScreenLoadingDialog.qml"), {}, false));
-    co_await route->closed();
+RouteHandle* DialogService::openFullScreenLoadingDialog() {
+    return openRoute(dialogRoute(QStringLiteral("dialogs/FullScreenLoadingDialog.qml"), {}, false));
 }
 
 QCoro::Task<void> DialogService::showCcvConnectionError(QString message) {

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
@@ -90,10 +91,12 @@ public:
     // The same for a basket line, chosen portion or not: a yes deletes it through the basket service.
     QCoro::Task<void> showDeleteProductDialog(ProductModel line, bool isLastLine) override;
     QCoro::Task<void> showReceiptSendDialog() override;
-    // The waiting-for-the-kitchen dialog; its opener closes it.
+    // The waiting-for-the-kitchen dialog: in place of a basket send's cover, when one is up.
     QCoro::Task<void> afterPaymentDialog() override;
     // A spinner over the dimmed page that nothing but its opener closes.
     QCoro::Task<void> showFullScreenLoadingDialog() override;
+    // The same dialog, returned open.
+    virtual RouteHandle* openFullScreenLoadingDialog();
     QCoro::Task<void> showCcvConnectionError(QString message) override;
     QCoro::Task<void> showMaxValueRequirementDialog(QList<TagRequirement> maxRequirements);
     QCoro::Task<void> showMinValueRequirementDialog(QList<TagRequirement> minRequirements);
@@ -108,7 +111,7 @@ public:
     // does not close it. Completes with true when it closed as paid, false when it closed
     // after a failure (none when it was removed from the stack). onCancel is the running
     // client's cancel: the dialog neither waits for it nor shows its failures.
-    virtual QCoro::Task<std::optional<bool>> getPaymentProgressDialog(std::function<void()> onCancel);
+    QCoro::Task<std::optional<bool>> getPaymentProgressDialog(std::function<void()> onCancel) override;
     // The basket sheet over the current page, the basket button's action; completes when it
     // has closed. The settings state hears of it before it opens and after it has closed.
     QCoro::Task<void> showBasket();
@@ -132,9 +135,13 @@ public:
     QCoro::Task<std::optional<bool>> showBottomSheetSelectOrderPaymentType(std::optional<QString> deliveryType,
                                                                            QList<PaymentTypes> paymentTypes);
 
-    // The same dialog for the payment hand-off: completes, when it closes, with the sale as the
-    // dialog had it then (a paid report, once shown, stays the outcome).
-    QCoro::Task<TransactionStatus> showPaymentProgress(std::function<void()> onCancel) override;
+    // The same dialog, completing, when it closes, with the sale as the dialog showed it then
+    // (a paid report, once shown, stays what it shows).
+    QCoro::Task<TransactionStatus> showPaymentProgress(std::function<void()> onCancel);
+
+    // The screens of a basket send: its cover, and its outcome (see ServiceDialogs).
+    void coverSale() override;
+    QCoro::Task<void> showSaleResult(SaleResult result) override;
     // The staff PIN pad; completes when it closes (a correct PIN or a tap outside). A correct
     // PIN opens the settings screen, or with canExit asks whether to close the application.
     virtual QCoro::Task<void> showPinScreenDialog(bool canExit = false);
@@ -161,4 +168,12 @@ private:
     // Opens the payment progress dialog; its model is a child of the returned route.
     RouteHandle* openPaymentProgress(std::function<void()> onCancel);
     static RouteHandle* openRoute(RouteSpec routeSpec);
+    // The running send's cover comes down (the loading or the waiting-for-the-kitchen dialog).
+    void closeSaleCover();
+    // The error dialog of a send that failed; the order goes on once it has closed.
+    QCoro::Task<void> showSendError(QString text);
+
+    QPointer<RouteHandle> m_saleCover;
+    // The basket sheet open now (showBasket), which a send the point of sale refused closes.
+    QPointer<RouteHandle> m_basketSheet;
 };

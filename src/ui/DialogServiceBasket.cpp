@@ -16,6 +16,7 @@ QCoro::Task<void> DialogService::showBasket() {
     // A new page model for every sheet, gone with it.
     basket->setParent(route);
     basket->attach(route);
+    m_basketSheet = route;
     co_await route->closed();
     GVariables::settingProvider().setInBasket(false);
 }

@@ -25,6 +25,9 @@ public:
 
 class RecordingGateway : public WorldLineTimPaymentService {
 public:
+    QCoro::Task<void> startSale(qint64, SaleOrder) override { co_return; }
+    void cancelSale() override {}
+    std::optional<CardOutcome> saleOutcome() const override { return std::nullopt; }
     QCoro::Task<void> startPayment(double) override { co_return; }
     QCoro::Task<void> cancel() override { co_return; }
     void killProcessor() override { g_calls << QStringLiteral("killProcessor"); }

@@ -13,9 +13,9 @@ class RecordingDialogService : public DialogService {
 public:
     explicit RecordingDialogService(QStringList* events) : m_events(events) {}
 
-    QCoro::Task<void> showFullScreenLoadingDialog() override {
+    RouteHandle* openFullScreenLoadingDialog() override {
         m_events->append(QStringLiteral("loading dialog"));
-        co_await GVariables::navigator().push(route("loading"));
+        return GVariables::navigator().open(route("loading"));
     }
     QCoro::Task<void> showOrderDoneDialog() override {
         m_events->append(QStringLiteral("order done dialog"));

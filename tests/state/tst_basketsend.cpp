@@ -10,6 +10,8 @@
 #include "backend/BasketService.h"
 #include "state/SettingProvider.h"
 #include "util/AppError.h"
+#include "core/SaleResult.h"
+#include "state/Converter.h"
 
 #include <QTest>
 #include <chrono>
@@ -18,18 +20,19 @@
 namespace {
 
 // The point of sale: answers the scripted outcome a moment later, after marking the payment
-// under way as the ticket refresh does.
+// under way as the ticket refresh does; a failure as the sale tells it, in its shown text.
 class ScriptedTerminal : public TerminalService {
 public:
     explicit ScriptedTerminal(QStringList* events) : m_events(events) {}
-    QCoro::Task<SyncBasketStatusModel> syncBasket() override {
+    QCoro::Task<SaleResult> sell(SaleOrder) override {
         m_events->append(QStringLiteral("syncBasket"));
         GVariables::settingProvider().setIsOnPayment(true);
         QTimer later;
         later.start(std::chrono::milliseconds(1));
         co_await later;
-        if (failure) throw *failure;
-        co_return answer;
+        if (failure) co_return SaleResult::notCharged(GVariables::converter().convertErrorText(*failure));
+        if (answer.result == true) co_return SaleResult::ticketClosed(answer.ticketNumber, std::nullopt);
+        co_return SaleResult::notCharged();
     }
     SyncBasketStatusModel answer;
     std::optional<AppError> failure;

@@ -18,6 +18,7 @@
 #include "printing/PrinterService.h"
 #include "state/BasketProvider.h"
 #include "state/SettingProvider.h"
+#include "ui/DialogService.h"
 #include "util/AppError.h"
 #include "state/Converter.h"
 #include "util/WaitForTask.h"
@@ -157,15 +158,12 @@ struct TicketFixture : BackendFixture {
         GVariables::basketProvider().addItemToBasket(line);
     }
 
-    // The page the flow runs over and the loading dialog of the basket send.
+    // The page the flow runs over and the loading dialog of the basket send (its cover).
     void openLoading() {
         RouteSpec page;
         page.source = QUrl(QStringLiteral("qrc:/test/MainScreen.qml"));
         GVariables::navigator().open(page);
-        RouteSpec loading;
-        loading.source = QUrl(QStringLiteral("qrc:/test/FullScreenLoadingDialog.qml"));
-        loading.kind = RouteKind::Dialog;
-        GVariables::navigator().open(loading);
+        GVariables::dialogService().coverSale();
         events.clear();
     }
 

@@ -1,9 +1,12 @@
 #include "TestMain.h"
 #include "TicketFixture.h"
+#include "backend/BasketService.h"
 #include "payment/ccv/CCVPaymentService.h"
 #include "payment/dojo/DojoPaymentService.h"
 #include "payment/ingenico/IngenicoPaymentService.h"
 #include "payment/worldline/WorldLineTimPaymentService.h"
+#include "core/Detached.h"
+#include "payment/SaleOutcome.h"
 #include "state/PaymentProvider.h"
 #include "ui/DialogService.h"
 
@@ -14,101 +17,106 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-// What the fake terminal reports after a sale started: status 2, then this outcome.
+// What the fake terminal reports after a sale started: status 2, then this outcome, as a
+// terminal client reports it (its sale's outcome, shown in the payment state).
 struct Script {
     QStringList* events = nullptr;
     int outcome = TransactionStatus::Paid;
     bool outcomeOnCancelOnly = false;  // the sale runs until it is cancelled
     QString startFailure;              // the start fails with this text (CCV)
 
-    void report(int status, const QString& message) const {
-        TransactionStatus s;
-        s.status = status;
-        s.message = message;
-        GVariables::paymentProvider().setTransactionStatus(s);
-    }
-    void start(const QString& name, double amount) const {
+    void start(const QString& name, double amount, SaleOutcome& sale) const {
         *events << QStringLiteral("%1 start %2").arg(name).arg(amount);
-        report(TransactionStatus::Processing, QStringLiteral("inProgress"));
+        sale.begin();
+        TransactionStatus processing;
+        processing.status = TransactionStatus::Processing;
+        processing.message = QStringLiteral("inProgress");
+        GVariables::paymentProvider().setTransactionStatus(processing);
         if (!outcomeOnCancelOnly) {
             const int status = outcome;
-            QTimer::singleShot(1, [this, status] { report(status, status == 3 ? QStringLiteral("Success") : QStringLiteral("Declined")); });
+            QTimer::singleShot(1, [&sale, status] {
+                if (status == TransactionStatus::Paid)
+                    sale.paid(QStringLiteral("Success"));
+                else
+                    sale.failed(QStringLiteral("Declined"));
+            });
         }
     }
-    void cancel(const QString& name) const {
+    void cancel(const QString& name, SaleOutcome& sale) const {
         *events << name + QStringLiteral(" cancel");
-        report(TransactionStatus::Failed, QStringLiteral("Cancelled"));
+        sale.cancelled(QStringLiteral("Cancelled"));
     }
 };
 
-class FakeCcv : public CCVPaymentService {
+// A fake client with the card terminal's side of a real one: the sale's outcome as reported.
+template <typename Service>
+class FakeTerminal : public Service {
 public:
-    explicit FakeCcv(Script s) : script(std::move(s)) {}
+    explicit FakeTerminal(Script s) : script(std::move(s)) {}
+    std::optional<CardOutcome> saleOutcome() const override { return outcome.result(); }
+    Script script;
+    SaleOutcome outcome{QStringLiteral("Fake Late Outcome")};
+};
+
+class FakeCcv : public FakeTerminal<CCVPaymentService> {
+public:
+    using FakeTerminal::FakeTerminal;
+    QCoro::Task<void> startSale(qint64 cents, SaleOrder) override { co_await startPayment(double(cents) / 100.0); }
+    void cancelSale() override { detached(cancelPayment(), QStringLiteral("CCV Cancel Payment")); }
     QCoro::Task<void> startPayment(double amount) override {
         if (!script.startFailure.isEmpty()) {
             *script.events << QStringLiteral("ccv start failed");
             throw AppError(script.startFailure);
         }
-        script.start(QStringLiteral("ccv"), amount);
+        script.start(QStringLiteral("ccv"), amount, outcome);
         co_return;
     }
     QCoro::Task<void> cancelPayment() override {
-        script.cancel(QStringLiteral("ccv"));
+        script.cancel(QStringLiteral("ccv"), outcome);
         co_return;
     }
     QCoro::Task<void> printLastTicket() override { co_return; }
     QCoro::Task<void> printLastTicketBeforePayment() override { co_return; }
     QCoro::Task<void> checkCCVTerminalStatus(std::optional<PaymentTypes>) override { co_return; }
-    Script script;
 };
-class FakeDojo : public DojoPaymentService {
+class FakeDojo : public FakeTerminal<DojoPaymentService> {
 public:
-    explicit FakeDojo(Script s) : script(std::move(s)) {}
-    QCoro::Task<std::optional<bool>> startPayment(double amount) override {
-        script.start(QStringLiteral("dojo"), amount);
-        co_return std::nullopt;
+    using FakeTerminal::FakeTerminal;
+    QCoro::Task<void> startSale(qint64 cents, SaleOrder) override {
+        script.start(QStringLiteral("dojo"), double(cents) / 100.0, outcome);
+        co_return;
     }
-    QCoro::Task<std::optional<bool>> cancel() override {
-        script.cancel(QStringLiteral("dojo"));
-        co_return true;
-    }
-    Script script;
+    void cancelSale() override { script.cancel(QStringLiteral("dojo"), outcome); }
+    QCoro::Task<std::optional<bool>> startPayment(double) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<bool>> cancel() override { co_return true; }
 };
-class FakeWorldline : public WorldLineTimPaymentService {
+class FakeWorldline : public FakeTerminal<WorldLineTimPaymentService> {
 public:
-    explicit FakeWorldline(Script s) : script(std::move(s)) {}
-    QCoro::Task<void> startPayment(double amount) override {
+    using FakeTerminal::FakeTerminal;
+    QCoro::Task<void> startSale(qint64 cents, SaleOrder) override {
         if (unconfirmed) {
-            TransactionStatus s;
-            s.status = TransactionStatus::Failed;
-            s.message = QStringLiteral("The gateway did not answer");
-            s.outcomeUnknown = true;
-            QTimer::singleShot(1, [s] { GVariables::paymentProvider().setTransactionStatus(s); });
+            outcome.begin();
+            QTimer::singleShot(1, [this] { outcome.unconfirmed(QStringLiteral("The gateway did not answer")); });
             co_return;
         }
-        script.start(QStringLiteral("worldline"), amount);
-        co_return;
+        script.start(QStringLiteral("worldline"), double(cents) / 100.0, outcome);
     }
+    void cancelSale() override { script.cancel(QStringLiteral("worldline"), outcome); }
     bool unconfirmed = false;
-    QCoro::Task<void> cancel() override {
-        script.cancel(QStringLiteral("worldline"));
-        co_return;
-    }
+    QCoro::Task<void> startPayment(double) override { co_return; }
+    QCoro::Task<void> cancel() override { co_return; }
     void killProcessor() override {}
-    Script script;
 };
-class FakeIngenico : public IngenicoPaymentService {
+class FakeIngenico : public FakeTerminal<IngenicoPaymentService> {
 public:
-    explicit FakeIngenico(Script s) : script(std::move(s)) {}
-    QCoro::Task<void> startPayment() override {
-        script.start(QStringLiteral("ingenico"), GVariables::basketProvider().getTotalPrice());
+    using FakeTerminal::FakeTerminal;
+    QCoro::Task<void> startSale(qint64, SaleOrder order) override {
+        script.start(QStringLiteral("ingenico"), order.total, outcome);
         co_return;
     }
-    QCoro::Task<void> cancel() override {
-        script.cancel(QStringLiteral("ingenico"));
-        co_return;
-    }
-    Script script;
+    void cancelSale() override { script.cancel(QStringLiteral("ingenico"), outcome); }
+    QCoro::Task<void> startPayment() override { co_return; }
+    QCoro::Task<void> cancel() override { co_return; }
 };
 
 // The progress dialog as the payment state drives it: it sits on the stack until the sale
@@ -117,7 +125,7 @@ public:
 class ProgressDialogs : public DialogService {
 public:
     explicit ProgressDialogs(QStringList* events) : m_events(events) {}
-    QCoro::Task<TransactionStatus> showPaymentProgress(std::function<void()> onCancel) override {
+    QCoro::Task<std::optional<bool>> getPaymentProgressDialog(std::function<void()> onCancel) override {
         *m_events << QStringLiteral("progress dialog");
         RouteSpec routeSpec;
         routeSpec.source = QUrl(QStringLiteral("qrc:/test/PaymentProgressDialog.qml"));
@@ -126,15 +134,15 @@ public:
         PaymentProvider& payment = GVariables::paymentProvider();
         if (closeAtOnce) {
             route->close();
-            co_return payment.transactionStatus();
+            co_return std::nullopt;
         }
         if (pressCancel) QTimer::singleShot(5, [onCancel] { onCancel(); });
         while (payment.status() != TransactionStatus::Paid && payment.status() != TransactionStatus::Failed)
             co_await qCoro(&payment, &PaymentProvider::changed);
-        const TransactionStatus outcome = payment.transactionStatus();
-        route->close(outcome.status == TransactionStatus::Paid);
+        const bool paid = payment.status() == TransactionStatus::Paid;
+        route->close(paid);
         if (afterClose) afterClose();
-        co_return outcome;
+        co_return paid;
     }
     // Runs as the dialog has closed, before the hand-off goes on (a late report).
     std::function<void()> afterClose;
@@ -174,6 +182,16 @@ struct SendWorld : TicketFixture {
         return out;
     }
     bool saw(const QString& event) const { return events.contains(event); }
+    // The send as Pay starts it: the text of the error dialog it leaves open, which the
+    // customer then closes; empty when it leaves none.
+    static QString sendAsPay() {
+        waitForTask(GVariables::basketService().syncBasketToApi());
+        RouteHandle* top = GVariables::navigator().top();
+        if (!top || top->source().fileName() != QLatin1String("MessageDialog.qml")) return {};
+        const QString text = top->properties().value(QStringLiteral("message")).toString();
+        top->trigger(QStringLiteral("ok"));
+        return text;
+    }
 };
 
 const QString kKitchen = QStringLiteral(
@@ -371,7 +389,7 @@ private Q_SLOTS:
         f.addLine(TicketFixture::cola(), 1);
         f.openLoading();
 
-        QCOMPARE(failureOf(f.terminal().syncBasket()), failure);
+        QCOMPARE(SendWorld::sendAsPay(), failure);
 
         QCOMPARE(GVariables::navigator().depth(), 1);
         QCOMPARE(GVariables::settingProvider().terminalConnection(), !stored);

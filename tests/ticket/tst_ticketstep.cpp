@@ -1,6 +1,7 @@
 #include "TestMain.h"
 #include "TicketFixture.h"
 #include "payment/ccv/CCVCardServiceResponse.h"
+#include "state/CurrentOrder.h"
 #include "state/PaymentProvider.h"
 
 using Json = nlohmann::ordered_json;
@@ -35,9 +36,10 @@ QString updateOrder(const QString& uid, const QString& name, const QString& pric
 }
 const QString kClose = QStringLiteral("mutation {closeTerminalTicket(terminalId:\"terminal-1\")}");
 
+// A send of the basket as the fixture filled it.
 TicketSend sendFor(const TicketFixture& f) {
     TicketSend send;
-    send.settings = &GVariables::settingProvider();
+    send.order = currentOrder();
     send.terminal = f.login();
     return send;
 }
@@ -119,7 +121,7 @@ private Q_SLOTS:
         TerminalService terminal;
         terminal.orderUpdatePause = std::chrono::milliseconds(1);
         TicketSend send = sendFor(f);
-        send.card = paid.ccvResponse;
+        send.card = paid.ccvResponse->cardData();
 
         QVERIFY(waitForTask(terminal.ticketStep(send)));
 

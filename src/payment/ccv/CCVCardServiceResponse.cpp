@@ -1,6 +1,7 @@
 #include "payment/ccv/CCVCardServiceResponse.h"
 
 #include "payment/ccv/CcvRecordJson.h"
+#include "util/RecordText.h"
 
 using JsonFields::field;
 
@@ -53,3 +54,10 @@ CCVCardServiceResponse CCVCardServiceResponse::fromJson(const Json& json) {
 }
 
 Json CCVCardServiceResponse::toJson() const { return JsonFields::write(*this, cardServiceResponseFields); }
+
+CardData CCVCardServiceResponse::cardData() const {
+    CardData card;
+    card.paymentData = recordText(toJson());
+    if (tender && tender->totalAmount) card.amountText = tender->totalAmount->value;
+    return card;
+}

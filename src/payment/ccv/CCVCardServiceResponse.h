@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CardOutcome.h"
 #include "util/JsonRead.h"
 
 #include <QString>
@@ -66,4 +67,7 @@ struct CCVCardServiceResponse {
 
     static CCVCardServiceResponse fromJson(const Json& json);
     Json toJson() const;
+    // What a ticket paid by this answer carries: the answer written as a record text, and the
+    // tender's total amount as the terminal sent it.
+    CardData cardData() const;
 };

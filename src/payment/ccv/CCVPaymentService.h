@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CardTerminal.h"
 #include "core/RouteHandle.h"
 #include "models/PaymentTypes.h"
 
@@ -8,9 +9,10 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-// Card sales on a CCV terminal over OPI. The outcome of a sale arrives in the payment state
-// (PaymentProvider), never as a result of these calls. The registry holds CcvTerminalClient.
-class CCVPaymentService {
+// Card sales on a CCV terminal over OPI. The outcome of a sale is the card terminal's
+// (saleOutcome, also shown in the payment state), never a result of these calls. The registry
+// holds CcvTerminalClient.
+class CCVPaymentService : public CardTerminal {
 public:
     virtual ~CCVPaymentService() = default;
 

@@ -11,7 +11,6 @@
 #include "payment/ccv/CcvSocketConnect.h"
 #include "payment/ccv/CcvTerminalAddress.h"
 #include "util/SaleAmount.h"
-#include "state/BasketProvider.h"
 #include "state/PaymentProvider.h"
 #include "state/SettingProvider.h"
 #include "state/TransactionStatus.h"
@@ -91,9 +90,17 @@ QCoro::Task<void> CcvTerminalClient::wait(std::chrono::milliseconds duration) { 
 
 // --- the sale ------------------------------------------------------------------------------
 
+QCoro::Task<void> CcvTerminalClient::startSale(qint64 cents, SaleOrder) {
+    // Awaited: a terminal that cannot be reached fails the sale before it is under way.
+    co_await startPayment(double(cents) / 100.0);
+}
+
+void CcvTerminalClient::cancelSale() { detached(cancelPayment(), QStringLiteral("CCV Cancel Payment")); }
+
 QCoro::Task<void> CcvTerminalClient::startPayment(double amount) {
     endPreviousSale();
     m_outcome.begin();
+    m_saleAmount = amount;
     // Checked before the terminal is even probed: such an amount is never asked for.
     if (!SaleAmount::payable(amount)) {
         const QString text = SaleAmount::refusal(amount);
@@ -438,7 +445,8 @@ void CcvTerminalClient::reportPaid(const CCVCardServiceResponse& answer) {
     for (PastSale& sale : m_recentSales)
         if (sale.requestId == requestId) sale.paid = true;
     endSale();
-    m_outcome.paid(QStringLiteral("Success"), std::make_shared<const CCVCardServiceResponse>(answer), approvedAmountOf(answer));
+    m_outcome.paid(QStringLiteral("Success"), std::make_shared<const CCVCardServiceResponse>(answer), approvedAmountOf(answer),
+                   answer.cardData());
 }
 
 QCoro::Task<void> CcvTerminalClient::checkPaymentResponse(CCVCardServiceResponse answer) {
@@ -504,7 +512,7 @@ QCoro::Task<void> CcvTerminalClient::dataListenerChecker(CCVCardServiceResponse 
         } else if (confirmsCancel) {
             log(QStringLiteral("CVV AbortRequest Success"), QString(), json);
             endSale();
-            m_outcome.failed(outcome.text);
+            m_outcome.cancelled(outcome.text);
         } else if (outcome.kind == CcvCardOutcome::Kind::PrintLastTicket) {
             // The card payment is answered without being run: a new one follows the reprint.
             endSale();
@@ -623,7 +631,7 @@ QCoro::Task<void> CcvTerminalClient::printLastTicketBeforePayment() {
     if (loading && !loading->isClosed()) loading->close();
     std::optional<QString> failure;
     try {
-        co_await startPayment(GVariables::basketProvider().getTotalPrice());
+        co_await startPayment(m_saleAmount);
     } catch (const std::exception& e) {
         failure = AppError::textOf(e);
     }

@@ -43,6 +43,10 @@ public:
     explicit CcvTerminalClient(QObject* parent = nullptr);
     ~CcvTerminalClient() override;
 
+    QCoro::Task<void> startSale(qint64 cents, SaleOrder order) override;
+    void cancelSale() override;
+    std::optional<CardOutcome> saleOutcome() const override { return m_outcome.result(); }
+
     QCoro::Task<void> startPayment(double amount) override;
     QCoro::Task<void> cancelPayment() override;
     QCoro::Task<void> printLastTicket() override;
@@ -183,6 +187,8 @@ private:
     int m_statusCheckCount = 0;
     std::optional<UnkownTransactionModel> m_unknownTransaction;
     std::optional<QString> m_lastRequestId;
+    // The amount of the sale started last: a sale after a ticket reprint asks for it again.
+    double m_saleAmount = 0.0;
     std::optional<Sale> m_sale;
     QList<PastSale> m_recentSales;
     SaleOutcome m_outcome{QStringLiteral("CCV Late Outcome")};

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/CardTerminal.h"
+
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-// Card sales on a Dojo terminal through its cloud terminal service. Progress and outcome go
-// to the payment state (PaymentProvider); the caller starts a sale without waiting for it.
-class DojoPaymentService {
+// Card sales on a Dojo terminal through its cloud terminal service. Progress goes to the
+// payment state (PaymentProvider); a sale started as a card terminal's runs without being
+// waited for, and its outcome is the card terminal's.
+class DojoPaymentService : public CardTerminal {
 public:
     virtual ~DojoPaymentService() = default;
 

@@ -17,6 +17,7 @@
 #include "state/SettingProvider.h"
 #include "state/TransactionStatus.h"
 #include "util/AppError.h"
+#include "core/Detached.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -152,6 +153,29 @@ QCoro::Task<DojoTerminal> DojoTerminalClient::checkStatus() {
     co_return terminal;
 }
 
+QCoro::Task<void> DojoTerminalClient::startSale(qint64 cents, SaleOrder) {
+    detached(runSale(double(cents) / 100.0), QStringLiteral("Dojo Start Payment"));
+    co_return;
+}
+
+QCoro::Task<void> DojoTerminalClient::runSale(double amount) {
+    std::optional<bool> paid;
+    const std::exception_ptr failure = co_await caughtFailure([&]() -> QCoro::Task<void> { paid = co_await startPayment(amount); });
+    // Each way a sale ends reports its outcome on the way; one that did not (no transaction to
+    // follow) is settled by the result, so the progress dialog never waits for ever.
+    if (!m_outcome.running()) co_return;
+    if (paid == true)
+        m_outcome.paid(kSuccessful);
+    else
+        m_outcome.failed(failure ? AppError::textOf(failure) : QStringLiteral("Request Id not found"));
+}
+
+void DojoTerminalClient::cancelSale() { detached(cancelRequested(), QStringLiteral("Dojo Cancel")); }
+
+// Whether the service took the cancel tells nothing of the sale: the running poll reads how
+// the transaction ended.
+QCoro::Task<void> DojoTerminalClient::cancelRequested() { co_await cancel(); }
+
 QCoro::Task<std::optional<bool>> DojoTerminalClient::startPayment(double amount) {
     m_outcome.begin();
     if (!SaleAmount::payable(amount)) {
@@ -214,7 +238,11 @@ bool DojoTerminalClient::settleWith(const DojoPaymentDataModel& transaction) {
         return true;
     }
     const bool hasMessage = transaction.userMessage && !transaction.userMessage->isEmpty();
-    m_outcome.failed(hasMessage ? transaction.userMessage : transaction.transactionResult);
+    const std::optional<QString> text = hasMessage ? transaction.userMessage : transaction.transactionResult;
+    if (transaction.transactionResult == QLatin1String("CANCELLED"))
+        m_outcome.cancelled(text.value_or(QString()));
+    else
+        m_outcome.failed(text);
     return false;
 }
 

@@ -33,6 +33,12 @@ public:
     // "Token".
     explicit DojoTerminalClient(const std::optional<PaymentTypes>& selected);
 
+    // The card terminal: the sale runs beside the progress dialog; when it ends, its own
+    // result settles a sale it did not report otherwise.
+    QCoro::Task<void> startSale(qint64 cents, SaleOrder order) override;
+    void cancelSale() override;
+    std::optional<CardOutcome> saleOutcome() const override { return m_outcome.result(); }
+
     QCoro::Task<std::optional<bool>> startPayment(double amount) override;
     QCoro::Task<std::optional<bool>> cancel() override;
 
@@ -71,6 +77,8 @@ private:
     // "/pac/terminals/" and the selected payment type's terminal id.
     QString terminalPath() const;
     QString transactionPath() const;
+    QCoro::Task<void> runSale(double amount);
+    QCoro::Task<void> cancelRequested();
     // Reports a transaction's final result; true when it was paid.
     bool settleWith(const DojoPaymentDataModel& transaction);
     // The sale cannot be followed as it was: cancel it, else follow it a while longer. True

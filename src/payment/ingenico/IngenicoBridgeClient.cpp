@@ -9,11 +9,12 @@
 #include "payment/TerminalOutcome.h"
 #include "payment/TerminalSocket.h"
 #include "payment/ingenico/IngenicoFrames.h"
-#include "state/BasketProvider.h"
+#include "state/CurrentOrder.h"
 #include "state/LanguageProvider.h"
-#include "state/SettingProvider.h"
 #include "state/TransactionStatus.h"
 #include "util/AppError.h"
+#include "core/Detached.h"
+#include "models/PaymentTypes.h"
 
 #include <algorithm>
 
@@ -37,7 +38,19 @@ IngenicoBridgeClient::IngenicoBridgeClient()
 
 IngenicoBridgeClient::~IngenicoBridgeClient() = default;
 
-QCoro::Task<void> IngenicoBridgeClient::startPayment() {
+QCoro::Task<void> IngenicoBridgeClient::startSale(qint64, SaleOrder order) {
+    // The frames carry the order's own total and lines (the cents are those of that total).
+    detached(startPayment(std::move(order)), QStringLiteral("Ingenico Start Payment"));
+    co_return;
+}
+
+// The bridge cannot abort a sale: the cancel gives the terminal a last moment to report, then
+// stops waiting; a sale it may still complete is never taken as declined.
+void IngenicoBridgeClient::cancelSale() { detached(cancel(), QStringLiteral("Ingenico Cancel")); }
+
+QCoro::Task<void> IngenicoBridgeClient::startPayment() { co_await startPayment(currentOrder()); }
+
+QCoro::Task<void> IngenicoBridgeClient::startPayment(SaleOrder order) {
     m_outcome.begin();
     m_answerTimer.stop();
     m_paymentSent = false;
@@ -49,14 +62,12 @@ QCoro::Task<void> IngenicoBridgeClient::startPayment() {
         return TerminalOutcome::logError(startErrorStage, reason);
     };
     co_await rethrowAfter([&]() -> QCoro::Task<void> {
-        const QList<ProductModel> lines = GVariables::basketProvider().basket();
-        const double total = GVariables::basketProvider().getTotalPrice();
         // Nothing reaches the bridge for a total that is no amount.
-        if (!SaleAmount::payable(total)) throw AppError(SaleAmount::refusal(total));
+        if (!SaleAmount::payable(order.total)) throw AppError(SaleAmount::refusal(order.total));
         co_await connect();
         TerminalOutcome::report(TransactionStatus::Processing, GVariables::languageProvider().currentLanguage().inProgress);
-        co_await _sendProducts(lines, total);
-        co_await _sendPayment(total);
+        co_await _sendProducts(order.lines, order.total);
+        co_await _sendPayment(order.total, order.paymentType);
     }, notSent);
     m_paymentSent = true;
     if (!m_socket || !m_socket->isConnected()) {
@@ -112,9 +123,9 @@ QCoro::Task<void> IngenicoBridgeClient::_sendProducts(QList<ProductModel> lines,
     if (m_socket) co_await send(IngenicoFrames::itemsFrame(items));
 }
 
-QCoro::Task<void> IngenicoBridgeClient::_sendPayment(double total) {
+QCoro::Task<void> IngenicoBridgeClient::_sendPayment(double total, std::optional<PaymentTypes> paymentType) {
     Json payments = Json::array();
-    payments.push_back(IngenicoFrames::paymentObject(total, GVariables::settingProvider().paymentType()));
+    payments.push_back(IngenicoFrames::paymentObject(total, paymentType));
     if (m_socket) co_await send(IngenicoFrames::paymentFrame(payments));
 }
 
@@ -142,7 +153,10 @@ void IngenicoBridgeClient::handleAnswer(const QByteArray& chunk) {
     } else if (text->contains(QStringLiteral("666*"))) {
         stopWaiting();
         const bool cancelled = text->contains(QStringLiteral("cancelled"));
-        m_outcome.failed(cancelled ? texts.paymentCancelled : texts.error);
+        if (cancelled)
+            m_outcome.cancelled(texts.paymentCancelled);
+        else
+            m_outcome.failed(texts.error);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <memory>
 
+struct PaymentTypes;
 struct ProductModel;
 class TerminalSocket;
 
@@ -26,13 +27,20 @@ public:
     IngenicoBridgeClient();
     ~IngenicoBridgeClient() override;
 
+    // The card terminal: the sale of the order runs beside the progress dialog.
+    QCoro::Task<void> startSale(qint64 cents, SaleOrder order) override;
+    void cancelSale() override;
+    std::optional<CardOutcome> saleOutcome() const override { return m_outcome.result(); }
+
     QCoro::Task<void> startPayment() override;
+    // Sells the order: its lines, its total, described by its payment type.
+    QCoro::Task<void> startPayment(SaleOrder order);
     QCoro::Task<void> cancel() override;
 
     // A new connection to the bridge replaces (and ends) the previous sale's one.
     QCoro::Task<void> connect();
     QCoro::Task<void> _sendProducts(QList<ProductModel> lines, double total);
-    QCoro::Task<void> _sendPayment(double total);
+    QCoro::Task<void> _sendPayment(double total, std::optional<PaymentTypes> paymentType);
     // One received chunk: status 3 on "999*", else status 4 on "666*", else nothing.
     void handleAnswer(const QByteArray& chunk);
     // The wait for the answer is over (its bound, or the grace after a cancel).

@@ -113,6 +113,13 @@ QCoro::Task<void> WorldLineTimGatewayClient::connect() {
     m_socket = co_await open(false);
 }
 
+QCoro::Task<void> WorldLineTimGatewayClient::startSale(qint64 cents, SaleOrder) {
+    detached(startPayment(double(cents) / 100.0), QStringLiteral("WorldLine Tim Start Payment"));
+    co_return;
+}
+
+void WorldLineTimGatewayClient::cancelSale() { detached(cancel(), QStringLiteral("WorldLine Tim Cancel")); }
+
 QCoro::Task<void> WorldLineTimGatewayClient::startPayment(double amount) {
     m_outcome.begin();
     stopWatching();
@@ -206,7 +213,7 @@ void WorldLineTimGatewayClient::handleReply(const QString& text, bool onCancelCo
         if (wasRunning) TerminalOutcome::logPaidAnswer(QStringLiteral("Worldline Tim Paid Answer"), text);
         m_outcome.paid(QStringLiteral("success"));
     } else if (*reply.status == QStringLiteral("cancelled")) {
-        m_outcome.failed(texts.paymentCancelled);
+        m_outcome.cancelled(texts.paymentCancelled);
     } else if (!reply.other.isEmpty()) {
         m_outcome.failed(texts.error + QStringLiteral(": ") + reply.display.join(QString()));
     } else {

@@ -32,6 +32,11 @@ public:
     WorldLineTimGatewayClient();
     ~WorldLineTimGatewayClient() override;
 
+    // The card terminal: the sale runs beside the progress dialog.
+    QCoro::Task<void> startSale(qint64 cents, SaleOrder order) override;
+    void cancelSale() override;
+    std::optional<CardOutcome> saleOutcome() const override { return m_outcome.result(); }
+
     QCoro::Task<void> startPayment(double amount) override;
     QCoro::Task<void> cancel() override;
     void killProcessor() override;

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "core/CardTerminal.h"
+
 #include <qcoro/qcorotask.h>
 
 // Card sales on a Worldline TIM terminal through the local gateway program.
-class WorldLineTimPaymentService {
+class WorldLineTimPaymentService : public CardTerminal {
 public:
-    virtual ~WorldLineTimPaymentService() = default;
-    // Sells the amount (major units): the outcome reaches the payment state. A failure is
-    // logged, shown as a failed sale and returned.
+    // Sells the amount (major units): the outcome is the card terminal's and shows in the
+    // payment state. A failure is logged, shown as a failed sale and returned.
     virtual QCoro::Task<void> startPayment(double amount) = 0;
     // Asks the gateway to cancel the running sale; its reply sets the outcome. A failure is
     // logged and returned; the sale's state is left as it is.

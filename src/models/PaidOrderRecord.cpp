@@ -1,4 +1,4 @@
-#include "backend/PaidOrderRecord.h"
+#include "models/PaidOrderRecord.h"
 
 #include "models/PaymentTypes.h"
 #include "models/ProductModel.h"
