@@ -45,7 +45,6 @@ bool SaleOutcome::paid(const QString& message, std::shared_ptr<const CCVCardServ
     record.status = TransactionStatus::Paid;
     record.message = message;
     record.ccvResponse = std::move(ccvResponse);
-    record.approvedAmount = approvedAmount;
     CardOutcome outcome = outcomeOf(CardOutcome::Kind::Paid, message);
     outcome.approvedAmount = std::move(approvedAmount);
     outcome.card = std::move(card);

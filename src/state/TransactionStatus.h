@@ -7,7 +7,8 @@
 struct CCVCardServiceResponse;
 
 // The state of a running sale as the payment progress dialog shows it. Whoever reports a
-// state builds a new record with every field set.
+// state builds a new record with every field set. How a sale ended is its terminal's outcome
+// (CardTerminal::saleOutcome), not this record.
 struct TransactionStatus {
     enum Status { WaitingForCard = 1, Processing = 2, Paid = 3, Failed = 4 };
 
@@ -15,10 +16,7 @@ struct TransactionStatus {
     int status = WaitingForCard;
     // The decoded card-service answer of a CCV sale (set with status 3 only).
     std::shared_ptr<const CCVCardServiceResponse> ccvResponse;
-    // With status 3, when the terminal's answer names the amount it approved: that amount as
-    // the terminal wrote it. The hand-off compares it with the amount asked.
-    std::optional<QString> approvedAmount;
     // Status 4 reported because the client stopped waiting for the terminal's outcome: the
-    // card may have been charged, so the sale is handled as a paid order that was not sent.
+    // card may have been charged (the sale's outcome is unknown).
     bool outcomeUnknown = false;
 };

@@ -61,6 +61,7 @@ double measuredDiagonalInches() {
 RouteHandle* DialogService::openRoute(RouteSpec routeSpec) { return GVariables::navigator().open(std::move(routeSpec)); }
 
 RouteHandle* DialogService::openFrame(Frame frame, std::function<void(RouteHandle*, const QString&)> onAction) {
+    if (frame.holdsCountdown) GVariables::settingProvider().setInAdOrHome(true);
     QVariantMap properties = frame.extra;
     properties.insert(QStringLiteral("header"), frame.header);
     properties.insert(QStringLiteral("title"), frame.title);
@@ -107,12 +108,12 @@ QCoro::Task<void> DialogService::showErrorDialog(QString message, ErrorOptions o
 }
 
 RouteHandle* DialogService::openErrorDialog(QString message, ErrorOptions options) {
-    GVariables::settingProvider().setInAdOrHome(true);
     const CurrentLanguageModel& t = texts();
     Frame frame{.header = t.error,
                 .message = options.removeColon ? removeColons(message) : message,
                 .title = options.title,
-                .barrierDismissible = options.enableActions};
+                .barrierDismissible = options.enableActions,
+                .holdsCountdown = true};
     if (options.enableActions) frame.buttons = {{QStringLiteral("ok"), t.okText, Theme::color(Theme::red), wide}};
     // Without actions there is no button: only its opener closes it.
     return openFrame(std::move(frame), [enabled = options.enableActions](RouteHandle* route, const QString& action) {
@@ -127,12 +128,12 @@ void closeOnOk(RouteHandle* route, const QString& action) {
 }  // namespace
 
 QCoro::Task<void> DialogService::showSomethinWrong() {
-    GVariables::settingProvider().setInAdOrHome(true);
     const CurrentLanguageModel& t = texts();
     Frame frame{.header = t.error,
-                               .message = t.pleaseTryAgain,
-                               .title = t.somethingWentWrong,
-                               .buttons = {{QStringLiteral("ok"), t.okText, Theme::color(Theme::red), wide}}};
+                .message = t.pleaseTryAgain,
+                .title = t.somethingWentWrong,
+                .buttons = {{QStringLiteral("ok"), t.okText, Theme::color(Theme::red), wide}},
+                .holdsCountdown = true};
     co_await showCustomDialog(std::move(frame), closeOnOk);
 }
 
@@ -259,12 +260,12 @@ RouteHandle* DialogService::openFullScreenLoadingDialog() {
 }
 
 QCoro::Task<void> DialogService::showCcvConnectionError(QString message) {
-    GVariables::settingProvider().setInAdOrHome(true);
     const CurrentLanguageModel& t = texts();
     Frame frame{.header = t.error,
                 .message = std::move(message),
                 .buttons = {{QStringLiteral("tryAgain"), t.tryAgain, Theme::color(Theme::green), narrow},
-                            {QStringLiteral("settings"), t.settings, Theme::color(Theme::grey), narrow}}};
+                            {QStringLiteral("settings"), t.settings, Theme::color(Theme::grey), narrow}},
+                .holdsCountdown = true};
     co_await showCustomDialog(std::move(frame), [this](RouteHandle* route, const QString& action) {
         if (action == QLatin1String("tryAgain"))
             route->close();

@@ -43,6 +43,9 @@ public:
         bool barrierDismissible = true;
         QString source = QStringLiteral("dialogs/MessageDialog.qml");  // a dialog with a body of its own
         QVariantMap extra;                                             // that body's properties
+        // An error the customer must read: from its opening the idle countdown is held
+        // (inAdOrHome) until an order starts or goes on.
+        bool holdsCountdown = false;
     };
     // One unmet minimum or exceeded maximum of an order tag group.
     struct TagRequirement {

@@ -101,13 +101,13 @@ QCoro::Task<void> chooseOrderType(DeliveryTypesModel orderType, int defaultPayme
 }  // namespace
 
 QCoro::Task<bool> DialogService::showStartUpError(QString message) {
-    GVariables::settingProvider().setInAdOrHome(true);
     const CurrentLanguageModel& t = texts();
     Frame frame{.header = t.error,
                 .message = removeColons(message),
                 .title = t.somethingWentWrong,
                 .buttons = {{QStringLiteral("retry"), t.pleaseTryAgain, Theme::color(Theme::green), 344}},
-                .barrierDismissible = false};
+                .barrierDismissible = false,
+                .holdsCountdown = true};
     RouteHandle* route = openFrame(std::move(frame), [](RouteHandle* dialog, const QString& action) {
         if (action == QLatin1String("retry")) dialog->close(true);
     });
