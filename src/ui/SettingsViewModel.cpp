@@ -25,12 +25,11 @@
 #include "ui/DialogService.h"
 #include "ui/KioskScreens.h"
 #include "util/AppError.h"
+#include "ui/CurrentTexts.h"
 
 #include <QCoreApplication>
 
 namespace {
-
-const CurrentLanguageModel& texts() { return GVariables::languageProvider().currentLanguage(); }
 
 // The two ends of a download that the point of sale or the cloud reached without an error.
 const QString noAccessTokenText = QStringLiteral("The message server granted no access token for these settings.");
