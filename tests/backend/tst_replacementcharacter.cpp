@@ -1,9 +1,11 @@
 #include "TestMain.h"
 #include "app/ClefEvent.h"
 #include "backend/RequestConstants.h"
+#include "models/CurrentLanguageModel.h"
 #include "models/ProductModel.h"
 #include "models/TerminalModel.h"
 #include "payment/ccv/CcvDocuments.h"
+#include "printing/ReceiptLayout.h"
 #include "util/GraphqlText.h"
 #include "util/JsonRead.h"
 #include "util/Utf8Text.h"
@@ -49,6 +51,11 @@ private Q_SLOTS:
             return JsonRead::dump(clef).toUtf8();
         });
         QTest::newRow("OPI XML") << Writer([](const QString& t) { return CcvDocuments::escape(t).toUtf8(); });
+        QTest::newRow("error receipt") << Writer([](const QString& t) {
+            ReceiptContent content;
+            content.headerWebAddress = t;
+            return ReceiptLayout::terminalError(content, CurrentLanguageModel());
+        });
     }
     void everyDocumentWritesALoneHalfAsTheReplacementCharacter() {
         QFETCH(Writer, write);
