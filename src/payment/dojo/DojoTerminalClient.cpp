@@ -17,6 +17,7 @@
 #include "state/SettingProvider.h"
 #include "state/TransactionStatus.h"
 #include "util/AppError.h"
+#include "util/Utf8Text.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -184,7 +185,7 @@ QCoro::Task<std::optional<bool>> DojoTerminalClient::startPayment(double amount)
         sale["transactionType"] = "SALE";
         sale["amount"] = minorUnits(amount);
         sale["amountCashback"] = 0;
-        sale["currency"] = currency.toStdString();
+        sale["currency"] = Utf8Text::string(currency);
         sale["cardholderNotPresent"] = false;
         const QByteArray body = JsonRead::dump(sale).toUtf8();
         saleSent = true;
