@@ -8,6 +8,7 @@
 #include "state/SettingProvider.h"
 #include "util/AppError.h"
 #include "state/Converter.h"
+#include "util/AtomicFileWrite.h"
 #include "util/OffThread.h"
 #include "util/VideoFile.h"
 
@@ -18,7 +19,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
@@ -56,8 +56,7 @@ bool decodes(const QByteArray& bytes) {
 // and renamed over it once on disk: a failed write keeps the earlier picture.
 StoreOutcome store(const QString& localPath, const QByteArray& bytes) {
     if (!isVideoExtension(QFileInfo(localPath).suffix()) && !decodes(bytes)) return {Stored::NotAPicture, {}};
-    QSaveFile file(localPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) return {Stored::NotWritten, file.errorString()};
+    if (const std::optional<QString> failure = AtomicFileWrite::replace(localPath, bytes)) return {Stored::NotWritten, *failure};
     return {Stored::Written, {}};
 }
 
