@@ -170,17 +170,19 @@ private Q_SLOTS:
             {"nested", {{"access_token", "at-one"}, {"list", Json::array({Json{{"refresh_token", "rt-one"}, {"keep", 1}}})}}},
             {"paymentType", {{"name", "Dojo"}, {"customData", {{"Address", "https://dojo.test"}, {"Token", "dojo-key-one"}}}}},
             {"paymentTypes", Json::array({Json{{"customData", "{\"Token\":\"dojo-key-two\",\"TerminalID\":\"T1\"}"}}})},
-            {"body", "{\"kioskPassword\":\"kp-one\",\"pin\":\"1\"}"}};
+            {"body", "{\"kioskPassword\":\"kp-one\",\"pin\":\"1\"}"},
+            {"cutBody", "{\"password\":\"pw-four\",\"pin\":"}};
         LogModel event{QStringLiteral("Secret Step"), QStringLiteral("{\"password\":\"pw-three\",\"user\":\"u\"}"), request,
                        QStringLiteral("{\"access_token\":\"at-two\",\"refresh_token\":\"rt-two\",\"expires_in\":3600}"),
-                       QStringLiteral("failed")};
+                       QStringLiteral("failed: {\"access_token\":\"at-three\"")};
         send(event);
 
         QCOMPARE(m_collector->events.size(), 1);
         QCOMPARE(m_cloud->rows.size(), 1);
         QByteArray everything;
         for (const HttpRequest& r : m_collector->requests() + m_cloud->requests()) everything += r.body;
-        for (const char* secret : {"pw-one", "pw-two", "pw-three", "at-one", "at-two", "rt-one", "rt-two", "dojo-key-one", "dojo-key-two", "kp-one"})
+        for (const char* secret : {"pw-one", "pw-two", "pw-three", "pw-four", "at-one", "at-two", "at-three", "rt-one", "rt-two", "dojo-key-one",
+                                   "dojo-key-two", "kp-one"})
             QVERIFY2(!everything.contains(secret), secret);
         // Everything else stays.
         const Json sent = Json::parse(m_collector->events.first().toStdString());
@@ -428,18 +430,40 @@ private Q_SLOTS:
         QCOMPARE(ClefEvent::timestamp(at(micros)), text);
     }
 
-    void textsAreStrippedOnlyWhenTheyHoldJson_data() {
+    void textsLoseTheirSecretsWholeJsonOrNot_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("stripped");
         QTest::newRow("plain text") << QStringLiteral("password reset failed") << QStringLiteral("password reset failed");
         QTest::newRow("broken JSON") << QStringLiteral("{\"password\":") << QStringLiteral("{\"password\":");
+        QTest::newRow("cut short") << QStringLiteral("{\"password\":\"s3cret\",\"user\":\"a\"")
+                              << QStringLiteral("{\"password\":\"(removed)\",\"user\":\"a\"");
+        QTest::newRow("cut inside the secret") << QStringLiteral("{\"user\":\"a\",\"password\":\"s3cr")
+                              << QStringLiteral("{\"user\":\"a\",\"password\":\"(removed)\"");
+        QTest::newRow("trailing garbage") << QStringLiteral("{\"access_token\":\"tok1\"}x")
+                              << QStringLiteral("{\"access_token\":\"(removed)\"}x");
+        QTest::newRow("words around it") << QStringLiteral("Login failed: {\"refresh_token\":\"rt1\",\"code\":7} (retry)")
+                              << QStringLiteral("Login failed: {\"refresh_token\":\"(removed)\",\"code\":7} (retry)");
+        QTest::newRow("a bare word as the value") << QStringLiteral("{\"Password\" : hunter2,\"a\":1")
+                              << QStringLiteral("{\"Password\" : \"(removed)\",\"a\":1");
+        QTest::newRow("an object as the value, cut") << QStringLiteral("{\"access_token\":{\"v\":\"x\"")
+                              << QStringLiteral("{\"access_token\":\"(removed)\"");
+        QTest::newRow("a name spelt with escapes") << QStringLiteral("{\"p\\u0061ssword\":\"s3cret\"")
+                              << QStringLiteral("{\"p\\u0061ssword\":\"(removed)\"");
+        QTest::newRow("JSON within a cut text") << QStringLiteral("{\"body\":\"{\\\"kioskPassword\\\":\\\"kp\\\"}\",\"more\":")
+                              << QStringLiteral("{\"body\":\"{}\",\"more\":");
+        QTest::newRow("cut JSON within a cut text") << QStringLiteral("{\"body\":\"{\\\"kioskPassword\\\":\\\"kp1")
+                              << QStringLiteral("{\"body\":\"{\\\"kioskPassword\\\":\\\"(removed)\\\"\"");
+        QTest::newRow("a token in a cut text") << QStringLiteral("{\"Token\":\"k1\"} and more")
+                              << QStringLiteral("{\"Token\":\"(removed)\"} and more");
+        QTest::newRow("quotes out of step are left out") << QStringLiteral("{\"a\":\"x, \"password\":\"s\"}")
+                              << QStringLiteral("(a text of 24 characters that may hold a secret, left out)");
         QTest::newRow("nothing secret keeps its spacing") << QStringLiteral("{ \"a\": 1 }") << QStringLiteral("{ \"a\": 1 }");
         QTest::newRow("list of objects") << QStringLiteral("[{\"refresh_token\":\"x\",\"b\":2}]") << QStringLiteral("[{\"b\":2}]");
         QTest::newRow("a token outside custom data stays") << QStringLiteral("{\"Token\":\"path\"}") << QStringLiteral("{\"Token\":\"path\"}");
         QTest::newRow("custom data row") << QStringLiteral("{\"custom_data\":{\"Token\":\"k\",\"Currency\":\"EUR\"}}")
                                          << QStringLiteral("{\"custom_data\":{\"Currency\":\"EUR\"}}");
     }
-    void textsAreStrippedOnlyWhenTheyHoldJson() {
+    void textsLoseTheirSecretsWholeJsonOrNot() {
         QFETCH(QString, text);
         QFETCH(QString, stripped);
         QCOMPARE(LogRedaction::strip(text), stripped);
