@@ -10,6 +10,7 @@
 #include "state/Converter.h"
 #include "util/AtomicFileWrite.h"
 #include "util/OffThread.h"
+#include "util/PortableFileName.h"
 #include "util/VideoFile.h"
 
 #include <QBuffer>
@@ -77,7 +78,8 @@ QCoro::Task<StoreOutcome> storedAside(QString localPath, QByteArray bytes) {
 
 // Where a picture path's file goes under the media folder: the path's own folders and file
 // name, so that two pictures in different storage folders never share one file; "image" names
-// the file of a path that ends with "/". A piece that could leave the media folder fails.
+// the file of a path that ends with "/". A piece that could leave the media folder, or that
+// another system would read as another name, fails.
 QString localNameOf(const QString& storagePath) {
     QStringList pieces = storagePath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QString name = QStringLiteral("image");
@@ -86,7 +88,7 @@ QString localNameOf(const QString& storagePath) {
         pieces.removeLast();
     }
     for (const QString& folder : pieces)
-        if (folder == QLatin1String(".") || folder == QLatin1String("..") || folder.contains(QLatin1Char('\\')))
+        if (!isPortableFileName(folder))
             throw AppError(QStringLiteral("\"%1\" does not name a usable folder").arg(storagePath));
     pieces << name;
     return pieces.join(QLatin1Char('/'));
