@@ -201,7 +201,16 @@ QString redactLoosely(const QString& text, int level) {
         i = piece.end;
     }
     if (showsASecret(out)) return leftOutNote(text);
-    return changed ? out : text;
+    if (!changed) return text;
+    // What only a character JSON does not allow kept from reading whole may read whole now:
+    // then its secrets go as in any JSON, names and all.
+    if (looksLikeJson(out)) {
+        if (std::optional<Json> value = JsonRead::tryParse(out.toUtf8())) {
+            stripValue(*value, level);
+            return JsonRead::dump(*value);
+        }
+    }
+    return out;
 }
 
 QString strippedText(const QString& text, int level) {

@@ -455,6 +455,8 @@ private Q_SLOTS:
                               << QStringLiteral("{\"body\":\"{\\\"kioskPassword\\\":\\\"(removed)\\\"\"");
         QTest::newRow("a token in a cut text") << QStringLiteral("{\"Token\":\"k1\"} and more")
                               << QStringLiteral("{\"Token\":\"(removed)\"} and more");
+        QTest::newRow("JSON but for a raw control character") << QStringLiteral("{\"password\":\"s3\tcret\",\"a\":1}")
+                                                              << QStringLiteral("{\"a\":1}");
         QTest::newRow("quotes out of step are left out") << QStringLiteral("{\"a\":\"x, \"password\":\"s\"}")
                               << QStringLiteral("(a text of 24 characters that may hold a secret, left out)");
         QTest::newRow("nothing secret keeps its spacing") << QStringLiteral("{ \"a\": 1 }") << QStringLiteral("{ \"a\": 1 }");
