@@ -1,4 +1,5 @@
 #include "FullDisk.h"
+#include "FileBytes.h"
 #include "TestMain.h"
 #include "util/AtomicFileWrite.h"
 
@@ -6,13 +7,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-}  // namespace
 
 class AtomicFileWriteTest : public QObject {
     Q_OBJECT

@@ -1,4 +1,5 @@
 #include "FullDisk.h"
+#include "FileBytes.h"
 #include "TestMain.h"
 #include "app/LogOutbox.h"
 #include "app/LogOutboxFile.h"
@@ -17,11 +18,6 @@ QByteArray fixture(const QString& name) {
     QFile file(QStringLiteral(KIOSK_TEST_FIXTURES "/outbox/") + name);
     if (!file.open(QIODevice::ReadOnly)) qFatal("missing fixture %s", qPrintable(name));
     return file.readAll();
-}
-
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {
