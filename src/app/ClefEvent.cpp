@@ -1,5 +1,7 @@
 #include "app/ClefEvent.h"
 
+#include "util/Utf8Text.h"
+
 #include <QDateTime>
 
 namespace ClefEvent {
@@ -16,27 +18,27 @@ QString timestamp(std::chrono::system_clock::time_point time) {
 
 Json head(const LogModel& event, const Context& context) {
     Json clef = Json::object();
-    clef["@t"] = timestamp(context.time).toStdString();
-    clef["@mt"] = messageTemplate.toStdString();
+    clef["@t"] = Utf8Text::string(timestamp(context.time));
+    clef["@mt"] = Utf8Text::string(messageTemplate);
     clef["Merchant"] = "Plomet Log";
     clef["@l"] = "Informational";
     clef["App"] = "Plomet";
-    clef["Version"] = context.version.toStdString();
+    clef["Version"] = Utf8Text::string(context.version);
     clef["LicenseKey"] = jsonOrNull(context.licenseKey);
-    clef["DeviceId"] = context.deviceId.toStdString();
-    clef["Stage"] = event.stage.toStdString();
-    clef["Description"] = event.description.toStdString();
+    clef["DeviceId"] = Utf8Text::string(context.deviceId);
+    clef["Stage"] = Utf8Text::string(event.stage);
+    clef["Description"] = Utf8Text::string(event.description);
     if (event.error) {
         clef["@l"] = "Error";  // keeps its fourth place
-        clef["@x"] = event.error->toStdString();
+        clef["@x"] = Utf8Text::string(*event.error);
     }
     return clef;
 }
 
 void addBody(Json& clef, const LogModel& event) {
-    if (!event.description.isEmpty()) clef["Data"] = event.description.toStdString();
+    if (!event.description.isEmpty()) clef["Data"] = Utf8Text::string(event.description);
     if (event.request) clef["Request"] = *event.request;
-    if (event.response) clef["Response"] = event.response->toStdString();
+    if (event.response) clef["Response"] = Utf8Text::string(*event.response);
 }
 
 }  // namespace ClefEvent

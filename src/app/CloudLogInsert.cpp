@@ -3,6 +3,7 @@
 #include "core/KioskConfig.h"
 #include "core/MyHttpOverrides.h"
 #include "util/AppError.h"
+#include "util/Utf8Text.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -27,10 +28,10 @@ CloudLogInsert::CloudLogInsert(QString baseUrl_, QString adminSecret_)
 Json CloudLogInsert::body(const QString& logText, std::optional<qint64> masterUserId) {
     Json row = Json::object();
     row["kioskTablet"] = 0;
-    row["log"] = logText.toStdString();
+    row["log"] = Utf8Text::string(logText);
     row["masterUserId"] = jsonOrNull(masterUserId);
     Json request = Json::object();
-    request["query"] = document.toStdString();
+    request["query"] = Utf8Text::string(document);
     request["variables"] = Json{{"objects", row}};
     return request;
 }

@@ -61,9 +61,23 @@ CollectorLogService::CollectorLogService()
 CollectorLogService::~CollectorLogService() = default;
 
 std::shared_ptr<LogOutbox> CollectorLogService::outbox() {
-    if (!m_outbox || m_outbox->path() != outboxPath) m_outbox = std::make_shared<LogOutbox>(outboxPath, outboxEvents, outboxBytes);
+    if (!m_outbox || m_outbox->path() != outboxPath) {
+        m_outbox = std::make_shared<LogOutbox>(outboxPath, outboxEvents, outboxBytes);
+        m_outbox->load();
+    }
+    if (std::optional<LogOutbox::LoadReport> report = m_outbox->takeLoadReport()) {
+        LogModel notice{outboxStage, report->text()};
+        if (report->maybeChargePutAside()) {
+            notice.error = notice.description;
+            notice.charge = true;
+        }
+        m_notices.push_back(std::move(notice));
+    }
+    if (std::optional<QString> failure = m_outbox->takeWriteFailure()) m_notices.push_back(LogModel{outboxStage, {}, {}, {}, *failure});
     return m_outbox;
 }
+
+bool CollectorLogService::somethingWaits() { return !outbox()->isEmpty() || !m_notices.empty(); }
 
 int CollectorLogService::waiting() { return outbox()->size(); }
 
@@ -90,13 +104,23 @@ QCoro::Task<void> CollectorLogService::sendWaiting() {
     const std::shared_ptr<LogOutbox> box = outbox();
     SPService& prefs = GVariables::spService();
     // Before the preferences are read, or while remote logging is off, the events wait.
-    if (box->isEmpty() || !prefs.isLoaded() || !prefs.getLogStatus()) {
-        if (!box->isEmpty()) m_retry.start(retryInterval);
+    if (!somethingWaits() || !prefs.isLoaded() || !prefs.getLogStatus()) {
+        if (somethingWaits()) m_retry.start(retryInterval);
         co_return;
     }
     m_sendingWaiting = true;
-    // Everything the sends need is copied: the service may go while a send waits.
     const std::weak_ptr<bool> alive = m_alive;
+    while (!m_notices.empty()) {
+        LogModel notice = std::move(m_notices.front());
+        m_notices.pop_front();
+        try {
+            co_await deliver(std::move(notice));
+        } catch (...) {
+            // Lost as any event that cannot be built; the outbox's own events go on.
+        }
+        if (alive.expired()) co_return;
+    }
+    // Everything the sends need is copied: the service may go while a send waits.
     const Collector collector{collectorHost, collectorPort, timeout};
     CloudLogInsert insert = cloud;
     bool collectorDown = false;
@@ -139,7 +163,7 @@ QCoro::Task<void> CollectorLogService::sendWaiting() {
     const bool again = std::exchange(m_sendAgain, false);
     if (again && !collectorDown && !cloudDown) {
         sendWaitingLater();
-    } else if (!box->isEmpty()) {
+    } else if (somethingWaits()) {
         m_retry.start(retryInterval);
     }
 }
@@ -209,7 +233,7 @@ QCoro::Task<void> CollectorLogService::deliver(LogModel event) {
     if (postFailure || insertUnsent) {
         keep(whole, postFailure.has_value(), insertUnsent ? std::optional<QString>(row) : std::nullopt, masterUserId, false);
         if (!m_retry.isActive()) m_retry.start(retryInterval);
-    } else if (!m_sendingWaiting && !outbox()->isEmpty()) {
+    } else if (!m_sendingWaiting && somethingWaits()) {
         // The collector answers again: what waits goes now.
         sendWaitingLater();
     }

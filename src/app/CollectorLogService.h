@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTimer>
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -20,6 +21,11 @@ class LogOutbox;
 // takes, and every "log/retrySeconds" while events wait, from the next start on as well. An
 // event that records a card charge goes into the outbox before it is sent at all, so not even
 // a crash in the middle loses it; its caller does not wait for the network.
+//
+// What the outbox itself has to tell (a file that was not kept whole, a disk that refused a
+// write) goes out as events of the stage "Log Outbox", first among what waits; an outbox that
+// put aside an event that may record a charge makes it an error event, so a row in the Logs
+// table says so too.
 class CollectorLogService : public LogService {
 public:
     // Reads the settings "logCollector/host", "logCollector/port" (80), "log/timeoutMs", the
@@ -30,6 +36,7 @@ public:
     ~CollectorLogService() override;
 
     static inline const QString sendLogErrorStage = QStringLiteral("Send Log Error");
+    static inline const QString outboxStage = QStringLiteral("Log Outbox");
 
     QCoro::Task<void> sendLog(LogModel event) override;
 
@@ -52,7 +59,9 @@ public:
     int waiting();
 
 private:
+    // The outbox of outboxPath, loaded; what it has to tell joins the notices.
     std::shared_ptr<LogOutbox> outbox();
+    bool somethingWaits();
     void sendWaitingLater();
     // Puts an event into the outbox; false when neither peer is set up to take it.
     bool keep(const QString& event, bool post, std::optional<QString> cloudLog, std::optional<qint64> masterUserId, bool charge);
@@ -70,6 +79,7 @@ private:
     static QCoro::Task<void> postTo(Collector collector, QByteArray body);
 
     std::shared_ptr<LogOutbox> m_outbox;
+    std::deque<LogModel> m_notices;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     QTimer m_retry;
     bool m_sendingWaiting = false;

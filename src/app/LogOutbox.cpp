@@ -1,28 +1,50 @@
 #include "app/LogOutbox.h"
 
-#include "util/JsonRead.h"
+#include "util/AsideFile.h"
+#include "util/AtomicFileWrite.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
+#include <limits>
+#include <utility>
 
 namespace {
-constexpr int formatVersion = 1;
-// Far beyond the bound's size in any form: a larger file is no outbox of ours.
-constexpr qint64 largestFile = 64LL * 1024 * 1024;
+// How many of the pieces put aside, and of the damages, a report names one by one.
+constexpr int namedInReport = 10;
 
-std::optional<QString> textOr(const Json& object, const char* key) {
-    const auto it = object.find(key);
-    if (it == object.end() || !it->is_string()) return std::nullopt;
-    return QString::fromStdString(it->get<std::string>());
+QString listed(const QStringList& items) {
+    QStringList shown = items.mid(0, namedInReport);
+    if (items.size() > namedInReport) shown << QStringLiteral("%1 more").arg(items.size() - namedInReport);
+    return shown.join(QStringLiteral("; "));
 }
 }  // namespace
 
 LogOutbox::LogOutbox(QString path, int maxEvents, qint64 maxBytes)
     : m_path(std::move(path)), m_maxEvents(std::max(1, maxEvents)), m_maxBytes(std::max<qint64>(1024, maxBytes)) {}
+
+bool LogOutbox::LoadReport::maybeChargePutAside() const {
+    return std::any_of(putAside.begin(), putAside.end(), [](const LogOutboxFile::PutAside& p) { return p.maybeCharge; });
+}
+
+QString LogOutbox::LoadReport::text() const {
+    QString text = QStringLiteral("The log outbox %1 was not kept whole: %2 events kept").arg(file).arg(kept);
+    if (!putAside.empty()) {
+        QStringList pieces;
+        for (const LogOutboxFile::PutAside& p : putAside)
+            pieces << QStringLiteral("%1 (%2%3)").arg(p.what, p.why, p.maybeCharge ? QStringLiteral(", it may record a card charge") : QString());
+        text += QStringLiteral(", %1 put aside: %2").arg(putAside.size()).arg(listed(pieces));
+    }
+    if (droppedForRoom > 0) text += QStringLiteral(", %1 over its bound dropped").arg(droppedForRoom);
+    if (!damage.isEmpty()) text += QStringLiteral("; besides, %1").arg(listed(damage));
+    text += movedTo ? QStringLiteral(". The file as it was is kept as %1.").arg(*movedTo)
+                    : QStringLiteral(". The file as it was could not be moved aside.");
+    return text;
+}
+
+qint64 LogOutbox::costOf(const Entry& e) { return e.event.size() + (e.cloudLog ? e.cloudLog->size() : 0) + 64; }
 
 bool LogOutbox::isEmpty() {
     load();
@@ -39,100 +61,106 @@ void LogOutbox::load() {
     m_loaded = true;
     QFile file(m_path);
     if (!file.exists()) return;
-    const bool readable = file.size() <= largestFile && file.open(QIODevice::ReadOnly);
-    const std::optional<Json> stored = readable ? JsonRead::tryParse(file.readAll()) : std::nullopt;
-    file.close();
-    const Json* events = nullptr;
-    if (stored && stored->is_object() && stored->value("version", 0) == formatVersion) {
-        const auto it = stored->find("events");
-        if (it != stored->end() && it->is_array()) events = &*it;
+    LoadReport report;
+    report.file = m_path;
+    LogOutboxFile::Contents contents;
+    if (!file.open(QIODevice::ReadOnly)) {
+        contents.putAside.push_back({QStringLiteral("the file"), QStringLiteral("it cannot be opened: %1").arg(file.errorString()), true});
+    } else {
+        const QByteArray bytes = file.read(largestFile);
+        const bool larger = !file.atEnd();
+        file.close();
+        contents = LogOutboxFile::read(bytes);
+        if (larger) contents.damage << QStringLiteral("it is larger than %1 bytes, and only those were read").arg(largestFile);
     }
-    if (!events) {
-        // Kept aside for a person to look at, never read again.
-        const QString aside = m_path + QStringLiteral(".unreadable");
-        QFile::remove(aside);
-        QFile::rename(m_path, aside);
-        qWarning().noquote() << "The log outbox could not be read; it was moved to" << aside;
-        return;
-    }
-    for (const Json& item : *events) {
-        if (!item.is_object()) continue;
-        Entry entry;
-        entry.seq = item.value("seq", qint64(0));
-        entry.event = textOr(item, "event").value_or(QString());
-        entry.post = item.value("post", false) && !entry.event.isEmpty();
-        entry.cloudLog = textOr(item, "cloudLog");
-        const auto master = item.find("masterUserId");
-        if (master != item.end() && master->is_number_integer()) entry.masterUserId = master->get<qint64>();
-        entry.charge = item.value("charge", false);
-        if (entry.seq <= m_lastSeq || (!entry.post && !entry.cloudLog)) continue;  // out of order, or nothing due
-        m_lastSeq = entry.seq;
-        m_entries.push_back(std::move(entry));
-    }
+    m_entries = std::move(contents.entries);
+    m_lastSeq = m_entries.empty() ? 0 : m_entries.back().seq;
+    m_bytes = 0;
+    for (const Entry& e : m_entries) m_bytes += costOf(e);
+    report.droppedForRoom = makeRoom();
+    if (contents.clean() && report.droppedForRoom == 0) return;
+
+    // Nothing read is lost: the file as it was stays beside the new one.
+    report.kept = int(m_entries.size());
+    report.putAside = std::move(contents.putAside);
+    report.damage = std::move(contents.damage);
+    report.movedTo = AsideFile::moveAside(m_path, QStringLiteral("put-aside"));
+    qWarning().noquote() << report.text();
+    m_loadReport = std::move(report);
+    // Only once the old file is aside: the new one must not take its place otherwise.
+    if (m_loadReport->movedTo && !m_entries.empty()) save();
 }
 
 void LogOutbox::save() {
-    Json events = Json::array();
-    for (const Entry& e : m_entries) {
-        Json item = Json::object();
-        item["seq"] = e.seq;
-        item["event"] = e.event.toStdString();
-        item["post"] = e.post;
-        item["cloudLog"] = jsonOrNull(e.cloudLog);
-        item["masterUserId"] = jsonOrNull(e.masterUserId);
-        item["charge"] = e.charge;
-        events.push_back(std::move(item));
-    }
-    const Json document{{"version", formatVersion}, {"events", std::move(events)}};
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QSaveFile file(m_path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(JsonRead::dump(document).toUtf8());
-        if (file.commit()) return;
+    const std::optional<QString> failure = AtomicFileWrite::replace(m_path, LogOutboxFile::write(m_entries));
+    if (!failure) {
+        m_writeFailing = false;
+        return;
     }
-    qWarning().noquote() << "The log outbox could not be written to" << m_path << ":" << file.errorString();
+    const QString text = QStringLiteral("The log outbox could not be written to %1: %2").arg(m_path, *failure);
+    qWarning().noquote() << text;
+    if (!std::exchange(m_writeFailing, true)) m_newWriteFailure = text;
 }
 
-qint64 LogOutbox::bytes() const {
-    qint64 total = 0;
-    for (const Entry& e : m_entries) total += e.event.size() + (e.cloudLog ? e.cloudLog->size() : 0) + 64;
-    return total;
-}
-
-void LogOutbox::makeRoom() {
-    while (int(m_entries.size()) > m_maxEvents || (m_entries.size() > 1 && bytes() > m_maxBytes)) {
-        // The oldest event that records no charge; only when none is left, the oldest charge.
-        auto victim = std::find_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return !e.charge; });
-        if (victim == m_entries.end()) victim = m_entries.begin();
-        m_entries.erase(victim);
-        ++m_dropped;
+int LogOutbox::makeRoom() {
+    qsizetype count = qsizetype(m_entries.size());
+    const auto over = [&] { return count > m_maxEvents || (count > 1 && m_bytes > m_maxBytes); };
+    if (!over()) return 0;
+    // The oldest entries without a charge go first; only when none is left, the oldest charges.
+    std::vector<bool> gone(m_entries.size(), false);
+    for (const bool charges : {false, true}) {
+        for (std::size_t i = 0; i < m_entries.size() && over(); ++i) {
+            if (gone[i] || m_entries[i].charge != charges) continue;
+            gone[i] = true;
+            --count;
+            m_bytes -= costOf(m_entries[i]);
+        }
     }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        if (!gone[i]) {
+            if (kept != i) m_entries[kept] = std::move(m_entries[i]);
+            ++kept;
+        }
+    const int droppedNow = int(m_entries.size() - kept);
+    m_entries.resize(kept);
+    m_dropped += droppedNow;
+    return droppedNow;
 }
 
 qint64 LogOutbox::add(Entry entry) {
     load();
     entry.seq = ++m_lastSeq;
     const qint64 seq = entry.seq;
+    m_bytes += costOf(entry);
     m_entries.push_back(std::move(entry));
     makeRoom();
     save();
     return seq;
 }
 
+std::vector<LogOutbox::Entry>::iterator LogOutbox::find(qint64 seq) {
+    return std::lower_bound(m_entries.begin(), m_entries.end(), seq, [](const Entry& e, qint64 s) { return e.seq < s; });
+}
+
 std::optional<LogOutbox::Entry> LogOutbox::next(qint64 afterSeq) {
     load();
-    for (const Entry& e : m_entries)
-        if (e.seq > afterSeq) return e;
-    return std::nullopt;
+    const auto it = afterSeq == std::numeric_limits<qint64>::max() ? m_entries.end() : find(afterSeq + 1);
+    if (it == m_entries.end()) return std::nullopt;
+    return *it;
 }
 
 void LogOutbox::update(const Entry& entry) {
     load();
-    const auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.seq == entry.seq; });
-    if (it == m_entries.end()) return;
-    if (!entry.post && !entry.cloudLog)
+    const auto it = find(entry.seq);
+    if (it == m_entries.end() || it->seq != entry.seq) return;
+    m_bytes -= costOf(*it);
+    if (!entry.post && !entry.cloudLog) {
         m_entries.erase(it);
-    else
+    } else {
         *it = entry;
+        m_bytes += costOf(entry);
+    }
     save();
 }

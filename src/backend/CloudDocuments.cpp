@@ -7,11 +7,12 @@
 #include "util/GraphqlText.h"
 #include "backend/Mutations.h"
 #include "backend/Queries.h"
+#include "util/Utf8Text.h"
 
 namespace {
 
 RequestModel cloudRequest(const QString& document, const QString& requestName) {
-    return Mutations()._graphqlBaseRequestModel(Json{{"query", document.toStdString()}}, requestName);
+    return Mutations()._graphqlBaseRequestModel(Json{{"query", Utf8Text::string(document)}}, requestName);
 }
 
 QString accountId() { return GraphqlText::integer(GVariables::spService().getMasterUserId()); }
@@ -109,5 +110,5 @@ RequestModel Mutations::masterUserInsert(const std::optional<QString>& email) co
     const QString document =
         QStringLiteral("mutation {insert_MasterUsers(objects: {createdAt: %1, updatedAt: %1, email: %2}) { returning { id email}}}")
             .arg(now, GraphqlText::string(email));
-    return _graphqlBaseRequestModel(Json{{"query", document.toStdString()}}, QStringLiteral("Master User Insert"));
+    return _graphqlBaseRequestModel(Json{{"query", Utf8Text::string(document)}}, QStringLiteral("Master User Insert"));
 }

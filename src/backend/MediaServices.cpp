@@ -8,7 +8,9 @@
 #include "state/SettingProvider.h"
 #include "util/AppError.h"
 #include "state/Converter.h"
+#include "util/AtomicFileWrite.h"
 #include "util/OffThread.h"
+#include "util/PortableFileName.h"
 #include "util/VideoFile.h"
 
 #include <QBuffer>
@@ -18,7 +20,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
@@ -56,8 +57,7 @@ bool decodes(const QByteArray& bytes) {
 // and renamed over it once on disk: a failed write keeps the earlier picture.
 StoreOutcome store(const QString& localPath, const QByteArray& bytes) {
     if (!isVideoExtension(QFileInfo(localPath).suffix()) && !decodes(bytes)) return {Stored::NotAPicture, {}};
-    QSaveFile file(localPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) return {Stored::NotWritten, file.errorString()};
+    if (const std::optional<QString> failure = AtomicFileWrite::replace(localPath, bytes)) return {Stored::NotWritten, *failure};
     return {Stored::Written, {}};
 }
 
@@ -78,7 +78,8 @@ QCoro::Task<StoreOutcome> storedAside(QString localPath, QByteArray bytes) {
 
 // Where a picture path's file goes under the media folder: the path's own folders and file
 // name, so that two pictures in different storage folders never share one file; "image" names
-// the file of a path that ends with "/". A piece that could leave the media folder fails.
+// the file of a path that ends with "/". A piece that could leave the media folder, or that
+// another system would read as another name, fails.
 QString localNameOf(const QString& storagePath) {
     QStringList pieces = storagePath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QString name = QStringLiteral("image");
@@ -87,7 +88,7 @@ QString localNameOf(const QString& storagePath) {
         pieces.removeLast();
     }
     for (const QString& folder : pieces)
-        if (folder == QLatin1String(".") || folder == QLatin1String("..") || folder.contains(QLatin1Char('\\')))
+        if (!isPortableFileName(folder))
             throw AppError(QStringLiteral("\"%1\" does not name a usable folder").arg(storagePath));
     pieces << name;
     return pieces.join(QLatin1Char('/'));

@@ -9,12 +9,13 @@
 #include "models/ProductModel.h"
 #include "models/TerminalModel.h"
 #include "util/CloudDateText.h"
+#include "util/Utf8Text.h"
 
 using GraphqlText::string;
 
 namespace {
 
-Json queryBody(const QString& document) { return Json{{"query", document.toStdString()}}; }
+Json queryBody(const QString& document) { return Json{{"query", Utf8Text::string(document)}}; }
 
 QString orderTagList(const std::vector<TicketOrderTag>& tags) {
     QStringList items;

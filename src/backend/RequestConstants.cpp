@@ -1,6 +1,7 @@
 #include "backend/RequestConstants.h"
 
 #include "util/GraphqlText.h"
+#include "util/Utf8Text.h"
 
 RequestModel RequestConstants::getTokenRequest(const QString& applicationName, const QString& password, int port,
                                                const QString& serverAddress, const QString& userName) const {
@@ -13,9 +14,9 @@ RequestModel RequestConstants::getTokenRequest(const QString& applicationName, c
     model.port = port;
     model.rawBody = true;
     model.body = Json{{"grant_type", "password"},
-                      {"username", userName.toStdString()},
-                      {"password", password.toStdString()},
-                      {"client_id", applicationName.toStdString()}};
+                      {"username", Utf8Text::string(userName)},
+                      {"password", Utf8Text::string(password)},
+                      {"client_id", Utf8Text::string(applicationName)}};
     model.headers = RequestHeaders{{QStringLiteral("Content-type"), QStringLiteral("application/x-www-form-urlencoded")}};
     return model;
 }
@@ -31,7 +32,7 @@ RequestModel RequestConstants::getLicenseEmailRequest(int port, const QString& s
     model.useToken = true;
     model.headers = RequestHeaders{{QStringLiteral("Content-Type"), QStringLiteral("application/json; charset=utf-8")}};
     const QString document = QStringLiteral("{getGlobalSetting(name:%1){value}}").arg(GraphqlText::string(QStringLiteral("UserName")));
-    model.body = Json{{"query", document.toStdString()}};
+    model.body = Json{{"query", Utf8Text::string(document)}};
     return model;
 }
 
@@ -53,7 +54,7 @@ RequestModel RequestConstants::getEndOfDayInfo(const QString& deviceNumber, int 
     model.host = serverAddress;
     model.port = port;
     model.rawBody = true;
-    model.body = Json{{"query", "wp"}, {"serial", deviceNumber.toStdString()}};
+    model.body = Json{{"query", "wp"}, {"serial", Utf8Text::string(deviceNumber)}};
     model.headers = RequestHeaders{{QStringLiteral("Content-type"), QStringLiteral("application/x-www-form-urlencoded")}};
     model.useToken = false;
     model.listMode = true;

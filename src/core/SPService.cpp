@@ -204,8 +204,18 @@ QCoro::Task<bool> SPService::setIdleTime(std::optional<int> minutes) {
     co_return setValue(idleTimeKey, *minutes);
 }
 
+std::optional<QString> SPService::getMadeDeviceNumber() const {
+    const QString number = textOf(value(madeDeviceNumberKey)).trimmed();
+    if (number.isEmpty()) return std::nullopt;
+    return number;
+}
+
+bool SPService::setMadeDeviceNumber(const QString& number) { return setValue(madeDeviceNumberKey, number); }
+
 QCoro::Task<bool> SPService::clearAll() {
+    const QVariant deviceNumber = store().value(madeDeviceNumberKey);
     store().clear();
+    if (deviceNumber.isValid()) store().setValue(madeDeviceNumberKey, deviceNumber);
     const bool cleared = sync();
     m_settingsForm.reset();
     bool forgotten = true;

@@ -28,6 +28,7 @@ public:
     static inline const QString usbPrinterDeviceKey = QStringLiteral("usbPrinterDevice");
     static inline const QString idleTimeKey = QStringLiteral("idleTime");
     static inline const QString settingsJsonKey = QStringLiteral("settingsJsonString");
+    static inline const QString madeDeviceNumberKey = QStringLiteral("madeDeviceNumber");
 
     // Opens the store and loads the settings form record; a form record an earlier version left
     // among the plain preferences is moved into the secure records.
@@ -68,7 +69,13 @@ public:
     // No value: nothing is written and the answer is false.
     QCoro::Task<bool> setIdleTime(std::optional<int> minutes);
 
-    // Removes every preference and forgets the settings form record, here and in the secure records.
+    // The device number the kiosk made for itself on a machine that gives no id; none until made.
+    std::optional<QString> getMadeDeviceNumber() const;
+    bool setMadeDeviceNumber(const QString& number);
+
+    // Removes every preference and forgets the settings form record, here and in the secure
+    // records. A made device number stays: it is the kiosk's identity, as the machine's own id
+    // would be, and the kiosk must stay one device after its settings are wiped.
     QCoro::Task<bool> clearAll();
 
 private:

@@ -1,9 +1,11 @@
 #include "db/Database.h"
 
 #include "util/AppError.h"
+#include "util/AsideFile.h"
 
 #include <QAtomicInteger>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -61,11 +63,7 @@ std::vector<DbTable*> Database::allSchemaEntities() {
             &portionsTable(),     &paymentTypesTable(), &allLanguagesTable(), &customerLanguagesTable()};
 }
 
-void Database::ensureReady() {
-    if (m_schemaState == SchemaState::Ready) return;
-    // A file of an unknown schema version stays refused for the whole run, so it is never written.
-    if (m_schemaState == SchemaState::Refused) throw AppError(m_refusal);
-
+void Database::open() {
     if (!QSqlDatabase::contains(m_connectionName)) {
         const QString folder = QFileInfo(m_filePath).absolutePath();
         if (!QDir().mkpath(folder)) throw AppError(QStringLiteral("Cannot create the folder of the local database: %1").arg(folder));
@@ -75,20 +73,46 @@ void Database::ensureReady() {
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (!db.isOpen() && !db.open())
         throw AppError(QStringLiteral("Cannot open the local database %1: %2").arg(m_filePath, db.lastError().text()));
+}
 
-    const Result version = run(QStringLiteral("PRAGMA user_version;"));
-    const int userVersion = version.rows.empty() ? 0 : version.rows.front().value(0).toInt();
-    if (userVersion == 0) {
-        createSchema();
-    } else if (userVersion != schemaVersion) {
-        m_schemaState = SchemaState::Refused;
-        m_refusal = QStringLiteral("The local database has schema version %1, but this kiosk uses version %2: the schema "
-                                   "version has been raised without an upgrade strategy for the database. The file was "
-                                   "left unchanged.")
-                        .arg(userVersion)
-                        .arg(schemaVersion);
-        throw AppError(m_refusal);
+std::optional<QString> Database::moveAside(int userVersion) {
+    QSqlDatabase::database(m_connectionName, false).close();
+    const std::optional<QString> aside = AsideFile::moveAside(m_filePath, QStringLiteral("version-%1").arg(userVersion));
+    if (aside) {
+        // A journal left beside the file belongs to it.
+        for (const char* companion : {"-journal", "-wal", "-shm"})
+            if (QFileInfo::exists(m_filePath + QLatin1String(companion)))
+                QFile::rename(m_filePath + QLatin1String(companion), *aside + QLatin1String(companion));
     }
+    open();
+    return aside;
+}
+
+void Database::ensureReady() {
+    if (m_schemaState == SchemaState::Ready) return;
+    // A file of an unknown schema version that could not be moved aside stays refused for the
+    // whole run, so it is never written.
+    if (m_schemaState == SchemaState::Refused) throw AppError(m_refusal);
+
+    open();
+    const Result version = run(QStringLiteral("PRAGMA user_version;"));
+    int userVersion = version.rows.empty() ? 0 : version.rows.front().value(0).toInt();
+    if (userVersion != 0 && userVersion != schemaVersion) {
+        const int foreign = userVersion;
+        const std::optional<QString> aside = moveAside(foreign);
+        if (!aside) {
+            m_schemaState = SchemaState::Refused;
+            m_refusal = QStringLiteral("The local database has schema version %1, but this kiosk uses version %2: the schema "
+                                       "version has been raised without an upgrade strategy for the database, and the file "
+                                       "could not be moved aside. The file was left unchanged.")
+                            .arg(foreign)
+                            .arg(schemaVersion);
+            throw AppError(m_refusal);
+        }
+        if (m_replacementObserver) m_replacementObserver(foreign, *aside);
+        userVersion = 0;
+    }
+    if (userVersion == 0) createSchema();
     m_schemaState = SchemaState::Ready;
 }
 

@@ -19,6 +19,10 @@
 // nothing; the file is opened, and its schema created or checked, when the first statement
 // runs. Every statement runs synchronously on the calling (UI) thread, with its values bound
 // as parameters.
+//
+// A file of another schema version has no upgrade: it is moved aside, kept beside the new one
+// ("db.sqlite.version-3"), and a fresh, empty cache takes its place, as at a first setup; the
+// next synchronisation fills it. Only when the file cannot be moved is it refused, for the run.
 class Database {
 public:
     static constexpr int schemaVersion = 2;
@@ -94,11 +98,19 @@ public:
     // Sees the text of every statement before it runs.
     void setStatementObserver(std::function<void(const QString&)> observer) { m_observer = std::move(observer); }
 
+    // Told when a file of another schema version was moved aside: that version and where the file is now.
+    void setReplacementObserver(std::function<void(int version, const QString& asidePath)> observer) {
+        m_replacementObserver = std::move(observer);
+    }
+
 private:
     enum class SchemaState { NotChecked, Ready, Refused };
 
     void ensureReady();
+    void open();
     void createSchema();
+    // Moves the file (and what SQLite keeps beside it) aside; where it went, or none.
+    std::optional<QString> moveAside(int userVersion);
     Result selectRows(const DbTable& table, const std::optional<Where>& where);
     qint64 insertChecked(const DbTable& table, const ColumnValues& values);
     // Runs one statement; gives the result rows (empty for a statement without any) and the last insert id.
@@ -112,6 +124,7 @@ private:
     bool m_inTransaction = false;
     quint64 m_changes = 0;
     std::function<void(const QString&)> m_observer;
+    std::function<void(int, const QString&)> m_replacementObserver;
 
     std::unique_ptr<SettingsTable> m_settingsTable;
     std::unique_ptr<CategoriesTable> m_categoriesTable;

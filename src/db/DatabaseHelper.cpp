@@ -1,5 +1,6 @@
 #include "db/DatabaseHelper.h"
 
+#include "core/Detached.h"
 #include "core/GVariables.h"
 #include "core/LoggedOnFailure.h"
 #include "core/LogService.h"
@@ -108,7 +109,20 @@ QString DatabaseHelper::dbPath() const {
 }
 
 Database& DatabaseHelper::database() {
-    if (!m_database) m_database = std::make_unique<Database>(dbPath());
+    if (!m_database) {
+        m_database = std::make_unique<Database>(dbPath());
+        m_database->setReplacementObserver([path = m_database->filePath()](int version, const QString& aside) {
+            LogModel event;
+            event.stage = replacedStage;
+            event.error = QStringLiteral("The local database %1 had schema version %2, which this kiosk cannot read (it uses %3): "
+                                         "it was moved to %4 and an empty one took its place, which the next synchronisation fills")
+                              .arg(path)
+                              .arg(version)
+                              .arg(Database::schemaVersion)
+                              .arg(aside);
+            detached(GVariables::logService().sendLog(std::move(event)), replacedStage);
+        });
+    }
     return *m_database;
 }
 

@@ -34,6 +34,9 @@ public:
     DatabaseHelper(const DatabaseHelper&) = delete;
     DatabaseHelper& operator=(const DatabaseHelper&) = delete;
 
+    // The stage of the event that tells of a cache file of another schema version moved aside.
+    static inline const QString replacedStage = QStringLiteral("Replace Local Database");
+
     QCoro::Task<QString> getDbPath();
     // The one Database of the run, made at the first call; the file itself opens with the
     // first statement.

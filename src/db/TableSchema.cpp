@@ -1,6 +1,7 @@
 #include "db/TableSchema.h"
 
 #include "util/AppError.h"
+#include "util/Utf8Text.h"
 
 #include <QHash>
 #include <QLocale>
@@ -174,7 +175,7 @@ ColumnValues TableSchema::toColumns(const std::vector<DbCell>& cells) const {
 Json TableSchema::toJson(const std::vector<DbCell>& cells) const {
     Json object = Json::object();
     for (std::size_t i = 0; i < m_columns.size(); ++i) {
-        const std::string key = m_columns[i].fieldName().toStdString();
+        const std::string key = Utf8Text::string(m_columns[i].fieldName());
         const DbCell& cell = cells[i];
         if (!cell) {
             object[key] = nullptr;
@@ -183,7 +184,7 @@ Json TableSchema::toJson(const std::vector<DbCell>& cells) const {
         } else if (const auto* b = std::get_if<bool>(&*cell)) {
             object[key] = *b;
         } else {
-            object[key] = std::get<QString>(*cell).toStdString();
+            object[key] = Utf8Text::string(std::get<QString>(*cell));
         }
     }
     return object;

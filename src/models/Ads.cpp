@@ -6,7 +6,7 @@ namespace {
 
 using JsonFields::field;
 
-constexpr auto kFields = std::tuple{
+constexpr auto kAdsFields = std::tuple{
     field("createdAt", &Ads::createdAt),
     field("filename", &Ads::filename),
     field("id", &Ads::id),
@@ -18,6 +18,6 @@ constexpr auto kFields = std::tuple{
 
 }  // namespace
 
-Ads Ads::fromJson(const Json& json) { return JsonFields::read<Ads>(json, kFields); }
+Ads Ads::fromJson(const Json& json) { return JsonFields::read<Ads>(json, kAdsFields); }
 
-Json Ads::toJson() const { return JsonFields::write(*this, kFields); }
+Json Ads::toJson() const { return JsonFields::write(*this, kAdsFields); }

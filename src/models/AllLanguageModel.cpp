@@ -6,7 +6,7 @@ namespace {
 
 using JsonFields::field;
 
-constexpr auto kFields = std::tuple{
+constexpr auto kAllLanguageModelFields = std::tuple{
     field("name", &AllLanguageModel::name),
     field("id", &AllLanguageModel::id),
     field("languageflag", &AllLanguageModel::languageflag),
@@ -15,6 +15,6 @@ constexpr auto kFields = std::tuple{
 
 }  // namespace
 
-AllLanguageModel AllLanguageModel::fromJson(const Json& json) { return JsonFields::read<AllLanguageModel>(json, kFields); }
+AllLanguageModel AllLanguageModel::fromJson(const Json& json) { return JsonFields::read<AllLanguageModel>(json, kAllLanguageModelFields); }
 
-Json AllLanguageModel::toJson() const { return JsonFields::write(*this, kFields); }
+Json AllLanguageModel::toJson() const { return JsonFields::write(*this, kAllLanguageModelFields); }

@@ -19,7 +19,7 @@ using JsonFields::Plain;
 
 // The products are read apart: from the cloud with the category's tax department, from a row
 // out of the JSON text under "productsJson".
-constexpr auto kFields = std::tuple{
+constexpr auto kCategoryModelFields = std::tuple{
     field("id", &CategoryModel::id),
     field("velmoId", &CategoryModel::velmoId),
     field("parentId", &CategoryModel::parentId),
@@ -37,7 +37,7 @@ constexpr auto kFields = std::tuple{
 }  // namespace
 
 CategoryModel CategoryModel::fromJson(const Json& json) {
-    CategoryModel category = JsonFields::read<CategoryModel>(json, kFields);
+    CategoryModel category = JsonFields::read<CategoryModel>(json, kCategoryModelFields);
     const ProductModel::ReadOptions options{.fromDb = false, .vatDepartmentTax = JsonRead::text(json, "vatDepartment")};
     category.products = RecordRead::listOf<ProductModel>(json, "Products", [&](const Json& product) {
         return ProductModel::fromJson(product, options);
@@ -48,7 +48,7 @@ CategoryModel CategoryModel::fromJson(const Json& json) {
 CategoryModel CategoryModel::fromDb(const Json& row) {
     if (!RecordRead::find(row, "productsJson")) throw AppError(QStringLiteral("The category row has no \"productsJson\""));
     const Json products = RecordRead::decodedText(row, "productsJson").value();
-    CategoryModel category = JsonFields::readRow<CategoryModel>(row, kFields);
+    CategoryModel category = JsonFields::readRow<CategoryModel>(row, kCategoryModelFields);
     category.products = QList<ProductModel>();
     if (!products.is_null()) {
         if (!products.is_array()) throw AppError(QStringLiteral("\"productsJson\" does not hold a list"));

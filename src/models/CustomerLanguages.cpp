@@ -6,7 +6,7 @@ namespace {
 
 using JsonFields::field;
 
-constexpr auto kFields = std::tuple{
+constexpr auto kCustomerLanguagesFields = std::tuple{
     field("id", &CustomerLanguages::id),
     field("languageId", &CustomerLanguages::languageId),
     field("masterUserId", &CustomerLanguages::masterUserId),
@@ -17,8 +17,8 @@ constexpr auto kFields = std::tuple{
 
 }  // namespace
 
-CustomerLanguages CustomerLanguages::fromJson(const Json& json) { return JsonFields::read<CustomerLanguages>(json, kFields); }
+CustomerLanguages CustomerLanguages::fromJson(const Json& json) { return JsonFields::read<CustomerLanguages>(json, kCustomerLanguagesFields); }
 
-CustomerLanguages CustomerLanguages::fromDb(const Json& row) { return JsonFields::readRow<CustomerLanguages>(row, kFields); }
+CustomerLanguages CustomerLanguages::fromDb(const Json& row) { return JsonFields::readRow<CustomerLanguages>(row, kCustomerLanguagesFields); }
 
-Json CustomerLanguages::toJson() const { return JsonFields::write(*this, kFields); }
+Json CustomerLanguages::toJson() const { return JsonFields::write(*this, kCustomerLanguagesFields); }

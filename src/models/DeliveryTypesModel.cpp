@@ -6,13 +6,13 @@ namespace {
 
 using JsonFields::field;
 
-constexpr auto kFields = std::tuple{
+constexpr auto kDeliveryTypesModelFields = std::tuple{
     field("name", &DeliveryTypesModel::name),
     field("value", &DeliveryTypesModel::value),
 };
 
 }  // namespace
 
-DeliveryTypesModel DeliveryTypesModel::fromJson(const Json& json) { return JsonFields::read<DeliveryTypesModel>(json, kFields); }
+DeliveryTypesModel DeliveryTypesModel::fromJson(const Json& json) { return JsonFields::read<DeliveryTypesModel>(json, kDeliveryTypesModelFields); }
 
-Json DeliveryTypesModel::toJson() const { return JsonFields::write(*this, kFields); }
+Json DeliveryTypesModel::toJson() const { return JsonFields::write(*this, kDeliveryTypesModelFields); }

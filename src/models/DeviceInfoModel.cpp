@@ -6,7 +6,7 @@ namespace {
 
 using JsonFields::field;
 
-constexpr auto kFields = std::tuple{
+constexpr auto kDeviceInfoModelFields = std::tuple{
     field("id", &DeviceInfoModel::id),
     field("displayName", &DeviceInfoModel::displayName),
     field("ipAddress", &DeviceInfoModel::ipAddress),
@@ -41,7 +41,7 @@ constexpr auto kFields = std::tuple{
 DeviceInfoModel DeviceInfoModel::fromJson(const Json& json) {
     const Json* entity = RecordRead::find(json, "entity");
     const Json& record = entity ? JsonRead::requireObject(*entity, "entity") : json;
-    return JsonFields::read<DeviceInfoModel>(record, kFields);
+    return JsonFields::read<DeviceInfoModel>(record, kDeviceInfoModelFields);
 }
 
-Json DeviceInfoModel::toJson() const { return JsonFields::write(*this, kFields); }
+Json DeviceInfoModel::toJson() const { return JsonFields::write(*this, kDeviceInfoModelFields); }

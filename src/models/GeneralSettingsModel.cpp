@@ -27,7 +27,7 @@ using JsonFields::field;
 using RecordRead::StoredFlag;
 
 // The settings row has no time stamps; the written form holds no money settings.
-constexpr auto kFields = std::tuple{
+constexpr auto kGeneralSettingsModelFields = std::tuple{
     field("categoryPosition", &GeneralSettingsModel::categoryPosition),
     field("createdAt", &GeneralSettingsModel::createdAt).notInRow(),
     field("font", &GeneralSettingsModel::font, NonEmptyText{}),
@@ -51,9 +51,9 @@ constexpr auto kFields = std::tuple{
 GeneralSettingsModel GeneralSettingsModel::fromJson(const Json& answer) {
     const std::optional<Json> list = JsonRead::array(RecordRead::dataOf(answer), "Settings");
     if (!list || list->empty()) return {};
-    return JsonFields::read<GeneralSettingsModel>(JsonRead::requireObject(list->front(), "Settings"), kFields);
+    return JsonFields::read<GeneralSettingsModel>(JsonRead::requireObject(list->front(), "Settings"), kGeneralSettingsModelFields);
 }
 
-GeneralSettingsModel GeneralSettingsModel::fromDb(const Json& row) { return JsonFields::readRow<GeneralSettingsModel>(row, kFields); }
+GeneralSettingsModel GeneralSettingsModel::fromDb(const Json& row) { return JsonFields::readRow<GeneralSettingsModel>(row, kGeneralSettingsModelFields); }
 
-Json GeneralSettingsModel::toJson() const { return JsonFields::write(*this, kFields); }
+Json GeneralSettingsModel::toJson() const { return JsonFields::write(*this, kGeneralSettingsModelFields); }

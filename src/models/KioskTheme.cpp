@@ -6,7 +6,7 @@ namespace {
 
 using JsonFields::field;
 
-constexpr auto kFields = std::tuple{
+constexpr auto kKioskThemeFields = std::tuple{
     field("backgroundColor", &KioskTheme::backgroundColor),
     field("backgroundType", &KioskTheme::backgroundType),
     field("categoryBackgroundColor", &KioskTheme::categoryBackgroundColor),
@@ -36,11 +36,11 @@ constexpr auto kFields = std::tuple{
 
 }  // namespace
 
-KioskTheme KioskTheme::fromJson(const Json& json) { return JsonFields::read<KioskTheme>(json, kFields); }
+KioskTheme KioskTheme::fromJson(const Json& json) { return JsonFields::read<KioskTheme>(json, kKioskThemeFields); }
 
 KioskTheme KioskTheme::fromDb(const Json& row) {
     // The row's id and masterUserId are the theme's; every other column has the field's name.
-    return JsonFields::readRow<KioskTheme>(row, kFields);
+    return JsonFields::readRow<KioskTheme>(row, kKioskThemeFields);
 }
 
-Json KioskTheme::toJson() const { return JsonFields::write(*this, kFields); }
+Json KioskTheme::toJson() const { return JsonFields::write(*this, kKioskThemeFields); }

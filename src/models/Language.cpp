@@ -6,7 +6,7 @@ namespace {
 
 using JsonFields::field;
 
-constexpr auto kFields = std::tuple{
+constexpr auto kLanguageFields = std::tuple{
     field("id", &Language::id),
     field("languagecode", &Language::languagecode),
     field("languageflag", &Language::languageflag),
@@ -14,6 +14,6 @@ constexpr auto kFields = std::tuple{
 
 }  // namespace
 
-Language Language::fromJson(const Json& json) { return JsonFields::read<Language>(json, kFields); }
+Language Language::fromJson(const Json& json) { return JsonFields::read<Language>(json, kLanguageFields); }
 
-Json Language::toJson() const { return JsonFields::write(*this, kFields); }
+Json Language::toJson() const { return JsonFields::write(*this, kLanguageFields); }

@@ -6,13 +6,13 @@ namespace {
 
 using JsonFields::field;
 
-constexpr auto kFields = std::tuple{
+constexpr auto kLanguageModelFields = std::tuple{
     field("customerLanguages", &LanguageModel::customerLanguages).emptyListWhenEmpty(),
     field("allLanguages", &LanguageModel::allLanguages).emptyListWhenEmpty(),
 };
 
 }  // namespace
 
-LanguageModel LanguageModel::fromJson(const Json& json) { return JsonFields::read<LanguageModel>(json, kFields); }
+LanguageModel LanguageModel::fromJson(const Json& json) { return JsonFields::read<LanguageModel>(json, kLanguageModelFields); }
 
-Json LanguageModel::toJson() const { return JsonFields::write(*this, kFields); }
+Json LanguageModel::toJson() const { return JsonFields::write(*this, kLanguageModelFields); }

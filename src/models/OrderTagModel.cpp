@@ -6,7 +6,7 @@ namespace {
 
 using JsonFields::field;
 
-constexpr auto kFields = std::tuple{
+constexpr auto kOrderTagModelFields = std::tuple{
     field("tagGroupId", &OrderTagModel::tagGroupId),
     field("id", &OrderTagModel::id),
     field("productId", &OrderTagModel::productId),
@@ -25,8 +25,8 @@ constexpr auto kFields = std::tuple{
 
 }  // namespace
 
-OrderTagModel OrderTagModel::fromJson(const Json& json) { return JsonFields::read<OrderTagModel>(json, kFields); }
+OrderTagModel OrderTagModel::fromJson(const Json& json) { return JsonFields::read<OrderTagModel>(json, kOrderTagModelFields); }
 
-OrderTagModel OrderTagModel::fromDb(const Json& row) { return JsonFields::readRow<OrderTagModel>(row, kFields); }
+OrderTagModel OrderTagModel::fromDb(const Json& row) { return JsonFields::readRow<OrderTagModel>(row, kOrderTagModelFields); }
 
-Json OrderTagModel::toJson() const { return JsonFields::write(*this, kFields); }
+Json OrderTagModel::toJson() const { return JsonFields::write(*this, kOrderTagModelFields); }

@@ -3,6 +3,7 @@
 #include "models/PaymentTypes.h"
 #include "models/ProductModel.h"
 #include "util/SaleAmount.h"
+#include "util/Utf8Text.h"
 
 #include <QStringList>
 
@@ -38,10 +39,10 @@ Json PaidOrderRecord::toJson() const {
     }
     Json record{{"ticketNumber", jsonOrNull(ticketNumber)},
                 {"paymentType", jsonOrNull(paymentType ? paymentType->name : std::nullopt)},
-                {"deliveryType", deliveryType.toStdString()},
+                {"deliveryType", Utf8Text::string(deliveryType)},
                 // The sum of prices carries binary noise (4.449999999999999): the shown cents.
                 {"total", SaleAmount::shown(total)}};
-    if (approvedAmount) record["approvedAmount"] = approvedAmount->toStdString();
+    if (approvedAmount) record["approvedAmount"] = Utf8Text::string(*approvedAmount);
     record["lines"] = items;
     return record;
 }

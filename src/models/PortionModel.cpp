@@ -14,7 +14,7 @@ struct StoredPrice : JsonFields::Plain {
 
 using JsonFields::field;
 
-constexpr auto kFields = std::tuple{
+constexpr auto kPortionModelFields = std::tuple{
     field("displayName", &PortionModel::displayName),
     field("velmoName", &PortionModel::velmoName),
     field("id", &PortionModel::id),
@@ -26,9 +26,9 @@ constexpr auto kFields = std::tuple{
 
 }  // namespace
 
-PortionModel PortionModel::fromJson(const Json& json) { return JsonFields::read<PortionModel>(json, kFields); }
+PortionModel PortionModel::fromJson(const Json& json) { return JsonFields::read<PortionModel>(json, kPortionModelFields); }
 
-PortionModel PortionModel::fromDb(const Json& row) { return JsonFields::readRow<PortionModel>(row, kFields); }
+PortionModel PortionModel::fromDb(const Json& row) { return JsonFields::readRow<PortionModel>(row, kPortionModelFields); }
 
 std::optional<double> PortionModel::storedPrice(const std::optional<QString>& stored) {
     if (!stored) return std::nullopt;
@@ -37,4 +37,4 @@ std::optional<double> PortionModel::storedPrice(const std::optional<QString>& st
     return price;
 }
 
-Json PortionModel::toJson() const { return JsonFields::write(*this, kFields); }
+Json PortionModel::toJson() const { return JsonFields::write(*this, kPortionModelFields); }

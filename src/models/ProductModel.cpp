@@ -86,7 +86,7 @@ using JsonFields::Or;
 
 // The stored product is the written form, read by readRow; the cloud and the stored form both
 // carry the flag, which SQLite may hand over as 0 or 1.
-constexpr auto kFields = std::tuple{
+constexpr auto kProductModelFields = std::tuple{
     field("id", &ProductModel::id),
     field("velmoId", &ProductModel::velmoId),
     field("velmoName", &ProductModel::velmoName),
@@ -114,12 +114,12 @@ constexpr auto kFields = std::tuple{
 }  // namespace
 
 ProductModel ProductModel::fromJson(const Json& json, const ReadOptions& options) {
-    ProductModel product = options.fromDb ? JsonFields::readRow<ProductModel>(json, kFields) : JsonFields::read<ProductModel>(json, kFields);
+    ProductModel product = options.fromDb ? JsonFields::readRow<ProductModel>(json, kProductModelFields) : JsonFields::read<ProductModel>(json, kProductModelFields);
     if (!product.vatDepartment) product.vatDepartment = options.vatDepartmentTax;
     return product;
 }
 
-Json ProductModel::toJson() const { return JsonFields::write(*this, kFields); }
+Json ProductModel::toJson() const { return JsonFields::write(*this, kProductModelFields); }
 
 QString ProductModel::totalPrice() const {
     double value = price.value_or(0.0);

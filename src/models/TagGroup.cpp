@@ -6,7 +6,7 @@ namespace {
 
 using JsonFields::field;
 
-constexpr auto kFields = std::tuple{
+constexpr auto kTagGroupFields = std::tuple{
     field("velmoName", &TagGroup::velmoName),
     field("displayName", &TagGroup::displayName),
     field("id", &TagGroup::id),
@@ -25,6 +25,6 @@ constexpr auto kFields = std::tuple{
 
 }  // namespace
 
-TagGroup TagGroup::fromJson(const Json& json) { return JsonFields::read<TagGroup>(json, kFields); }
+TagGroup TagGroup::fromJson(const Json& json) { return JsonFields::read<TagGroup>(json, kTagGroupFields); }
 
-Json TagGroup::toJson() const { return JsonFields::write(*this, kFields); }
+Json TagGroup::toJson() const { return JsonFields::write(*this, kTagGroupFields); }

@@ -6,7 +6,7 @@ namespace {
 
 using JsonFields::field;
 
-constexpr auto kFields = std::tuple{
+constexpr auto kTagsFields = std::tuple{
     field("id", &Tags::id),
     field("displayName", &Tags::displayName),
     field("color", &Tags::color),
@@ -26,6 +26,6 @@ constexpr auto kFields = std::tuple{
 
 }  // namespace
 
-Tags Tags::fromJson(const Json& json) { return JsonFields::read<Tags>(json, kFields); }
+Tags Tags::fromJson(const Json& json) { return JsonFields::read<Tags>(json, kTagsFields); }
 
-Json Tags::toJson() const { return JsonFields::write(*this, kFields); }
+Json Tags::toJson() const { return JsonFields::write(*this, kTagsFields); }

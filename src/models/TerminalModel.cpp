@@ -8,7 +8,7 @@ using JsonFields::field;
 
 constexpr JsonFields::Required kRequired("The terminal record");
 
-constexpr auto kFields = std::tuple{
+constexpr auto kTerminalModelFields = std::tuple{
     field("departmentName", &TerminalModel::departmentName, kRequired),
     field("ticketType", &TerminalModel::ticketType, kRequired),
     field("terminalName", &TerminalModel::terminalName, kRequired),
@@ -42,9 +42,9 @@ TerminalModel::TerminalModel(const Values& values)
       terminalName(values.terminalName) {}
 
 TerminalModel TerminalModel::fromJson(const Json& json) {
-    TerminalModel terminal = JsonFields::read<TerminalModel>(json, kFields);
+    TerminalModel terminal = JsonFields::read<TerminalModel>(json, kTerminalModelFields);
     terminal.messageServerUrl = baseUrlOf(terminal.messageServer, terminal.messagePort);
     return terminal;
 }
 
-Json TerminalModel::toJson() const { return JsonFields::write(*this, kFields); }
+Json TerminalModel::toJson() const { return JsonFields::write(*this, kTerminalModelFields); }

@@ -8,7 +8,7 @@ namespace {
 
 using JsonFields::field;
 
-constexpr auto kFields = std::tuple{
+constexpr auto kTokenModelFields = std::tuple{
     field("access_token", &TokenModel::accessToken),
     field("token_type", &TokenModel::tokenType),
     field("expires_in", &TokenModel::expiresIn),
@@ -25,9 +25,9 @@ constexpr auto kFields = std::tuple{
 qint64 TokenModel::systemNow() { return QDateTime::currentMSecsSinceEpoch(); }
 
 TokenModel TokenModel::fromJson(const Json& json, const Clock& now) {
-    TokenModel token = JsonFields::read<TokenModel>(json, kFields);
+    TokenModel token = JsonFields::read<TokenModel>(json, kTokenModelFields);
     token.expires = now() + lifetimeSeconds * 1000;
     return token;
 }
 
-Json TokenModel::toJson() const { return JsonFields::write(*this, kFields); }
+Json TokenModel::toJson() const { return JsonFields::write(*this, kTokenModelFields); }

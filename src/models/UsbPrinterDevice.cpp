@@ -6,7 +6,7 @@ namespace {
 
 using JsonFields::field;
 
-constexpr auto kFields = std::tuple{
+constexpr auto kUsbPrinterDeviceFields = std::tuple{
     field("name", &UsbPrinterDevice::name, JsonFields::Required("The USB printer record")),
     field("vendorId", &UsbPrinterDevice::vendorId),
     field("productId", &UsbPrinterDevice::productId),
@@ -15,8 +15,8 @@ constexpr auto kFields = std::tuple{
 
 }  // namespace
 
-Json UsbPrinterDevice::toJson() const { return JsonFields::write(*this, kFields); }
+Json UsbPrinterDevice::toJson() const { return JsonFields::write(*this, kUsbPrinterDeviceFields); }
 
 UsbPrinterDevice UsbPrinterDevice::fromJson(const Json& json) {
-    return JsonFields::read<UsbPrinterDevice>(JsonRead::requireObject(json, "The USB printer record"), kFields);
+    return JsonFields::read<UsbPrinterDevice>(JsonRead::requireObject(json, "The USB printer record"), kUsbPrinterDeviceFields);
 }

@@ -6,13 +6,13 @@ namespace {
 
 using JsonFields::field;
 
-constexpr auto kFields = std::tuple{
+constexpr auto kVersionControlModelFields = std::tuple{
     field("version", &VersionControlModel::version),
     field("path", &VersionControlModel::path),
 };
 
 }  // namespace
 
-VersionControlModel VersionControlModel::fromJson(const Json& json) { return JsonFields::read<VersionControlModel>(json, kFields); }
+VersionControlModel VersionControlModel::fromJson(const Json& json) { return JsonFields::read<VersionControlModel>(json, kVersionControlModelFields); }
 
-Json VersionControlModel::toJson() const { return JsonFields::write(*this, kFields); }
+Json VersionControlModel::toJson() const { return JsonFields::write(*this, kVersionControlModelFields); }

@@ -6,11 +6,11 @@ namespace {
 
 using JsonFields::field;
 
-constexpr auto kFields = std::tuple{
+constexpr auto kWorkPeriodsModelFields = std::tuple{
     field("StartDate", &WorkPeriodsModel::startDate),
     field("EndDate", &WorkPeriodsModel::endDate),
 };
 
 }  // namespace
 
-WorkPeriodsModel WorkPeriodsModel::fromJson(const Json& json) { return JsonFields::read<WorkPeriodsModel>(json, kFields); }
+WorkPeriodsModel WorkPeriodsModel::fromJson(const Json& json) { return JsonFields::read<WorkPeriodsModel>(json, kWorkPeriodsModelFields); }

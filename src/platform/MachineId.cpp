@@ -1,7 +1,5 @@
 #include "platform/MachineId.h"
 
-#include "util/AppError.h"
-
 #include <QFile>
 #include <QSettings>
 #include <QSysInfo>
@@ -18,9 +16,10 @@ QString fromFiles(const QStringList& paths) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) continue;
         const QString id = QString::fromLatin1(file.read(256)).trimmed();
-        if (!id.isEmpty()) return id;
+        // systemd writes "uninitialized" there until the first boot has finished.
+        if (!id.isEmpty() && id != QLatin1String("uninitialized")) return id;
     }
-    throw AppError(QStringLiteral("No machine id could be read from %1").arg(paths.join(QStringLiteral(", "))));
+    return {};
 }
 
 QString withoutBraces(QString id) {
@@ -35,12 +34,11 @@ QString read() {
     QSettings sqm(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\SQMClient"), QSettings::Registry64Format);
     QString id = withoutBraces(sqm.value(QStringLiteral("MachineId")).toString()).trimmed();
     if (id.isEmpty()) id = withoutBraces(QString::fromLatin1(QSysInfo::machineUniqueId())).trimmed();
-    if (id.isEmpty()) throw AppError(QStringLiteral("No machine id could be read from the registry"));
     return id;
 #elif defined(Q_OS_LINUX) && !defined(Q_OS_ANDROID)
     return fromFiles(linuxFiles());
 #else
-    return QString::fromLatin1(QSysInfo::machineUniqueId());
+    return QString::fromLatin1(QSysInfo::machineUniqueId()).trimmed();
 #endif
 }
 

@@ -1,8 +1,12 @@
 #include "printing/EscPosBuilder.h"
 
+#include "printing/CharacterCells.h"
+#include "printing/ReceiptText.h"
 #include "util/AppError.h"
+#include "util/Utf8Text.h"
 
 #include <cmath>
+#include <functional>
 
 namespace {
 constexpr char ESC = 0x1B;
@@ -12,32 +16,52 @@ constexpr char LF = 0x0A;
 
 bool isUtf8Continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
-bool isMark(const QByteArray& character) {
-    if (character.size() < 2) return false;  // ASCII holds no marks
-    const QList<uint> codes = QString::fromUtf8(character).toUcs4();
-    if (codes.size() != 1) return false;
-    const QChar::Category category = QChar::category(char32_t(codes.first()));
-    return category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing;
-}
+// What one place on the paper holds: a character with the marks printed over it, and the
+// cells it takes.
+struct Printed {
+    QByteArray bytes;
+    int cells = 1;
+};
 
-// A column's bytes cut into the characters the paper shows, each taking one place: a byte
-// each in an 8-bit encoding; in UTF-8 a whole character each, an accent that prints over the
-// letter before it riding along with that letter.
-QList<QByteArray> printedCharacters(const QByteArray& bytes, bool utf8) {
-    QList<QByteArray> characters;
+// A column's bytes cut into what the paper shows: in an 8-bit encoding a byte each, one cell
+// (the printer counts bytes); in UTF-8 a whole character each, wide ones taking two cells, a
+// mark that prints over the character before it riding along with that character.
+QList<Printed> printedCharacters(const QByteArray& bytes, bool utf8) {
+    QList<Printed> characters;
     characters.reserve(bytes.size());
     for (qsizetype at = 0; at < bytes.size();) {
         qsizetype end = at + 1;
         if (utf8)
             while (end < bytes.size() && isUtf8Continuation(bytes.at(end))) ++end;
         const QByteArray character = bytes.mid(at, end - at);
-        if (utf8 && !characters.isEmpty() && isMark(character))
-            characters.last().append(character);
-        else
-            characters.append(character);
         at = end;
+        if (!utf8) {
+            characters.append({character, 1});
+            continue;
+        }
+        const QList<uint> codes = QString::fromUtf8(character).toUcs4();
+        const int cells = codes.isEmpty() ? 1 : CharacterCells::of(char32_t(codes.first()));
+        if (cells == 0 && !characters.isEmpty())
+            characters.last().bytes.append(character);
+        else
+            characters.append({character, cells});
     }
     return characters;
+}
+
+// The spacing forms Latin-1 (or ASCII) has of the accents, for an accent with no letter under it.
+QChar spacingAccent(char32_t mark) {
+    switch (mark) {
+    case 0x0300: return QLatin1Char('`');
+    case 0x0301: return QChar(0x00B4);
+    case 0x0302: return QLatin1Char('^');
+    case 0x0303: return QLatin1Char('~');
+    case 0x0304: return QChar(0x00AF);
+    case 0x0308: return QChar(0x00A8);
+    case 0x0327: return QChar(0x00B8);
+    case 0x0332: return QLatin1Char('_');
+    default: return QLatin1Char('?');
+    }
 }
 }  // namespace
 
@@ -58,6 +82,7 @@ QString EscPosBuilder::latin1Letters(const QString& text) {
     const QString composed = text.normalized(QString::NormalizationForm_C);
     QString out;
     out.reserve(composed.size());
+    qsizetype ownAccent = -1;  // where the last accent printed on its own stands
     for (const char32_t code : composed.toUcs4()) {
         if (code <= 0xFF) {
             out += QChar(static_cast<char16_t>(code));
@@ -87,9 +112,16 @@ QString EscPosBuilder::latin1Letters(const QString& text) {
         default: break;
         }
         const QChar::Category category = QChar::category(code);
-        // An accent left on its own belongs to the letter before it, which is already printed.
-        if (category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining || category == QChar::Mark_Enclosing)
+        if (category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining || category == QChar::Mark_Enclosing) {
+            // An accent on a letter that Latin-1 lacks goes with the letter, printed already. One
+            // with no letter under it (the start of a name, after a blank or another such accent)
+            // prints on its own.
+            if (out.isEmpty() || out.back() == QLatin1Char(' ') || out.back() == QChar(0x00A0) || out.size() - 1 == ownAccent) {
+                out += spacingAccent(code);
+                ownAccent = out.size() - 1;
+            }
             continue;
+        }
         // The letter under its accents, or the compatibility form (ligatures, "…", "™").
         QString close;
         for (const QChar part : QString::fromUcs4(&code, 1).normalized(QString::NormalizationForm_KD)) {
@@ -102,8 +134,8 @@ QString EscPosBuilder::latin1Letters(const QString& text) {
 }
 
 QByteArray EscPosBuilder::encode(const QString& text) const {
-    const QString plain = plainMarks(text);
-    if (m_encoding == EscPosEncoding::Utf8) return plain.toUtf8();
+    const QString plain = ReceiptText::visible(plainMarks(text));
+    if (m_encoding == EscPosEncoding::Utf8) return Utf8Text::bytes(ReceiptText::baseForLeadingMark(plain));
     return latin1Letters(plain).toLatin1();
 }
 
@@ -143,11 +175,6 @@ void EscPosBuilder::text(const QString& text, const EscPosTextStyle& style) {
 
 void EscPosBuilder::rule() { text(QString(m_paper.columns, QLatin1Char('-')), EscPosTextStyle::plain()); }
 
-QByteArray EscPosBuilder::columnBytes(const EscPosColumn& column) const {
-    if (const auto* bytes = std::get_if<QByteArray>(&column.content)) return *bytes;
-    return encode(std::get<QString>(column.content));
-}
-
 void EscPosBuilder::row(const QList<EscPosColumn>& columns, bool wrap) {
     int sum = 0;
     for (const EscPosColumn& column : columns) {
@@ -157,11 +184,14 @@ void EscPosBuilder::row(const QList<EscPosColumn>& columns, bool wrap) {
     }
     if (sum != 12) throw AppError(QStringLiteral("The receipt columns add up to %1 twelfths, not 12").arg(sum));
 
+    // Each column as the places it takes, in reading order, and the bytes of a run of them.
     struct Slot {
         int start;
         int capacity;
         QByteArray prefix;
-        QList<QByteArray> rest;  // the characters still to print
+        QList<int> cells;
+        std::function<QByteArray(qsizetype from, qsizetype to)> bytes;
+        qsizetype next = 0;  // the first place still to print
     };
     QList<Slot> cells;
     int twelfth = 0;
@@ -169,25 +199,56 @@ void EscPosBuilder::row(const QList<EscPosColumn>& columns, bool wrap) {
         const int start = columnStart(twelfth);
         twelfth += column.width;
         const int end = twelfth == 12 ? m_paper.dots - 1 : columnStart(twelfth);
-        const bool utf8 = std::holds_alternative<QByteArray>(column.content) || m_encoding == EscPosEncoding::Utf8;
-        cells.append({start, columnCapacity(start, end), column.prefix, printedCharacters(columnBytes(column), utf8)});
+        Slot slot{start, std::max(1, columnCapacity(start, end)), column.prefix, {}, {}};
+        if (const auto* paragraph = std::get_if<BidiParagraph>(&column.content)) {
+            // Places are cut in reading order; each row is laid out by itself.
+            QList<qsizetype> firsts;
+            const std::vector<char32_t>& characters = paragraph->characters();
+            for (std::size_t i = 0; i < characters.size(); ++i) {
+                const int width = CharacterCells::of(characters[i]);
+                if (width == 0 && !firsts.isEmpty()) continue;
+                firsts.append(static_cast<qsizetype>(i));
+                slot.cells.append(width);
+            }
+            firsts.append(static_cast<qsizetype>(characters.size()));
+            slot.bytes = [paragraph, firsts](qsizetype from, qsizetype to) {
+                return paragraph->visualLine(firsts.at(from), firsts.at(to) - firsts.at(from)).toUtf8();
+            };
+        } else {
+            const bool preEncoded = std::holds_alternative<QByteArray>(column.content);
+            const QList<Printed> printed =
+                printedCharacters(preEncoded ? std::get<QByteArray>(column.content) : encode(std::get<QString>(column.content)),
+                                  preEncoded || m_encoding == EscPosEncoding::Utf8);
+            for (const Printed& place : printed) slot.cells.append(place.cells);
+            slot.bytes = [printed](qsizetype from, qsizetype to) {
+                QByteArray out;
+                for (qsizetype i = from; i < to; ++i) out.append(printed.at(i).bytes);
+                return out;
+            };
+        }
+        cells.append(std::move(slot));
     }
 
     bool first = true;
     auto pending = [&] {
         for (const Slot& slot : cells)
-            if (!slot.rest.isEmpty()) return true;
+            if (slot.next < slot.cells.size()) return true;
         return false;
     };
     while (first || pending()) {
         for (Slot& slot : cells) {
             position(slot.start);
             applyStyle(EscPosTextStyle::plain());
-            if (!slot.rest.isEmpty() || first) m_bytes.append(slot.prefix);
+            const bool more = slot.next < slot.cells.size();
             // The prefix is a command and takes no place on the paper.
-            const qsizetype taken = wrap ? std::min<qsizetype>(std::max(1, slot.capacity), slot.rest.size()) : slot.rest.size();
-            for (qsizetype i = 0; i < taken; ++i) m_bytes.append(slot.rest.at(i));
-            slot.rest.remove(0, taken);
+            if (more || first) m_bytes.append(slot.prefix);
+            qsizetype end = slot.next;
+            int used = 0;
+            // What fits in the column's cells; a row always takes at least one character.
+            while (end < slot.cells.size() && (!wrap || used == 0 || used + slot.cells.at(end) <= slot.capacity))
+                used += slot.cells.at(end++);
+            if (end > slot.next) m_bytes.append(slot.bytes(slot.next, end));
+            slot.next = end;
         }
         m_bytes.append(LF);
         first = false;

@@ -23,8 +23,9 @@ public:
     void rule();
     // A row of columns whose widths (each 1..12) add up to 12, every column in the plain
     // style. Wrapped: a column's text beyond what fits continues on following rows in the
-    // same column; what fits is counted in printed characters, never in bytes or commands.
-    // Not wrapped: every column is written whole on one row.
+    // same column; what fits is counted as the printer counts: in UTF-8 by the cells the
+    // characters take (two for a wide one, none for a mark), in an 8-bit encoding by bytes;
+    // never by the bytes of a command. Not wrapped: every column is written whole on one row.
     void row(const QList<EscPosColumn>& columns, bool wrap = true);
     // ESC d n.
     void feed(int lines);
@@ -34,8 +35,10 @@ public:
     const QByteArray& bytes() const { return m_bytes; }
     EscPosEncoding encoding() const { return m_encoding; }
 
-    // The text as the printer gets it: typographic marks made plain, then encoded. In Latin-1 a
-    // character the encoding cannot hold becomes a close letter (see latin1Letters).
+    // The text as the printer gets it: typographic marks made plain, invisible characters left
+    // out, then encoded. In Latin-1 a character the encoding cannot hold becomes a close letter
+    // (see latin1Letters); in UTF-8 a mark at the start gets a no-break space to print over,
+    // and a lone surrogate half becomes U+FFFD.
     QByteArray encode(const QString& text) const;
     // Dot position of a column starting at twelfth `twelfth` of the line.
     int columnStart(int twelfth) const;
@@ -45,13 +48,13 @@ public:
     static QString plainMarks(const QString& text);
     // The text in characters Latin-1 holds: every other one becomes a close letter (the letter
     // under its accents, "E" for the euro sign, "-" for a dash, "oe" for the ligature), or "?"
-    // where there is none; a receipt never fails for its text.
+    // where there is none; an accent with no letter under it becomes its spacing form, or "?".
+    // A receipt never fails for its text.
     static QString latin1Letters(const QString& text);
 
 private:
     void position(int dots);
     void applyStyle(const EscPosTextStyle& style);
-    QByteArray columnBytes(const EscPosColumn& column) const;
 
     EscPosCapabilityProfile m_profile;
     EscPosEncoding m_encoding;

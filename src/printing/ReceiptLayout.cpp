@@ -26,10 +26,13 @@ QString nameOf(const std::optional<QString>& displayName, const std::optional<QS
 }  // namespace
 
 EscPosColumn ReceiptLayout::checkArabic(const QString& name) {
-    // Cleaned before mirroring, so a control character can never change sides with a letter.
+    // Cleaned before it is laid out, so a control character can never change sides with a letter.
     const QString text = ReceiptText::printable(name);
-    if (ReceiptText::containsArabic(text))
-        return EscPosColumn::encoded(8, ReceiptText::mirroredUtf8(text), QByteArray(kArabicPrefix, sizeof kArabicPrefix - 1));
+    // Only what prints decides: an invisible mark from the Arabic blocks (U+061C, U+FEFF) in a
+    // Latin name changes nothing.
+    if (ReceiptText::containsArabic(ReceiptText::visible(text)))
+        return EscPosColumn::paragraph(8, BidiParagraph(ReceiptText::baseForLeadingMark(text)),
+                                       QByteArray(kArabicPrefix, sizeof kArabicPrefix - 1));
     return EscPosColumn::text(8, ReceiptText::fold(text));
 }
 

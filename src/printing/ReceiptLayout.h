@@ -16,9 +16,9 @@ public:
     static QByteArray receipt(const ReceiptContent& content, const CurrentLanguageModel& texts);
     static QByteArray terminalError(const ReceiptContent& content, const CurrentLanguageModel& texts);
 
-    // The middle column of a listing row for a name, made printable first: Arabic text
-    // mirrored behind the printer's Kanji-mode prefix as pre-encoded bytes, any other text
-    // folded.
+    // The middle column of a listing row for a name, made printable first: a name with Arabic
+    // letters as a paragraph laid out for the paper (directions resolved, letters shaped)
+    // behind the printer's Kanji-mode prefix, sent as UTF-8; any other name folded.
     static EscPosColumn checkArabic(const QString& text);
 
     // "5 Dec 2026 (Saturday)" and "09:05": English names, 24-hour clock.

@@ -1,5 +1,7 @@
 #include "printing/ReceiptText.h"
 
+#include "printing/CharacterCells.h"
+
 #include <QList>
 #include <charconv>
 #include <cmath>
@@ -10,9 +12,38 @@ QString printable(const QString& text) {
     QString out = text;
     for (QChar& c : out) {
         const char16_t u = c.unicode();
-        if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) c = QLatin1Char(' ');
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029) c = QLatin1Char(' ');
     }
     return out;
+}
+
+QString visible(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            if (!CharacterCells::invisible(QChar::surrogateToUcs4(c, text.at(i + 1)))) out.append(c).append(text.at(i + 1));
+            ++i;
+        } else if (!CharacterCells::invisible(c.unicode())) {
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+QString baseForLeadingMark(const QString& text) {
+    const QList<uint> codes = text.toUcs4();
+    qsizetype at = 0;  // in UTF-16 units
+    for (const uint code : codes) {
+        if (!CharacterCells::invisible(code)) {
+            if (!CharacterCells::combining(code)) return text;
+            QString out = text;
+            return out.insert(at, QChar(0x00A0));
+        }
+        at += QChar::requiresSurrogates(code) ? 2 : 1;
+    }
+    return text;
 }
 
 QString fold(const QString& text) {
@@ -34,13 +65,6 @@ bool containsArabic(const QString& text) {
             return true;
     }
     return false;
-}
-
-QByteArray mirroredUtf8(const QString& text) {
-    // Reversed by whole characters, so a character outside the BMP stays one character.
-    QList<uint> codes = text.toUcs4();
-    std::reverse(codes.begin(), codes.end());
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(codes.constData()), codes.size()).toUtf8();
 }
 
 QString amount(double value) {

@@ -7,19 +7,24 @@
 namespace ReceiptText {
 
 // The text as it may reach the paper: every C0 and C1 control character (tab, line breaks,
-// ESC, GS, FS, DLE and the rest) becomes a blank, so a text can never carry a printer
-// command. Every text from outside the builder passes through here once, in either encoding.
+// ESC, GS, FS, DLE and the rest) and the line and paragraph separators become a blank, so a
+// text can never carry a printer command or break its line. Every text from outside the
+// builder passes through here once, in either encoding.
 QString printable(const QString& text);
+
+// The text without the characters that print nothing (direction marks, joiners, U+FEFF and
+// their like, see CharacterCells::invisible).
+QString visible(const QString& text);
+
+// A mark at the start of the text (invisible characters aside) has no letter to print over:
+// a no-break space goes under it, as a mark shown on its own is written.
+QString baseForLeadingMark(const QString& text);
 
 // The Turkish letters ç Ç ğ Ğ ı İ ö Ö ş Ş ü Ü as c C g G i I o O s S u U; the rest unchanged.
 QString fold(const QString& text);
 
-// Whether the text holds a letter of the Arabic script blocks.
+// Whether the text holds a character of the Arabic script blocks.
 bool containsArabic(const QString& text);
-
-// The text mirrored (its characters in reverse order) as UTF-8, for printers that write
-// Arabic from left to right.
-QByteArray mirroredUtf8(const QString& text);
 
 // An amount rounded to cents, written as the shortest decimal that reads back as that
 // number, always with a decimal point: 12.5, 10.0, 3.3.

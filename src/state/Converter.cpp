@@ -9,6 +9,7 @@
 #include "state/LanguageProvider.h"
 #include "state/SettingProvider.h"
 #include "util/AppError.h"
+#include "util/PortableFileName.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -158,8 +159,8 @@ QString Converter::getImageLinkFromPath(const QString& path) const {
 std::optional<QString> Converter::getFileNameFromFilePath(const std::optional<QString>& path) const {
     if (!path) return std::nullopt;
     const QString name = path->section(QLatin1Char('/'), -1);
-    // The name becomes a file in the media folder; it must not point anywhere else.
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('\\')))
+    // The name becomes a file in the media folder; it must not point anywhere else, on any system.
+    if (!isPortableFileName(name))
         throw AppError(QStringLiteral("\"%1\" does not end in a usable file name").arg(*path));
     return name;
 }

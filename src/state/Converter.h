@@ -51,8 +51,8 @@ public:
     // The media store's link of a cloud path: the base URL (setting "media/imageBaseUrl"), the
     // preference "masterUserId", "/" and the path. Fails (AppError) without either.
     QString getImageLinkFromPath(const QString& path) const;
-    // The last piece of the path at "/". A piece that could leave the media folder (empty,
-    // "." or "..", or holding "\") fails (AppError).
+    // The last piece of the path at "/". A piece that could leave the media folder, or that
+    // names another file on another system (isPortableFileName), fails (AppError).
     std::optional<QString> getFileNameFromFilePath(const std::optional<QString>& path) const;
     // The first piece of the path at "/".
     std::optional<QString> getFileFolderFromFilePath(const std::optional<QString>& path) const;

@@ -14,6 +14,7 @@
 #include "backend/SyncProgressModel.h"
 #include "ui/Theme.h"
 #include "core/Detached.h"
+#include "ui/CurrentTexts.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -24,7 +25,6 @@
 namespace {
 
 // The current text catalogue.
-const CurrentLanguageModel& texts() { return GVariables::languageProvider().currentLanguage(); }
 
 const int wide = 344;    // a dialog's only button
 const int narrow = 172;  // one of two buttons

@@ -14,12 +14,12 @@
 #include "ui/ChoiceDialogModel.h"
 #include "ui/KioskScreens.h"
 #include "core/MediaPaths.h"
+#include "ui/CurrentTexts.h"
 
 namespace {
 
 using Choice = ChoiceDialogModel::Choice;
 
-const CurrentLanguageModel& texts() { return GVariables::languageProvider().currentLanguage(); }
 
 QUrl asset(const QString& path) { return MediaPaths::url(path); }
 QUrl paymentCardIcon() { return asset(QStringLiteral("assets/icons/basket/payment_card.svg")); }

@@ -15,12 +15,11 @@
 #include "ui/HomeAdsViewModel.h"
 #include "ui/KioskScreens.h"
 #include "core/MediaPaths.h"
+#include "ui/CurrentTexts.h"
 
 #include <memory>
 
 namespace {
-
-const CurrentLanguageModel& texts() { return GVariables::languageProvider().currentLanguage(); }
 
 // One tile of a sheet: what it shows and what its tap does.
 struct SheetChoice {

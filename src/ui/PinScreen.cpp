@@ -3,10 +3,9 @@
 #include "core/GVariables.h"
 #include "state/LanguageProvider.h"
 #include "state/SettingProvider.h"
+#include "ui/CurrentTexts.h"
 
 namespace {
-
-const CurrentLanguageModel& texts() { return GVariables::languageProvider().currentLanguage(); }
 
 // Compares without stopping at the first difference, so the time taken says nothing about
 // how much of the entry was right.

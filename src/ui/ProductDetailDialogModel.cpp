@@ -16,6 +16,7 @@
 #include "core/ScrollController.h"
 #include "state/Converter.h"
 #include "core/Detached.h"
+#include "ui/CurrentTexts.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -24,8 +25,6 @@
 #include <exception>
 
 namespace {
-
-const CurrentLanguageModel& texts() { return GVariables::languageProvider().currentLanguage(); }
 
 bool desktop() { return platformProfile() == PlatformProfile::Desktop; }
 

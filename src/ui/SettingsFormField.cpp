@@ -3,10 +3,7 @@
 #include "state/Converter.h"
 #include "core/GVariables.h"
 #include "state/LanguageProvider.h"
-
-namespace {
-const CurrentLanguageModel& texts() { return GVariables::languageProvider().currentLanguage(); }
-}  // namespace
+#include "ui/CurrentTexts.h"
 
 SettingsFormField::SettingsFormField(QString CurrentLanguageModel::*label, Input input, QObject* parent)
     : QObject(parent), m_label(label), m_input(input) {}

@@ -25,12 +25,12 @@
 #include "ui/DialogService.h"
 #include "ui/KioskScreens.h"
 #include "util/AppError.h"
+#include "ui/CurrentTexts.h"
+#include "util/Utf8Text.h"
 
 #include <QCoreApplication>
 
 namespace {
-
-const CurrentLanguageModel& texts() { return GVariables::languageProvider().currentLanguage(); }
 
 // The two ends of a download that the point of sale or the cloud reached without an error.
 const QString noAccessTokenText = QStringLiteral("The message server granted no access token for these settings.");
@@ -66,14 +66,14 @@ int portNumber(const QString& text) {
 
 Json SettingsViewModel::Form::toStored() const {
     Json stored = Json::object();
-    stored["messageServerAddress"] = messageServerAddress.toStdString();
-    stored["username"] = username.toStdString();
-    stored["applicationName"] = applicationName.toStdString();
-    stored["ticketType"] = ticketType.toStdString();
-    stored["departmentName"] = departmentName.toStdString();
-    stored["terminalName"] = terminalName.toStdString();
-    stored["masterUser"] = masterUser.toStdString();
-    stored["messagePort"] = messagePort.toStdString();
+    stored["messageServerAddress"] = Utf8Text::string(messageServerAddress);
+    stored["username"] = Utf8Text::string(username);
+    stored["applicationName"] = Utf8Text::string(applicationName);
+    stored["ticketType"] = Utf8Text::string(ticketType);
+    stored["departmentName"] = Utf8Text::string(departmentName);
+    stored["terminalName"] = Utf8Text::string(terminalName);
+    stored["masterUser"] = Utf8Text::string(masterUser);
+    stored["messagePort"] = Utf8Text::string(messagePort);
     return stored;
 }
 

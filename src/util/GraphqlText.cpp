@@ -1,6 +1,7 @@
 #include "util/GraphqlText.h"
 
 #include "util/JsonRead.h"
+#include "util/Utf8Text.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -11,7 +12,8 @@ namespace GraphqlText {
 QString escaped(const QString& value) {
     QString out;
     out.reserve(value.size() + 8);
-    for (const QChar c : value) {
+    // A lone surrogate half has no UTF-8 form: U+FFFD, as in every other document.
+    for (const QChar c : Utf8Text::wellFormed(value)) {
         switch (c.unicode()) {
         case '\\': out += QLatin1String("\\\\"); break;
         case '"': out += QLatin1String("\\\""); break;

@@ -10,7 +10,7 @@ namespace GraphqlText {
 
 // The value as a quoted string literal; none becomes "null" inside the quotes.
 QString string(const std::optional<QString>& value);
-// Only the escaped inside of a literal, without the quotes.
+// Only the escaped inside of a literal, without the quotes. A lone surrogate half becomes U+FFFD.
 QString escaped(const QString& value);
 // The shortest text that reads back to the same value, always with a fraction part (4.5, 12.0);
 // none (or a value that is not finite) becomes null without quotes.

@@ -90,7 +90,7 @@ struct Plain {
     template <typename V>
     static Json json(const V& value) {
         if constexpr (std::is_same_v<V, QString>) {
-            return value.toStdString();
+            return Utf8Text::string(value);
         } else if constexpr (detail::IsList<V>::value) {
             Json array = Json::array();
             for (const auto& element : value) array.push_back(json(element));

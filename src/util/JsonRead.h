@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/Utf8Text.h"
+
 #include <QString>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -44,14 +46,15 @@ QString dump(const Json& value);  // compact UTF-8 text
 
 }  // namespace JsonRead
 
-// Writes an optional into a record's JSON form: none becomes null.
+// Writes an optional into a record's JSON form: none becomes null; a text is written as
+// Utf8Text writes it.
 template <typename T>
 Json jsonOrNull(const std::optional<T>& value) {
     if (!value) return nullptr;
     if constexpr (std::is_same_v<T, QString>) {
-        return value->toStdString();
+        return Utf8Text::string(*value);
     } else {
         return *value;
     }
 }
-inline Json jsonOrNull(const QString& value) { return value.toStdString(); }
+inline Json jsonOrNull(const QString& value) { return Utf8Text::string(value); }

@@ -65,6 +65,16 @@ private Q_SLOTS:
         QTest::newRow("backslash") << QStringLiteral("ads/..\\..\\evil.png");
         QTest::newRow("parent folder") << QStringLiteral("../../evil.png");
         QTest::newRow("backslash in a folder") << QStringLiteral("ads\\..\\../evil.png");
+        // Names a Windows kiosk would read as others.
+        QTest::newRow("parents with trailing blanks") << QStringLiteral("pics/.. /.. /evil.png");
+        QTest::newRow("three dots") << QStringLiteral(".../evil.png");
+        QTest::newRow("a trailing dot") << QStringLiteral("ads/evil.png.");
+        QTest::newRow("a trailing blank") << QStringLiteral("ads/evil.png ");
+        QTest::newRow("a drive letter") << QStringLiteral("C:/evil.png");
+        QTest::newRow("a stream") << QStringLiteral("ads/summer.png:evil");
+        QTest::newRow("a newline") << QStringLiteral("ads/evil\n.png");
+        QTest::newRow("a control character in a folder") << QStringLiteral("ads\x01/evil.png");
+        QTest::newRow("a device") << QStringLiteral("ads/nul.png");
     }
     void unsafeNamesRefuseTheBatchBeforeAnythingIsFetched() {
         QFETCH(QString, path);

@@ -11,6 +11,8 @@
 #include "ui/DialogService.h"
 
 #include <QPointer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 Q_DECLARE_METATYPE(std::function<void(CloudDouble&)>)
 Q_DECLARE_METATYPE(CloudDouble::Json)
@@ -139,6 +141,32 @@ private Q_SLOTS:
                                  "tags/bacon.png", "tags/cheese.png"})
             QVERIFY2(!f.fileBytes(f.mediaFile(QString::fromLatin1(name))).isEmpty(), name);
         QCOMPARE(f.log->eventsWithStage(QStringLiteral("Update Device")).size(), 0);
+    }
+
+    // A cache left by a kiosk of another schema version: kept aside, and the synchronisation
+    // builds the cache afresh, as a first setup's does.
+    void aCacheOfAnotherVersionIsReplacedByTheNextSync() {
+        CloudFixture f;
+        const QString path = QDir(f.world.documents()).filePath(QStringLiteral("db.sqlite"));
+        {
+            QSqlDatabase probe = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign-cache"));
+            probe.setDatabaseName(path);
+            QVERIFY(probe.open());
+            QSqlQuery query(probe);
+            QVERIFY(query.exec(QStringLiteral("CREATE TABLE \"settings_table\" (\"id\" INTEGER, \"layout\" TEXT);")));
+            QVERIFY(query.exec(QStringLiteral("PRAGMA user_version = 3;")));
+            probe.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("foreign-cache"));
+        const QByteArray foreign = f.fileBytes(path);
+
+        QVERIFY(waitForTask(fullSync()));
+        QCOMPARE(waitForTask(f.db().getSettingsFromDb()).size(), 1);
+        QCOMPARE(waitForTask(f.db().getCategoriesFromDb()).size(), 2);
+        QCOMPARE(f.fileBytes(path + QStringLiteral(".version-3")), foreign);
+        const QList<LogModel> told = f.log->eventsWithStage(DatabaseHelper::replacedStage);
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().error->contains(path + QStringLiteral(".version-3")), qPrintable(*told.first().error));
     }
 
     // Options that many products offer share their pictures: a run fetches each once and every

@@ -8,6 +8,7 @@
 #include "db/Database.h"
 #include "db/DatabaseHelper.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTest>
@@ -259,11 +260,33 @@ private Q_SLOTS:
         QCOMPARE(probe.tableSql().size(), 8);
     }
 
-    void eachFailingReadLogsItsStageAndFailsWithTheSameError() {
+    // A cache of another schema version is no failure: it is put aside for a fresh one, which
+    // reads as a first setup's, and the event says where the old file went.
+    void aCacheOfAnotherVersionIsReplacedAndTold() {
         Fixture f;
         {
             SqliteProbe probe(f.path());
+            QCOMPARE(probe.exec(QStringLiteral("CREATE TABLE \"settings_table\" (\"id\" INTEGER);")), QString());
+            QCOMPARE(probe.exec(QStringLiteral("INSERT INTO \"settings_table\" VALUES (1);")), QString());
             QCOMPARE(probe.exec(QStringLiteral("PRAGMA user_version = 3;")), QString());
+        }
+        QVERIFY(waitForTask(f.helper->getSettingsFromDb()).isEmpty());
+        QTRY_COMPARE(f.log->eventsWithStage(DatabaseHelper::replacedStage).size(), 1);
+        const LogModel told = f.log->eventsWithStage(DatabaseHelper::replacedStage).first();
+        QVERIFY(told.error);
+        for (const QString& part : {f.path(), QStringLiteral("schema version 3"), f.path() + QStringLiteral(".version-3"),
+                                    QStringLiteral("next synchronisation")})
+            QVERIFY2(told.error->contains(part), qPrintable(*told.error));
+        QCOMPARE(SqliteProbe(f.path() + QStringLiteral(".version-3")).userVersion(), 3);
+        QCOMPARE(f.log->events.size(), 1);
+    }
+
+    void eachFailingReadLogsItsStageAndFailsWithTheSameError() {
+        Fixture f;
+        {
+            QFile file(f.path());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("this is not an SQLite file, just some text that happens to be here").repeated(100));
         }
         struct Case {
             QString stage;
@@ -281,7 +304,7 @@ private Q_SLOTS:
         for (const Case& c : cases) {
             f.log->events.clear();
             const QString error = failureOf(c.read);
-            QVERIFY2(error.contains(QStringLiteral("schema version")), qPrintable(c.stage + u' ' + error));
+            QVERIFY2(error.contains(QStringLiteral("not a database")), qPrintable(c.stage + u' ' + error));
             QCOMPARE(f.log->events.size(), 1);
             QCOMPARE(f.log->events.first().stage, c.stage);
             QCOMPARE(f.log->events.first().error, std::optional<QString>(error));

@@ -3,6 +3,7 @@
 #include "TestMain.h"
 #include "db/Database.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
@@ -102,36 +103,56 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(path).lastModified(), modified);
     }
 
-    void anotherVersionIsRefusedAndLeftUnchanged_data() {
+    // No upgrade exists: the file is kept aside, whole, and a fresh cache takes its place, so
+    // the kiosk can set itself up again instead of being refused for the run.
+    void anotherVersionIsMovedAsideForAFreshCache_data() {
         QTest::addColumn<int>("version");
         QTest::newRow("older") << 1;
         QTest::newRow("newer") << 3;
     }
-    void anotherVersionIsRefusedAndLeftUnchanged() {
+    void anotherVersionIsMovedAsideForAFreshCache() {
         QFETCH(int, version);
         TempCacheFolder tmp;
         const QString path = tmp.file();
-        {
+        const auto foreignFile = [&] {
             SqliteProbe probe(path);
             QCOMPARE(probe.exec(QStringLiteral("CREATE TABLE \"sliders_table\" (\"id\" INTEGER);")), QString());
             QCOMPARE(probe.exec(QStringLiteral("INSERT INTO \"sliders_table\" VALUES (7);")), QString());
             QCOMPARE(probe.exec(QStringLiteral("PRAGMA user_version = %1;").arg(version)), QString());
-        }
+        };
+        foreignFile();
         const QByteArray before = fileDigest(path);
+        const QString aside = path + QStringLiteral(".version-%1").arg(version);
+        QList<QPair<int, QString>> told;
         {
             Database db(path);
-            const QString error = failureOf([&] { db.select(db.slidersTable()); });
-            QVERIFY2(error.contains(QStringLiteral("schema version has been raised without an upgrade strategy")), qPrintable(error));
-            QVERIFY2(error.contains(QString::number(version)), qPrintable(error));
-            // Later statements of the run are refused too: nothing is ever written to it.
-            QVERIFY(!failureOf([&] { db.deleteAll(db.slidersTable()); }).isEmpty());
-            QVERIFY(!failureOf([&] { db.insert(db.slidersTable(), SlidersTableData{.id = 8}); }).isEmpty());
-            QVERIFY(!failureOf([&] { db.select(db.slidersTable()); }).isEmpty());
+            db.setReplacementObserver([&told](int v, const QString& where) { told.append({v, where}); });
+            QCOMPARE(failureOf([&] { QCOMPARE(db.select(db.slidersTable()).size(), 0); }), QString());
+            QCOMPARE(told, (QList<QPair<int, QString>>{{version, aside}}));
+            db.insert(db.slidersTable(), SlidersTableData{.id = 8});
+            QCOMPARE(db.select(db.slidersTable()).size(), 1);
+            QCOMPARE(told.size(), 1);
         }
-        QCOMPARE(fileDigest(path), before);
-        SqliteProbe probe(path);
-        QCOMPARE(probe.userVersion(), version);
-        QCOMPARE(probe.tableSql().size(), 1);
+        QCOMPARE(fileDigest(aside), before);
+        {
+            SqliteProbe kept(aside);
+            QCOMPARE(kept.userVersion(), version);
+            QCOMPARE(kept.tableSql().size(), 1);
+        }
+        {
+            SqliteProbe fresh(path);
+            QCOMPARE(fresh.userVersion(), 2);
+            QCOMPARE(fresh.tableSql(), kExpectedTables);
+        }
+
+        // Another such file later never takes the first one's place.
+        QVERIFY(QFile::remove(path));
+        foreignFile();
+        Database again(path);
+        again.setReplacementObserver([&told](int v, const QString& where) { told.append({v, where}); });
+        QCOMPARE(again.select(again.settingsTable()).size(), 0);
+        QCOMPARE(told.last().second, aside + QStringLiteral("-2"));
+        QCOMPARE(fileDigest(aside), before);
     }
 
     void aFileThatIsNoDatabaseIsRefusedAndLeftUnchanged() {

@@ -1,5 +1,6 @@
 #include "EscPosDecoder.h"
 #include "TestMain.h"
+#include "printing/CharacterCells.h"
 #include "printing/EscPosBuilder.h"
 #include "printing/ReceiptText.h"
 #include "util/AppError.h"
@@ -127,11 +128,14 @@ private Q_SLOTS:
         QCOMPARE(b.bytes().count("\x1C\x26\x1C\x43\xFF"), 2);
     }
 
-    // The wrap counts characters as printed: a letter of several bytes is one, an accent
-    // written apart prints over its letter and goes with it.
-    void utf8TextWrapsByPrintedCharacters_data() {
+    // In UTF-8 the wrap counts the cells the characters take, as the printer does: a letter of
+    // several bytes takes one, a wide one (CJK, emoji) two, an accent written apart none (it
+    // prints over its letter and goes with it); a wide character that would end half outside
+    // the column starts the next row.
+    void utf8TextWrapsByCells_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("rows");
+        const QString burger = QStringLiteral("\u6C49\u5821");  // two wide letters
         QTest::newRow("two-byte letters") << QString(30, QLatin1Char('a')) + QStringLiteral("\u00E9\u00E9")
                                           << QStringList{QString(30, 'a') + QStringLiteral("\u00E9"), QStringLiteral("\u00E9")};
         QTest::newRow("three-byte signs") << QString(31, QChar(0x20AC)) + QStringLiteral("x")
@@ -140,8 +144,22 @@ private Q_SLOTS:
             << QString(30, QLatin1Char('a')) + QStringLiteral("e\u0301b")
             << QStringList{QString(30, 'a') + QStringLiteral("e\u0301"), QStringLiteral("b")};
         QTest::newRow("exactly full") << QString(31, QChar(0x00FC)) << QStringList{QString(31, QChar(0x00FC))};
+        QTest::newRow("wide letters") << burger.repeated(9)
+                                      << QStringList{burger.repeated(7) + burger.left(1), burger.right(1) + burger.repeated(1)};
+        QTest::newRow("a wide letter at the edge") << QString(30, QLatin1Char('a')) + burger
+                                                   << QStringList{QString(30, 'a'), burger};
+        QTest::newRow("emoji") << QStringLiteral("Menu ") + QStringLiteral("\U0001F354").repeated(14)
+                               << QStringList{QStringLiteral("Menu ") + QStringLiteral("\U0001F354").repeated(13),
+                                              QStringLiteral("\U0001F354")};
+        QTest::newRow("fullwidth forms") << QStringLiteral("\uFF21").repeated(16) + QStringLiteral("\uFF61")
+                                         << QStringList{QStringLiteral("\uFF21").repeated(15), QStringLiteral("\uFF21\uFF61")};
+        QTest::newRow("marks take no cell") << QStringLiteral("a\u0308\u0323").repeated(31) + QStringLiteral("b")
+                                            << QStringList{QStringLiteral("a\u0308\u0323").repeated(31), QStringLiteral("b")};
+        QTest::newRow("Hangul written as jamo") << QStringLiteral("\u1112\u1161\u11AB").repeated(16)
+                                                << QStringList{QStringLiteral("\u1112\u1161\u11AB").repeated(15),
+                                                               QStringLiteral("\u1112\u1161\u11AB")};
     }
-    void utf8TextWrapsByPrintedCharacters() {
+    void utf8TextWrapsByCells() {
         QFETCH(QString, name);
         QFETCH(QStringList, rows);
         EscPosBuilder b = utf8();
@@ -149,6 +167,83 @@ private Q_SLOTS:
         QStringList expected;
         for (const QString& row : rows) expected << QStringLiteral("[L] 0: | 92:") + row + QStringLiteral(" | 464:");
         QCOMPARE(decodeUtf8(b), expected);
+    }
+
+    // In an 8-bit encoding the printer counts bytes: a character written as several letters
+    // ("..." for the ellipsis, "OE" for the ligature) takes as many places.
+    void latin1TextWrapsByBytes() {
+        EscPosBuilder b = latin1();
+        b.row({EscPosColumn::text(2, {}), EscPosColumn::text(8, QString(29, QLatin1Char('n')) + QStringLiteral("\u0152\u2026")),
+               EscPosColumn::text(2, {})});
+        QCOMPARE(decodeLatin1(b), (QStringList{"[L] 0: | 92:" + QString(29, 'n') + "OE | 464:", "[L] 0: | 92:... | 464:"}));
+    }
+
+    void cellsOfCharacters_data() {
+        QTest::addColumn<uint>("code");
+        QTest::addColumn<int>("cells");
+        const auto row = [](uint code, int cells) { QTest::newRow(qPrintable(QString::number(code, 16))) << code << cells; };
+        for (const uint code : {0x41u, 0xE9u, 0x0628u, 0xFEFBu, 0x20ACu, 0xFFFDu, 0x0903u, 0x10FFu, 0x303Fu, 0xA4D0u,
+                                0xFF61u, 0xFFE8u, 0x1F100u})
+            row(code, 1);
+        for (const uint code : {0x1100u, 0x231Au, 0x2E80u, 0x3000u, 0x3041u, 0x4E00u, 0x9FFFu, 0xAC00u, 0xD7A3u, 0xF900u, 0xFE30u,
+                                0xFF01u, 0xFF60u, 0xFFE0u, 0x1F004u, 0x1F354u, 0x1F600u, 0x1F9FFu, 0x20000u, 0x3FFFDu})
+            row(code, 2);
+        for (const uint code : {0x0301u, 0x0651u, 0x20DDu, 0x3099u, 0x1160u, 0x11FFu, 0xD7B0u, 0x00ADu, 0x061Cu, 0x200Bu,
+                                0x200Du, 0x200Fu, 0x2066u, 0xFE0Fu, 0xFEFFu, 0xE0001u})
+            row(code, 0);
+    }
+    void cellsOfCharacters() {
+        QFETCH(uint, code);
+        QFETCH(int, cells);
+        QCOMPARE(CharacterCells::of(char32_t(code)), cells);
+    }
+
+    // An accent with no letter under it is never lost: in Latin-1 it prints as its spacing
+    // form (or "?"), in UTF-8 over a no-break space.
+    void anAccentWithoutItsLetterPrints_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("inLatin1");
+        QTest::addColumn<QString>("inUtf8");
+        QTest::newRow("acute first") << QStringLiteral("\u0301Cafe") << QByteArray("\xB4" "Cafe")
+                                     << QStringLiteral("\u00A0\u0301Cafe");
+        QTest::newRow("diaeresis after a blank") << QStringLiteral("* \u0308x") << QByteArray("* \xA8x") << QStringLiteral("* \u0308x");
+        QTest::newRow("grave and cedilla, in their canonical order") << QStringLiteral("\u0300\u0327") << QByteArray("\xB8`") << QStringLiteral("\u00A0\u0300\u0327");
+        QTest::newRow("no spacing form") << QStringLiteral("\u0323x") << QByteArray("?x") << QStringLiteral("\u00A0\u0323x");
+        QTest::newRow("on a letter Latin-1 lacks") << QStringLiteral("q\u0301") << QByteArray("q") << QStringLiteral("q\u0301");
+        QTest::newRow("after an invisible mark") << QStringLiteral("\u200F\u0301a") << QByteArray("\xB4" "a")
+                                                 << QStringLiteral("\u00A0\u0301a");
+    }
+    void anAccentWithoutItsLetterPrints() {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, inLatin1);
+        QFETCH(QString, inUtf8);
+        QCOMPARE(latin1().encode(text), inLatin1);
+        QCOMPARE(utf8().encode(text), inUtf8.toUtf8());
+    }
+
+    // Characters that print nothing are left out in either encoding: a direction mark, the
+    // Arabic letter mark or a zero-width no-break space inside a Latin name changes nothing.
+    void invisibleCharactersAreLeftOut_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Arabic letter mark") << QStringLiteral("Bur\u061Cger");
+        QTest::newRow("zero-width no-break space") << QStringLiteral("\uFEFFBur\uFEFFger");
+        QTest::newRow("direction marks") << QStringLiteral("\u200EBurger\u200F");
+        QTest::newRow("embedding and isolate") << QStringLiteral("\u202BBur\u202Cg\u2067er\u2069");
+        QTest::newRow("joiners and soft hyphen") << QStringLiteral("Bur\u200D\u200Cg\u00ADer");
+        QTest::newRow("variation selector") << QStringLiteral("Burger\uFE0F");
+    }
+    void invisibleCharactersAreLeftOut() {
+        QFETCH(QString, text);
+        QCOMPARE(latin1().encode(text), QByteArray("Burger"));
+        QCOMPARE(utf8().encode(text), QByteArray("Burger"));
+    }
+
+    // A lone surrogate half has no UTF-8 form: the stand-in every document of the kiosk uses.
+    void aLoneSurrogateHalfIsTheReplacementCharacter() {
+        const QString text = QStringLiteral("Tea") + QChar(0xD83C) + QStringLiteral(" ") + QChar(0xDF54);
+        QCOMPARE(utf8().encode(text), QByteArray("Tea\xEF\xBF\xBD \xEF\xBF\xBD"));
+        QCOMPARE(latin1().encode(text), QByteArray("Tea? ?"));
+        QCOMPARE(utf8().encode(QStringLiteral("\U0001F354")), QByteArray("\xF0\x9F\x8D\x94"));
     }
 
     // What Latin-1 cannot hold prints as a close letter, or "?" where there is none.
@@ -234,6 +329,7 @@ private Q_SLOTS:
         const QString kept = QStringLiteral(" ~\u00A0\u00E9\u0628\u20AC\U0001F354");
         QCOMPARE(ReceiptText::printable(kept), kept);
         QCOMPARE(ReceiptText::printable(QStringLiteral("A\x1b@B\r\n\tC")), QStringLiteral("A @B   C"));
+        QCOMPARE(ReceiptText::printable(QStringLiteral("A\u2028B\u2029C")), QStringLiteral("A B C"));
     }
 
     void turkishLettersFold() {

@@ -7,6 +7,7 @@
 #include "TestMain.h"
 #include "core/GVariables.h"
 #include "platform/UsbPrinterPort.h"
+#include "printing/CharacterCells.h"
 #include "printing/PrinterConnection.h"
 #include "printing/PrinterService.h"
 #include "printing/ReceiptLayout.h"
@@ -210,6 +211,49 @@ ReceiptContent plainContent() {
     return content;
 }
 
+// The letters of a right-to-left run as a printer that writes left to right has to get them:
+// the last one first, each mark still after the letter it sits on.
+QString mirror(const QString& run) {
+    QStringList clusters;
+    for (const uint code : run.toUcs4()) {
+        const QString character = QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+        if (CharacterCells::combining(code) && !clusters.isEmpty())
+            clusters.last() += character;
+        else
+            clusters.append(character);
+    }
+    std::reverse(clusters.begin(), clusters.end());
+    return clusters.join(QString());
+}
+
+// The middle column of a decoded listing row ("[L] 0:2X | 92:name | 464:12.5").
+QString middleOf(const QString& row) {
+    const qsizetype from = row.indexOf(QLatin1String(" | 92:"));
+    const qsizetype to = row.lastIndexOf(QLatin1String(" | 464:"));
+    if (from < 0 || to < from) return QStringLiteral("(not a listing row: %1)").arg(row);
+    return row.mid(from + 6, to - from - 6);
+}
+
+// Letters compared by what they are, whichever joining form the printer is sent.
+QString letters(const QString& text) { return text.normalized(QString::NormalizationForm_KC); }
+
+int cellsOf(const QString& text) {
+    int cells = 0;
+    for (const uint code : text.toUcs4()) cells += CharacterCells::of(code);
+    return cells;
+}
+
+// The decoded middle columns of the listing rows of a one-line order's product name: its line
+// row and the continuation rows before the portion row.
+QStringList nameRows(const QStringList& lines) {
+    QStringList rows;
+    for (qsizetype i = 11; i < lines.size() && !middleOf(lines.at(i)).contains(QLatin1String("* ")); ++i)
+        rows << middleOf(lines.at(i));
+    return rows;
+}
+
+const QString kKanji = QStringLiteral("{ar}");
+
 }  // namespace
 
 class PrinterServiceTest : public QObject {
@@ -367,16 +411,152 @@ private Q_SLOTS:
         QVERIFY(f.printer.jobs().last().contains("Menu \xE2\x82\xAC" "5"));
     }
 
-    void anArabicNamePrintsMirroredBehindThePrefix() {
-        Fixture f;
-        const QString name = QStringLiteral("\u0634\u0627\u064A 2");  // tea, 2
-        f.basket = {line(name, 1, 1.5)};
-        QVERIFY(f.receipt());
-        QVERIFY(f.printed().contains(QStringLiteral("[L] 0:1X | 92:{ar}2 \u064A\u0627\u0634 | 464:1.5")));
-        const QByteArray mirrored = QStringLiteral("2 \u064A\u0627\u0634").toUtf8();
-        QVERIFY(f.printer.jobs().last().contains(QByteArray("\x1B\x24\x5C\x00\x1C\x2E\x1C\x26\x1C\x43\xFF", 11) + mirrored));
+    // Arabic names print in the order the paper must show them, behind the printer's Arabic
+    // prefix, on both receipts: the right-to-left runs reversed, digits and Latin words in
+    // their own order, brackets facing their text, marks on their letters, and a name of two
+    // rows cut in reading order, so that its first row holds its first words.
+    void arabicNamesPrintInTheirVisualOrder_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("rows");
+        const QString tea = QStringLiteral("\u0634\u0627\u064A");  // shay
+        QTest::newRow("a digit") << tea + QStringLiteral(" 2") << QStringList{"2 " + mirror(tea)};
+        QTest::newRow("a number") << QStringLiteral("برجر 250 غرام") << QStringList{mirror("غرام") + " 250 " + mirror("برجر")};
+        QTest::newRow("a price") << QStringLiteral("سعر 12.50 ريال") << QStringList{mirror("ريال") + " 12.50 " + mirror("سعر")};
+        QTest::newRow("Arabic-Indic digits") << tea + QStringLiteral(" \u0662\u0665\u0660")
+                                             << QStringList{QStringLiteral("\u0662\u0665\u0660 ") + mirror(tea)};
+        QTest::newRow("Arabic digits and signs alone") << QStringLiteral("- \u0662\u0665\u0660")
+                                                       << QStringList{QStringLiteral("\u0662\u0665\u0660 -")};
+        QTest::newRow("a Latin word") << QStringLiteral("برجر Burger") << QStringList{"Burger " + mirror("برجر")};
+        QTest::newRow("Latin words and a number") << QStringLiteral("برجر Chicken Burger 250 غرام")
+                                                  << QStringList{mirror("غرام") + " Chicken Burger 250 " + mirror("برجر")};
+        QTest::newRow("a Latin name first") << QStringLiteral("Chicken Burger دجاج برجر 2")
+                                            << QStringList{"Chicken Burger 2 " + mirror("دجاج برجر")};
+        QTest::newRow("brackets") << tea + QStringLiteral(" (كبير)") << QStringList{"(" + mirror("كبير") + ") " + mirror(tea)};
+        QTest::newRow("marks") << QStringLiteral("بَيْت 1") << QStringList{"1 " + mirror("بَيْت")};
+        QTest::newRow("a mark first") << QStringLiteral("\u0651") + tea << QStringList{mirror(tea) + QStringLiteral("\u00A0\u0651")};
+        QTest::newRow("two rows") << QStringLiteral("برجر لحم مشوي مع جبنة شيدر وبصل مكرمل وصلصة خاصة")
+                                  << QStringList{mirror("برجر لحم مشوي مع جبنة شيدر وبصل"), mirror(" مكرمل وصلصة خاصة")};
+        QTest::newRow("three rows with a number") << QStringLiteral("وجبة عائلية كبيرة من البرجر المشوي مع 4 مشروبات غازية وبطاطس مقلية")
+                                                  << QStringList{mirror("وجبة عائلية كبيرة من البرجر الم"),
+                                                                 mirror(" مشروبات غازية وبطاطس م") + "4" + mirror("شوي مع "),
+                                                                 mirror("قلية")};
+        QTest::newRow("a Latin name in a right-to-left paragraph") << QStringLiteral("\u200FBurger برجر")
+                                                                   << QStringList{mirror("برجر") + " Burger"};
+    }
+    void arabicNamesPrintInTheirVisualOrder() {
+        QFETCH(QString, name);
+        QFETCH(QStringList, rows);
+        for (const bool errorReceipt : {false, true}) {
+            ReceiptContent content = plainContent();
+            content.lines[0].displayName = name;
+            const auto build = errorReceipt ? &ReceiptLayout::terminalError : &ReceiptLayout::receipt;
+            const QByteArray bytes = build(content, CurrentLanguageModel());
+            const QStringList printed = nameRows(EscPosDecoder::decode(bytes, errorReceipt ? EscPosDecoder::Text::Utf8 : EscPosDecoder::Text::Latin1));
+            QStringList expected;
+            for (const QString& row : rows) expected << letters(kKanji + row);
+            QStringList got;
+            for (const QString& row : printed) got << letters(row);
+            QCOMPARE(got, expected);
+            for (const QString& row : printed) QVERIFY2(cellsOf(row.mid(kKanji.size())) <= 31, qPrintable(row));
+            // Every row of the name repeats the prefix, right behind the column's position.
+            QCOMPARE(bytes.count(QByteArray(ReceiptLayout::kArabicPrefix)), rows.size());
+            QVERIFY(bytes.contains(QByteArray("\x1B\x24\x5C\x00\x1C\x2E", 6) + ReceiptLayout::kArabicPrefix));
+        }
     }
 
+    // The letters are sent in the forms their neighbours give them (lam and alef as their
+    // ligature), as UTF-8 behind the prefix; a mark follows its letter.
+    void arabicLettersAreShaped_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("final, medial, initial") << QStringLiteral("بيت") << QStringLiteral("\uFE96\uFEF4\uFE91");
+        QTest::newRow("lam-alef ligature") << QStringLiteral("سلام") << QStringLiteral("\uFEE1\uFEFC\uFEB3");
+        QTest::newRow("isolated") << QStringLiteral("\u0634\u0627\u064A") << QStringLiteral("\uFEF1\uFE8E\uFEB7");
+        QTest::newRow("marks on their letters") << QStringLiteral("بَيْت") << QStringLiteral("\uFE96\uFEF4\u0652\uFE91\u064E");
+        QTest::newRow("a non-joiner parts letters") << QStringLiteral("ب\u200Cب") << QStringLiteral("\uFE8F\uFE8F");
+        QTest::newRow("a joiner joins them") << QStringLiteral("\u200Dب\u200D") << QStringLiteral("\uFE92");
+    }
+    void arabicLettersAreShaped() {
+        QFETCH(QString, name);
+        QFETCH(QString, sent);
+        Fixture f;
+        f.basket = {line(name, 1, 1.5)};
+        QVERIFY(f.receipt());
+        QVERIFY(f.printed().contains(QStringLiteral("[L] 0:1X | 92:{ar}") + sent + QStringLiteral(" | 464:1.5")));
+        QVERIFY(f.printer.jobs().last().contains(QByteArray("\x1B\x24\x5C\x00\x1C\x2E\x1C\x26\x1C\x43\xFF", 11) + sent.toUtf8() +
+                                                 QByteArray("\x1B\x24\xD0\x01", 4)));
+    }
+
+    // An invisible character of the Arabic blocks (the Arabic letter mark, the zero-width
+    // no-break space) or a direction mark inside a Latin name changes nothing: the name prints
+    // as it reads, folded, without the Arabic prefix.
+    void anInvisibleMarkInALatinNameChangesNothing_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("plain");
+        QTest::newRow("Arabic letter mark inside") << QStringLiteral("Bur\u061Cger") << QStringLiteral("Burger");
+        QTest::newRow("Arabic letter mark first") << QStringLiteral("\u061C12 Burger") << QStringLiteral("12 Burger");
+        QTest::newRow("zero-width no-break space") << QStringLiteral("\uFEFFBur\uFEFFger 2") << QStringLiteral("Burger 2");
+        QTest::newRow("right-to-left mark") << QStringLiteral("\u200FK\u00F6fte 12.50") << QStringLiteral("K\u00F6fte 12.50");
+    }
+    void anInvisibleMarkInALatinNameChangesNothing() {
+        QFETCH(QString, name);
+        QFETCH(QString, plain);
+        for (const bool errorReceipt : {false, true}) {
+            ReceiptContent marked = plainContent(), clean = plainContent();
+            marked.lines[0].displayName = name;
+            clean.lines[0].displayName = plain;
+            marked.lines[0].selectedOrderTags[0].displayName = name;
+            clean.lines[0].selectedOrderTags[0].displayName = plain;
+            const auto build = errorReceipt ? &ReceiptLayout::terminalError : &ReceiptLayout::receipt;
+            const QByteArray bytes = build(marked, CurrentLanguageModel());
+            QCOMPARE(bytes.toHex(' '), build(clean, CurrentLanguageModel()).toHex(' '));
+            QVERIFY(!bytes.contains(QByteArray(ReceiptLayout::kArabicPrefix)));
+        }
+    }
+
+    // Wide characters and marks stay within their columns on the error receipt (UTF-8, counted
+    // in cells) and on the receipt (Latin-1, counted in bytes), and nothing of a name is lost.
+    void wideAndCombiningNamesStayInTheirColumns_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("CJK") << QStringLiteral("\u7279\u88FD\u30C1\u30FC\u30BA\u30D0\u30FC\u30AC\u30FC").repeated(3);
+        QTest::newRow("Hangul") << QStringLiteral("\uCE58\uC988\uBC84\uAC70 ").repeated(5);
+        QTest::newRow("emoji among letters") << QStringLiteral("Burger \U0001F354 Fries \U0001F35F Cola \U0001F964 ").repeated(2);
+        QTest::newRow("wide at every edge") << QStringLiteral("a\u6C49").repeated(30);
+        QTest::newRow("marks") << QStringLiteral("Cafe\u0301 Mu\u0308sli \u1EA0\u0323 ").repeated(4);
+        QTest::newRow("a mark first") << QStringLiteral("\u0301") + QString(40, QLatin1Char('e'));
+        QTest::newRow("fullwidth Latin") << QStringLiteral("\uFF22\uFF55\uFF52\uFF47\uFF45\uFF52 ").repeated(4);
+    }
+    void wideAndCombiningNamesStayInTheirColumns() {
+        QFETCH(QString, name);
+        ReceiptContent content = plainContent();
+        content.lines[0].displayName = name;
+        const QStringList utf8 = nameRows(EscPosDecoder::decode(ReceiptLayout::terminalError(content, CurrentLanguageModel()), EscPosDecoder::Text::Utf8));
+        QVERIFY(utf8.size() > 1);
+        for (qsizetype i = 0; i < utf8.size(); ++i) {
+            QVERIFY2(cellsOf(utf8.at(i)) <= 31, qPrintable(utf8.at(i)));
+            if (i + 1 < utf8.size()) QVERIFY2(cellsOf(utf8.at(i)) >= 30, qPrintable(utf8.at(i)));  // a row is cut only when full
+        }
+        QString joined = utf8.join(QString());
+        if (name.startsWith(QChar(0x0301))) joined.remove(0, 1);  // the no-break space the mark prints over
+        QCOMPARE(joined, name);
+        const QByteArray latin1 = ReceiptLayout::receipt(content, CurrentLanguageModel());
+        const QStringList rows = nameRows(EscPosDecoder::decode(latin1, EscPosDecoder::Text::Latin1));
+        for (const QString& row : rows) QVERIFY2(row.toLatin1().size() <= 31, qPrintable(row));
+        QVERIFY(!rows.join(QString()).isEmpty());
+    }
+
+    // A lone surrogate half in a name prints as U+FFFD on the error receipt, as every other
+    // document of the kiosk writes it, and as "?" where Latin-1 has no such character.
+    void aLoneSurrogateHalfPrintsAsTheReplacementCharacter() {
+        ReceiptContent content = plainContent();
+        content.lines[0].displayName = QStringLiteral("Tea ") + QChar(0xD83C);
+        content.lines[0].selectedOrderTags[0].displayName = QStringLiteral("\u0634\u0627\u064A ") + QChar(0xDF54);
+        const QByteArray utf8 = ReceiptLayout::terminalError(content, CurrentLanguageModel());
+        QVERIFY(utf8.contains("Tea \xEF\xBF\xBD"));
+        QVERIFY(utf8.contains(ReceiptLayout::kArabicPrefix + QByteArray("\xEF\xBF\xBD ")));
+        QVERIFY(!utf8.contains('?'));
+        QVERIFY(ReceiptLayout::receipt(content, CurrentLanguageModel()).contains("Tea ?"));
+    }
 
     // Text from the cloud, the settings and the point of sale never reaches the printer as
     // a command: every control character prints as a blank, and each printout is byte for
@@ -441,9 +621,9 @@ private Q_SLOTS:
         QVERIFY(!bytes.contains("\x1b!8"));
     }
 
-    // Mirroring sees only printable text: a control at the end of an Arabic name is a blank
-    // before the mirrored letters, and the letter after it is not eaten.
-    void anArabicNameWithAControlMirrorsOnlyText() {
+    // The layout sees only printable text: a control at the end of an Arabic name is a blank,
+    // and the letter after it is not eaten.
+    void anArabicNameWithAControlLaysOutOnlyText() {
         ReceiptContent content = plainContent();
         content.lines[0].displayName = QStringLiteral("\u0634\u0627\u064A\x1b@");
         content.lines[0].selectedOrderTags[0].displayName = QStringLiteral("\u062C\u0628\u0646\n\x1d" "V0");
@@ -451,9 +631,9 @@ private Q_SLOTS:
             const auto build = errorReceipt ? &ReceiptLayout::terminalError : &ReceiptLayout::receipt;
             const QByteArray bytes = build(content, CurrentLanguageModel());
             const QStringList lines = EscPosDecoder::decode(bytes, errorReceipt ? EscPosDecoder::Text::Utf8 : EscPosDecoder::Text::Latin1);
-            QCOMPARE(lines.at(11), QStringLiteral("[L] 0:2X | 92:{ar}@ \u064A\u0627\u0634 | 464:12.5"));
-            QCOMPARE(lines.at(13), QStringLiteral("[L] 0: | 92:{ar}0V  \u0646\u0628\u062C *  | 464:"));
-            QVERIFY(bytes.contains(QByteArray(ReceiptLayout::kArabicPrefix) + "@ " + QStringLiteral("\u064A\u0627\u0634").toUtf8()));
+            QCOMPARE(letters(lines.at(11)), letters("[L] 0:2X | 92:{ar}@ " + mirror("\u0634\u0627\u064A") + " | 464:12.5"));
+            QCOMPARE(letters(lines.at(13)), letters("[L] 0: | 92:{ar}V0  " + mirror("\u062C\u0628\u0646") + " *  | 464:"));
+            QVERIFY(bytes.contains(QByteArray(ReceiptLayout::kArabicPrefix) + "@ " + QStringLiteral("\uFEF1\uFE8E\uFEB7").toUtf8()));
             QVERIFY(!bytes.contains("@\x1b"));
             QCOMPARE(bytes.count("\x1dV0"), 1);  // the builder's own cut
         }

@@ -191,6 +191,21 @@ private Q_SLOTS:
         QTest::newRow("dot dot") << "products/.." << "!" << "products";
         QTest::newRow("dot") << "products/." << "!" << "products";
         QTest::newRow("backslash") << "products/..\\..\\startup.bat" << "!" << "products";
+        QTest::newRow("trailing blank") << "products/burger.jpg " << "!" << "products";
+        QTest::newRow("trailing dot") << "products/burger.jpg." << "!" << "products";
+        QTest::newRow("dot dot blank") << "products/.. " << "!" << "products";
+        QTest::newRow("three dots") << "products/..." << "!" << "products";
+        QTest::newRow("drive") << "C:" << "!" << "C:";
+        QTest::newRow("stream") << "products/burger.jpg:hidden" << "!" << "products";
+        QTest::newRow("newline") << "products/burger\n.jpg" << "!" << "products";
+        QTest::newRow("line separator") << "products/burger\u2028.jpg" << "!" << "products";
+        QTest::newRow("reserved character") << "products/burger?.jpg" << "!" << "products";
+        QTest::newRow("device") << "products/CON" << "!" << "products";
+        QTest::newRow("device with an extension") << "products/lpt1.tar.gz" << "!" << "products";
+        QTest::newRow("device with a blank") << "products/aux .png" << "!" << "products";
+        QTest::newRow("no device") << "products/COM10.png" << "COM10.png" << "products";
+        QTest::newRow("a blank inside") << "products/big burger .jpg" << "big burger .jpg" << "products";
+        QTest::newRow("a leading dot") << "products/.hidden.png" << ".hidden.png" << "products";
     }
     void fileNamesFromCloudPaths() {
         QFETCH(QString, path);

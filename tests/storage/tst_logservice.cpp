@@ -1,4 +1,5 @@
 #include "CloudLogsTableDouble.h"
+#include "FullDisk.h"
 #include "LogCollectorDouble.h"
 #include "InMemorySecureStorage.h"
 #include "TestWorld.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTest>
 #include <ctime>
@@ -168,17 +170,19 @@ private Q_SLOTS:
             {"nested", {{"access_token", "at-one"}, {"list", Json::array({Json{{"refresh_token", "rt-one"}, {"keep", 1}}})}}},
             {"paymentType", {{"name", "Dojo"}, {"customData", {{"Address", "https://dojo.test"}, {"Token", "dojo-key-one"}}}}},
             {"paymentTypes", Json::array({Json{{"customData", "{\"Token\":\"dojo-key-two\",\"TerminalID\":\"T1\"}"}}})},
-            {"body", "{\"kioskPassword\":\"kp-one\",\"pin\":\"1\"}"}};
+            {"body", "{\"kioskPassword\":\"kp-one\",\"pin\":\"1\"}"},
+            {"cutBody", "{\"password\":\"pw-four\",\"pin\":"}};
         LogModel event{QStringLiteral("Secret Step"), QStringLiteral("{\"password\":\"pw-three\",\"user\":\"u\"}"), request,
                        QStringLiteral("{\"access_token\":\"at-two\",\"refresh_token\":\"rt-two\",\"expires_in\":3600}"),
-                       QStringLiteral("failed")};
+                       QStringLiteral("failed: {\"access_token\":\"at-three\"")};
         send(event);
 
         QCOMPARE(m_collector->events.size(), 1);
         QCOMPARE(m_cloud->rows.size(), 1);
         QByteArray everything;
         for (const HttpRequest& r : m_collector->requests() + m_cloud->requests()) everything += r.body;
-        for (const char* secret : {"pw-one", "pw-two", "pw-three", "at-one", "at-two", "rt-one", "rt-two", "dojo-key-one", "dojo-key-two", "kp-one"})
+        for (const char* secret : {"pw-one", "pw-two", "pw-three", "pw-four", "at-one", "at-two", "at-three", "rt-one", "rt-two", "dojo-key-one",
+                                   "dojo-key-two", "kp-one"})
             QVERIFY2(!everything.contains(secret), secret);
         // Everything else stays.
         const Json sent = Json::parse(m_collector->events.first().toStdString());
@@ -318,18 +322,83 @@ private Q_SLOTS:
         QCOMPARE(stages, (QStringList{QStringLiteral("Charge"), QStringLiteral("Plain 2"), QStringLiteral("Plain 3")}));
     }
 
-    void anUnreadableOutboxIsPutAsideAndLogsGoOn() {
+    void anUnreadableOutboxIsKeptAsideToldAndLogsGoOn() {
         const QString file = m_log->outboxPath;
         QDir().mkpath(QFileInfo(file).absolutePath());
         QFile broken(file);
         QVERIFY(broken.open(QIODevice::WriteOnly));
         broken.write("{\"version\":1,\"events\":[{\"seq\":1,");
         broken.close();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("was not kept whole")));
         restart(std::chrono::milliseconds(50));
         send(LogModel{QStringLiteral("Plain")});
-        QCOMPARE(m_collector->events.size(), 1);
-        QCOMPARE(m_log->waiting(), 0);
-        QVERIFY(QFile::exists(file + QStringLiteral(".unreadable")));
+        QTRY_COMPARE(m_collector->events.size(), 2);
+        QCOMPARE(m_collector->eventsWithStage(QStringLiteral("Plain")).size(), 1);
+        QCOMPARE(m_collector->eventsWithStage(CollectorLogService::outboxStage).size(), 1);
+        QTRY_COMPARE(m_log->waiting(), 0);
+        QVERIFY(QFile::exists(file + QStringLiteral(".put-aside")));
+    }
+
+    // The old fault: one damaged event made the whole file unreadable, a charge recorded before
+    // it included. Now the events before it are sent, and what was put aside is told, as an
+    // error (a row in the Logs table too), since the event cut off may have recorded a charge.
+    void anOutboxCutInsideItsThirdEventSendsTheFirstTwoAndTellsWhatWasPutAside() {
+        const QString file = m_log->outboxPath;
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile fixture(QStringLiteral(KIOSK_TEST_FIXTURES "/outbox/cut-in-third-event.json"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        const QByteArray original = fixture.readAll();
+        QFile outbox(file);
+        QVERIFY(outbox.open(QIODevice::WriteOnly));
+        outbox.write(original);
+        outbox.close();
+        QVERIFY(waitForTask(prefs().setMasterUserId(42)));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("was not kept whole")));
+        restart(std::chrono::milliseconds(50));
+        QTRY_COMPARE(m_collector->events.size(), 3);
+        QTRY_COMPARE(m_log->waiting(), 0);
+        QStringList stages;
+        for (const QByteArray& e : m_collector->events) stages << QString::fromStdString(Json::parse(e.toStdString())["Stage"].get<std::string>());
+        // The report may concern a charge, so it waits in the outbox, after what was there.
+        QCOMPARE(stages, (QStringList{QStringLiteral("Sync Basket To Api"), QStringLiteral("Paid Order Not Sent"), CollectorLogService::outboxStage}));
+
+        const Json told = Json::parse(m_collector->eventsWithStage(CollectorLogService::outboxStage).first().toStdString());
+        QCOMPARE(told["@l"].get<std::string>(), std::string("Error"));
+        const QString text = QString::fromStdString(told["@x"].get<std::string>());
+        for (const QString& part : {file, QStringLiteral("2 events kept"), QStringLiteral("1 put aside"),
+                                    QStringLiteral("event 3 (it is cut short, it may record a card charge)"), file + QStringLiteral(".put-aside")})
+            QVERIFY2(text.contains(part), qPrintable(text));
+        QCOMPARE(m_cloud->rows.size(), 1);
+        QVERIFY(QString::fromStdString(m_cloud->rows.first()["log"].get<std::string>()).contains(CollectorLogService::outboxStage));
+        QCOMPARE(m_cloud->rows.first()["masterUserId"].get<int>(), 42);
+
+        QFile aside(file + QStringLiteral(".put-aside"));
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), original);
+    }
+
+    // The outbox on a full disk: the event waits in memory, and the kiosk's log says why the
+    // file could not take it, as soon as the collector answers.
+    void aFullDiskIsToldOnceTheCollectorAnswers() {
+        FullDisk disk;
+        if (!disk.isReady()) QSKIP(qPrintable(QStringLiteral("no small file system here: ") + disk.whyNot()));
+        m_log->outboxPath = disk.filePath(QStringLiteral("log-outbox.json"));
+        disk.fill();
+        m_collector->script(LogCollectorDouble::path, HttpReply::text("unavailable", 503));
+        send(LogModel{QStringLiteral("While Full")});
+        QCOMPARE(m_log->waiting(), 1);
+        QVERIFY(!QFile::exists(m_log->outboxPath));
+
+        m_collector->clearScripts();
+        disk.freeRoom();
+        send(LogModel{QStringLiteral("After")});
+        QTRY_COMPARE(m_collector->eventsWithStage(CollectorLogService::outboxStage).size(), 1);
+        const Json told = Json::parse(m_collector->eventsWithStage(CollectorLogService::outboxStage).first().toStdString());
+        const QString text = QString::fromStdString(told["@x"].get<std::string>());
+        QVERIFY2(text.contains(QLatin1String("no space left on the disk")) && text.contains(m_log->outboxPath), qPrintable(text));
+        QTRY_COMPARE(m_collector->eventsWithStage(QStringLiteral("While Full")).size(), 1);
+        QTRY_COMPARE(m_log->waiting(), 0);
     }
 
     void nothingIsSentBeforeThePreferencesAreLoaded() {
@@ -361,18 +430,42 @@ private Q_SLOTS:
         QCOMPARE(ClefEvent::timestamp(at(micros)), text);
     }
 
-    void textsAreStrippedOnlyWhenTheyHoldJson_data() {
+    void textsLoseTheirSecretsWholeJsonOrNot_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("stripped");
         QTest::newRow("plain text") << QStringLiteral("password reset failed") << QStringLiteral("password reset failed");
         QTest::newRow("broken JSON") << QStringLiteral("{\"password\":") << QStringLiteral("{\"password\":");
+        QTest::newRow("cut short") << QStringLiteral("{\"password\":\"s3cret\",\"user\":\"a\"")
+                              << QStringLiteral("{\"password\":\"(removed)\",\"user\":\"a\"");
+        QTest::newRow("cut inside the secret") << QStringLiteral("{\"user\":\"a\",\"password\":\"s3cr")
+                              << QStringLiteral("{\"user\":\"a\",\"password\":\"(removed)\"");
+        QTest::newRow("trailing garbage") << QStringLiteral("{\"access_token\":\"tok1\"}x")
+                              << QStringLiteral("{\"access_token\":\"(removed)\"}x");
+        QTest::newRow("words around it") << QStringLiteral("Login failed: {\"refresh_token\":\"rt1\",\"code\":7} (retry)")
+                              << QStringLiteral("Login failed: {\"refresh_token\":\"(removed)\",\"code\":7} (retry)");
+        QTest::newRow("a bare word as the value") << QStringLiteral("{\"Password\" : hunter2,\"a\":1")
+                              << QStringLiteral("{\"Password\" : \"(removed)\",\"a\":1");
+        QTest::newRow("an object as the value, cut") << QStringLiteral("{\"access_token\":{\"v\":\"x\"")
+                              << QStringLiteral("{\"access_token\":\"(removed)\"");
+        QTest::newRow("a name spelt with escapes") << QStringLiteral("{\"p\\u0061ssword\":\"s3cret\"")
+                              << QStringLiteral("{\"p\\u0061ssword\":\"(removed)\"");
+        QTest::newRow("JSON within a cut text") << QStringLiteral("{\"body\":\"{\\\"kioskPassword\\\":\\\"kp\\\"}\",\"more\":")
+                              << QStringLiteral("{\"body\":\"{}\",\"more\":");
+        QTest::newRow("cut JSON within a cut text") << QStringLiteral("{\"body\":\"{\\\"kioskPassword\\\":\\\"kp1")
+                              << QStringLiteral("{\"body\":\"{\\\"kioskPassword\\\":\\\"(removed)\\\"\"");
+        QTest::newRow("a token in a cut text") << QStringLiteral("{\"Token\":\"k1\"} and more")
+                              << QStringLiteral("{\"Token\":\"(removed)\"} and more");
+        QTest::newRow("JSON but for a raw control character") << QStringLiteral("{\"password\":\"s3\tcret\",\"a\":1}")
+                                                              << QStringLiteral("{\"a\":1}");
+        QTest::newRow("quotes out of step are left out") << QStringLiteral("{\"a\":\"x, \"password\":\"s\"}")
+                              << QStringLiteral("(a text of 24 characters that may hold a secret, left out)");
         QTest::newRow("nothing secret keeps its spacing") << QStringLiteral("{ \"a\": 1 }") << QStringLiteral("{ \"a\": 1 }");
         QTest::newRow("list of objects") << QStringLiteral("[{\"refresh_token\":\"x\",\"b\":2}]") << QStringLiteral("[{\"b\":2}]");
         QTest::newRow("a token outside custom data stays") << QStringLiteral("{\"Token\":\"path\"}") << QStringLiteral("{\"Token\":\"path\"}");
         QTest::newRow("custom data row") << QStringLiteral("{\"custom_data\":{\"Token\":\"k\",\"Currency\":\"EUR\"}}")
                                          << QStringLiteral("{\"custom_data\":{\"Currency\":\"EUR\"}}");
     }
-    void textsAreStrippedOnlyWhenTheyHoldJson() {
+    void textsLoseTheirSecretsWholeJsonOrNot() {
         QFETCH(QString, text);
         QFETCH(QString, stripped);
         QCOMPARE(LogRedaction::strip(text), stripped);

@@ -1,5 +1,7 @@
 #include "TestMain.h"
 
+#include "core/Detached.h"
+
 #include <QGuiApplication>
 #include <QNetworkReply>
 #include <QTest>
@@ -37,9 +39,15 @@ int main(int argc, char* argv[]) {
     }
     // A request still under way when the application goes leaves Qt's HTTP thread with work it
     // never frees, which the leak check reports: let the last ones end first (fire-and-forget
-    // requests such as the hub's abort delete themselves when they finish).
+    // requests such as the hub's abort delete themselves when they finish). Tasks that nobody
+    // waits for (a warm-up, a wait on a window that has gone) end here too, and what was left to
+    // be deleted later is deleted, so a class run alone ends as clean as one run among others.
     if (!QTest::qWaitFor([&app] { return app.findChildren<QNetworkReply*>().isEmpty(); }, 5000))
         qWarning("A request was still under way when the tests ended");
+    if (!QTest::qWaitFor([] { return detachedTasksRunning() == 0; }, 5000))
+        qWarning("A detached task was still under way when the tests ended");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
     if (ran == 0) {
         qWarning("No test class of this area is named %s", qPrintable(only.join(QLatin1Char(','))));
         return 1;

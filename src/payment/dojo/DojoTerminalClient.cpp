@@ -18,6 +18,7 @@
 #include "state/TransactionStatus.h"
 #include "util/AppError.h"
 #include "core/Detached.h"
+#include "util/Utf8Text.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -208,7 +209,7 @@ QCoro::Task<std::optional<bool>> DojoTerminalClient::startPayment(double amount)
         sale["transactionType"] = "SALE";
         sale["amount"] = minorUnits(amount);
         sale["amountCashback"] = 0;
-        sale["currency"] = currency.toStdString();
+        sale["currency"] = Utf8Text::string(currency);
         sale["cardholderNotPresent"] = false;
         const QByteArray body = JsonRead::dump(sale).toUtf8();
         saleSent = true;

@@ -6,10 +6,11 @@
 #include "util/SaleAmount.h"
 #include "state/BasketProvider.h"
 #include "state/Converter.h"
+#include "util/Utf8Text.h"
 
 namespace {
 
-std::string folded(const QString& text) { return GVariables::converter().convertUtf8ToLatin1(text).toStdString(); }
+std::string folded(const QString& text) { return Utf8Text::string(GVariables::converter().convertUtf8ToLatin1(text)); }
 
 // The frame characters never appear inside the JSON: a name like "Wow!" must not end the
 // frame early. They only occur inside strings, where the \u form reads back the same.
