@@ -1,5 +1,6 @@
 #include "backend/TicketValues.h"
 
+#include "core/CardOutcome.h"
 #include "models/DeviceInfoModel.h"
 #include "models/PaymentTypes.h"
 #include "models/ProductModel.h"

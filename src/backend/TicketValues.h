@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/CardOutcome.h"
-
 #include <QString>
 #include <optional>
 #include <vector>
@@ -9,6 +7,7 @@
 struct ProductModel;
 struct DeviceInfoModel;
 struct PaymentTypes;
+struct CardData;
 
 // One chosen order tag of a basket line as the ticket documents write it.
 struct TicketOrderTag {

@@ -1,5 +1,6 @@
 #include "payment/ccv/CCVCardServiceResponse.h"
 
+#include "core/CardOutcome.h"
 #include "payment/ccv/CcvRecordJson.h"
 #include "util/RecordText.h"
 

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "core/CardOutcome.h"
 #include "util/JsonRead.h"
 
 #include <QString>
 #include <optional>
+
+struct CardData;
 
 // The terminal's answer to a card service request (card payment, repeat last message, ticket
 // reprint, abort) and its parts. Plain records: every member is optional.
