@@ -6,6 +6,11 @@
 #include "core/LogService.h"
 #include "core/NavigationService.h"
 #include "state/SettingProvider.h"
+#include "models/PaymentTypes.h"
+#include "payment/ccv/CCVPaymentService.h"
+#include "payment/dojo/DojoPaymentService.h"
+#include "payment/ingenico/IngenicoPaymentService.h"
+#include "payment/worldline/WorldLineTimPaymentService.h"
 #include "core/Detached.h"
 #include "util/AppError.h"
 
@@ -44,6 +49,22 @@ private Q_SLOTS:
         QVERIFY(!GVariables::exists<SettingProvider>());
         providers.at(3).lookup();
         QVERIFY(GVariables::exists<SettingProvider>());
+    }
+
+    // Each card kind is served by the registry's client of that kind; cash by none.
+    void eachCardKindHasItsOwnTerminal() {
+        TestWorld world;
+        world.withLog();
+        PaymentTypes dojo;
+        dojo.paymentKind = PaymentTypeEnum::dojo;
+        dojo.customData = Json{{"Address", "http://127.0.0.1:9"}, {"Token", "key"}};
+        GVariables::settingProvider().setPaymentType(dojo);
+        QCOMPARE(GVariables::cardTerminal(PaymentTypeEnum::ccv), static_cast<CardTerminal*>(&GVariables::ccvPaymentService()));
+        QCOMPARE(GVariables::cardTerminal(PaymentTypeEnum::dojo), static_cast<CardTerminal*>(&GVariables::dojoPaymentService()));
+        QCOMPARE(GVariables::cardTerminal(PaymentTypeEnum::worldlineTim),
+                 static_cast<CardTerminal*>(&GVariables::worldLineTimPaymentService()));
+        QCOMPARE(GVariables::cardTerminal(PaymentTypeEnum::ingenico), static_cast<CardTerminal*>(&GVariables::ingenicoPaymentService()));
+        QCOMPARE(GVariables::cardTerminal(PaymentTypeEnum::cash), nullptr);
     }
 
     void aDetachedFailureIsLoggedUnderItsStage() {

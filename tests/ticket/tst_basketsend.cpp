@@ -480,6 +480,61 @@ private Q_SLOTS:
         QCOMPARE(f.log->eventsWithStage(QStringLiteral("Sync Basket")).size(), 1);
     }
 
+    // The order is fixed when Pay is accepted: what changes in the basket and the choices
+    // while the card sale runs reaches neither the ticket, nor the receipt, nor the record of
+    // a charged order the point of sale did not close.
+    void theTicketReceiptAndRecordCarryTheOrderAsPayAcceptedIt_data() {
+        QTest::addColumn<bool>("closeRefused");
+        QTest::newRow("ticket closed") << false;
+        QTest::newRow("close refused") << true;
+    }
+    void theTicketReceiptAndRecordCarryTheOrderAsPayAcceptedIt() {
+        QFETCH(bool, closeRefused);
+        SendWorld f;
+        f.installClients();
+        if (closeRefused)
+            f.server.setFieldAnswer(QStringLiteral("closeTerminalTicket"), Json{{"errors", Json::array({Json{{"message", "Ticket is locked"}}})}});
+        f.choosePayment(PaymentTypeEnum::dojo);
+        f.addLine(TicketFixture::burger(), 1);
+        f.openLoading();
+        // As the progress dialog closes, the basket and the choices change under the sale.
+        f.dialogs->afterClose = [&f] {
+            ProductModel water = TicketFixture::cola();
+            water.id = 3;
+            water.velmoName = QStringLiteral("Water");
+            water.displayName = QStringLiteral("Water");
+            f.addLine(water, 4);
+            GVariables::settingProvider().setDeliveryType(QStringLiteral("Take Away"));
+            f.choosePayment(PaymentTypeEnum::cash);
+        };
+
+        const QString failure = failureOf(f.terminal().syncBasket());
+
+        QCOMPARE(failure.isEmpty(), !closeRefused);
+        const QStringList added = f.documentsWith(QStringLiteral("addOrderToTerminalTicket"));
+        QCOMPARE(added.size(), 1);
+        QVERIFY2(added.first().contains(QLatin1String("productName:\"Burger\"")), qPrintable(added.first()));
+        const QString marked = f.documentsWith(QStringLiteral("updateTerminalTicket")).value(0);
+        QVERIFY2(marked.contains(QLatin1String("{tagName:\"PaymentType\", tag:\"Card\"}, {tagName:\"DeliveryType\", tag:\"Dine In\"}")),
+                 qPrintable(marked));
+        const QStringList pays = f.documentsWith(QStringLiteral("payTerminalTicket"));
+        QCOMPARE(pays.size(), 1);
+        QVERIFY2(pays.first().contains(QLatin1String("paymentTypeName:\"Dojo\"")), qPrintable(pays.first()));
+        QTRY_COMPARE(f.printer.jobs().size(), 1);
+        const QString receipt = f.printedJob(0).join(QLatin1Char('\n'));
+        QVERIFY2(receipt.contains(QLatin1String("Big Burger")) && !receipt.contains(QLatin1String("Water")), qPrintable(receipt));
+        const QList<LogModel> lost = f.log->eventsWithStage(QStringLiteral("Paid Order Not Sent"));
+        QCOMPARE(lost.size(), closeRefused ? 1 : 0);
+        if (closeRefused) {
+            const Json order = *lost.first().request;
+            QCOMPARE(order["lines"].size(), size_t(1));
+            QVERIFY(order["lines"][0]["product"] == Json("Burger"));
+            QVERIFY(order["paymentType"] == Json("Dojo"));
+            QVERIFY(order["deliveryType"] == Json("Dine In"));
+            QVERIFY(order["total"] == Json(9.5));
+        }
+    }
+
     // The record of a charged order that did not reach the point of sale carries the total
     // the customer saw, not the binary noise of a sum of prices.
     void thePaidOrderRecordCarriesTheShownTotal() {
