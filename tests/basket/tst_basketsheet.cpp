@@ -197,6 +197,7 @@ private Q_SLOTS:
         QVERIFY(f.item(QStringLiteral("basketPortrait")));
 
         // A tap above the sheet closes it.
+        QVERIFY(waitForSettledScreen());
         QTest::mouseClick(f.window, Qt::LeftButton, {}, QPoint(500, 100));
         QTRY_VERIFY(!f.sheetOpen());
         QVERIFY(f.open.back().isReady());
@@ -219,6 +220,7 @@ private Q_SLOTS:
         f.openSheet();
         QQuickItem* title = f.item(QStringLiteral("basketTitle"));
         QPoint at = title->mapToScene(QPointF(title->width() / 2, title->height() / 2)).toPoint();
+        QVERIFY(waitForSettledScreen());
         QTest::mousePress(f.window, Qt::LeftButton, {}, at);
         for (int i = 0; i < 20; ++i) {
             at.ry() += 20;
