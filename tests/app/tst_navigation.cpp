@@ -299,9 +299,9 @@ private Q_SLOTS:
         nav.settleGuardMs = 0;
         RouteHandle* main = nav.open(page(QStringLiteral("main")));
         main->markShown();
-        RouteSpec spec = dialog(QStringLiteral("over"), false);
-        spec.seeThrough = seeThrough;
-        RouteHandle* over = nav.open(spec);
+        RouteSpec routeSpec = dialog(QStringLiteral("over"), false);
+        routeSpec.seeThrough = seeThrough;
+        RouteHandle* over = nav.open(routeSpec);
         over->markShown();
         RouteHandle* top = over;
         RouteHandle* closing = over;
