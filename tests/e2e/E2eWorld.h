@@ -119,6 +119,18 @@ struct E2eWorld {
         if (RouteHandle* top = KioskRig::topRoute())
             if (auto* detail = top->findChild<ProductDetailDialogModel*>()) detail->confirmationMs = 50;
     }
+    // From the menu: the Classic Burger's detail dialog, the burger made a meal (12.40), cooked
+    // medium, with bacon (1.20) and mayonnaise; Add not pressed yet.
+    bool burgerMealChosen() {
+        if (!kiosk.chooseCategory(QStringLiteral("Burgers")) || !kiosk.tapProduct(QStringLiteral("Classic Burger")) ||
+            !kiosk.waitFor(QStringLiteral("productDetailDialog")))
+            return false;
+        shortenScreenWaits();
+        return kiosk.tapShowing(QStringLiteral("portionTile"), QStringLiteral("portionName"), QStringLiteral("Meal")) &&
+               kiosk.chooseTag(0, 0) &&  // Cooked: Medium
+               kiosk.chooseTag(1, 1) &&  // Extras: Bacon
+               kiosk.chooseTag(2, 1);    // Sauce: Mayonnaise
+    }
     void shortenDojoPolls() { static_cast<DojoTerminalClient&>(GVariables::dojoPaymentService()).pollInterval = std::chrono::milliseconds(20); }
 
     // What the peers had seen when the current customer came, so that what follows is theirs.
