@@ -31,6 +31,12 @@
 #include <QTest>
 #include <optional>
 
+// The demo menu's dishes the whole-kiosk cases order.
+namespace DemoDishes {
+inline const QString burger = QStringLiteral("Classic Burger");
+inline const QString rings = QStringLiteral("Onion Rings");
+}  // namespace DemoDishes
+
 // One kiosk's world from its first start: the demo restaurant's peers (the cloud account with
 // its media, the message server with its hub and an open work period, the log collector, the
 // card bridge and the network receipt printer), plus a CCV terminal, the Dojo terminal service

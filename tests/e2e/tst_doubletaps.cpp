@@ -42,8 +42,8 @@ protected:
         if (!(step)) QFAIL(w.kiosk.why()); \
     } while (false)
 
-const QString burger = QStringLiteral("Classic Burger");
-const QString rings = QStringLiteral("Onion Rings");
+using DemoDishes::burger;
+using DemoDishes::rings;
 
 // Where the two presses of a double tap fall.
 enum class Target {
@@ -344,3 +344,5 @@ private:
 
 KIOSK_TEST(DoubleTapTest)
 #include "tst_doubletaps.moc"
+// Compiled in one batch with the area's other files, which define steps of their own.
+#undef STEP

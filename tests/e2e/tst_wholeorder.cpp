@@ -39,8 +39,8 @@ QString labelOf(Kind kind) {
         if (!(step)) QFAIL(w.kiosk.why()); \
     } while (false)
 
-const QString burger = QStringLiteral("Classic Burger");
-const QString rings = QStringLiteral("Onion Rings");
+using DemoDishes::burger;
+using DemoDishes::rings;
 const QString water = QStringLiteral("Sparkling Water");
 const double total = 21.6;
 
@@ -446,3 +446,5 @@ private:
 
 KIOSK_TEST(WholeOrderTest)
 #include "tst_wholeorder.moc"
+// Compiled in one batch with the area's other files, which define steps of their own.
+#undef STEP
