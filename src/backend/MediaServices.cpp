@@ -200,11 +200,7 @@ void MediaServices::showDownloadProgress(qint64 totalBytes, const QString& kind)
     settings.setDownloadTotalMediaLength(QString::number(count));
     if (totalBytes != 0 && settings.receivedValue() <= count) {
         settings.addReceivedValue();
-        if (settings.receivedValue() == endMark) {
-            settings.writeReceivedValue(0);
-            settings.writeDownloadTotalMediaLength(QString());
-            settings.writeMediaDownloading(false);
-        }
+        if (settings.receivedValue() == endMark) settings.clearMediaProgress();
     } else {
         settings.writeReceivedValue(0);
         settings.writeDownloadTotalMediaLength(QString());

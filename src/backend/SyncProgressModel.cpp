@@ -19,11 +19,13 @@ SyncProgressModel::SyncProgressModel(QObject* parent) : QObject(parent) {
 
 void SyncProgressModel::update(Input input) {
     m_pending = std::move(input);
-    if (!m_interval.isActive()) showPending();
+    if (!m_anyShown) showPending();
+    else if (!m_interval.isActive()) m_interval.start(0);
 }
 
 void SyncProgressModel::showPending() {
-    if (m_pending == m_in) return;
+    if (m_anyShown && m_pending == m_in) return;
+    m_anyShown = true;
     m_in = m_pending;
     Q_EMIT changed();
     m_interval.start(intervalMs);

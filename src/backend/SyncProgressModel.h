@@ -43,7 +43,9 @@ public:
     // What the dialog shows follows the newest input, at most once per intervalMs: the
     // settings state notifies for every counter it touches, thousands of times in a large
     // synchronisation, and each change shown redraws the whole window. An input equal to what
-    // is shown changes nothing; the newest one is shown once the interval has passed.
+    // is shown changes nothing; the newest one is shown once the interval has passed. The
+    // first input is shown at once; a later one once the event that made it has ended, as a
+    // step is told in two notifications (its number, then its text) and shows whole.
     void update(Input input);
     int intervalMs = 500;
 
@@ -62,5 +64,6 @@ private:
 
     Input m_in;       // shown
     Input m_pending;  // the newest input
+    bool m_anyShown = false;
     QTimer m_interval;
 };

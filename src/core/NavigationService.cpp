@@ -38,6 +38,7 @@ RouteHandle* NavigationService::open(RouteSpec routeSpec) {
     }
     auto* route = new RouteHandle(std::move(routeSpec), this);
     route->setTakesPrepared(takes);
+    route->setGuardMs(settleGuardMs);
     connect(route, &RouteHandle::closeRequested, this, [this, route](const QVariant& result) { closeRoute(route, result); });
     m_routes.append(route);
     Q_EMIT depthChanged();
@@ -83,7 +84,10 @@ RouteHandle* NavigationService::top() const {
 void NavigationService::closeRoute(RouteHandle* route, const QVariant& result) {
     // A route already taken off the stack ends as it was removed, whoever closes it meanwhile.
     if (route->isClosed() || !m_routes.routes().contains(route)) return;
+    const bool wasTop = route == top();
     m_routes.remove(route);
+    // The route below comes back into sight: a press begun on the closing one is not its own.
+    if (RouteHandle* below = top(); wasTop && below && !route->routeSpec().seeThrough) below->unsettle();
     Q_EMIT depthChanged();
     finishRoute(route, result);
 }

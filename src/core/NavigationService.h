@@ -38,6 +38,11 @@ public:
     // The page made ahead and not taken yet.
     const std::optional<RouteSpec>& prepared() const { return m_prepared; }
 
+    // How long a route takes no press after its screen was drawn (RouteHandle::settled): the
+    // second press of a hurried double tap comes 100 to 200 ms after the first.
+    static constexpr int defaultSettleGuardMs = 300;
+    int settleGuardMs = defaultSettleGuardMs;
+
     RouteHandle* top() const;
     // Whether a route of this screen is on the stack.
     bool holds(const QUrl& source) const;

@@ -1,13 +1,38 @@
 #include "core/RouteHandle.h"
 
 
-RouteHandle::RouteHandle(RouteSpec routeSpec, QObject* parent) : QObject(parent), m_spec(std::move(routeSpec)) {}
+RouteHandle::RouteHandle(RouteSpec routeSpec, QObject* parent) : QObject(parent), m_spec(std::move(routeSpec)) {
+    m_guard.setSingleShot(true);
+    connect(&m_guard, &QTimer::timeout, this, &RouteHandle::settlingChanged);
+}
 
 RouteHandle::~RouteHandle() { abandon(); }
 
 void RouteHandle::setProperty(const QString& name, const QVariant& value) {
     m_spec.properties.insert(name, value);
     Q_EMIT propertiesChanged();
+}
+
+void RouteHandle::markShown() {
+    if (m_shown || m_closed) return;
+    m_shown = true;
+    // Counted from the frame that showed it: a press queued while the kiosk was busy drawing
+    // arrives within the guard, however long the drawing took.
+    if (m_guardMs > 0) m_guard.start(m_guardMs);
+    Q_EMIT settlingChanged();
+}
+
+void RouteHandle::setEntering(bool entering) {
+    if (m_entering == entering) return;
+    m_entering = entering;
+    Q_EMIT settlingChanged();
+}
+
+void RouteHandle::unsettle() {
+    if (!m_shown || m_closed) return;
+    m_shown = false;
+    m_guard.stop();
+    Q_EMIT settlingChanged();
 }
 
 void RouteHandle::close(const QVariant& result) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 #include <QUrl>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -24,10 +25,19 @@ struct RouteSpec {
     QVariantMap properties;
     RouteKind kind = RouteKind::Page;
     bool dismissible = false;  // a tap outside closes it (dialogs and sheets)
+    // What lies under it stays in sight, neither hidden nor dimmed (a passing confirmation):
+    // when it closes, the route below is no new sight and takes presses at once.
+    bool seeThrough = false;
 };
 
 // One route on the page stack. Its screen reaches it as `routeHandle`: buttons call
 // close(result) or trigger(action); a flow closes only the route it opened.
+//
+// A route takes presses only once it is settled: its screen has been drawn, its entrance (a
+// rise or a fade, which the screen reports as `entering`) has ended, and a short guard has run
+// since it was drawn. A press that began before counts for nothing (the route host drops it):
+// it was meant for what lay there before, as the second tap of a hurried double tap is. A
+// route that comes back on top when the ones over it close settles again the same way.
 class RouteHandle : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -37,6 +47,9 @@ class RouteHandle : public QObject {
     Q_PROPERTY(bool dismissible READ dismissible CONSTANT)
     Q_PROPERTY(int kind READ kindValue CONSTANT)
     Q_PROPERTY(bool takesPrepared READ takesPrepared CONSTANT)
+    Q_PROPERTY(bool shown READ shown NOTIFY settlingChanged)
+    Q_PROPERTY(bool entering READ entering WRITE setEntering NOTIFY settlingChanged)
+    Q_PROPERTY(bool settled READ settled NOTIFY settlingChanged)
 
 public:
     RouteHandle(RouteSpec routeSpec, QObject* parent = nullptr);
@@ -53,6 +66,21 @@ public:
     bool takesPrepared() const { return m_takesPrepared; }
     void setTakesPrepared(bool takes) { m_takesPrepared = takes; }
     QVariant result() const { return m_result; }
+
+    // Whether its screen has been drawn since it was opened or last came back on top.
+    bool shown() const { return m_shown; }
+    bool entering() const { return m_entering; }
+    // Whether a press that begins now counts for its screen.
+    bool settled() const { return m_shown && !m_entering && !m_guard.isActive(); }
+    // The guard after the screen is drawn; the stack gives each route its own.
+    int guardMs() const { return m_guardMs; }
+    void setGuardMs(int ms) { m_guardMs = ms; }
+    // Told by the route host on the first frame that shows the screen: the guard starts.
+    void markShown();
+    // Told by the screen while its entrance runs.
+    void setEntering(bool entering);
+    // The route is about to be seen anew (it comes back on top): it settles again once drawn.
+    void unsettle();
 
     // Updates a property the screen binds to (for example a progress value).
     void setProperty(const QString& name, const QVariant& value);
@@ -78,6 +106,7 @@ Q_SIGNALS:
     void triggered(const QString& action);
     void finished(const QVariant& result);
     void propertiesChanged();
+    void settlingChanged();
 
 private:
     struct ClosedAwaiter {
@@ -96,5 +125,9 @@ private:
     bool m_closed = false;
     bool m_abandoned = false;
     bool m_takesPrepared = false;
+    bool m_shown = false;
+    bool m_entering = false;
+    int m_guardMs = 0;
+    QTimer m_guard;
     QVariant m_result;
 };

@@ -117,6 +117,12 @@ public:
     void writeReceivedValue(int value) { m_receivedValue = value; }
     void writeDownloadTotalMediaLength(std::optional<QString> text) { m_downloadTotalMediaLength = std::move(text); }
     void writeMediaDownloading(bool value) { m_mediaDownloading = value; }
+    // No media download counted: none received, no total, not downloading.
+    void clearMediaProgress() {
+        m_receivedValue = 0;
+        m_downloadTotalMediaLength = QString();
+        m_mediaDownloading = false;
+    }
     void notify() { Q_EMIT changed(); }
 
     // The size of the application bar: unbounded width; the theme's banner height when set,

@@ -169,19 +169,24 @@ QCoro::Task<void> DialogService::showOrderDoneDialog() {
                                                false));
     QTimer timer;
     timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, route, [route] {
-        // Closes its own route, never a page opened over it meanwhile.
-        route->close();
-        detached(NewCustomer::prepare(false), QStringLiteral("Prepare For New Customer"));
-    });
+    QObject::connect(&timer, &QTimer::timeout, route, [route] { endOrderDone(route); });
     timer.start(orderDoneMs);
     co_await route->closed();
     GVariables::settingProvider().notify();
 }
 
+void DialogService::endOrderDone(RouteHandle* route) {
+    // Closes its own route, never a page opened over it meanwhile.
+    route->close();
+    detached(NewCustomer::prepare(false), QStringLiteral("Prepare For New Customer"));
+}
+
 RouteSpec DialogService::addedToBasketRoute() {
-    return dialogRoute(QStringLiteral("dialogs/AddedToBasketDialog.qml"),
-                       {{QStringLiteral("message"), texts().addedToBasket}, {QStringLiteral("transparentBarrier"), true}}, false);
+    RouteSpec routeSpec = dialogRoute(QStringLiteral("dialogs/AddedToBasketDialog.qml"),
+                                      {{QStringLiteral("message"), texts().addedToBasket}, {QStringLiteral("transparentBarrier"), true}}, false);
+    // The menu stays in sight under the check mark: once it goes, the next product counts at once.
+    routeSpec.seeThrough = true;
+    return routeSpec;
 }
 
 RouteHandle* DialogService::orderDoneDialog() { return openRoute(addedToBasketRoute()); }

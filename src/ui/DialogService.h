@@ -81,6 +81,8 @@ public:
     QCoro::Task<bool> showStartUpError(QString message);
     // The order-done dialog: closes itself after orderDoneMs and prepares for the next customer.
     QCoro::Task<void> showOrderDoneDialog() override;
+    // The order-done dialog's time is up: it closes, and the next customer is prepared for.
+    static void endOrderDone(RouteHandle* route);
     // The added-to-basket confirmation; the caller closes it (returned at once).
     RouteHandle* orderDoneDialog();
     // What that confirmation shows, in the current language.

@@ -246,9 +246,12 @@ QCoro::Task<void> SettingsViewModel::checkValidate(bool withMedia) {
     SettingProvider& settings = GVariables::settingProvider();
     NavigationService& navigator = GVariables::navigator();
 
+    // The dialog's first sight is this download's first step: the progress of the last one
+    // (its last step, its media counters) is not this one's.
+    settings.clearMediaProgress();
+    setStep(settings, 1, texts().gettingCredentials);
     detached(GVariables::dialogService().showLoadingDialogWithHint(), QStringLiteral("Loading Dialog"));
     const QPointer<RouteHandle> progress = navigator.top();
-    setStep(settings, 1, texts().gettingCredentials);
 
     std::optional<AccountSnapshot> before;
     bool delivered = false;

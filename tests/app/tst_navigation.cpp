@@ -242,6 +242,98 @@ private Q_SLOTS:
         QCOMPARE(preparing.size(), 2);
         QCOMPARE(nav.prepared()->source, QUrl(QStringLiteral("qrc:/settings")));
     }
+
+    // A route takes presses once its screen has been drawn, its entrance has ended and the
+    // guard after the drawing has run, in whatever order these come.
+    void aRouteSettlesOnceDrawnEnteredAndGuarded_data() {
+        QTest::addColumn<bool>("entrance");
+        QTest::addColumn<bool>("entranceEndsLast");
+        QTest::newRow("no entrance") << false << false;
+        QTest::newRow("an entrance ending within the guard") << true << false;
+        QTest::newRow("an entrance outlasting the guard") << true << true;
+    }
+    void aRouteSettlesOnceDrawnEnteredAndGuarded() {
+        QFETCH(bool, entrance);
+        QFETCH(bool, entranceEndsLast);
+        NavigationService nav;
+        nav.settleGuardMs = 50;
+        RouteHandle* route = nav.open(dialog(QStringLiteral("sheet")));
+        QSignalSpy settling(route, &RouteHandle::settlingChanged);
+        if (entrance) route->setEntering(true);
+        // Not drawn yet: no guard runs, and it takes no press.
+        QVERIFY(!route->settled());
+        route->markShown();
+        QVERIFY(route->shown());
+        QVERIFY(!route->settled());
+        const qsizetype told = settling.size();
+        if (entrance && !entranceEndsLast) route->setEntering(false);
+        if (entranceEndsLast) {
+            // The guard has run out (it tells so), the entrance still runs.
+            QTRY_VERIFY(settling.size() > told);
+            QVERIFY(!route->settled());
+            route->setEntering(false);
+        }
+        QTRY_VERIFY(route->settled());
+        QVERIFY(!settling.isEmpty());
+        // Told twice it was drawn: the guard does not start again.
+        route->markShown();
+        QVERIFY(route->settled());
+    }
+
+    // When the route on top closes, the one below comes into sight anew and settles again,
+    // unless what closed left it in sight all along; a route closed below the top changes
+    // nothing for the top.
+    void aRouteComingBackOnTopSettlesAgain_data() {
+        QTest::addColumn<bool>("seeThrough");
+        QTest::addColumn<bool>("closedOnTop");
+        QTest::addColumn<bool>("settledAfter");
+        QTest::newRow("a dialog over it closes") << false << true << false;
+        QTest::newRow("a see-through confirmation over it closes") << true << true << true;
+        QTest::newRow("a route under it closes") << false << false << true;
+    }
+    void aRouteComingBackOnTopSettlesAgain() {
+        QFETCH(bool, seeThrough);
+        QFETCH(bool, closedOnTop);
+        QFETCH(bool, settledAfter);
+        NavigationService nav;
+        nav.settleGuardMs = 0;
+        RouteHandle* main = nav.open(page(QStringLiteral("main")));
+        main->markShown();
+        RouteSpec routeSpec = dialog(QStringLiteral("over"), false);
+        routeSpec.seeThrough = seeThrough;
+        RouteHandle* over = nav.open(routeSpec);
+        over->markShown();
+        RouteHandle* top = over;
+        RouteHandle* closing = over;
+        if (!closedOnTop) {
+            top = nav.open(dialog(QStringLiteral("top")));
+            top->markShown();
+        }
+        QVERIFY(main->settled() && over->settled() && top->settled());
+        closing->close();
+        RouteHandle* shownNow = closedOnTop ? main : top;
+        QCOMPARE(nav.top(), shownNow);
+        QCOMPARE(shownNow->settled(), settledAfter);
+        QCOMPARE(shownNow->shown(), settledAfter);
+        // Drawn again, it settles again.
+        shownNow->markShown();
+        QVERIFY(shownNow->settled());
+    }
+
+    // Every route of the stack gets the stack's guard when it opens; a route replacing the
+    // stack starts unsettled like any other.
+    void eachRouteGetsTheGuardOfTheStack() {
+        NavigationService nav;
+        QCOMPARE(nav.settleGuardMs, NavigationService::defaultSettleGuardMs);
+        QCOMPARE(nav.open(page(QStringLiteral("splash")))->guardMs(), NavigationService::defaultSettleGuardMs);
+        nav.settleGuardMs = 40;
+        RouteHandle* attract = nav.openAndRemoveOthers(page(QStringLiteral("attract")));
+        QCOMPARE(attract->guardMs(), 40);
+        QVERIFY(!attract->settled());
+        attract->markShown();
+        QVERIFY(!attract->settled());
+        QTRY_VERIFY(attract->settled());
+    }
 };
 
 KIOSK_TEST(NavigationTest)

@@ -84,6 +84,7 @@ void BasketWindow::tap(QQuickItem* target) {
     QVERIFY(target);
     // The last change is laid out and drawn before the next touch, as a finger would wait.
     QTest::qWait(40);
+    QVERIFY(waitForSettledScreen());
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
     QTest::qWait(40);

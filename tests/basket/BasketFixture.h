@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BasketLines.h"
+#include "SettledScreen.h"
 #include "TestWorld.h"
 #include "VisibleItems.h"
 #include "core/GVariables.h"

@@ -197,6 +197,7 @@ private Q_SLOTS:
         QVERIFY(f.item(QStringLiteral("basketPortrait")));
 
         // A tap above the sheet closes it.
+        QVERIFY(waitForSettledScreen());
         QTest::mouseClick(f.window, Qt::LeftButton, {}, QPoint(500, 100));
         QTRY_VERIFY(!f.sheetOpen());
         QVERIFY(f.open.back().isReady());
@@ -219,6 +220,7 @@ private Q_SLOTS:
         f.openSheet();
         QQuickItem* title = f.item(QStringLiteral("basketTitle"));
         QPoint at = title->mapToScene(QPointF(title->width() / 2, title->height() / 2)).toPoint();
+        QVERIFY(waitForSettledScreen());
         QTest::mousePress(f.window, Qt::LeftButton, {}, at);
         for (int i = 0; i < 20; ++i) {
             at.ry() += 20;
@@ -363,6 +365,39 @@ private Q_SLOTS:
 
         setPlatformProfile(PlatformProfile::Tablet);
         QCOMPARE(model->totalsFontSize(), 18);
+    }
+
+    // The header row has the line rows' columns, the actions column included: the dividers
+    // of all rows span the same width, from the same left edge.
+    void theHeaderAndTheLinesShareTheirColumns_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("portrait") << 1080 << 1920;
+        QTest::newRow("landscape") << 1920 << 1080;
+    }
+    void theHeaderAndTheLinesShareTheirColumns() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        BasketWindow f;
+        GVariables::basketProvider().addItemToBasket(line(1, 11, 8.0, 2));
+        GVariables::basketProvider().addItemToBasket(line(2, 12, 3.0, 1));
+        f.show(width, height);
+        BasketScreenModel* model = f.openSheet();
+        QVERIFY(model);
+        const QVariantMap s = model->sizes();
+        const double columns = s.value("productColumn").toDouble() + s.value("quantityColumn").toDouble() + s.value("totalColumn").toDouble() +
+                               s.value("actionsColumn").toDouble();
+        QQuickItem* header = f.item("basketHeader");
+        QVERIFY(header);
+        // The layout puts the header on whole pixels.
+        const auto within = [](double a, double b) { return qAbs(a - b) < 1; };
+        QVERIFY2(within(header->width(), columns), qPrintable(QStringLiteral("%1 wide for columns of %2").arg(header->width()).arg(columns)));
+        for (int row = 0; row < 2; ++row) {
+            QQuickItem* line = f.item(QStringLiteral("basketLine%1").arg(row));
+            QVERIFY(line);
+            QVERIFY2(within(line->width(), columns), qPrintable(QStringLiteral("%1 wide for columns of %2").arg(line->width()).arg(columns)));
+            QVERIFY(within(line->mapToScene(QPointF(0, 0)).x(), header->mapToScene(QPointF(0, 0)).x()));
+        }
     }
 
     // Pay with and without the device record's confirmation, from either layout.

@@ -88,6 +88,7 @@ private Q_SLOTS:
         QTRY_VERIFY(closed.isReady());
         auto outside = GVariables::dialogService().showChangeLanguage();
         QTRY_VERIFY(f.item("choicePanel"));
+        QVERIFY(waitForSettledScreen());
         QTest::mouseClick(f.window, Qt::LeftButton, {}, QPoint(20, 20));
         QTRY_VERIFY(outside.isReady());
         QCOMPARE(GVariables::languageProvider().locale(), QStringLiteral("en"));
@@ -354,6 +355,7 @@ private Q_SLOTS:
         auto again = GVariables::dialogService().showChangeDeliveryType();
         QCOMPARE(selection(*openDialog()), (QList<bool>{false, true}));
         QTRY_VERIFY(f.item("choicePanel"));
+        QVERIFY(waitForSettledScreen());
         QTest::mouseClick(f.window, Qt::LeftButton, {}, QPoint(20, 20));
         QTRY_VERIFY(again.isReady());
         QCOMPARE(GVariables::settingProvider().deliveryType(), QStringLiteral("Take Away"));

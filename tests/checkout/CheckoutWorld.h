@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RefusingPort.h"
+#include "SettledScreen.h"
 #include "CcvTerminalSimulator.h"
 #include "DojoTerminalServiceDouble.h"
 #include "IngenicoBridgeDouble.h"
@@ -175,7 +176,7 @@ struct CheckoutWorld : TicketFixture {
     // The customer presses the progress dialog's cancel button.
     bool pressCancel() {
         QQuickItem* button = item("paymentCancelButton");
-        if (!button || !QTest::qWaitFor([button] { return button->isVisible(); }, 3000)) return false;
+        if (!button || !QTest::qWaitFor([button] { return button->isVisible(); }, 3000) || !waitForSettledScreen()) return false;
         const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
         QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
         return true;

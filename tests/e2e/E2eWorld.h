@@ -31,6 +31,12 @@
 #include <QTest>
 #include <optional>
 
+// The demo menu's dishes the whole-kiosk cases order.
+namespace DemoDishes {
+inline const QString burger = QStringLiteral("Classic Burger");
+inline const QString rings = QStringLiteral("Onion Rings");
+}  // namespace DemoDishes
+
 // One kiosk's world from its first start: the demo restaurant's peers (the cloud account with
 // its media, the message server with its hub and an open work period, the log collector, the
 // card bridge and the network receipt printer), plus a CCV terminal, the Dojo terminal service
@@ -118,6 +124,18 @@ struct E2eWorld {
         if (QQuickWindow* window = kiosk.window()) shortenMenuWaits(window->contentItem());
         if (RouteHandle* top = KioskRig::topRoute())
             if (auto* detail = top->findChild<ProductDetailDialogModel*>()) detail->confirmationMs = 50;
+    }
+    // From the menu: the Classic Burger's detail dialog, the burger made a meal (12.40), cooked
+    // medium, with bacon (1.20) and mayonnaise; Add not pressed yet.
+    bool burgerMealChosen() {
+        if (!kiosk.chooseCategory(QStringLiteral("Burgers")) || !kiosk.tapProduct(QStringLiteral("Classic Burger")) ||
+            !kiosk.waitFor(QStringLiteral("productDetailDialog")))
+            return false;
+        shortenScreenWaits();
+        return kiosk.tapShowing(QStringLiteral("portionTile"), QStringLiteral("portionName"), QStringLiteral("Meal")) &&
+               kiosk.chooseTag(0, 0) &&  // Cooked: Medium
+               kiosk.chooseTag(1, 1) &&  // Extras: Bacon
+               kiosk.chooseTag(2, 1);    // Sauce: Mayonnaise
     }
     void shortenDojoPolls() { static_cast<DojoTerminalClient&>(GVariables::dojoPaymentService()).pollInterval = std::chrono::milliseconds(20); }
 

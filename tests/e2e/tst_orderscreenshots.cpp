@@ -65,9 +65,12 @@ private Q_SLOTS:
         shoot("order-08-order-done", 1000);  // the tick drawn
         STEP(k.waitForPage(QStringLiteral("HomeAdsView")));
         QVERIFY(GVariables::basketProvider().basket().isEmpty());
+// Compiled in one batch with the area's other files, which define steps of their own.
 #undef STEP
     }
 };
 
 KIOSK_TEST(OrderScreenshotTest)
 #include "tst_orderscreenshots.moc"
+// Compiled in one batch with the area's other files, which define steps of their own.
+#undef STEP

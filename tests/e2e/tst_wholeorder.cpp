@@ -39,8 +39,8 @@ QString labelOf(Kind kind) {
         if (!(step)) QFAIL(w.kiosk.why()); \
     } while (false)
 
-const QString burger = QStringLiteral("Classic Burger");
-const QString rings = QStringLiteral("Onion Rings");
+using DemoDishes::burger;
+using DemoDishes::rings;
 const QString water = QStringLiteral("Sparkling Water");
 const double total = 21.6;
 
@@ -50,14 +50,7 @@ const double total = 21.6;
 void fillTheBasket(E2eWorld& w) {
     KioskRig& k = w.kiosk;
     w.shortenScreenWaits();
-    STEP(k.chooseCategory(QStringLiteral("Burgers")));
-    STEP(k.tapProduct(burger));
-    STEP(k.waitFor(QStringLiteral("productDetailDialog")));
-    w.shortenScreenWaits();
-    STEP(k.tapShowing(QStringLiteral("portionTile"), QStringLiteral("portionName"), QStringLiteral("Meal")));
-    STEP(k.chooseTag(0, 0));  // Cooked: Medium
-    STEP(k.chooseTag(1, 1));  // Extras: Bacon
-    STEP(k.chooseTag(2, 1));  // Sauce: Mayonnaise
+    STEP(w.burgerMealChosen());
     STEP(k.tap(QStringLiteral("productDetailAdd")));
     STEP(k.waitForPage(QStringLiteral("MainScreen")));
 
@@ -453,3 +446,5 @@ private:
 
 KIOSK_TEST(WholeOrderTest)
 #include "tst_wholeorder.moc"
+// Compiled in one batch with the area's other files, which define steps of their own.
+#undef STEP

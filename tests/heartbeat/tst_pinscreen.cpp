@@ -1,4 +1,5 @@
 #include "InMemorySecureStorage.h"
+#include "SettledScreen.h"
 #include "TestWorld.h"
 #include "TestMain.h"
 #include "app/ApplicationProvider.h"
@@ -230,6 +231,7 @@ private Q_SLOTS:
         const auto tap = [&](const QString& name) {
             QQuickItem* item = itemNamed(root, name);
             QVERIFY2(item, qPrintable(name));
+            QVERIFY(waitForSettledScreen());
             QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
         };
         const auto text = [&](const QString& name) { return itemNamed(root, name)->property("text").toString(); };
@@ -257,6 +259,7 @@ private Q_SLOTS:
         QCOMPARE(text(QStringLiteral("pinEntry")), QString());
         // A tap on the card (its top edge, above the field) is not a tap outside.
         QQuickItem* card = itemNamed(root, QStringLiteral("pinCard"));
+        QVERIFY(waitForSettledScreen());
         QTest::mouseClick(window, Qt::LeftButton, {}, card->mapToScene(QPointF(card->width() / 2, 4)).toPoint());
         QVERIFY(!dialog.isReady());
 

@@ -311,6 +311,7 @@ private Q_SLOTS:
         QQuickItem* staff = rig.item(QStringLiteral("settingsButton"));
         QVERIFY(staff);
         const auto tapSeries = [&](int gapMs) {
+            QVERIFY(waitForSettledScreen());
             for (int i = 0; i < 5; ++i) {
                 if (i > 0) QTest::qWait(gapMs);
                 const QPointF centre = staff->mapToScene(QPointF(staff->width() / 2, staff->height() / 2));
@@ -335,6 +336,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!rig.item(QStringLiteral("pinScreenDialog")));
         // The series' own resets are still pending; a tap after them starts a new count.
         QTest::qWait(1100);
+        QVERIFY(waitForSettledScreen());
         const QPointF centre = staff->mapToScene(QPointF(staff->width() / 2, staff->height() / 2));
         QTest::mouseClick(rig.window, Qt::LeftButton, {}, centre.toPoint());
         QCOMPARE(staff->property("tapCount").toInt(), 1);
@@ -398,6 +400,7 @@ private Q_SLOTS:
         QQuickItem* back = MainScreenRig::findVisible(sheet, QStringLiteral("backButton"));
         QVERIFY(back);
         QTest::qWait(300);  // the sheet has risen
+        QVERIFY(waitForSettledScreen());
         const QPointF centre = back->mapToScene(QPointF(back->width() / 2, back->height() / 2));
         QTest::mouseClick(rig.window, Qt::LeftButton, {}, centre.toPoint());
         QTRY_COMPARE(rig.topRoute(), QStringLiteral("MainScreen.qml"));

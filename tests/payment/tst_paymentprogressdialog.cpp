@@ -1,4 +1,5 @@
 #include "TestWorld.h"
+#include "SettledScreen.h"
 #include "TestMain.h"
 #include "app/ApplicationProvider.h"
 #include "core/GVariables.h"
@@ -41,6 +42,7 @@ QCoro::Task<void> openDialog(std::function<void()> onCancel, DialogRun* run) {
 }
 
 void click(QQuickWindow* window, QQuickItem* item) {
+    QVERIFY(waitForSettledScreen());
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
 }
@@ -101,6 +103,7 @@ private Q_SLOTS:
         QCOMPARE(cancels, 1);
         click(m_window, items("paymentCloseIcon").constFirst());
         QCOMPARE(cancels, 2);
+        QVERIFY(waitForSettledScreen());
         QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(5, 5));  // the barrier
         QVERIFY(!run.done);
         GVariables::navigator().pop();

@@ -1,5 +1,6 @@
 #include "ProductDetailFixtures.h"
 #include "RecordingLogService.h"
+#include "SettledScreen.h"
 #include "TestWorld.h"
 #include "TestMain.h"
 #include "VisibleItems.h"
@@ -154,6 +155,7 @@ private Q_SLOTS:
         show(1080, 1920);
         openDialog(burger());
         tap("tagTile0_0");
+        QVERIFY(waitForSettledScreen());
         QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(5, 5));
         QTRY_COMPARE(GVariables::navigator().depth(), 1);
         QVERIFY(GVariables::basketProvider().basket().isEmpty());
@@ -163,6 +165,7 @@ private Q_SLOTS:
         show(1080, 1920);
         openDialog(burger());
         QQuickItem* area = item("productDetailArea");
+        QVERIFY(waitForSettledScreen());
         QTest::mouseClick(m_window, Qt::LeftButton, {}, area->mapToScene(QPointF(area->width() - 4, 4)).toPoint());
         QTest::qWait(50);
         QCOMPARE(GVariables::navigator().depth(), 2);
@@ -255,6 +258,7 @@ private:
         QTest::qWait(50);
         reveal(target);
         QTest::qWait(20);
+        QVERIFY(waitForSettledScreen());
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
     }

@@ -3,6 +3,8 @@
 #include "models/ProductModel.h"
 #include "state/BasketProvider.h"
 #include "ui/DialogService.h"
+#include "backend/SyncProgressModel.h"
+#include "state/SettingProvider.h"
 
 Q_DECLARE_METATYPE(std::function<void(SettingsFixture&)>)
 
@@ -118,6 +120,33 @@ private Q_SLOTS:
 
         QCOMPARE(f.log().eventsWithStage(QStringLiteral("Check Validate (DB Update)")).size(), 0);
         QVERIFY(!loggedAnywhere(f.log(), SettingsFixture::password));
+    }
+
+    // The progress dialog opens on this download's first step: never on the last one's end,
+    // whose media counters the settings state still holds.
+    void theProgressDialogOpensOnTheFirstStepOfThisDownload() {
+        SettingsFixture f;
+        SettingsViewModel form;
+        f.fill(form);
+        SettingProvider& settings = GVariables::settingProvider();
+        settings.setCurrentDownload(13);
+        settings.changeUpdateHintText(QStringLiteral("Almost Done"));
+        settings.setMediaDownloading();
+        settings.writeReceivedValue(2);
+        settings.writeDownloadTotalMediaLength(QStringLiteral("5"));
+        f.steps.clear();
+
+        auto download = form.checkValidate();
+        RouteHandle* dialog = GVariables::navigator().top();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->source().fileName(), QStringLiteral("SyncProgressDialog.qml"));
+        auto* progress = qobject_cast<SyncProgressModel*>(dialog->properties().value(QStringLiteral("progress")).value<QObject*>());
+        QVERIFY(progress);
+        QCOMPARE(progress->hint(), QStringLiteral("Getting Credentials"));
+        QCOMPARE(progress->stepLabel(), QStringLiteral("1/13"));
+        QVERIFY(!progress->mediaDownloading());
+        waitForTask(std::move(download));
+        QCOMPARE(f.steps, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
     }
 
     void aFailedDownloadShowsItsErrorAndKeepsTheOldValues_data() {

@@ -1,5 +1,6 @@
 #include "../state/FakePrinterDiscovery.h"
 #include "SettingsFixture.h"
+#include "SettledScreen.h"
 #include "TestMain.h"
 #include "app/ApplicationProvider.h"
 #include "core/Functions.h"
@@ -53,7 +54,7 @@ struct Window {
     bool tap(const QString& name) const {
         QTest::qWait(50);
         QQuickItem* target = item(name);
-        if (!target || !target->isVisible()) return false;
+        if (!target || !target->isVisible() || !waitForSettledScreen()) return false;
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
         return true;

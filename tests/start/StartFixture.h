@@ -3,6 +3,7 @@
 #include "../ccv/CcvClientRig.h"
 #include "LoopbackHttpServer.h"
 #include "MenuCacheFixture.h"
+#include "SettledScreen.h"
 #include "MessageServerDouble.h"
 #include "TestLogin.h"
 #include "TestWorld.h"
@@ -197,6 +198,7 @@ struct StartWindow {
     bool tap(QQuickItem* target) const {
         if (!target) return false;
         QTest::qWait(40);
+        if (!waitForSettledScreen()) return false;
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
         return true;
@@ -204,6 +206,7 @@ struct StartWindow {
     bool tap(const QString& name) const { return tap(item(name)); }
     // A finger pulling down from the point by the distance, in steps.
     void pullDown(QPointF from, qreal distance) const {
+        QVERIFY(waitForSettledScreen());
         QTest::mousePress(window, Qt::LeftButton, {}, from.toPoint());
         for (int step = 1; step <= 10; ++step) {
             QTest::mouseMove(window, (from + QPointF(0, distance * step / 10)).toPoint(), 16);

@@ -169,6 +169,9 @@ bool KioskRig::tap(QQuickItem* target) {
         return still >= 10;  // some 50 ms, a few frames
     }, 2000);
     if (!guarded) return fail(QStringLiteral("the item to tap went away"));
+    // As a person taps: on a screen that has finished opening, whose presses count.
+    if (!waitUntil([] { return topSettled(); }, QStringLiteral("the top route settled"))) return false;
+    if (!guarded) return fail(QStringLiteral("the item to tap went away"));
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     if (!QRectF(0, 0, window()->width(), window()->height()).contains(centre))
         return fail(QStringLiteral("%1 is off the screen at %2, %3").arg(target->objectName()).arg(centre.x()).arg(centre.y()));
@@ -198,6 +201,11 @@ QStringList KioskRig::stack() {
 }
 
 RouteHandle* KioskRig::topRoute() { return GVariables::navigator().top(); }
+
+bool KioskRig::topSettled() {
+    RouteHandle* top = topRoute();
+    return top && top->settled();
+}
 
 QString KioskRig::topPage() {
     RouteHandle* top = topRoute();

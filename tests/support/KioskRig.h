@@ -68,6 +68,8 @@ public:
     static QStringList stack();
     static QString topPage();
     static RouteHandle* topRoute();
+    // Whether the top route takes presses (RouteHandle::settled).
+    static bool topSettled();
 
     // --- the steps of an order ---------------------------------------------------------
     // First setup: "Demo Menu" fills the form from the demo settings, "Download Settings From

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MenuCacheFixture.h"
+#include "SettledScreen.h"
 #include "TestWorld.h"
 #include "VisibleItems.h"
 #include "core/GVariables.h"
@@ -73,6 +74,7 @@ struct MainScreenRig {
         QQuickItem* target = item(name);
         if (!target) return false;
         QTest::qWait(30);
+        if (!waitForSettledScreen()) return false;
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
         return true;

@@ -382,8 +382,25 @@ private Q_SLOTS:
         QTest::qWait(300);
         QCOMPARE(shown, 2);
         progress.update(input(501));
-        QCOMPARE(shown, 3);
+        QTRY_COMPARE(shown, 3);
         QCOMPARE(progress.mediaLabel(), QStringLiteral("501/2400"));
+    }
+
+    // A step is told in two notifications, its number and then its text: the dialog shows the
+    // two together, never the new number with the last step's text.
+    void theSynchronisationDialogShowsAStepWhole() {
+        SyncProgressModel progress;
+        progress.intervalMs = 0;
+        QList<QPair<QString, QString>> shown;
+        connect(&progress, &SyncProgressModel::changed, this, [&] { shown.append({progress.hint(), progress.stepLabel()}); });
+        progress.update({QStringLiteral("Getting Credentials"), 1});
+        QCOMPARE(shown, (QList<QPair<QString, QString>>{{QStringLiteral("Getting Credentials"), QStringLiteral("1/13")}}));
+        progress.update({QStringLiteral("Getting Credentials"), 2});
+        progress.update({QStringLiteral("Querying Device Registration"), 2});
+        QTRY_COMPARE(shown.size(), 2);
+        QCOMPARE(shown.constLast(), (QPair<QString, QString>{QStringLiteral("Querying Device Registration"), QStringLiteral("2/13")}));
+        QTest::qWait(50);
+        QCOMPARE(shown.size(), 2);
     }
 
     void theSessionEndingDialogShowsLineBreaksAndContinueCloses() {

@@ -1,4 +1,5 @@
 #include "TestWorld.h"
+#include "SettledScreen.h"
 #include "TestMain.h"
 #include "app/ApplicationProvider.h"
 #include "core/GVariables.h"
@@ -58,9 +59,68 @@ private Q_SLOTS:
         QVERIFY(itemsNamed(window->contentItem(), QStringLiteral("splashScreen")).constFirst()->isVisible());
 
         // A tap outside the frame closes the dismissible dialog.
+        QVERIFY(waitForSettledScreen());
         QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(5, 5));
         QTRY_VERIFY(confirm.isReady());
         QCOMPARE(GVariables::navigator().depth(), 1);
+    }
+
+    // A press counts only for a route that had settled when the press began: while a dialog
+    // opens, a tap on its button or outside it goes nowhere, and so does a press begun then and
+    // lifted after it settled; once it has settled, the same taps count at once.
+    void aRouteTakesNoPressUntilItHasSettled() {
+        TestWorld world;
+        QQmlApplicationEngine engine;
+        QQuickWindow* window = shownRootWindow(engine);
+        QVERIFY(window);
+        NavigationService& nav = GVariables::navigator();
+        nav.settleGuardMs = 0;
+        nav.open(KioskScreens::splashScreen());
+        QVERIFY(waitForSettledScreen());
+
+        int yes = 0;
+        auto confirm = GVariables::dialogService().showConfirmationDialog(QStringLiteral("Sure?"), [&yes] { ++yes; });
+        RouteHandle* route = nav.top();
+        // Its entrance runs for as long as this case says.
+        route->setEntering(true);
+        QTRY_COMPARE(itemsNamed(window->contentItem(), QStringLiteral("yesButton")).size(), 1);
+        QQuickItem* button = itemsNamed(window->contentItem(), QStringLiteral("yesButton")).constFirst();
+        const QPoint onYes = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+        // Drawn: the frame that showed it has told the route.
+        QTRY_VERIFY(route->shown());
+        QVERIFY(!route->settled());
+
+        QTest::mouseClick(window, Qt::LeftButton, {}, onYes);
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mousePress(window, Qt::LeftButton, {}, onYes);
+        route->setEntering(false);
+        QVERIFY(route->settled());
+        QTest::mouseRelease(window, Qt::LeftButton, {}, onYes);
+        QCOMPARE(yes, 0);
+        QVERIFY(!confirm.isReady());
+        QCOMPARE(nav.depth(), 2);
+
+        QTest::mouseClick(window, Qt::LeftButton, {}, onYes);
+        QCOMPARE(yes, 1);
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_VERIFY(confirm.isReady());
+        QCOMPARE(nav.depth(), 1);
+    }
+
+    // The guard counts from the frame that showed the route, so a press that waited while the
+    // kiosk was busy drawing it still arrives within the guard.
+    void theGuardRunsFromTheFrameThatShowedTheRoute() {
+        TestWorld world;
+        QQmlApplicationEngine engine;
+        QQuickWindow* window = shownRootWindow(engine);
+        QVERIFY(window);
+        NavigationService& nav = GVariables::navigator();
+        nav.settleGuardMs = 1000;
+        RouteHandle* route = nav.open(KioskScreens::splashScreen());
+        QVERIFY(!route->shown());
+        QTRY_VERIFY(route->shown());
+        QVERIFY(!route->settled());
+        QTRY_VERIFY(route->settled());
     }
 
     // The attract screen makes the main screen ahead while it waits; the order start shows that

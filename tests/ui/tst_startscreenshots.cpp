@@ -101,6 +101,7 @@ private Q_SLOTS:
         QQuickItem* carousel = StartWindow::findVisible(shots.window()->contentItem(), QStringLiteral("adsCarousel"));
         QVERIFY(carousel);
         QTest::qWait(50);
+        QVERIFY(waitForSettledScreen());
         QTest::mouseClick(shots.window(), Qt::LeftButton, {}, QPoint(width / 2, height / 2));
         QTRY_COMPARE(StartFixture::stack(), (QStringList{QStringLiteral("HomeAdsView"), QStringLiteral("MessageDialog")}));
         shots.shoot(QStringLiteral("work-period-error"), 400);

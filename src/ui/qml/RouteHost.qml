@@ -2,8 +2,9 @@ import QtQuick
 import Kiosk
 
 // Draws the route stack: pages (covered pages stay alive but hidden), and dialogs and
-// sheets over a dimmed barrier that a tap closes when the route allows it. A page made ahead
-// (Navigation.prepare) waits out of sight until the route that takes it opens.
+// sheets over a dimmed barrier that a tap closes when the route allows it; a route takes
+// presses once it has settled (RouteHandle.settled). A page made ahead (Navigation.prepare)
+// waits out of sight until the route that takes it opens.
 Item {
     id: host
 
@@ -127,6 +128,17 @@ Item {
                 slot.taken = made
             }
             Component.onDestruction: if (slot.taken) slot.taken.destroy()
+
+            RouteOnScreen { route: slot.handle }
+            // A press counts only for a screen that was on show, settled, when the press began:
+            // one begun earlier was meant for what lay there before, and goes nowhere (held to
+            // its release, so that no part of it reaches the screen).
+            MouseArea {
+                objectName: "unsettledRoute"
+                anchors.fill: parent
+                z: 1
+                enabled: !slot.handle.settled || pressed
+            }
 
             Connections {
                 target: slot.handle

@@ -64,22 +64,26 @@ Column {
                 fontSizeMode: Text.HorizontalFit; minimumPixelSize: 10
             }
         }
-        Row {
-            visible: !row.header
+        // The header keeps the column, empty, so that its dividers span the line rows' columns.
+        Item {
             width: row.sizes.actionsColumn
-            anchors.verticalCenter: parent.verticalCenter
-            spacing: 12
-            Image {
-                objectName: "lineEdit"
-                width: 40; height: 40
-                source: "qrc:/assets/icons/basket/edit.svg"
-                MouseArea { anchors.fill: parent; onClicked: row.basket.lines.edit(row.lineIndex) }
-            }
-            Image {
-                objectName: "lineDelete"
-                width: 40; height: 40
-                source: "qrc:/assets/icons/basket/delete.svg"
-                MouseArea { anchors.fill: parent; onClicked: row.basket.lines.remove(row.lineIndex) }
+            height: parent.height
+            Row {
+                visible: !row.header
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 12
+                Image {
+                    objectName: "lineEdit"
+                    width: 40; height: 40
+                    source: "qrc:/assets/icons/basket/edit.svg"
+                    MouseArea { anchors.fill: parent; onClicked: row.basket.lines.edit(row.lineIndex) }
+                }
+                Image {
+                    objectName: "lineDelete"
+                    width: 40; height: 40
+                    source: "qrc:/assets/icons/basket/delete.svg"
+                    MouseArea { anchors.fill: parent; onClicked: row.basket.lines.remove(row.lineIndex) }
+                }
             }
         }
     }

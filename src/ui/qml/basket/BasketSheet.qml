@@ -10,6 +10,8 @@ Item {
     // The ordering pages' bottom bar and terminal-offline tag, where the main screen has them.
     property url bottomBarSource
     property url offlineTagSource
+    // The route takes no press while the sheet rises.
+    Binding { target: sheet.routeHandle; property: "entering"; value: riseIn.running }
 
     Item {
         id: panel
@@ -45,6 +47,7 @@ Item {
         }
 
         NumberAnimation {
+            id: riseIn
             target: rise; property: "y"; from: panel.height; to: 0
             duration: 200; easing.type: Easing.OutCubic; running: true
         }

@@ -30,7 +30,7 @@ Item {
                 id: heading
                 width: parent.width
                 BasketTitleWidget { width: parent.width }
-                BasketGridContainer { basket: layout.basket; header: true }
+                BasketGridContainer { objectName: "basketHeader"; basket: layout.basket; header: true }
             }
             BasketLineList {
                 anchors.top: heading.bottom

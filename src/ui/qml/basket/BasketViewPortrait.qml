@@ -15,7 +15,7 @@ Item {
         spacing: 0
         CustomAppBar { Layout.fillWidth: true; Layout.preferredHeight: implicitHeight }
         BasketTitleWidget { Layout.fillWidth: true }
-        BasketGridContainer { basket: layout.basket; header: true }
+        BasketGridContainer { objectName: "basketHeader"; basket: layout.basket; header: true }
         BasketLineList { basket: layout.basket; Layout.fillWidth: true; Layout.fillHeight: true }
         BasketBottomField { basket: layout.basket; Layout.fillWidth: true; Layout.preferredHeight: layout.basket.sizes.footer }
     }

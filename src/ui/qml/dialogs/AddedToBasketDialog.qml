@@ -9,6 +9,8 @@ Item {
     property RouteHandle routeHandle
     property string message
     property bool transparentBarrier: true
+    // The route takes no press while the check mark turns in.
+    Binding { target: dialog.routeHandle; property: "entering"; value: turnIn.running }
 
     Column {
         id: content
@@ -22,7 +24,7 @@ Item {
             axis { x: 0; y: 1; z: 0 }
             angle: 0
         }
-        NumberAnimation { target: turn; property: "angle"; from: 90; to: 0; duration: 800; easing.type: Easing.OutBack; running: true }
+        NumberAnimation { id: turnIn; target: turn; property: "angle"; from: 90; to: 0; duration: 800; easing.type: Easing.OutBack; running: true }
 
         Shape {
             anchors.horizontalCenter: parent.horizontalCenter

@@ -11,6 +11,8 @@ Item {
     property RouteHandle routeHandle
     property ProductDetailDialogModel detail
     property bool transparentBarrier: true
+    // The route takes no press while the dialog fades in.
+    Binding { target: dialog.routeHandle; property: "entering"; value: fadeIn.running }
 
     Rectangle {
         id: barrier
@@ -48,6 +50,7 @@ Item {
     }
 
     ParallelAnimation {
+        id: fadeIn
         running: true
         NumberAnimation { target: barrier; property: "opacity"; from: 0; to: 0.85; duration: 250 }
         NumberAnimation { target: stage; property: "opacity"; from: 0; to: 1; duration: 250 }

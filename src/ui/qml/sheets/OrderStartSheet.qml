@@ -10,6 +10,8 @@ Item {
     property string title
     property var buttons: []    // [{ text, icon, action }]
     property color backgroundColor: Theme.surface
+    // The route takes no press while the sheet rises.
+    Binding { target: sheet.routeHandle; property: "entering"; value: riseIn.running }
 
     Item {
         id: panel
@@ -44,6 +46,7 @@ Item {
         }
 
         NumberAnimation {
+            id: riseIn
             target: rise; property: "y"; from: panel.height; to: 0
             duration: 250; easing.type: Easing.OutCubic; running: true
         }
