@@ -83,9 +83,12 @@ QCoro::Task<void> IngenicoBridgeClient::connect() {
     // The previous sale is over (the progress dialog is modal): its connection goes, so that
     // a late answer on it cannot decide this sale.
     m_socket.reset();
+    m_reader.reset();
     std::shared_ptr<TerminalSocket> socket = TerminalSocket::create();
     TerminalSocket* raw = socket.get();
-    QObject::connect(raw, &TerminalSocket::chunkReceived, raw, [this](const QByteArray& chunk) { handleAnswer(chunk); });
+    // What a connection receives is read as one text: its reads have no borders of their own.
+    auto reader = std::make_shared<IngenicoAnswerReader>();
+    QObject::connect(raw, &TerminalSocket::chunkReceived, raw, [this, reader](const QByteArray& chunk) { handleAnswer(reader->append(chunk)); });
     QObject::connect(raw, &TerminalSocket::connectionError, raw, [this, raw](const QString& text) {
         TerminalOutcome::logErrorLater(connectionErrorStage, text);
         onConnectionLost(raw, text);
@@ -95,6 +98,7 @@ QCoro::Task<void> IngenicoBridgeClient::connect() {
     });
     co_await socket->open(host, port, connectTimeout);
     m_socket = socket;
+    m_reader = std::move(reader);
 }
 
 QCoro::Task<void> IngenicoBridgeClient::_sendProducts(QList<ProductModel> lines, double total) {
@@ -128,21 +132,20 @@ void IngenicoBridgeClient::stopWaiting() {
     m_paymentSent = false;
 }
 
-void IngenicoBridgeClient::handleAnswer(const QByteArray& chunk) {
-    const std::optional<QString> text = TerminalSocket::decodeUtf8(chunk);
-    if (!text) {
+void IngenicoBridgeClient::handleAnswer(const IngenicoAnswerReader::Result& read) {
+    using Verdict = IngenicoAnswerReader::Verdict;
+    if (read.unreadable) {
         TerminalOutcome::logErrorLater(connectionErrorStage, QStringLiteral("The bridge's answer is not valid UTF-8"));
         return;
     }
+    if (read.verdict == Verdict::None) return;
     const CurrentLanguageModel& texts = GVariables::languageProvider().currentLanguage();
-    if (text->contains(QStringLiteral("999*"))) {
-        stopWaiting();
-        if (m_outcome.running()) TerminalOutcome::logPaidAnswer(QStringLiteral("Ingenico Paid Answer"), *text);
+    stopWaiting();
+    if (read.verdict == Verdict::Paid) {
+        if (m_outcome.running()) TerminalOutcome::logPaidAnswer(QStringLiteral("Ingenico Paid Answer"), read.answer);
         m_outcome.paid(texts.successfull);
-    } else if (text->contains(QStringLiteral("666*"))) {
-        stopWaiting();
-        const bool cancelled = text->contains(QStringLiteral("cancelled"));
-        m_outcome.failed(cancelled ? texts.paymentCancelled : texts.error);
+    } else {
+        m_outcome.failed(read.verdict == Verdict::Cancelled ? texts.paymentCancelled : texts.error);
     }
 }
 

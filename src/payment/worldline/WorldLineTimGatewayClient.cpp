@@ -22,6 +22,8 @@
 #include <QDir>
 #include <qcoro/qcorotimer.h>
 
+#include <algorithm>
+
 namespace {
 const QString startErrorStage = QStringLiteral("WorldLine Tim Start Payment Error");
 const QString cancelErrorStage = QStringLiteral("WorldLine Tim Cancel Error");
@@ -46,6 +48,7 @@ WorldLineTimGatewayClient::WorldLineTimGatewayClient(std::unique_ptr<ProcessLaun
       saleTimeout(seconds("worldlineTim/saleTimeoutSeconds", 180)),
       cancelTimeout(seconds("worldlineTim/cancelTimeoutSeconds", 30)),
       replyGap(KioskConfig::integer(QStringLiteral("worldlineTim/replyGapMs"), 150)),
+      maxReplyBytes(std::max(1, KioskConfig::integer(QStringLiteral("worldlineTim/maxReplyBytes"), int(WorldLineTimReplyReader::defaultMaxBytes)))),
       m_launcher(std::move(launcher)) {
     m_saleTimer.setSingleShot(true);
     m_cancelTimer.setSingleShot(true);
@@ -76,7 +79,12 @@ QCoro::Task<std::shared_ptr<TerminalSocket>> WorldLineTimGatewayClient::open(boo
     TerminalSocket* raw = socket.get();
     // Bytes are gathered per connection; the reader goes with its socket.
     auto* reader = new WorldLineTimReplyReader(replyGap, raw);
+    reader->maxBytes = maxReplyBytes;
     QObject::connect(raw, &TerminalSocket::chunkReceived, reader, &WorldLineTimReplyReader::append);
+    QObject::connect(reader, &WorldLineTimReplyReader::overlong, raw, [this] {
+        TerminalOutcome::logErrorLater(connectionErrorStage,
+                                       QStringLiteral("The gateway sent more than %1 bytes without a pause; they were passed over").arg(maxReplyBytes));
+    });
     QObject::connect(reader, &WorldLineTimReplyReader::replyReceived, raw,
                      [this, cancelConnection](const QString& text) { handleReply(text, cancelConnection); });
     QObject::connect(reader, &WorldLineTimReplyReader::unreadable, raw,

@@ -68,6 +68,8 @@ public:
     // The quiet after which the bytes gathered on a connection are taken as a whole reply
     // ("worldlineTim/replyGapMs"): the gateway's replies have no terminator.
     std::chrono::milliseconds replyGap;
+    // The most a connection gathers before a pause ("worldlineTim/maxReplyBytes").
+    qsizetype maxReplyBytes;
 
 private:
     // One whole reply received on a connection: display lines as progress text, or the
