@@ -92,9 +92,8 @@ void checkAttributeCounts(QStringView xml) {
 
 // The element's key and its declarations and attributes as members. Without a vocabulary the
 // qualified names are kept ("p$Name"); with one, elements are matched by namespace.
-Open openElement(const QXmlStreamReader& reader, const QString* vocabulary, bool isRoot) {
+Open openElement(const QXmlStreamReader& reader, const QXmlStreamNamespaceDeclarations& declarations, const QString* vocabulary, bool isRoot) {
     Open open;
-    const QXmlStreamNamespaceDeclarations declarations = reader.namespaceDeclarations();
     open.namespaces = int(declarations.size());
     if (!vocabulary) {
         open.key = keyOf(reader.qualifiedName());
@@ -132,11 +131,12 @@ Json read(const QString& xml, const QString* vocabulary) {
             if (stack.size() >= std::size_t(XmlToJson::maxDepth))
                 refuse(QStringLiteral("elements are nested deeper than %1 levels").arg(XmlToJson::maxDepth));
             // Every prefixed name is looked up among the declarations in scope.
-            namespacesInScope += int(reader.namespaceDeclarations().size());
+            const QXmlStreamNamespaceDeclarations declarations = reader.namespaceDeclarations();
+            namespacesInScope += int(declarations.size());
             if (namespacesInScope > XmlToJson::maxNamespacesInScope)
                 refuse(QStringLiteral("more than %1 namespace declarations are in scope").arg(XmlToJson::maxNamespacesInScope));
             if (!stack.empty()) stack.back().hasChildren = true;
-            stack.push_back(openElement(reader, vocabulary, stack.empty()));
+            stack.push_back(openElement(reader, declarations, vocabulary, stack.empty()));
             break;
         }
         case QXmlStreamReader::Characters:
