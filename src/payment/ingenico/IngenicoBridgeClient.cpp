@@ -96,12 +96,14 @@ QCoro::Task<void> IngenicoBridgeClient::connect() {
     QObject::connect(raw, &TerminalSocket::peerClosed, raw, [this, raw] {
         onConnectionLost(raw, QStringLiteral("The card bridge ended the connection before it reported the outcome"));
     });
-    co_await socket->open(host, port, connectTimeout);
+    QCoro::Task<void> opening = Presence::within(m_presence.token(), socket->open(host, port, connectTimeout));
+    co_await std::move(opening);
     m_socket = socket;
     m_reader = std::move(reader);
 }
 
 QCoro::Task<void> IngenicoBridgeClient::_sendProducts(QList<ProductModel> lines, double total) {
+    const Presence::Token present = m_presence.token();
     Json items = Json::array();
     for (const ProductModel& line : lines) {
         items.push_back(IngenicoFrames::itemObject(line));
@@ -112,6 +114,7 @@ QCoro::Task<void> IngenicoBridgeClient::_sendProducts(QList<ProductModel> lines,
         event.stage = QStringLiteral("Ingenico Products Info");
         event.description = JsonRead::dump(info);
         co_await GVariables::logService().sendLog(std::move(event));
+        Presence::check(present);
     }
     if (m_socket) co_await send(IngenicoFrames::itemsFrame(items));
 }
@@ -124,7 +127,8 @@ QCoro::Task<void> IngenicoBridgeClient::_sendPayment(double total) {
 
 QCoro::Task<void> IngenicoBridgeClient::send(QByteArray frame) {
     std::shared_ptr<TerminalSocket> socket = m_socket;  // kept alive while writing
-    co_await socket->write(std::move(frame), writeTimeout);
+    QCoro::Task<void> writing = Presence::within(m_presence.token(), socket->write(std::move(frame), writeTimeout));
+    co_await std::move(writing);
 }
 
 void IngenicoBridgeClient::stopWaiting() {

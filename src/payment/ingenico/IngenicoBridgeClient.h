@@ -4,6 +4,7 @@
 #include "payment/ingenico/IngenicoAnswerReader.h"
 #include "payment/ingenico/IngenicoPaymentService.h"
 #include "util/JsonRead.h"
+#include "util/Presence.h"
 
 #include <QByteArray>
 #include <QList>
@@ -62,4 +63,6 @@ private:
     QTimer m_answerTimer;
     bool m_paymentSent = false;     // the payment frame of the running sale is out
     bool m_cancelRequested = false;
+    // A sale's flow holds its connection while it waits on it. Last, so that it is the first to go.
+    Presence m_presence;
 };

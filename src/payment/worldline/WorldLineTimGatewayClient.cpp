@@ -99,15 +99,18 @@ QCoro::Task<std::shared_ptr<TerminalSocket>> WorldLineTimGatewayClient::open(boo
         reader->flush();
         onSaleConnectionLost(raw);
     });
+    const Presence::Token present = m_presence.token();
     const QDeadlineTimer deadline(connectTimeout);
     for (;;) {
         try {
-            co_await socket->open(host, port, SocketEvent::remaining(deadline));
+            QCoro::Task<void> opening = Presence::within(present, socket->open(host, port, SocketEvent::remaining(deadline)));
+            co_await std::move(opening);
             break;
         } catch (const AppError&) {
             if (!m_awaitingGateway || deadline.remainingTime() <= startRetryInterval.count()) throw;
         }
         co_await QCoro::sleepFor(startRetryInterval);
+        Presence::check(present);
     }
     m_awaitingGateway = false;
     co_return socket;
@@ -140,7 +143,8 @@ QCoro::Task<void> WorldLineTimGatewayClient::startPayment(double amount) {
         co_await connect();
         TerminalOutcome::report(TransactionStatus::Processing, GVariables::languageProvider().currentLanguage().inProgress);
         std::shared_ptr<TerminalSocket> socket = m_socket;  // kept alive while writing
-        co_await socket->write(saleMessage(amount), writeTimeout);
+        QCoro::Task<void> writing = Presence::within(m_presence.token(), socket->write(saleMessage(amount), writeTimeout));
+        co_await std::move(writing);
     }, notSent);
     if (m_outcome.running() && !m_asking) m_saleTimer.start(saleTimeout);
 }
@@ -165,7 +169,8 @@ QCoro::Task<void> WorldLineTimGatewayClient::sendCancel() {
     m_cancelSocket.reset();
     std::shared_ptr<TerminalSocket> socket = co_await open(true);
     m_cancelSocket = socket;
-    co_await socket->write(QByteArrayLiteral("cancel;0"), writeTimeout);
+    QCoro::Task<void> writing = Presence::within(m_presence.token(), socket->write(QByteArrayLiteral("cancel;0"), writeTimeout));
+    co_await std::move(writing);
 }
 
 void WorldLineTimGatewayClient::killProcessor() {

@@ -3,6 +3,7 @@
 #include "payment/SaleOutcome.h"
 #include "payment/worldline/WorldLineTimPaymentService.h"
 #include "payment/worldline/WorldLineTimResponse.h"
+#include "util/Presence.h"
 
 #include <QByteArray>
 #include <QString>
@@ -93,4 +94,6 @@ private:
     QTimer m_saleTimer;
     QTimer m_cancelTimer;
     bool m_asking = false;  // a cancel was sent for the running sale and awaits its answer
+    // A flow holds its connection while it waits on it. Last, so that it is the first to go.
+    Presence m_presence;
 };
