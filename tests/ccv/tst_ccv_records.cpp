@@ -14,6 +14,17 @@ namespace {
 // JSON written with single quotes for legibility.
 QString q(const char* text) { return QString::fromUtf8(text).replace(QLatin1Char('\''), QLatin1Char('"')); }
 
+// The text a reading fails with; empty when it reads.
+template <typename Read>
+QString refusalOf(Read read) {
+    try {
+        read();
+    } catch (const AppError& e) {
+        return AppError::textOf(e);
+    }
+    return {};
+}
+
 QByteArray fixture(const QString& name) {
     QFile file(QStringLiteral(KIOSK_TEST_FIXTURES "/ccv/") + name);
     if (!file.open(QIODevice::ReadOnly)) qFatal("missing fixture %s", qPrintable(name));
@@ -201,12 +212,7 @@ private Q_SLOTS:
     void elementsOfAnotherNamespaceAreRefused() {
         QFETCH(QString, xml);
         QFETCH(QString, error);
-        try {
-            CCVResponseModel::fromXml(xml);
-            QFAIL("the document was read");
-        } catch (const AppError& e) {
-            QCOMPARE(AppError::textOf(e), error);
-        }
+        QCOMPARE(refusalOf([&] { CCVResponseModel::fromXml(xml); }), error);
     }
 
     // Attributes of the records are unqualified; one in a namespace is another attribute.
@@ -340,12 +346,7 @@ private Q_SLOTS:
     void encodingsThatCannotBeReadFailClearly() {
         QFETCH(QByteArray, payload);
         QFETCH(QString, error);
-        try {
-            CCVResponseModel::fromPayload(payload);
-            QFAIL("the payload was read");
-        } catch (const AppError& e) {
-            QCOMPARE(AppError::textOf(e), error);
-        }
+        QCOMPARE(refusalOf([&] { CCVResponseModel::fromPayload(payload); }), error);
     }
 
     void theStartOfAMessageNamesItsRequest_data() {
