@@ -1,7 +1,7 @@
 // How long a terminal message takes to be read into its records, for a real one and for the
 // largest a terminal may send (just under the message size limit): a hundred thousand distinct
 // children, forty thousand text lines. Reading must grow with the size alone; convertOnly
-// shows the XML step by itself.
+// shows the XML step by itself, convertInNamespace the same step read by namespace.
 // Run: scripts/bench (or build the target bench_terminal_message and run it).
 #include "payment/ccv/CCVResponseModel.h"
 #include "payment/ccv/CcvFrameReader.h"
@@ -55,6 +55,14 @@ private Q_SLOTS:
         QFETCH(QByteArray, payload);
         const QString text = CCVResponseModel::decodePayload(payload);
         QBENCHMARK { XmlToJson::convert(text); }
+    }
+    // The same step as the terminal's messages take it: matched by namespace.
+    void convertInNamespace_data() { readMessage_data(); }
+    void convertInNamespace() {
+        QFETCH(QByteArray, payload);
+        const QString text = CCVResponseModel::decodePayload(payload);
+        const QString opi = QStringLiteral("http://www.nrf-arts.org/IXRetail/namespace");
+        QBENCHMARK { XmlToJson::convertInNamespace(text, opi); }
     }
 
     void readMessage() {

@@ -98,6 +98,9 @@ void GVariables::put(std::type_index type, std::shared_ptr<void> object) {
 }
 
 void GVariables::clear() {
+    // The flows waiting on a route (a sale on its progress dialog) end first, while every
+    // service they use is still there; only then do the services go.
+    if (exists<NavigationService>()) navigator().endRoutes();
     auto& list = entries();
     while (!list.empty()) {
         std::shared_ptr<void> last = std::move(list.back().object);

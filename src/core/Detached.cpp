@@ -4,6 +4,7 @@
 #include "core/LogService.h"
 #include "core/RouteHandle.h"
 #include "util/AppError.h"
+#include "util/KioskEnding.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ QCoro::Task<void> guard(QCoro::Task<void> task, QString stage) {
     std::exception_ptr failure;
     try {
         co_await std::move(task);
-    } catch (const RouteStackGone&) {
-        co_return;  // the page stack went away (the end of the run): no failure of the task
+    } catch (const KioskEnding&) {
+        co_return;  // the end of the run (the page stack went away): no failure of the task
     } catch (...) {
         failure = std::current_exception();
     }

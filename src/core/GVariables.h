@@ -124,7 +124,8 @@ public:
     static bool exists() {
         return find(typeid(T)) != nullptr;
     }
-    // Drops every object, newest first; the end of the process and tests call it.
+    // Ends the flows waiting on a route, then drops every object, newest first; the end of the
+    // process and tests call it.
     static void clear();
 
 private:

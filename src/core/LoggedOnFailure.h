@@ -1,6 +1,7 @@
 #pragma once
 
 #include "util/AppError.h"
+#include "util/KioskEnding.h"
 
 #include <QString>
 #include <exception>
@@ -11,6 +12,9 @@
 // A coroutine cannot co_await inside a catch block, so a step whose failure is to be logged
 // (or cleaned up after) is run by one of these: the failure is kept, the awaited part runs
 // after the catch, and the caller sees the step's own error.
+//
+// A flow that unwinds because the kiosk ends (KioskEnding) is no failure: each guard passes
+// it on at once, handling and logging nothing.
 //
 // A step is a task, or a callable returning a task or a plain value; a callable runs inside
 // the guard, so a synchronous throw counts too. The guard keeps a callable alive until its
@@ -57,6 +61,8 @@ QCoro::Task<StepGuard::ValueOf<Step>> rethrowAfter(Step step, OnFailure onFailur
     std::exception_ptr failure;
     try {
         co_return co_await StepGuard::run(step);
+    } catch (const KioskEnding&) {
+        throw;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -90,6 +96,8 @@ QCoro::Task<CaughtFailure> caughtFailure(Step step) {
     CaughtFailure caught;
     try {
         co_await StepGuard::run(step);
+    } catch (const KioskEnding&) {
+        throw;
     } catch (...) {
         caught.error = std::current_exception();
     }

@@ -4,7 +4,9 @@
 
 NavigationService::NavigationService(QObject* parent) : QObject(parent) {}
 
-NavigationService::~NavigationService() {
+NavigationService::~NavigationService() { endRoutes(); }
+
+void NavigationService::endRoutes() {
     // Top first, as a flow that ends may have opened the routes above its own. A flow that opens
     // a route while it ends has that route ended too.
     while (RouteHandle* route = top()) {

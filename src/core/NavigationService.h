@@ -16,6 +16,10 @@ public:
     explicit NavigationService(QObject* parent = nullptr);
     // The routes still open go with the stack; flows waiting on them end (RouteStackGone).
     ~NavigationService() override;
+    // Ends every route, the top first, and any a flow opens while it ends: the flows waiting
+    // on them end (RouteStackGone). The kiosk's end does this while the services those flows
+    // use are all still there.
+    void endRoutes();
 
     // Puts a route on top and completes with its result once it is closed.
     QCoro::Task<QVariant> push(RouteSpec routeSpec);

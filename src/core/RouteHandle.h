@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/KioskEnding.h"
+
 #include <QObject>
 #include <QTimer>
 #include <QUrl>
@@ -13,8 +15,8 @@
 enum class RouteKind { Page, Dialog, BottomSheet };
 
 // What a flow still waiting on a route gets when the route goes with the page stack (the
-// stack itself is destroyed): the flow ends instead of waiting for ever.
-class RouteStackGone : public std::exception {
+// kiosk ends): the flow ends instead of waiting for ever.
+class RouteStackGone : public KioskEnding {
 public:
     const char* what() const noexcept override { return "The page stack was closed"; }
 };

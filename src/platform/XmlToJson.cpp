@@ -90,11 +90,32 @@ void checkAttributeCounts(QStringView xml) {
     }
 }
 
-}  // namespace
+// The element's key and its declarations and attributes as members. Without a vocabulary the
+// qualified names are kept ("p$Name"); with one, elements are matched by namespace.
+Open openElement(const QXmlStreamReader& reader, const QXmlStreamNamespaceDeclarations& declarations, const QString* vocabulary, bool isRoot) {
+    Open open;
+    open.namespaces = int(declarations.size());
+    if (!vocabulary) {
+        open.key = keyOf(reader.qualifiedName());
+        for (const QXmlStreamNamespaceDeclaration& ns : declarations) {
+            const std::string key = ns.prefix().isEmpty() ? std::string("xmlns") : "xmlns$" + ns.prefix().toString().toStdString();
+            open.add(key, ns.namespaceUri().toString().toStdString());
+        }
+        for (const QXmlStreamAttribute& attribute : reader.attributes())
+            open.add(keyOf(attribute.qualifiedName()), attribute.value().toString().toStdString());
+        return open;
+    }
+    const QStringView uri = reader.namespaceUri();
+    if (!uri.isEmpty() && uri != *vocabulary)
+        refuse(QStringLiteral("the element %1 is in the namespace %2, not in %3").arg(reader.qualifiedName(), uri, *vocabulary));
+    open.key = reader.name().toString().toStdString();
+    if (isRoot && !uri.isEmpty()) open.add("xmlns", uri.toString().toStdString());
+    for (const QXmlStreamAttribute& attribute : reader.attributes())
+        if (attribute.namespaceUri().isEmpty()) open.add(attribute.name().toString().toStdString(), attribute.value().toString().toStdString());
+    return open;
+}
 
-namespace XmlToJson {
-
-Json convert(const QString& xml) {
+Json read(const QString& xml, const QString* vocabulary) {
     checkAttributeCounts(xml);
     QXmlStreamReader reader(xml);
     std::vector<Open> stack;
@@ -107,23 +128,15 @@ Json convert(const QString& xml) {
         case QXmlStreamReader::DTD:
             refuse(QStringLiteral("a document type declaration is not accepted"));
         case QXmlStreamReader::StartElement: {
-            if (stack.size() >= std::size_t(maxDepth)) refuse(QStringLiteral("elements are nested deeper than %1 levels").arg(maxDepth));
-            if (!stack.empty()) stack.back().hasChildren = true;
-            Open open;
-            open.key = keyOf(reader.qualifiedName());
-            const QXmlStreamNamespaceDeclarations declarations = reader.namespaceDeclarations();
-            open.namespaces = int(declarations.size());
-            namespacesInScope += open.namespaces;
+            if (stack.size() >= std::size_t(XmlToJson::maxDepth))
+                refuse(QStringLiteral("elements are nested deeper than %1 levels").arg(XmlToJson::maxDepth));
             // Every prefixed name is looked up among the declarations in scope.
-            if (namespacesInScope > maxNamespacesInScope)
-                refuse(QStringLiteral("more than %1 namespace declarations are in scope").arg(maxNamespacesInScope));
-            for (const QXmlStreamNamespaceDeclaration& ns : declarations) {
-                const std::string key = ns.prefix().isEmpty() ? std::string("xmlns") : "xmlns$" + ns.prefix().toString().toStdString();
-                open.add(key, ns.namespaceUri().toString().toStdString());
-            }
-            for (const QXmlStreamAttribute& attribute : reader.attributes())
-                open.add(keyOf(attribute.qualifiedName()), attribute.value().toString().toStdString());
-            stack.push_back(std::move(open));
+            const QXmlStreamNamespaceDeclarations declarations = reader.namespaceDeclarations();
+            namespacesInScope += int(declarations.size());
+            if (namespacesInScope > XmlToJson::maxNamespacesInScope)
+                refuse(QStringLiteral("more than %1 namespace declarations are in scope").arg(XmlToJson::maxNamespacesInScope));
+            if (!stack.empty()) stack.back().hasChildren = true;
+            stack.push_back(openElement(reader, declarations, vocabulary, stack.empty()));
             break;
         }
         case QXmlStreamReader::Characters:
@@ -160,5 +173,13 @@ Json convert(const QString& xml) {
     if (!rootSeen) throw AppError(QStringLiteral("Malformed XML: the document has no element"));
     return root;
 }
+
+}  // namespace
+
+namespace XmlToJson {
+
+Json convert(const QString& xml) { return read(xml, nullptr); }
+
+Json convertInNamespace(const QString& xml, const QString& namespaceUri) { return read(xml, &namespaceUri); }
 
 }  // namespace XmlToJson

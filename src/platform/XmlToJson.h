@@ -23,4 +23,14 @@ constexpr int maxNamespacesInScope = 64;
 
 Json convert(const QString& xml);
 
+// The same reading for documents of one XML vocabulary, matched as XML namespaces mean it: by
+// namespace and local name, never by prefix. An element in that namespace is keyed by its local
+// name whatever prefix (or default declaration) puts it there; the root then carries the
+// namespace under "xmlns", as the document written without prefixes declares it. So
+// <o:A xmlns:o="urn:x"><o:B/></o:A> reads as <A xmlns="urn:x"><B/></A>. An element in no
+// namespace is read too (some peers leave the declaration out); an element in any other
+// namespace is refused. Namespace declarations are no content and attributes in a namespace
+// (xsi:type, xml:lang) belong to no record: neither is written.
+Json convertInNamespace(const QString& xml, const QString& namespaceUri);
+
 }  // namespace XmlToJson

@@ -5,6 +5,7 @@
 #include "core/LogService.h"
 #include "core/LoggedOnFailure.h"
 #include "util/AppError.h"
+#include "util/KioskEnding.h"
 #include "util/WaitForTask.h"
 
 #include <QTest>
@@ -26,6 +27,21 @@ QCoro::Task<int> answerLater(int value) {
 QCoro::Task<int> failLater(QString text) {
     co_await QCoro::sleepFor(std::chrono::milliseconds(1));
     throw PeerGone(text);
+}
+
+QCoro::Task<int> endLater() {
+    co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+    throw KioskEnding();
+}
+
+template <typename T>
+bool endsTheKiosk(QCoro::Task<T> task) {
+    try {
+        waitForTask(std::move(task));
+    } catch (const KioskEnding&) {
+        return true;
+    }
+    return false;
 }
 
 class ThrowingLogService : public LogService {
@@ -121,6 +137,20 @@ private Q_SLOTS:
         QCOMPARE(peerGoneText(rethrowAfter(failLater(QStringLiteral("one")), cleanUp)), QStringLiteral("one"));
         QCOMPARE(peerGoneText(rethrowAfter(failLater(QStringLiteral("two")), awaitedCleanUp)), QStringLiteral("two"));
         QCOMPARE(order, (QStringList{QStringLiteral("clean up: one"), QStringLiteral("awaited clean up: two")}));
+        QVERIFY(recording.log->events.isEmpty());
+    }
+
+    // A flow unwinding because the kiosk ends is no failure: no guard handles or logs it, so
+    // nothing is awaited on the way out.
+    void theKiosksEndPassesEveryGuardUntouched() {
+        Recording recording;
+        int cleanUps = 0;
+        auto cleanUp = [&cleanUps](std::exception_ptr) { ++cleanUps; };
+        QVERIFY(endsTheKiosk(rethrowAfter(endLater(), cleanUp)));
+        QVERIFY(endsTheKiosk(loggedOnFailure(QStringLiteral("Some Step"), endLater())));
+        QVERIFY(endsTheKiosk(caughtFailure([]() -> QCoro::Task<void> { co_await endLater(); })));
+        QVERIFY(endsTheKiosk(caughtFailure([] { throw KioskEnding(); })));
+        QCOMPARE(cleanUps, 0);
         QVERIFY(recording.log->events.isEmpty());
     }
 

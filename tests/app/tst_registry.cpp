@@ -67,6 +67,33 @@ private Q_SLOTS:
         QCOMPARE(GVariables::cardTerminal(PaymentTypeEnum::cash), nullptr);
     }
 
+    // At the end the flows waiting on a route end first, while the holders and services they
+    // hold are all still there (here a holder made after the stack, so dropped before it).
+    void clearingTheRegistryEndsTheWaitingFlowsBeforeAnyServiceGoes() {
+        TestWorld world;
+        GVariables::navigator();
+        GVariables::settingProvider();
+        RouteSpec dialog;
+        dialog.source = QUrl(QStringLiteral("qrc:/confirm"));
+        dialog.kind = RouteKind::Dialog;
+        bool ended = false;
+        auto flow = [&]() -> QCoro::Task<void> {
+            SettingProvider& held = GVariables::settingProvider();
+            try {
+                co_await GVariables::navigator().push(dialog);
+            } catch (const RouteStackGone&) {
+            }
+            held.setInAdOrHome(true);
+            ended = true;
+        };
+        QCoro::Task<void> waiting = flow();
+        QVERIFY(!ended);
+        GVariables::clear();
+        QVERIFY(ended);
+        QVERIFY(waiting.isReady());
+        QVERIFY(!GVariables::exists<SettingProvider>());
+    }
+
     void aDetachedFailureIsLoggedUnderItsStage() {
         TestWorld world;
         RecordingLogService* recording = &world.withLog().log();

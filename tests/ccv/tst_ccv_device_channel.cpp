@@ -11,6 +11,7 @@
 #include "payment/ccv/CcvFrameReader.h"
 #include "util/JsonRead.h"
 
+#include <QFile>
 #include <QStringEncoder>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -54,6 +55,16 @@ QByteArray frameOfSize(const QString& id, int size) {
     const QByteArray f = displayFrame(id, {QString(size - base, QLatin1Char('x'))});
     Q_ASSERT(f.size() == size);
     return f;
+}
+
+// A terminal's message from the fixtures, framed as it comes on the wire (its bytes as they are).
+QByteArray fixtureFrame(const QString& name) {
+    QFile file(QStringLiteral(KIOSK_TEST_FIXTURES "/ccv/") + name);
+    if (!file.open(QIODevice::ReadOnly)) qFatal("missing fixture %s", qPrintable(name));
+    const QByteArray payload = file.readAll();
+    QByteArray prefix(4, '\0');
+    qToBigEndian<qint32>(qint32(payload.size()), prefix.data());
+    return prefix + payload;
 }
 
 QStringList answeredIds(const Sim& sim) {
@@ -290,6 +301,15 @@ private Q_SLOTS:
             << Sim::frame(QStringLiteral("<DeviceRequest RequestType=\"Output\"><Output OutDeviceTarget=\"Printer\"/></DeviceRequest>")) << none << none
             << QStringList{};
         QTest::newRow("impossible length") << QByteArray::fromHex("fffffff0") + QByteArray("<x/>") << none << none << QStringList{};
+        // Decoded, its "+ADw-b+AD4-" would be markup: the encoding is refused.
+        QTest::newRow("declared utf-7") << fixtureFrame(QStringLiteral("device-display-utf7.xml")) << QStringLiteral("482.2") << output
+                                        << QStringList{};
+        QTest::newRow("a document type declaration") << fixtureFrame(QStringLiteral("device-display-doctype.xml")) << QStringLiteral("482.3")
+                                                     << output << QStringList{};
+        QTest::newRow("another namespace")
+            << Sim::frame(QStringLiteral("<DeviceRequest xmlns=\"urn:example:other-point-of-sale\" RequestID=\"6.1\" RequestType=\"Output\">"
+                                         "<Output OutDeviceTarget=\"CashierDisplay\"><TextLine>UW KAART AUB</TextLine></Output></DeviceRequest>"))
+            << QStringLiteral("6.1") << output << QStringList{};
     }
     void messagesThatCannotBeReadAreLoggedAndAnsweredWithFailure() {
         QFETCH(QByteArray, frame);
@@ -323,6 +343,27 @@ private Q_SLOTS:
         }
         QCOMPARE(answeredTargets, targets);
         QCOMPARE(rig.sim.deviceAnswers().last().overallResult, QStringLiteral("Success"));
+    }
+
+    // The prefix is a shorthand for the namespace: the request is its unprefixed twin.
+    void aPrefixedRequestIsHandledAsItsTwin() {
+        const auto run = [](const QString& fixture) {
+            Rig rig;
+            if (!rig.open()) return QStringList{QStringLiteral("not open")};
+            rig.sim.sendDeviceBytes(fixtureFrame(fixture));
+            if (!rig.sim.waitForDeviceAnswers(1)) return QStringList{QStringLiteral("not answered")};
+            const Sim::DeviceAnswer& a = rig.sim.deviceAnswers().first();
+            QStringList seen{a.requestId, a.requestType, a.overallResult, a.outDeviceTarget, a.outResult};
+            seen += rig.sink.events;
+            for (const LogModel& e : rig.log->eventsWithStage(QStringLiteral("CCV Created Socket: Cashier Display Text"))) seen.append(e.description);
+            seen.append(QString::number(rig.logged("CVV Created Socket: Disconnected (Error)")));
+            return seen;
+        };
+        const QStringList twin = run(QStringLiteral("device-display.xml"));
+        QCOMPARE(twin, (QStringList{QStringLiteral("482.1"), QStringLiteral("Output"), QStringLiteral("Success"), QStringLiteral("CashierDisplay"),
+                                    QStringLiteral("Success"), QStringLiteral("progress UW KAART AUB"), QStringLiteral("status 1"),
+                                    QStringLiteral("BEDRAG EUR 24,95"), QStringLiteral("MAESTRO"), QStringLiteral("UW KAART AUB"), QStringLiteral("0")}));
+        QCOMPARE(run(QStringLiteral("device-display-prefixed.xml")), twin);
     }
 
     void aRequestToTwoDevicesIsAnsweredForEach() {
@@ -506,13 +547,31 @@ private Q_SLOTS:
         rig.channel.setPort(squatter.serverPort());
         QVERIFY(!QCoro::waitFor(rig.channel.createServer()));
         QVERIFY(!rig.channel.serverCreated());
+        const QString named = QStringLiteral("The kiosk's CCV device port %1 is held by another program: the card terminal cannot reach the kiosk")
+                                  .arg(squatter.serverPort());
+        QCOMPARE(rig.channel.listenFailure(), named);
         QCOMPARE(rig.logged("CCV Socket Create"), 1);
-        QVERIFY(rig.log->events.last().error.has_value());
+        QCOMPARE(rig.log->events.last().error, named);
         squatter.close();
         QVERIFY(QCoro::waitFor(rig.channel.createServer()));
         QVERIFY(rig.channel.serverCreated());
         QVERIFY(QCoro::waitFor(rig.channel.createServer()));  // already listening
         QCOMPARE(rig.logged("CCV Socket Create"), 1);
+    }
+
+    // The kiosk's own listener on the port is ready: the terminal's requests reach it.
+    void thePortHeldByTheKiosksOwnListenerCountsAsReady() {
+        Rig rig;
+        QVERIFY(rig.open());
+        CcvDeviceChannel second;
+        second.setListenAddress(QHostAddress(QHostAddress::LocalHost));
+        second.setPort(rig.channel.serverPort());
+        QVERIFY(QCoro::waitFor(second.createServer()));
+        QVERIFY(!second.serverCreated());
+        QCOMPARE(rig.logged("CCV Socket Create"), 0);
+        rig.sim.sendDeviceBytes(displayFrame(QStringLiteral("3.1"), {QStringLiteral("A")}));
+        QVERIFY(rig.sim.waitForDeviceAnswers(1));
+        QCOMPARE(rig.sim.deviceAnswers().first().overallResult, QStringLiteral("Success"));
     }
 
     void theDevicePortIsASetting() {

@@ -1,7 +1,9 @@
 #include "TestMain.h"
 #include "payment/ccv/CCVResponseModel.h"
+#include "payment/ccv/CcvDocuments.h"
 #include "payment/ccv/CcvMessageHeader.h"
 #include "payment/ccv/CcvMessageText.h"
+#include "platform/XmlToJson.h"
 #include "util/AppError.h"
 
 #include <QFile>
@@ -11,6 +13,17 @@
 namespace {
 // JSON written with single quotes for legibility.
 QString q(const char* text) { return QString::fromUtf8(text).replace(QLatin1Char('\''), QLatin1Char('"')); }
+
+// The text a reading fails with; empty when it reads.
+template <typename Read>
+QString refusalOf(Read read) {
+    try {
+        read();
+    } catch (const AppError& e) {
+        return AppError::textOf(e);
+    }
+    return {};
+}
 
 QByteArray fixture(const QString& name) {
     QFile file(QStringLiteral(KIOSK_TEST_FIXTURES "/ccv/") + name);
@@ -161,8 +174,69 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(AppError, CCVResponseModel::fromXml(QStringLiteral("<CardServiceResponse RequestID=\"1\"><RequestID/></CardServiceResponse>")));
     }
 
+    // XML namespaces name an element by its namespace and local name; the prefix is only a
+    // shorthand. Each fixture holds, by ElementTree's reading too, its twin's elements.
+    void namespacedDocumentsReadAsTheirUnprefixedTwins_data() {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("twin");
+        QTest::newRow("a prefixed device request") << QStringLiteral("device-display-prefixed") << QStringLiteral("device-display");
+        QTest::newRow("a prefixed card answer") << QStringLiteral("card-payment-success-prefixed") << QStringLiteral("card-payment-success");
+        QTest::newRow("a default namespace and a second prefix for it")
+            << QStringLiteral("card-payment-success-second-prefix") << QStringLiteral("card-payment-success");
+    }
+    void namespacedDocumentsReadAsTheirUnprefixedTwins() {
+        QFETCH(QString, document);
+        QFETCH(QString, twin);
+        const QString opi = QString::fromLatin1(CcvDocuments::ixRetailNamespace);
+        const QString text = CCVResponseModel::decodePayload(fixture(document + QStringLiteral(".xml")));
+        const QString twinText = CCVResponseModel::decodePayload(fixture(twin + QStringLiteral(".xml")));
+        QCOMPARE(JsonRead::dump(XmlToJson::convertInNamespace(text, opi)), JsonRead::dump(XmlToJson::convertInNamespace(twinText, opi)));
+        const Json expected = JsonRead::parse(fixture(twin + QStringLiteral(".json")));
+        QCOMPARE(JsonRead::dump(CCVResponseModel::fromXml(text).toJson()), JsonRead::dump(expected));
+    }
+
+    void elementsOfAnotherNamespaceAreRefused_data() {
+        QTest::addColumn<QString>("xml");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("the root") << QString::fromUtf8(fixture(QStringLiteral("card-payment-success-foreign-namespace.xml")))
+                                  << QStringLiteral("XML refused: the element CardServiceResponse is in the namespace urn:example:other-point-of-sale, not in %1")
+                                         .arg(ns);
+        QTest::newRow("a child") << QStringLiteral("<DeviceRequest xmlns=\"%1\" RequestID=\"1\"><x:Output xmlns:x=\"urn:other\" OutDeviceTarget=\"Printer\"/>"
+                                                   "</DeviceRequest>")
+                                        .arg(ns)
+                                 << QStringLiteral("XML refused: the element x:Output is in the namespace urn:other, not in %1").arg(ns);
+        QTest::newRow("the namespace with another letter case")
+            << QStringLiteral("<o:DeviceRequest xmlns:o=\"%1\" RequestID=\"1\"/>").arg(ns.toUpper())
+            << QStringLiteral("XML refused: the element o:DeviceRequest is in the namespace %1, not in %2").arg(ns.toUpper(), ns);
+    }
+    void elementsOfAnotherNamespaceAreRefused() {
+        QFETCH(QString, xml);
+        QFETCH(QString, error);
+        QCOMPARE(refusalOf([&] { CCVResponseModel::fromXml(xml); }), error);
+    }
+
+    // Attributes of the records are unqualified; one in a namespace is another attribute.
+    void onlyUnqualifiedAttributesAreRead() {
+        const CCVResponseModel model = CCVResponseModel::fromXml(
+            QStringLiteral("<o:CardServiceResponse xmlns:o=\"%1\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                           "xsi:type=\"Card\" o:RequestID=\"9\" RequestType=\"CardPayment\" xml:lang=\"nl\"/>")
+                .arg(ns));
+        QVERIFY(model.cardServiceResponse);
+        QCOMPARE(model.cardServiceResponse->requestID, std::nullopt);
+        QCOMPARE(model.cardServiceResponse->requestType, QStringLiteral("CardPayment"));
+        QCOMPARE(model.cardServiceResponse->xmlns, ns);
+    }
+
+    // A terminal that leaves the declaration out is still heard.
+    void aDocumentInNoNamespaceIsRead() {
+        const CCVResponseModel model = CCVResponseModel::fromXml(QStringLiteral("<CardServiceResponse RequestID=\"9\" OverallResult=\"Success\"/>"));
+        QCOMPARE(model.cardServiceResponse->overallResult, QStringLiteral("Success"));
+        QCOMPARE(model.cardServiceResponse->xmlns, std::nullopt);
+    }
+
     void aMessageOfAnotherKindLeavesEveryMemberEmpty() {
-        const CCVResponseModel model = CCVResponseModel::fromXml(QStringLiteral("<Something xmlns=\"urn:x\"/>"));
+        const CCVResponseModel model =
+            CCVResponseModel::fromXml(QStringLiteral("<Something xmlns=\"%1\"/>").arg(QLatin1String(CcvDocuments::ixRetailNamespace)));
         QVERIFY(!model.cardServiceResponse && !model.serviceResponse && !model.deviceResponse && !model.deviceRequest);
     }
 
@@ -211,6 +285,17 @@ private Q_SLOTS:
             << with("<?xml version='1.0' encoding='iso-8859-1' standalone='yes'?>", "\xfc") << QStringLiteral("ü");
         QTest::newRow("declaration without encoding") << with("<?xml version=\"1.0\"?>", "\xc3\xbc") << QStringLiteral("ü");
         QTest::newRow("utf-8 byte-order mark") << with("\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"utf-8\"?>", "\xc3\xbc") << QStringLiteral("ü");
+        QTest::newRow("iso-8859-1 written with an underscore") << with("<?xml version=\"1.0\" encoding=\"ISO_8859-1\"?>", "\xe9") << QStringLiteral("é");
+        QTest::newRow("iso-8859-2") << with("<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>", "\xb3") << QStringLiteral("\u0142");
+        QTest::newRow("iso-8859-5") << with("<?xml version=\"1.0\" encoding=\"iso-8859-5\"?>", "\xe6") << QStringLiteral("\u0446");
+        QTest::newRow("iso-8859-15") << with("<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>", "\xa4 5") << QStringLiteral("€ 5");
+        QTest::newRow("windows-1250") << with("<?xml version=\"1.0\" encoding=\"windows-1250\"?>", "\x9a") << QStringLiteral("\u0161");
+        QTest::newRow("windows-1252") << with("<?xml version=\"1.0\" encoding=\"Windows-1252\"?>", "\x80 5") << QStringLiteral("€ 5");
+        QTest::newRow("us-ascii") << with("<?xml version=\"1.0\" encoding=\"US-ASCII\"?>", "EUR 5") << QStringLiteral("EUR 5");
+        QStringEncoder utf32(QStringEncoder::Utf32BE, QStringEncoder::Flag::WriteBom);
+        QTest::newRow("utf-32 with its mark")
+            << QByteArray(utf32(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-32\"?>") + QString::fromUtf8(with("", "\xe2\x82\xac"))))
+            << QStringLiteral("€");
         QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
         QTest::newRow("utf-16 with its mark")
             << QByteArray(utf16(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>") + QString::fromUtf8(with("", "\xc3\xbc"))))
@@ -228,6 +313,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
         QTest::newRow("unknown encoding") << QByteArray("<?xml version=\"1.0\" encoding=\"x-klingon\"?><A/>")
                                           << QStringLiteral("The terminal's message is in the encoding x-klingon, which the kiosk cannot read");
+        // In UTF-7 "+ADw-b+AD4-" is "<b>": the text would become markup.
+        QTest::newRow("utf-7") << fixture(QStringLiteral("device-display-utf7.xml"))
+                               << QStringLiteral("The terminal's message is in the encoding UTF-7, which the kiosk cannot read");
+        QTest::newRow("shift_jis") << QByteArray("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><A/>")
+                                   << QStringLiteral("The terminal's message is in the encoding Shift_JIS, which the kiosk cannot read");
+        QTest::newRow("ebcdic") << QByteArray("<?xml version=\"1.0\" encoding=\"IBM037\"?><A/>")
+                                << QStringLiteral("The terminal's message is in the encoding IBM037, which the kiosk cannot read");
+        QTest::newRow("no such iso-8859 part") << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-12\"?><A/>")
+                                               << QStringLiteral("The terminal's message is in the encoding ISO-8859-12, which the kiosk cannot read");
+        QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+        QTest::newRow("utf-16 declared iso-8859-1")
+            << QByteArray(utf16(QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><A/>")))
+            << QStringLiteral("The terminal's message declares the encoding ISO-8859-1 but is written in UTF-16LE");
+        QTest::newRow("a utf-8 mark declared windows-1252") << QByteArray("\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"windows-1252\"?><A/>")
+                                                            << QStringLiteral("The terminal's message declares the encoding windows-1252 but is written in UTF-8");
         QTest::newRow("8-bit text declared utf-16") << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-16\"?><A/>")
                                                     << QStringLiteral("The terminal's message declares the encoding UTF-16 but is not written in it");
         QTest::newRow("latin-1 bytes declared utf-8") << QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?><A>caf\xe9</A>")
@@ -246,12 +346,7 @@ private Q_SLOTS:
     void encodingsThatCannotBeReadFailClearly() {
         QFETCH(QByteArray, payload);
         QFETCH(QString, error);
-        try {
-            CCVResponseModel::fromPayload(payload);
-            QFAIL("the payload was read");
-        } catch (const AppError& e) {
-            QCOMPARE(AppError::textOf(e), error);
-        }
+        QCOMPARE(refusalOf([&] { CCVResponseModel::fromPayload(payload); }), error);
     }
 
     void theStartOfAMessageNamesItsRequest_data() {
@@ -268,6 +363,12 @@ private Q_SLOTS:
         QTest::newRow("latin-1") << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><R RequestID=\"\xe9\"/>") << QStringLiteral("R")
                                  << QStringLiteral("é");
         QTest::newRow("broken later") << QByteArray("<R RequestID=\"3\"><<<") << QStringLiteral("R") << QStringLiteral("3");
+        // Refused whole for its document type declaration, but still named, so it is answered.
+        QTest::newRow("document type") << fixture(QStringLiteral("device-display-doctype.xml")) << QStringLiteral("DeviceRequest")
+                                       << QStringLiteral("482.3");
+        QTest::newRow("document type with an entity in the start tag")
+            << QByteArray("<!DOCTYPE R [<!ENTITY e \"1\">]><R RequestID=\"&e;\"/>") << QStringLiteral("R") << QStringLiteral("1");
+        QTest::newRow("prefixed") << fixture(QStringLiteral("device-display-prefixed.xml")) << QStringLiteral("DeviceRequest") << QStringLiteral("482.1");
         QStringEncoder utf16(QStringEncoder::Utf16LE);
         QTest::newRow("utf-16, broken after the start tag")
             << QByteArray(utf16(QStringLiteral("<R RequestID=\"5\"><T>")) + QByteArray("\x00\xdc", 2) + utf16(QStringLiteral("</T></R>")))
@@ -287,7 +388,9 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("payload");
         QTest::newRow("not xml") << QByteArray("hello");
         QTest::newRow("root tag beyond the first bytes") << QByteArray("<!--" + QByteArray(5000, '-') + "--><R RequestID=\"1\"/>");
-        QTest::newRow("document type") << QByteArray("<!DOCTYPE R [<!ENTITY e \"1\">]><R RequestID=\"&e;\"/>");
+        QTest::newRow("entities past the expansion limit")
+            << QByteArray("<!DOCTYPE R [<!ENTITY a \"" + QByteArray(100, 'a') + "\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+                          "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]><R RequestID=\"&d;\"/>");
     }
     // The start of a message and the whole message agree on bad 16-bit text: both stop at the
     // first character that is not whole.

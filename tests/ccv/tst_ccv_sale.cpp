@@ -2,10 +2,12 @@
 #include "TestMain.h"
 #include "models/ProductModel.h"
 #include "payment/ccv/CCVCardServiceResponse.h"
+#include "payment/ccv/CCVResponseModel.h"
 #include "payment/ccv/CcvCardOutcome.h"
 #include "state/BasketProvider.h"
 #include "util/AppError.h"
 
+#include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -28,6 +30,12 @@ std::optional<QString> failureOf(Task task) {
         return AppError::textOf(e);
     }
     return std::nullopt;
+}
+
+QByteArray fixture(const QString& name) {
+    QFile file(QStringLiteral(KIOSK_TEST_FIXTURES "/ccv/") + name);
+    if (!file.open(QIODevice::ReadOnly)) qFatal("missing fixture %s", qPrintable(name));
+    return file.readAll();
 }
 
 void putInBasket(double price, qint64 quantity) {
@@ -286,6 +294,68 @@ private Q_SLOTS:
         QCOMPARE(rig.sim.requestIds(repeat), QStringList{*rig.client->lastRequestId()});
         QTRY_COMPARE(rig.status().status, 4);
         QCOMPARE(rig.message(), QStringLiteral("checkout.timedout"));
+        QTRY_VERIFY(rig.settled());
+    }
+
+    // The terminal's answer "Success" for request 482, written with the OPI namespace under a
+    // prefix, or in another namespace. Only the OPI one decides the sale; the other cannot be
+    // read as a card answer, so the outcome is asked for as for a lost answer.
+    void aCardAnswerIsReadByItsNamespace_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("ran");  // what the terminal really did
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("repeats");
+        QTest::newRow("unprefixed") << QStringLiteral("card-payment-success") << QStringLiteral("Success") << 3 << 0;
+        QTest::newRow("prefixed") << QStringLiteral("card-payment-success-prefixed") << QStringLiteral("Success") << 3 << 0;
+        QTest::newRow("a second prefix below the default")
+            << QStringLiteral("card-payment-success-second-prefix") << QStringLiteral("Success") << 3 << 0;
+        QTest::newRow("another namespace") << QStringLiteral("card-payment-success-foreign-namespace") << QStringLiteral("Failure") << 4 << 1;
+    }
+    void aCardAnswerIsReadByItsNamespace() {
+        QFETCH(QString, answer);
+        QFETCH(QString, ran);
+        QFETCH(int, status);
+        QFETCH(int, repeats);
+        TestWorld world;
+        CcvClientRig rig{world};
+        QVERIFY(rig.ready);
+        rig.client->setDocuments(CcvDocuments(CcvClock([] { return qint64(1709647629123482); })));
+        rig.sim.setOverallResult(card, ran);
+        rig.sim.setRawAnswer(card, CCVResponseModel::decodePayload(fixture(answer + QStringLiteral(".xml"))));
+        waitForTask(rig.client->startPayment(24.95));
+        QCOMPARE(*rig.client->lastRequestId(), QStringLiteral("482"));
+        QTRY_COMPARE(rig.status().status, status);
+        QVERIFY(!rig.status().outcomeUnknown);
+        QTRY_VERIFY(rig.settled());
+        QCOMPARE(rig.sim.requestCount(repeat), repeats);
+        if (status == 3) {
+            // The answer whole, as its unprefixed twin reads.
+            const Json twin = JsonRead::parse(fixture(QStringLiteral("card-payment-success.json")));
+            QCOMPARE(JsonRead::dump(rig.status().ccvResponse->toJson()), JsonRead::dump(twin["CardServiceResponse"]));
+            QCOMPARE(rig.logged(QStringLiteral("CCV Data Listener Error")), 0);
+        } else {
+            QCOMPARE(rig.message(), QStringLiteral("checkout.timedout"));
+            const auto unreadable = rig.log->eventsWithStage(QStringLiteral("CCV Data Listener Error"));
+            QCOMPARE(unreadable.size(), 1);
+            QVERIFY2(unreadable.first().error->contains(QLatin1String("urn:example:other-point-of-sale")), qPrintable(*unreadable.first().error));
+        }
+    }
+
+    // An answer that reads as XML but holds no card answer cannot end the sale either.
+    void anAnswerThatIsNoCardAnswerIsAskedForAgain() {
+        TestWorld world;
+        CcvClientRig rig{world};
+        QVERIFY(rig.ready);
+        rig.sim.setOriginalResult(QStringLiteral("Failure"));
+        rig.sim.setOverallResult(card, QStringLiteral("Failure"));
+        rig.sim.setRawAnswer(card, QStringLiteral("<ServiceResponse xmlns=\"%1\" RequestType=\"CardPayment\" OverallResult=\"Success\"/>").arg(Sim::ns));
+        waitForTask(rig.client->startPayment(12));
+        QTRY_COMPARE(rig.status().status, 4);
+        QCOMPARE(rig.message(), QStringLiteral("checkout.timedout"));
+        QCOMPARE(rig.sim.requestCount(repeat), 1);
+        const auto unreadable = rig.log->eventsWithStage(QStringLiteral("CCV Data Listener Error"));
+        QCOMPARE(unreadable.size(), 1);
+        QCOMPARE(unreadable.first().error, QStringLiteral("The answer holds no card service response"));
         QTRY_VERIFY(rig.settled());
     }
 

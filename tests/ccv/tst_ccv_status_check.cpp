@@ -164,6 +164,38 @@ private Q_SLOTS:
         QCOMPARE(CcvClientRig::stack(), QStringList{});
     }
 
+    // Another program holds the device port: the terminal could not reach the kiosk, so nothing
+    // is asked, and the connection error names the port.
+    void aDevicePortHeldByAnotherProgramIsShown_data() {
+        QTest::addColumn<bool>("fromDialog");
+        QTest::newRow("from the attract screen") << false;
+        QTest::newRow("from the payment-type dialog") << true;
+    }
+    void aDevicePortHeldByAnotherProgramIsShown() {
+        QFETCH(bool, fromDialog);
+        TestWorld world;
+        CcvClientRig rig{world, false};
+        QVERIFY(rig.sim.listen());
+        QTcpServer squatter;
+        QVERIFY(squatter.listen(QHostAddress(QHostAddress::LocalHost), 0));
+        rig.client->deviceChannel().setPort(squatter.serverPort());
+        CcvClientRig::selectTerminal(QStringLiteral("127.0.0.1"), QString::number(rig.sim.port()));
+        if (fromDialog)
+            waitForTask(rig.client->checkCCVTerminalStatus(previousType(), openPaymentTypeDialog()));
+        else
+            waitForTask(rig.client->checkCCVTerminalStatus());
+        const QString named = QStringLiteral("The kiosk's CCV device port %1 is held by another program: the card terminal cannot reach the kiosk")
+                                  .arg(squatter.serverPort());
+        QCOMPARE(CcvClientRig::stack(), QStringList{message});
+        QCOMPARE(topMessage(), QStringLiteral("Can not connected to CCV: ") + named);
+        const auto logged = rig.log->eventsWithStage(QStringLiteral("CCV Socket Create"));
+        QCOMPARE(logged.size(), 1);
+        QCOMPARE(logged.first().error, named);
+        QTest::qWait(30);
+        QVERIFY(rig.sim.requests().isEmpty());
+        QCOMPARE(rig.client->openRequestConnections(), 0);
+    }
+
     void aFailureOnTheOpenConnectionShowsItsText() {
         TestWorld world;
         CcvClientRig rig{world};

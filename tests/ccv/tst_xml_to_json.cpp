@@ -64,6 +64,44 @@ private Q_SLOTS:
         QCOMPARE(JsonRead::dump(XmlToJson::convert(xml)), json);
     }
 
+    void aVocabularyIsReadByNamespaceNotByPrefix_data() {
+        QTest::addColumn<QString>("xml");
+        QTest::addColumn<QString>("json");
+        const QString twin = q("{'A':{'xmlns':'urn:v','k':'1','B':{'$t':'t'}}}");
+        QTest::newRow("default namespace") << QStringLiteral("<A xmlns=\"urn:v\" k=\"1\"><B>t</B></A>") << twin;
+        QTest::newRow("prefixed") << QStringLiteral("<p:A xmlns:p=\"urn:v\" k=\"1\"><p:B>t</p:B></p:A>") << twin;
+        QTest::newRow("default on the root, a second prefix below")
+            << QStringLiteral("<A xmlns=\"urn:v\" xmlns:n=\"urn:v\" k=\"1\"><n:B>t</n:B></A>") << twin;
+        QTest::newRow("declared again below") << QStringLiteral("<p:A xmlns:p=\"urn:v\" k=\"1\"><B xmlns=\"urn:v\">t</B></p:A>") << twin;
+        QTest::newRow("one prefix bound to another namespace below, unused")
+            << QStringLiteral("<p:A xmlns:p=\"urn:v\" k=\"1\"><B xmlns=\"urn:v\" xmlns:p=\"urn:w\">t</B></p:A>") << twin;
+        QTest::newRow("attributes in a namespace left out")
+            << QStringLiteral("<p:A xmlns:p=\"urn:v\" xmlns:x=\"urn:x\" x:k=\"2\" p:k=\"3\" k=\"1\" xml:lang=\"nl\"><p:B>t</p:B></p:A>") << twin;
+        QTest::newRow("no namespace") << QStringLiteral("<A k=\"1\"><B>t</B></A>") << q("{'A':{'k':'1','B':{'$t':'t'}}}");
+    }
+    void aVocabularyIsReadByNamespaceNotByPrefix() {
+        QFETCH(QString, xml);
+        QFETCH(QString, json);
+        QCOMPARE(JsonRead::dump(XmlToJson::convertInNamespace(xml, QStringLiteral("urn:v"))), json);
+    }
+
+    void elementsOutsideTheVocabularyAreRefused_data() {
+        QTest::addColumn<QString>("xml");
+        QTest::newRow("the root") << QStringLiteral("<A xmlns=\"urn:w\"/>");
+        QTest::newRow("a child") << QStringLiteral("<A xmlns=\"urn:v\"><w:B xmlns:w=\"urn:w\"/></A>");
+        QTest::newRow("a prefix bound again below") << QStringLiteral("<p:A xmlns:p=\"urn:v\"><p:B xmlns:p=\"urn:w\"/></p:A>");
+    }
+    void elementsOutsideTheVocabularyAreRefused() {
+        QFETCH(QString, xml);
+        try {
+            XmlToJson::convertInNamespace(xml, QStringLiteral("urn:v"));
+            QFAIL("the document was read");
+        } catch (const AppError& e) {
+            QVERIFY2(AppError::textOf(e).startsWith(QLatin1String("XML refused: the element ")), qPrintable(AppError::textOf(e)));
+            QVERIFY(AppError::textOf(e).contains(QLatin1String("in the namespace urn:w, not in urn:v")));
+        }
+    }
+
     void manyDistinctChildrenAreReadInOrder() {
         // A hundred thousand children under one parent: every key is new, and each is found
         // by its own index rather than by searching the ones before it.

@@ -201,6 +201,92 @@ private Q_SLOTS:
         QTRY_COMPARE(w.receipts(), (QList<bool>{true, false}));
     }
 
+    // The kiosk quits while a sale waits on its terminal (or has just been charged, its dialog
+    // still open): the sale's flow ends before any service it uses goes, which ASan would catch
+    // reading a freed one, and nothing but what the terminal client wrote at the charge is on
+    // record for the sale.
+    void aKioskQuittingMidSaleEndsTheSaleBeforeItsServices_data() {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<bool>("charged");
+        QTest::newRow("ccv, waiting") << Kind::Ccv << false;
+        QTest::newRow("dojo, waiting") << Kind::Dojo << false;
+        QTest::newRow("ingenico, waiting") << Kind::Ingenico << false;
+        QTest::newRow("worldline, waiting") << Kind::Worldline << false;
+        QTest::newRow("ccv, charged") << Kind::Ccv << true;
+        QTest::newRow("ingenico, charged") << Kind::Ingenico << true;
+        QTest::newRow("worldline, charged") << Kind::Worldline << true;
+    }
+    void aKioskQuittingMidSaleEndsTheSaleBeforeItsServices() {
+        QFETCH(Kind, kind);
+        QFETCH(bool, charged);
+        CheckoutWorld w;
+        QVERIFY(w.window);
+        GVariables::dialogService().paymentPaidCloseMs = 60'000;
+        switch (kind) {
+        case Kind::Ccv:
+            w.useCcv();
+            w.ccv.setBehaviour(card, Behaviour::Silent);
+            break;
+        case Kind::Dojo:
+            w.useDojo();
+            w.dojo.saleScript = {{{QStringLiteral("PRESENT_CARD")}, {}, {}}};
+            w.dojoClient->outcomeTimeout = std::chrono::milliseconds(60'000);
+            break;
+        case Kind::Ingenico:
+            w.useIngenico();
+            w.bridge.reaction = IngenicoBridgeDouble::Reaction::Silence;
+            break;
+        case Kind::Worldline:
+            w.useWorldline();
+            w.gateway.saleReaction = Reaction::Silence;
+            break;
+        }
+        w.pay();
+        QTRY_VERIFY_WITH_TIMEOUT(CheckoutWorld::stack().contains(QStringLiteral("PaymentProgressDialog.qml")), 5000);
+        // The terminal has the sale.
+        switch (kind) {
+        case Kind::Ccv: QTRY_VERIFY_WITH_TIMEOUT(w.ccv.heldRequests(card) == 1, 15000); break;
+        case Kind::Dojo: QTRY_VERIFY_WITH_TIMEOUT(w.dojo.sales.size() == 1 && w.dojo.sales.first().polls > 0, 5000); break;
+        case Kind::Ingenico: QTRY_VERIFY_WITH_TIMEOUT(w.bridge.payments() == 1 && w.ingenicoClient->waitingForAnswer(), 5000); break;
+        case Kind::Worldline: QTRY_VERIFY_WITH_TIMEOUT(w.gateway.messages().size() == 1, 5000); break;
+        }
+        if (charged) {
+            if (kind == Kind::Ccv) QVERIFY(w.ccv.answerHeld(card, QStringLiteral("Success")));
+            if (kind == Kind::Ingenico) QVERIFY(w.bridge.send(QByteArrayLiteral("999*")));
+            if (kind == Kind::Worldline) QVERIFY(w.gateway.send(QByteArrayLiteral("status;success")));
+            QTRY_VERIFY2(GVariables::paymentProvider().status() == int(TransactionStatus::Paid),
+                         qPrintable(GVariables::paymentProvider().transactionStatus().message.value_or(QString())));
+            QVERIFY(CheckoutWorld::stack().contains(QStringLiteral("PaymentProgressDialog.qml")));
+        } else {
+            QVERIFY(GVariables::paymentProvider().status() < int(TransactionStatus::Paid));
+        }
+        const qsizetype logged = w.log->events.size();
+        // The record of the charge, written when the terminal reported it.
+        int charges = 0;
+        for (const LogModel& e : w.log->events) charges += e.charge ? 1 : 0;
+        QCOMPARE(charges, charged ? 1 : 0);
+
+        // The newest entry of the registry goes first: what it sees is what the services see.
+        struct Witness {
+            std::function<void()> look;
+            ~Witness() { look(); }
+        };
+        bool flowEnded = false;
+        QList<LogModel> events;
+        GVariables::install<Witness>(std::make_unique<Witness>(Witness{[&] {
+            flowEnded = w.send->isReady();
+            events = w.log->events.mid(logged);
+        }}));
+        w.engine.reset();
+        GVariables::clear();
+        QVERIFY(flowEnded);
+        QVERIFY(!w.sendDone);  // ended, not completed
+        QStringList stages;
+        for (const LogModel& e : events) stages.append(e.stage);
+        QVERIFY2(events.isEmpty(), qPrintable(stages.join(QLatin1String(", "))));
+        QVERIFY(w.printer.jobs().isEmpty());
+    }
+
     // A charged order the point of sale refused, logged while the log collector is down: the
     // kiosk restarts, and the record reaches the collector once it answers.
     void aChargeLoggedWithTheCollectorDownReachesItAfterARestart() {

@@ -182,22 +182,24 @@ private Q_SLOTS:
         QCOMPARE(frames.at(1).kind, '?');
     }
 
-    // Every answer chunk is searched for the markers; the outcome texts come from the
-    // catalogue. Chunks without a marker, and bytes that are not UTF-8, change nothing.
+    // What the connection receives is searched for the markers, each read delivered before
+    // the next is written; the outcome texts come from the catalogue. Reads without a marker,
+    // and bytes that are not UTF-8, change nothing by themselves.
     void answers_data() {
-        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QList<QByteArray>>("reads");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message");
-        QTest::newRow("paid anywhere") << QByteArray("RESULT:999*0000") << 3 << "Betaald";
-        QTest::newRow("paid wins") << QByteArray("666*cancelled 999*") << 3 << "Betaald";
-        QTest::newRow("cancelled") << QByteArray("666*user cancelled") << 4 << "Geannuleerd";
-        QTest::newRow("not paid") << QByteArray("666*declined") << 4 << "Fout";
-        QTest::newRow("garbage") << QByteArray("hello bridge") << 2 << "Bezig";
-        QTest::newRow("not UTF-8") << QByteArray("\xff\xfe 999*") << 2 << "Bezig";
-        QTest::newRow("split marker") << QByteArray("99") << 2 << "Bezig";
+        QTest::newRow("paid anywhere") << QList<QByteArray>{"RESULT:999*0000"} << 3 << "Betaald";
+        QTest::newRow("paid wins") << QList<QByteArray>{"666*cancelled 999*"} << 3 << "Betaald";
+        QTest::newRow("cancelled") << QList<QByteArray>{"666*user cancelled"} << 4 << "Geannuleerd";
+        QTest::newRow("not paid") << QList<QByteArray>{"666*declined"} << 4 << "Fout";
+        QTest::newRow("99, then 9*") << QList<QByteArray>{"99", "9*"} << 3 << "Betaald";
+        QTest::newRow("a read ends inside a character") << QList<QByteArray>{"Geslaagd \xe2\x82", "\xac 2,00 999*"} << 3 << "Betaald";
+        QTest::newRow("garbage, then not paid") << QList<QByteArray>{"hello bridge", "666*"} << 4 << "Fout";
+        QTest::newRow("not UTF-8, then its halves") << QList<QByteArray>{"99", "\xff\xfe", "9*", "666*"} << 4 << "Fout";
     }
     void answers() {
-        QFETCH(QByteArray, answer);
+        QFETCH(QList<QByteArray>, reads);
         QFETCH(int, status);
         QFETCH(QString, message);
         Bench b;
@@ -206,17 +208,13 @@ private Q_SLOTS:
         GVariables::basketProvider().addItemToBasket(line(QStringLiteral("Tea"), 2.0, 1));
         waitForTask(b.client->startPayment());
         QCOMPARE(b.payment().status(), 2);
-        QVERIFY(b.bridge.send(answer));
-        if (status == 2) {
-            // A later chunk with a marker is still heard: the one before was simply passed over.
-            QTest::qWait(50);
+        for (qsizetype i = 0; i < reads.size(); ++i) {
+            const QString before = b.client->pendingAnswer();
+            QVERIFY(b.bridge.send(reads[i]));
+            if (i + 1 == reads.size()) break;
+            // The read has reached the client (its text, or its end of an unreadable one).
+            QTRY_VERIFY(b.client->pendingAnswer() != before || b.log->eventsWithStage(QStringLiteral("Ingenico Payment Error")).size() > 0);
             QCOMPARE(b.payment().status(), 2);
-            QVERIFY(b.bridge.send(QByteArrayLiteral("9*")));
-            QTest::qWait(50);
-            QCOMPARE(b.payment().status(), 2);
-            QVERIFY(b.bridge.send(QByteArrayLiteral("666*")));
-            QTRY_COMPARE(b.payment().status(), 4);
-            return;
         }
         QTRY_COMPARE(b.payment().status(), status);
         QCOMPARE(b.payment().transactionStatus().message.value_or(QString()), message);

@@ -195,6 +195,49 @@ private Q_SLOTS:
         QCOMPARE(b.log->eventsWithStage(QStringLiteral("Worldline Tim Paid Answer")).size(), status == 3 ? 1 : 0);
     }
 
+    // A gateway (or anything on its port) that writes without a pause is not gathered without
+    // end: past the bound the run is passed over up to the next pause, and the reply after it
+    // is heard.
+    void whatAConnectionGathersIsBounded() {
+        WorldLineTimReplyReader reader(std::chrono::milliseconds(20));
+        QStringList replies;
+        int overlong = 0;
+        connect(&reader, &WorldLineTimReplyReader::replyReceived, this, [&](const QString& text) { replies.append(text); });
+        connect(&reader, &WorldLineTimReplyReader::overlong, this, [&] { ++overlong; });
+        const QByteArray byte("x");
+        for (int i = 0; i < 3 * int(WorldLineTimReplyReader::defaultMaxBytes); ++i) {
+            reader.append(byte);
+            QVERIFY(reader.pendingBytes() <= reader.maxBytes);
+        }
+        QCOMPARE(overlong, 1);
+        QVERIFY(reader.passingOver());
+        QTRY_VERIFY(!reader.passingOver());
+        QVERIFY(replies.isEmpty());
+        reader.append("status;");
+        reader.append("success");
+        QTRY_COMPARE(replies, QStringList{QStringLiteral("status;success")});
+        // Up to the bound a run is one reply.
+        reader.append(QByteArray("display;") + QByteArray(reader.maxBytes - 8, 'y'));
+        QTRY_COMPARE(replies.size(), 2);
+        QCOMPARE(overlong, 1);
+    }
+
+    void aRunOverTheBoundIsLoggedAndDecidesNothing() {
+        Bench b;
+        b.client->maxReplyBytes = 1000;
+        b.gateway.saleReaction = TimGatewayDouble::Reaction::Silence;
+        waitForTask(b.client->startPayment(4.0));
+        QTRY_COMPARE(b.gateway.messages().size(), 1);
+        QVERIFY(b.gateway.send(QByteArray(3000, 'z') + "status;success"));
+        QTRY_COMPARE(b.log->eventsWithStage(QStringLiteral("Worline Payment Error")).size(), 1);
+        QCOMPARE(*b.log->eventsWithStage(QStringLiteral("Worline Payment Error")).first().error,
+                 QStringLiteral("The gateway sent more than 1000 bytes without a pause; they were passed over"));
+        QTest::qWait(60);  // longer than the pause that ends the run
+        QCOMPARE(b.payment().status(), 2);
+        QVERIFY(b.gateway.send(QByteArrayLiteral("status;success")));
+        QTRY_COMPARE(b.payment().status(), 3);
+    }
+
     // A status that is none of the gateway's words may follow a charge: the cancel's answer
     // decides, and an answer that is no word either leaves the outcome unknown.
     void aStatusThatIsNoWordOfTheGatewayAsksWithACancel_data() {

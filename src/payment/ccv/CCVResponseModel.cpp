@@ -1,5 +1,6 @@
 #include "payment/ccv/CCVResponseModel.h"
 
+#include "payment/ccv/CcvDocuments.h"
 #include "payment/ccv/CcvMessageText.h"
 #include "payment/ccv/CcvRecordJson.h"
 #include "platform/XmlToJson.h"
@@ -22,4 +23,7 @@ QString CCVResponseModel::decodePayload(const QByteArray& payload) { return CcvM
 
 CCVResponseModel CCVResponseModel::fromPayload(const QByteArray& payload) { return fromXml(decodePayload(payload)); }
 
-CCVResponseModel CCVResponseModel::fromXml(const QString& xml) { return fromJson(XmlToJson::convert(xml)); }
+CCVResponseModel CCVResponseModel::fromXml(const QString& xml) {
+    static const QString opi = QString::fromLatin1(CcvDocuments::ixRetailNamespace);
+    return fromJson(XmlToJson::convertInNamespace(xml, opi));
+}

@@ -19,8 +19,10 @@ struct CCVResponseModel {
     Json toJson() const;
 
     // A frame's payload (the bytes after the length prefix): decoded strictly by the encoding
-    // it declares (CcvMessageText), then XML, then the records. Bytes invalid in that encoding,
-    // an encoding the kiosk cannot read, malformed XML or JSON that does not fit throw AppError.
+    // it declares (CcvMessageText), then XML, then the records. Elements are those of the OPI
+    // namespace (whatever prefix names it) or of none; another namespace is refused. Bytes
+    // invalid in that encoding, an encoding the kiosk cannot read, malformed XML, a foreign
+    // namespace or JSON that does not fit throw AppError.
     static QString decodePayload(const QByteArray& payload);
     static CCVResponseModel fromPayload(const QByteArray& payload);
     static CCVResponseModel fromXml(const QString& xml);

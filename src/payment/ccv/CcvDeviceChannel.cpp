@@ -18,6 +18,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -48,6 +49,13 @@ void logUnreadable(const QByteArray& bytes, const QString& why) {
 const QString success = QStringLiteral("Success");
 const QString failure = QStringLiteral("Failure");
 
+// The device ports this kiosk's channels listen on: a port found taken is the kiosk's own
+// when one of them holds it, another program's otherwise.
+std::multiset<quint16>& portsListenedOn() {
+    static std::multiset<quint16> ports;
+    return ports;
+}
+
 }  // namespace
 
 CcvDeviceChannel::CcvDeviceChannel(QObject* parent) : QObject(parent) {
@@ -62,6 +70,10 @@ CcvDeviceChannel::CcvDeviceChannel(QObject* parent) : QObject(parent) {
 }
 
 CcvDeviceChannel::~CcvDeviceChannel() {
+    if (m_serverCreated) {
+        std::multiset<quint16>& ports = portsListenedOn();
+        ports.erase(ports.find(m_server->serverPort()));
+    }
     // The sockets die with the server; their last signals must not reach a half-destroyed channel.
     if (m_server) {
         for (QTcpSocket* socket : m_server->findChildren<QTcpSocket*>()) socket->disconnect(this);
@@ -79,14 +91,24 @@ QCoro::Task<bool> CcvDeviceChannel::createServer() {
     }
     if (m_server->listen(m_listenAddress, m_port)) {
         m_serverCreated = true;
+        m_failure.clear();
+        portsListenedOn().insert(m_server->serverPort());
         co_return true;
     }
-    const QString why = m_server->errorString();
+    const bool taken = m_server->serverError() == QAbstractSocket::AddressInUseError;
+    if (taken && portsListenedOn().count(m_port) > 0) {
+        // The kiosk's own listener has the port: the terminal's device requests reach it.
+        qDebug().noquote() << QStringLiteral("Created Socket: Already Connected");
+        co_return true;
+    }
+    m_failure = taken ? QStringLiteral("The kiosk's CCV device port %1 is held by another program: the card terminal cannot reach the kiosk")
+                            .arg(m_port)
+                      : QStringLiteral("The kiosk's CCV device port %1 cannot be opened: %2").arg(m_port).arg(m_server->errorString());
     LogModel event;
     event.stage = QStringLiteral("CCV Socket Create");
-    event.error = why;
+    event.error = m_failure;
     co_await GVariables::logService().sendLog(event);
-    qDebug().noquote() << QStringLiteral("Created Socket: Connection Failed .\nError: ") + why;
+    qDebug().noquote() << QStringLiteral("Created Socket: Connection Failed .\nError: ") + m_failure;
     co_return false;
 }
 

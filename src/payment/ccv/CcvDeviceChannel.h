@@ -49,11 +49,13 @@ public:
     void setDeviceTimeout(std::chrono::milliseconds timeout) { m_deviceTimeout = timeout; }
     std::chrono::milliseconds deviceTimeout() const { return m_deviceTimeout; }
 
-    // Listens on the device port; true when listening (also when it already was). A failure is
-    // logged and answers false, and the next call tries again.
+    // Listens on the device port; true when listening (also when it already was, or when
+    // another channel of this kiosk listens on that port). A failure is logged and answers
+    // false, and the next call tries again; listenFailure() then says why, naming the port.
     QCoro::Task<bool> createServer();
     bool serverCreated() const { return m_serverCreated; }
     quint16 serverPort() const;
+    const QString& listenFailure() const { return m_failure; }
 
     bool deviceTimerActive() const { return m_deviceTimer.isActive(); }
     // The watchdog's handler: the terminal stayed silent after a device request.
@@ -77,6 +79,7 @@ private:
 
     QTcpServer* m_server = nullptr;
     bool m_serverCreated = false;
+    QString m_failure;
     QHostAddress m_listenAddress = QHostAddress(QHostAddress::AnyIPv4);
     quint16 m_port = defaultPort;
     std::function<QString()> m_terminalAddress;

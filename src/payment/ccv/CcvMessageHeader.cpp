@@ -5,11 +5,12 @@
 #include <QXmlStreamReader>
 
 std::optional<CcvMessageHeader> CcvMessageHeader::of(const QByteArray& payload) {
+    // A document type declaration is passed over: the message is refused for it, but its
+    // request is still named, so that it can be answered. What its entities may add to the
+    // start tag is bounded by the head's size and the reader's own expansion limit.
     QXmlStreamReader reader(CcvMessageText::decodeStart(payload.left(headSize)));
     while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::DTD) return std::nullopt;
-        if (token != QXmlStreamReader::StartElement) continue;
+        if (reader.readNext() != QXmlStreamReader::StartElement) continue;
         CcvMessageHeader header;
         header.root = reader.name().toString();
         const QXmlStreamAttributes attributes = reader.attributes();

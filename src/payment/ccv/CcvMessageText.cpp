@@ -2,6 +2,7 @@
 
 #include "util/AppError.h"
 
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <optional>
@@ -15,6 +16,51 @@ std::optional<QStringConverter::Encoding> encodingOfTheBytes(const QByteArray& p
 
 bool isWide(QStringConverter::Encoding encoding) {
     return encoding != QStringConverter::Utf8 && encoding != QStringConverter::Latin1 && encoding != QStringConverter::System;
+}
+
+// An encoding name as XML allows it written ("ISO-8859-1", "iso_8859-1", "Windows-1252"),
+// reduced to one form for comparing: upper case, without '-' and '_'.
+QString comparable(const QString& name) {
+    QString key = name.toUpper();
+    key.remove(QLatin1Char('-'));
+    key.remove(QLatin1Char('_'));
+    return key;
+}
+
+// The 8-bit encodings a terminal writes: UTF-8 (and its ASCII part), ISO-8859-n and
+// windows-125n, all of which keep ASCII as it is. Any other is refused, as expat refuses it:
+// in UTF-7, for one, "+ADw-" is a '<', so a text would turn into markup.
+bool acceptedEightBit(const QString& name) {
+    static const QRegularExpression accepted(
+        QStringLiteral("^(UTF8|USASCII|ASCII|LATIN1|ISO8859([1-9]|1[013-6])|(WINDOWS|CP)125[0-8])$"));
+    return accepted.match(comparable(name)).hasMatch();
+}
+
+// Whether a declaration fits the encoding the bytes themselves show (a byte-order mark, or
+// 16- or 32-bit units): a UTF-16 document cannot be ISO-8859-1, whatever it says.
+bool declarationFits(const QString& declared, QStringConverter::Encoding detected) {
+    const QString key = comparable(declared);
+    switch (detected) {
+    case QStringConverter::Utf8: return key == QLatin1String("UTF8");
+    case QStringConverter::Utf16:
+    case QStringConverter::Utf16LE:
+    case QStringConverter::Utf16BE: return key.startsWith(QLatin1String("UTF16"));
+    case QStringConverter::Utf32:
+    case QStringConverter::Utf32LE:
+    case QStringConverter::Utf32BE: return key.startsWith(QLatin1String("UTF32"));
+    default: return true;
+    }
+}
+
+// The encoding the XML declaration at the start of a text names; empty without one. Qt's
+// reader takes the declaration apart.
+QString declarationOf(QStringView text) {
+    if (!text.startsWith(QLatin1String("<?xml"))) return {};
+    const qsizetype end = text.indexOf(QLatin1String("?>"));
+    if (end < 0) return {};
+    QXmlStreamReader reader(text.left(end + 2).toString());
+    if (reader.readNext() != QXmlStreamReader::StartDocument) return {};
+    return reader.documentEncoding().toString();
 }
 
 // The decoder for the payload, or the reason there is none. A stateless decoder takes a
@@ -33,7 +79,7 @@ QStringDecoder decoderFor(const QByteArray& payload, QString& name, QStringDecod
     if (const auto builtin = QStringConverter::encodingForName(name.toLatin1().constData()); builtin && isWide(*builtin))
         throw AppError(QStringLiteral("The terminal's message declares the encoding %1 but is not written in it").arg(name));
     QStringDecoder decoder(name.toLatin1().constData(), flags);
-    if (!decoder.isValid())
+    if (!acceptedEightBit(name) || !decoder.isValid())
         throw AppError(QStringLiteral("The terminal's message is in the encoding %1, which the kiosk cannot read").arg(name));
     return decoder;
 }
@@ -84,13 +130,10 @@ qsizetype validWideBytes(const QByteArray& bytes, QStringConverter::Encoding enc
 namespace CcvMessageText {
 
 QString declaredEncoding(const QByteArray& payload) {
-    if (!payload.startsWith("<?xml")) return {};
     const qsizetype end = payload.indexOf("?>");
     if (end < 0) return {};
-    // The declaration is ASCII in every 8-bit encoding; Qt's reader takes it apart.
-    QXmlStreamReader reader(QString::fromLatin1(payload.left(end + 2)));
-    if (reader.readNext() != QXmlStreamReader::StartDocument) return {};
-    return reader.documentEncoding().toString();
+    // The declaration is ASCII in every 8-bit encoding.
+    return declarationOf(QString::fromLatin1(payload.left(end + 2)));
 }
 
 QString decode(const QByteArray& payload) {
@@ -100,6 +143,11 @@ QString decode(const QByteArray& payload) {
         throw AppError(QStringLiteral("The terminal's message is not valid %1").arg(name));
     QString text = decoder(payload);
     if (decoder.hasError()) throw AppError(QStringLiteral("The terminal's message is not valid %1").arg(name));
+    if (const auto detected = encodingOfTheBytes(payload)) {
+        const QString declared = declarationOf(text);
+        if (!declared.isEmpty() && !declarationFits(declared, *detected))
+            throw AppError(QStringLiteral("The terminal's message declares the encoding %1 but is written in %2").arg(declared, name));
+    }
     return text;
 }
 

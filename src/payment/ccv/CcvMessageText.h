@@ -3,13 +3,14 @@
 #include <QByteArray>
 #include <QString>
 
-// The text of a terminal message's payload. The XML declaration names the encoding (UTF-8,
-// ISO-8859-1 or any other the platform can decode); a byte-order mark names it too, and a
-// message without either is UTF-8.
+// The text of a terminal message's payload. A byte-order mark (or the 16- or 32-bit units of
+// the '<' a document starts with) names the encoding, else the XML declaration does, else it
+// is UTF-8. Read are the encodings a terminal writes: UTF-8, UTF-16 and UTF-32, ISO-8859-n
+// and windows-125n; any other is refused.
 namespace CcvMessageText {
 
-// The whole payload. Bytes that are not valid in the encoding, or an encoding the kiosk
-// cannot decode, throw AppError.
+// The whole payload. Bytes that are not valid in the encoding, an encoding the kiosk does not
+// read, or a declaration the bytes contradict (UTF-16 declared ISO-8859-1), throw AppError.
 QString decode(const QByteArray& payload);
 
 // The first bytes of a payload, which may end inside a character: as much as decodes, or the

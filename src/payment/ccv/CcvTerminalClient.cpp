@@ -116,8 +116,7 @@ QCoro::Task<void> CcvTerminalClient::startPayment(double amount) {
     // Without the device channel the terminal cannot show its prompts or finish the sale:
     // nothing is sent.
     if (!co_await m_channel->createServer()) {
-        const QString text = QStringLiteral("The card terminal cannot reach the kiosk: its device port %1 is not available")
-                                 .arg(m_channel->port());
+        const QString text = m_channel->listenFailure();
         m_outcome.failed(text);
         throw AppError(text);
     }
@@ -195,8 +194,18 @@ QCoro::Task<void> CcvTerminalClient::sendDataToTerminal(QString requestId, QStri
     const QByteArray frame = CcvFrame::encode(document);
     const bool listening = co_await m_channel->createServer();
     const bool salePayment = type == CcvCardOutcome::cardPayment && isSaleExchange(type, requestId);
+    if (!listening) {
+        // The terminal could not reach the kiosk's devices: nothing is sent, and the exchange
+        // hears why as it hears a socket failure (the status check shows it).
+        if (callbacks.message) callbacks.message(marked(m_channel->listenFailure()));
+        if (salePayment && followingSale()) {
+            endSale();
+            m_outcome.failed(m_channel->listenFailure());
+        }
+        co_return;
+    }
     QTcpSocket* socket = co_await openRequestConnection(std::move(requestId), std::move(type), std::move(callbacks));
-    if (socket && listening) {
+    if (socket) {
         socket->write(frame);
         if (salePayment && followingSale()) {
             m_sale->connection = socket;
@@ -204,16 +213,9 @@ QCoro::Task<void> CcvTerminalClient::sendDataToTerminal(QString requestId, QStri
         }
         co_return;
     }
-    // Nothing was sent, so there is nothing to wait for or to recover: the connection goes
-    // without running its end handler.
-    if (socket) {
-        socket->disconnect(this);
-        closeRequestConnection(socket);
-    }
     if (salePayment && followingSale()) {
         endSale();
-        m_outcome.failed(listening ? QStringLiteral("The card terminal could not be reached")
-                                   : QStringLiteral("The card terminal cannot reach the kiosk: its device port is not available"));
+        m_outcome.failed(QStringLiteral("The card terminal could not be reached"));
     }
 }
 
@@ -342,6 +344,10 @@ bool CcvTerminalClient::dataListener(const QByteArray& frame, const RequestConne
         const QString text = CCVResponseModel::decodePayload(CcvFrame::payloadOf(frame));
         const CCVResponseModel model = CCVResponseModel::fromXml(text);
         if (connection.callbacks.message) connection.callbacks.message(text);
+        // Every request but the status request is answered with a card answer; anything else
+        // tells nothing of it, and a sale waits for its outcome as for a lost answer.
+        if (!model.cardServiceResponse && connection.type != CcvCardOutcome::getStatus)
+            log(QStringLiteral("CCV Data Listener Error"), CcvFrame::byteList(frame), QStringLiteral("The answer holds no card service response"));
         // A card answer counts only for the request it names. The status request's answer is
         // read whatever it is (a card answer there means a ready terminal).
         if (model.cardServiceResponse && connection.type != CcvCardOutcome::getStatus &&

@@ -18,6 +18,7 @@
 #include "state/TransactionStatus.h"
 #include "util/AppError.h"
 #include "core/Detached.h"
+#include "util/KioskEnding.h"
 #include "util/Utf8Text.h"
 
 #include <QNetworkAccessManager>
@@ -31,6 +32,7 @@
 #include <qcoro/qcorotimer.h>
 
 namespace {
+
 
 const QString kAvailable = QStringLiteral("AVAILABLE");
 const QString kSuccessful = QStringLiteral("SUCCESSFUL");
@@ -121,7 +123,9 @@ QCoro::Task<DojoTerminalClient::Reply> DojoTerminalClient::send(QByteArray metho
     else
         reply.reset(client.sendCustomRequest(request, method, body));
 
+    const Presence::Token present = m_presence.token();
     const bool finished = co_await finishedWithin(reply.get(), requestTimeOut);
+    Presence::check(present);
     if (!finished)
         throw AppError(QStringLiteral("TimeoutException: the Dojo terminal service did not answer within %1 s")
                            .arg(requestTimeOut.count() / 1000.0));
@@ -137,6 +141,7 @@ QCoro::Task<DojoTerminalClient::Reply> DojoTerminalClient::send(QByteArray metho
     const Json& logged = *event.request;
     event.charge = answer.status == 200 && logged.is_object() && logged.value("transactionResult", std::string()) == kSuccessful.toStdString();
     co_await GVariables::logService().sendLog(std::move(event));
+    Presence::check(present);
     co_return answer;
 }
 
@@ -184,12 +189,14 @@ QCoro::Task<std::optional<bool>> DojoTerminalClient::startPayment(double amount)
         m_outcome.failed(text);
         throw AppError(text);
     }
+    const Presence::Token present = m_presence.token();
     bool quiet = false;      // the failure needs no failure event of its own
     bool saleSent = false;   // the sale request went out
     bool answered = false;   // and its answer was read
     const auto ended = [&](std::exception_ptr failure) -> QCoro::Task<void> {
         const QString text = AppError::textOf(failure);
         if (!quiet) co_await sendErrorLog(QStringLiteral("Dojo Start Payment Send Error"), text);
+        Presence::check(present);
         // The progress dialog closes only on an outcome: a sale that cannot go on ends as failed.
         // A sale request without a readable answer may have created a transaction that nobody
         // can name, let alone cancel: the terminal may still take the card.
@@ -249,6 +256,7 @@ bool DojoTerminalClient::settleWith(const DojoPaymentDataModel& transaction) {
 
 QCoro::Task<std::optional<bool>> DojoTerminalClient::listenPaymentStatus() {
     if (!m_requestId) co_return false;
+    const Presence::Token present = m_presence.token();
     report(TransactionStatus::Processing, inProgressText());
     DojoPaymentDataModel transaction;
     const QDeadlineTimer deadline(saleTimeout);
@@ -263,11 +271,13 @@ QCoro::Task<std::optional<bool>> DojoTerminalClient::listenPaymentStatus() {
                 throw AppError(QStringLiteral("The Dojo transaction did not end within %1 s")
                                    .arg(std::chrono::duration_cast<std::chrono::seconds>(saleTimeout).count()));
             co_await QCoro::sleepFor(pollInterval);
+            Presence::check(present);
         }
     });
     if (failure) {
         const QString text = AppError::textOf(failure);
         co_await sendErrorLog(QStringLiteral("Listen Payment Status Error"), text);
+        Presence::check(present);
         if (co_await endUnfollowedSale(text)) co_return true;
         std::rethrow_exception(failure);
     }
@@ -278,6 +288,8 @@ QCoro::Task<bool> DojoTerminalClient::cancelConfirmed() {
     bool confirmed = false;
     try {
         confirmed = (co_await cancel()) == true;
+    } catch (const KioskEnding&) {
+        throw;
     } catch (...) {
         // logged by cancel()
     }
@@ -292,13 +304,17 @@ QCoro::Task<bool> DojoTerminalClient::endUnfollowedSale(QString reason) {
     }
     // Not confirmed (the service unreachable, or the transaction already ended): it may still
     // end either way, so it is followed a while longer, and cancelled once the service answers.
+    const Presence::Token present = m_presence.token();
     const QDeadlineTimer deadline(outcomeTimeout);
     bool cancelled = false;
     while (!deadline.hasExpired()) {
         co_await QCoro::sleepFor(pollInterval);
+        Presence::check(present);
         std::optional<DojoPaymentDataModel> polled;
         try {
             polled = co_await checkPaymentStatus();
+        } catch (const KioskEnding&) {
+            throw;
         } catch (...) {
             continue;  // logged by checkPaymentStatus()
         }

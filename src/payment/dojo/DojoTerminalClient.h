@@ -2,12 +2,14 @@
 
 #include "payment/SaleOutcome.h"
 #include "payment/dojo/DojoPaymentService.h"
+#include "util/Presence.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <chrono>
+#include <memory>
 #include <optional>
 
 struct DojoTerminal;
@@ -27,6 +29,10 @@ struct PaymentTypes;
 // for "dojo/outcomeTimeoutSeconds" more, so a late success still counts as paid. A sale
 // request that got no usable answer may have created a transaction the kiosk cannot name:
 // that sale ends as not confirmed.
+//
+// A sale's flow waits on requests and pauses the client does not own: when the client goes
+// (the kiosk ends) while one is under way, the flow unwinds as it resumes (KioskEnding),
+// touching nothing of the client.
 class DojoTerminalClient : public DojoPaymentService {
 public:
     // Fails when the payment type has no usable "Address" (an http or https address) or no
@@ -91,4 +97,6 @@ private:
     QString m_token;
     std::optional<QString> m_requestId;
     SaleOutcome m_outcome{QStringLiteral("Dojo Late Outcome")};
+    // Last, so that it is the first to go.
+    Presence m_presence;
 };

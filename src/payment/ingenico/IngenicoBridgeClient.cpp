@@ -94,9 +94,12 @@ QCoro::Task<void> IngenicoBridgeClient::connect() {
     // The previous sale is over (the progress dialog is modal): its connection goes, so that
     // a late answer on it cannot decide this sale.
     m_socket.reset();
+    m_reader.reset();
     std::shared_ptr<TerminalSocket> socket = TerminalSocket::create();
     TerminalSocket* raw = socket.get();
-    QObject::connect(raw, &TerminalSocket::chunkReceived, raw, [this](const QByteArray& chunk) { handleAnswer(chunk); });
+    // What a connection receives is read as one text: its reads have no borders of their own.
+    auto reader = std::make_shared<IngenicoAnswerReader>();
+    QObject::connect(raw, &TerminalSocket::chunkReceived, raw, [this, reader](const QByteArray& chunk) { handleAnswer(reader->append(chunk)); });
     QObject::connect(raw, &TerminalSocket::connectionError, raw, [this, raw](const QString& text) {
         TerminalOutcome::logErrorLater(connectionErrorStage, text);
         onConnectionLost(raw, text);
@@ -104,11 +107,14 @@ QCoro::Task<void> IngenicoBridgeClient::connect() {
     QObject::connect(raw, &TerminalSocket::peerClosed, raw, [this, raw] {
         onConnectionLost(raw, QStringLiteral("The card bridge ended the connection before it reported the outcome"));
     });
-    co_await socket->open(host, port, connectTimeout);
+    QCoro::Task<void> opening = Presence::within(m_presence.token(), socket->open(host, port, connectTimeout));
+    co_await std::move(opening);
     m_socket = socket;
+    m_reader = std::move(reader);
 }
 
 QCoro::Task<void> IngenicoBridgeClient::_sendProducts(QList<ProductModel> lines, double total) {
+    const Presence::Token present = m_presence.token();
     Json items = Json::array();
     for (const ProductModel& line : lines) {
         items.push_back(IngenicoFrames::itemObject(line));
@@ -119,6 +125,7 @@ QCoro::Task<void> IngenicoBridgeClient::_sendProducts(QList<ProductModel> lines,
         event.stage = QStringLiteral("Ingenico Products Info");
         event.description = JsonRead::dump(info);
         co_await GVariables::logService().sendLog(std::move(event));
+        Presence::check(present);
     }
     if (m_socket) co_await send(IngenicoFrames::itemsFrame(items));
 }
@@ -131,7 +138,8 @@ QCoro::Task<void> IngenicoBridgeClient::_sendPayment(double total, std::optional
 
 QCoro::Task<void> IngenicoBridgeClient::send(QByteArray frame) {
     std::shared_ptr<TerminalSocket> socket = m_socket;  // kept alive while writing
-    co_await socket->write(std::move(frame), writeTimeout);
+    QCoro::Task<void> writing = Presence::within(m_presence.token(), socket->write(std::move(frame), writeTimeout));
+    co_await std::move(writing);
 }
 
 void IngenicoBridgeClient::stopWaiting() {
@@ -139,24 +147,20 @@ void IngenicoBridgeClient::stopWaiting() {
     m_paymentSent = false;
 }
 
-void IngenicoBridgeClient::handleAnswer(const QByteArray& chunk) {
-    const std::optional<QString> text = TerminalSocket::decodeUtf8(chunk);
-    if (!text) {
+void IngenicoBridgeClient::handleAnswer(const IngenicoAnswerReader::Result& read) {
+    using Verdict = IngenicoAnswerReader::Verdict;
+    if (read.unreadable) {
         TerminalOutcome::logErrorLater(connectionErrorStage, QStringLiteral("The bridge's answer is not valid UTF-8"));
         return;
     }
+    if (read.verdict == Verdict::None) return;
     const CurrentLanguageModel& texts = GVariables::languageProvider().currentLanguage();
-    if (text->contains(QStringLiteral("999*"))) {
-        stopWaiting();
-        if (m_outcome.running()) TerminalOutcome::logPaidAnswer(QStringLiteral("Ingenico Paid Answer"), *text);
+    stopWaiting();
+    if (read.verdict == Verdict::Paid) {
+        if (m_outcome.running()) TerminalOutcome::logPaidAnswer(QStringLiteral("Ingenico Paid Answer"), read.answer);
         m_outcome.paid(texts.successfull);
-    } else if (text->contains(QStringLiteral("666*"))) {
-        stopWaiting();
-        const bool cancelled = text->contains(QStringLiteral("cancelled"));
-        if (cancelled)
-            m_outcome.cancelled(texts.paymentCancelled);
-        else
-            m_outcome.failed(texts.error);
+    } else {
+        m_outcome.failed(read.verdict == Verdict::Cancelled ? texts.paymentCancelled : texts.error);
     }
 }
 

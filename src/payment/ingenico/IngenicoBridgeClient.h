@@ -1,8 +1,10 @@
 #pragma once
 
 #include "payment/SaleOutcome.h"
+#include "payment/ingenico/IngenicoAnswerReader.h"
 #include "payment/ingenico/IngenicoPaymentService.h"
 #include "util/JsonRead.h"
+#include "util/Presence.h"
 
 #include <QByteArray>
 #include <QList>
@@ -41,8 +43,11 @@ public:
     QCoro::Task<void> connect();
     QCoro::Task<void> _sendProducts(QList<ProductModel> lines, double total);
     QCoro::Task<void> _sendPayment(double total, std::optional<PaymentTypes> paymentType);
-    // One received chunk: status 3 on "999*", else status 4 on "666*", else nothing.
-    void handleAnswer(const QByteArray& chunk);
+    // What the sale's connection has received is searched for the markers (IngenicoAnswerReader):
+    // status 3 on "999*", else status 4 on "666*", else nothing yet.
+    void handleAnswer(const IngenicoAnswerReader::Result& read);
+    // The text the sale's connection has received since the last marker.
+    QString pendingAnswer() const { return m_reader ? m_reader->pending() : QString(); }
     // The wait for the answer is over (its bound, or the grace after a cancel).
     void onAnswerTimeout();
     bool waitingForAnswer() const { return m_answerTimer.isActive(); }
@@ -61,8 +66,11 @@ private:
     void stopWaiting();
 
     std::shared_ptr<TerminalSocket> m_socket;
+    std::shared_ptr<IngenicoAnswerReader> m_reader;  // the sale's connection's
     SaleOutcome m_outcome{QStringLiteral("Ingenico Late Outcome")};
     QTimer m_answerTimer;
     bool m_paymentSent = false;     // the payment frame of the running sale is out
     bool m_cancelRequested = false;
+    // A sale's flow holds its connection while it waits on it. Last, so that it is the first to go.
+    Presence m_presence;
 };

@@ -22,6 +22,8 @@
 #include <QDir>
 #include <qcoro/qcorotimer.h>
 
+#include <algorithm>
+
 namespace {
 const QString startErrorStage = QStringLiteral("WorldLine Tim Start Payment Error");
 const QString cancelErrorStage = QStringLiteral("WorldLine Tim Cancel Error");
@@ -46,6 +48,7 @@ WorldLineTimGatewayClient::WorldLineTimGatewayClient(std::unique_ptr<ProcessLaun
       saleTimeout(seconds("worldlineTim/saleTimeoutSeconds", 180)),
       cancelTimeout(seconds("worldlineTim/cancelTimeoutSeconds", 30)),
       replyGap(KioskConfig::integer(QStringLiteral("worldlineTim/replyGapMs"), 150)),
+      maxReplyBytes(std::max(1, KioskConfig::integer(QStringLiteral("worldlineTim/maxReplyBytes"), int(WorldLineTimReplyReader::defaultMaxBytes)))),
       m_launcher(std::move(launcher)) {
     m_saleTimer.setSingleShot(true);
     m_cancelTimer.setSingleShot(true);
@@ -76,7 +79,12 @@ QCoro::Task<std::shared_ptr<TerminalSocket>> WorldLineTimGatewayClient::open(boo
     TerminalSocket* raw = socket.get();
     // Bytes are gathered per connection; the reader goes with its socket.
     auto* reader = new WorldLineTimReplyReader(replyGap, raw);
+    reader->maxBytes = maxReplyBytes;
     QObject::connect(raw, &TerminalSocket::chunkReceived, reader, &WorldLineTimReplyReader::append);
+    QObject::connect(reader, &WorldLineTimReplyReader::overlong, raw, [this] {
+        TerminalOutcome::logErrorLater(connectionErrorStage,
+                                       QStringLiteral("The gateway sent more than %1 bytes without a pause; they were passed over").arg(maxReplyBytes));
+    });
     QObject::connect(reader, &WorldLineTimReplyReader::replyReceived, raw,
                      [this, cancelConnection](const QString& text) { handleReply(text, cancelConnection); });
     QObject::connect(reader, &WorldLineTimReplyReader::unreadable, raw,
@@ -91,15 +99,18 @@ QCoro::Task<std::shared_ptr<TerminalSocket>> WorldLineTimGatewayClient::open(boo
         reader->flush();
         onSaleConnectionLost(raw);
     });
+    const Presence::Token present = m_presence.token();
     const QDeadlineTimer deadline(connectTimeout);
     for (;;) {
         try {
-            co_await socket->open(host, port, SocketEvent::remaining(deadline));
+            QCoro::Task<void> opening = Presence::within(present, socket->open(host, port, SocketEvent::remaining(deadline)));
+            co_await std::move(opening);
             break;
         } catch (const AppError&) {
             if (!m_awaitingGateway || deadline.remainingTime() <= startRetryInterval.count()) throw;
         }
         co_await QCoro::sleepFor(startRetryInterval);
+        Presence::check(present);
     }
     m_awaitingGateway = false;
     co_return socket;
@@ -139,7 +150,8 @@ QCoro::Task<void> WorldLineTimGatewayClient::startPayment(double amount) {
         co_await connect();
         TerminalOutcome::report(TransactionStatus::Processing, GVariables::languageProvider().currentLanguage().inProgress);
         std::shared_ptr<TerminalSocket> socket = m_socket;  // kept alive while writing
-        co_await socket->write(saleMessage(amount), writeTimeout);
+        QCoro::Task<void> writing = Presence::within(m_presence.token(), socket->write(saleMessage(amount), writeTimeout));
+        co_await std::move(writing);
     }, notSent);
     if (m_outcome.running() && !m_asking) m_saleTimer.start(saleTimeout);
 }
@@ -164,7 +176,8 @@ QCoro::Task<void> WorldLineTimGatewayClient::sendCancel() {
     m_cancelSocket.reset();
     std::shared_ptr<TerminalSocket> socket = co_await open(true);
     m_cancelSocket = socket;
-    co_await socket->write(QByteArrayLiteral("cancel;0"), writeTimeout);
+    QCoro::Task<void> writing = Presence::within(m_presence.token(), socket->write(QByteArrayLiteral("cancel;0"), writeTimeout));
+    co_await std::move(writing);
 }
 
 void WorldLineTimGatewayClient::killProcessor() {

@@ -3,6 +3,7 @@
 #include "payment/SaleOutcome.h"
 #include "payment/worldline/WorldLineTimPaymentService.h"
 #include "payment/worldline/WorldLineTimResponse.h"
+#include "util/Presence.h"
 
 #include <QByteArray>
 #include <QString>
@@ -73,6 +74,8 @@ public:
     // The quiet after which the bytes gathered on a connection are taken as a whole reply
     // ("worldlineTim/replyGapMs"): the gateway's replies have no terminator.
     std::chrono::milliseconds replyGap;
+    // The most a connection gathers before a pause ("worldlineTim/maxReplyBytes").
+    qsizetype maxReplyBytes;
 
 private:
     // One whole reply received on a connection: display lines as progress text, or the
@@ -96,4 +99,6 @@ private:
     QTimer m_saleTimer;
     QTimer m_cancelTimer;
     bool m_asking = false;  // a cancel was sent for the running sale and awaits its answer
+    // A flow holds its connection while it waits on it. Last, so that it is the first to go.
+    Presence m_presence;
 };

@@ -101,12 +101,20 @@ bool WorldLineTimReplyReader::looksCut(const QByteArray& bytes) {
 
 void WorldLineTimReplyReader::append(const QByteArray& chunk) {
     if (chunk.isEmpty()) return;
+    m_quiet.start(m_quietGap);
+    if (m_skipping) return;
+    if (m_buffer.size() + chunk.size() > maxBytes) {
+        m_buffer.clear();
+        m_skipping = true;
+        emit overlong();
+        return;
+    }
     if (m_buffer.isEmpty()) m_since.start();
     m_buffer += chunk;
-    m_quiet.start(m_quietGap);
 }
 
 void WorldLineTimReplyReader::onQuiet() {
+    m_skipping = false;
     if (m_buffer.isEmpty()) return;
     if (looksCut(m_buffer) && !m_since.hasExpired(holdLimit.count())) {
         m_quiet.start(m_quietGap);
@@ -117,6 +125,7 @@ void WorldLineTimReplyReader::onQuiet() {
 
 void WorldLineTimReplyReader::flush() {
     m_quiet.stop();
+    m_skipping = false;
     if (!m_buffer.isEmpty()) emitGathered();
 }
 

@@ -12,7 +12,9 @@
 // "status;success" run together as "display;Insert cardstatus;success". Bytes are gathered
 // until the connection has been quiet for a moment; a gathering whose end looks cut (a
 // known key or status word not yet whole, a UTF-8 character in part) waits a little longer.
-// Replies run together get their ";" back, told apart by the gateway's known keys.
+// Replies run together get their ";" back, told apart by the gateway's known keys. What is
+// gathered is bounded: a run of more than maxBytes without a pause is no reply of the gateway's,
+// and it is passed over up to the next pause.
 class WorldLineTimReplyReader : public QObject {
     Q_OBJECT
 public:
@@ -25,6 +27,12 @@ public:
 
     // How long a gathering whose end looks cut may wait for the rest.
     std::chrono::milliseconds holdLimit{2000};
+    // The gateway's replies take a few dozen bytes.
+    static constexpr qsizetype defaultMaxBytes = 64 * 1024;
+    qsizetype maxBytes = defaultMaxBytes;
+    // The bytes held now (at most maxBytes), and whether a run over the bound is being passed over.
+    qsizetype pendingBytes() const { return m_buffer.size(); }
+    bool passingOver() const { return m_skipping; }
 
     // The gateway's keys and status words.
     static bool isKey(const QString& field);
@@ -39,6 +47,8 @@ Q_SIGNALS:
     void replyReceived(const QString& text);
     // Gathered bytes that are not UTF-8.
     void unreadable();
+    // A run longer than maxBytes began; it is passed over up to the next pause.
+    void overlong();
 
 private:
     void onQuiet();
@@ -46,6 +56,7 @@ private:
 
     std::chrono::milliseconds m_quietGap;
     QByteArray m_buffer;
+    bool m_skipping = false;  // inside a run over the bound
     QTimer m_quiet;
     QElapsedTimer m_since;  // the gathering's first byte
 };
