@@ -1,3 +1,4 @@
+#include "CcvFixture.h"
 #include "CcvTerminalSimulator.h"
 #include "RecordingLogService.h"
 #include "RecordingProgressSink.h"
@@ -59,9 +60,7 @@ QByteArray frameOfSize(const QString& id, int size) {
 
 // A terminal's message from the fixtures, framed as it comes on the wire (its bytes as they are).
 QByteArray fixtureFrame(const QString& name) {
-    QFile file(QStringLiteral(KIOSK_TEST_FIXTURES "/ccv/") + name);
-    if (!file.open(QIODevice::ReadOnly)) qFatal("missing fixture %s", qPrintable(name));
-    const QByteArray payload = file.readAll();
+    const QByteArray payload = ccvFixture(name);
     QByteArray prefix(4, '\0');
     qToBigEndian<qint32>(qint32(payload.size()), prefix.data());
     return prefix + payload;

@@ -1,3 +1,4 @@
+#include "CcvFixture.h"
 #include "TestMain.h"
 #include "payment/ccv/CCVResponseModel.h"
 #include "payment/ccv/CcvDocuments.h"
@@ -25,11 +26,6 @@ QString refusalOf(Read read) {
     return {};
 }
 
-QByteArray fixture(const QString& name) {
-    QFile file(QStringLiteral(KIOSK_TEST_FIXTURES "/ccv/") + name);
-    if (!file.open(QIODevice::ReadOnly)) qFatal("missing fixture %s", qPrintable(name));
-    return file.readAll();
-}
 }  // namespace
 
 namespace {
@@ -188,17 +184,17 @@ private Q_SLOTS:
         QFETCH(QString, document);
         QFETCH(QString, twin);
         const QString opi = QString::fromLatin1(CcvDocuments::ixRetailNamespace);
-        const QString text = CCVResponseModel::decodePayload(fixture(document + QStringLiteral(".xml")));
-        const QString twinText = CCVResponseModel::decodePayload(fixture(twin + QStringLiteral(".xml")));
+        const QString text = CCVResponseModel::decodePayload(ccvFixture(document + QStringLiteral(".xml")));
+        const QString twinText = CCVResponseModel::decodePayload(ccvFixture(twin + QStringLiteral(".xml")));
         QCOMPARE(JsonRead::dump(XmlToJson::convertInNamespace(text, opi)), JsonRead::dump(XmlToJson::convertInNamespace(twinText, opi)));
-        const Json expected = JsonRead::parse(fixture(twin + QStringLiteral(".json")));
+        const Json expected = JsonRead::parse(ccvFixture(twin + QStringLiteral(".json")));
         QCOMPARE(JsonRead::dump(CCVResponseModel::fromXml(text).toJson()), JsonRead::dump(expected));
     }
 
     void elementsOfAnotherNamespaceAreRefused_data() {
         QTest::addColumn<QString>("xml");
         QTest::addColumn<QString>("error");
-        QTest::newRow("the root") << QString::fromUtf8(fixture(QStringLiteral("card-payment-success-foreign-namespace.xml")))
+        QTest::newRow("the root") << QString::fromUtf8(ccvFixture(QStringLiteral("card-payment-success-foreign-namespace.xml")))
                                   << QStringLiteral("XML refused: the element CardServiceResponse is in the namespace urn:example:other-point-of-sale, not in %1")
                                          .arg(ns);
         QTest::newRow("a child") << QStringLiteral("<DeviceRequest xmlns=\"%1\" RequestID=\"1\"><x:Output xmlns:x=\"urn:other\" OutDeviceTarget=\"Printer\"/>"
@@ -248,8 +244,8 @@ private Q_SLOTS:
     }
     void terminalDocumentsReadWhole() {
         QFETCH(QString, name);
-        const QByteArray utf8 = fixture(name + QStringLiteral(".xml"));
-        const Json expected = JsonRead::parse(fixture(name + QStringLiteral(".json")));
+        const QByteArray utf8 = ccvFixture(name + QStringLiteral(".xml"));
+        const Json expected = JsonRead::parse(ccvFixture(name + QStringLiteral(".json")));
         QCOMPARE(JsonRead::dump(CCVResponseModel::fromPayload(utf8).toJson()), JsonRead::dump(expected));
 
         // The same document as a terminal set to ISO-8859-1 writes it.
@@ -263,7 +259,7 @@ private Q_SLOTS:
     }
 
     void aDeviceRequestToSeveralDevicesKeepsTheirOrder() {
-        const CCVResponseModel model = CCVResponseModel::fromPayload(fixture(QStringLiteral("device-printer-and-display.xml")));
+        const CCVResponseModel model = CCVResponseModel::fromPayload(ccvFixture(QStringLiteral("device-printer-and-display.xml")));
         const QList<ccv::Output>& outputs = *model.deviceRequest->output;
         QCOMPARE(outputs.size(), 2);
         QCOMPARE(outputs[0].outDeviceTarget, QStringLiteral("Printer"));
@@ -314,7 +310,7 @@ private Q_SLOTS:
         QTest::newRow("unknown encoding") << QByteArray("<?xml version=\"1.0\" encoding=\"x-klingon\"?><A/>")
                                           << QStringLiteral("The terminal's message is in the encoding x-klingon, which the kiosk cannot read");
         // In UTF-7 "+ADw-b+AD4-" is "<b>": the text would become markup.
-        QTest::newRow("utf-7") << fixture(QStringLiteral("device-display-utf7.xml"))
+        QTest::newRow("utf-7") << ccvFixture(QStringLiteral("device-display-utf7.xml"))
                                << QStringLiteral("The terminal's message is in the encoding UTF-7, which the kiosk cannot read");
         QTest::newRow("shift_jis") << QByteArray("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><A/>")
                                    << QStringLiteral("The terminal's message is in the encoding Shift_JIS, which the kiosk cannot read");
@@ -364,11 +360,11 @@ private Q_SLOTS:
                                  << QStringLiteral("é");
         QTest::newRow("broken later") << QByteArray("<R RequestID=\"3\"><<<") << QStringLiteral("R") << QStringLiteral("3");
         // Refused whole for its document type declaration, but still named, so it is answered.
-        QTest::newRow("document type") << fixture(QStringLiteral("device-display-doctype.xml")) << QStringLiteral("DeviceRequest")
+        QTest::newRow("document type") << ccvFixture(QStringLiteral("device-display-doctype.xml")) << QStringLiteral("DeviceRequest")
                                        << QStringLiteral("482.3");
         QTest::newRow("document type with an entity in the start tag")
             << QByteArray("<!DOCTYPE R [<!ENTITY e \"1\">]><R RequestID=\"&e;\"/>") << QStringLiteral("R") << QStringLiteral("1");
-        QTest::newRow("prefixed") << fixture(QStringLiteral("device-display-prefixed.xml")) << QStringLiteral("DeviceRequest") << QStringLiteral("482.1");
+        QTest::newRow("prefixed") << ccvFixture(QStringLiteral("device-display-prefixed.xml")) << QStringLiteral("DeviceRequest") << QStringLiteral("482.1");
         QStringEncoder utf16(QStringEncoder::Utf16LE);
         QTest::newRow("utf-16, broken after the start tag")
             << QByteArray(utf16(QStringLiteral("<R RequestID=\"5\"><T>")) + QByteArray("\x00\xdc", 2) + utf16(QStringLiteral("</T></R>")))

@@ -1,3 +1,4 @@
+#include "CcvFixture.h"
 #include "CcvClientRig.h"
 #include "TestMain.h"
 #include "models/ProductModel.h"
@@ -30,12 +31,6 @@ std::optional<QString> failureOf(Task task) {
         return AppError::textOf(e);
     }
     return std::nullopt;
-}
-
-QByteArray fixture(const QString& name) {
-    QFile file(QStringLiteral(KIOSK_TEST_FIXTURES "/ccv/") + name);
-    if (!file.open(QIODevice::ReadOnly)) qFatal("missing fixture %s", qPrintable(name));
-    return file.readAll();
 }
 
 void putInBasket(double price, qint64 quantity) {
@@ -321,7 +316,7 @@ private Q_SLOTS:
         QVERIFY(rig.ready);
         rig.client->setDocuments(CcvDocuments(CcvClock([] { return qint64(1709647629123482); })));
         rig.sim.setOverallResult(card, ran);
-        rig.sim.setRawAnswer(card, CCVResponseModel::decodePayload(fixture(answer + QStringLiteral(".xml"))));
+        rig.sim.setRawAnswer(card, CCVResponseModel::decodePayload(ccvFixture(answer + QStringLiteral(".xml"))));
         waitForTask(rig.client->startPayment(24.95));
         QCOMPARE(*rig.client->lastRequestId(), QStringLiteral("482"));
         QTRY_COMPARE(rig.status().status, status);
@@ -330,7 +325,7 @@ private Q_SLOTS:
         QCOMPARE(rig.sim.requestCount(repeat), repeats);
         if (status == 3) {
             // The answer whole, as its unprefixed twin reads.
-            const Json twin = JsonRead::parse(fixture(QStringLiteral("card-payment-success.json")));
+            const Json twin = JsonRead::parse(ccvFixture(QStringLiteral("card-payment-success.json")));
             QCOMPARE(JsonRead::dump(rig.status().ccvResponse->toJson()), JsonRead::dump(twin["CardServiceResponse"]));
             QCOMPARE(rig.logged(QStringLiteral("CCV Data Listener Error")), 0);
         } else {
