@@ -18,12 +18,12 @@ struct LaterDeleter {
 }  // namespace
 
 CloudLogInsert::CloudLogInsert()
-    : CloudLogInsert(KioskConfig::text(QStringLiteral("cloud/graphqlUrl")), KioskConfig::text(QStringLiteral("cloud/adminSecret"))) {}
+    : CloudLogInsert(KioskConfig::text(KioskSetting::CloudGraphqlUrl), KioskConfig::text(KioskSetting::CloudAdminSecret)) {}
 
 CloudLogInsert::CloudLogInsert(QString baseUrl_, QString adminSecret_)
     : baseUrl(std::move(baseUrl_)),
       adminSecret(std::move(adminSecret_)),
-      timeout(KioskConfig::integer(QStringLiteral("log/timeoutMs"), 15000)) {}
+      timeout(KioskConfig::integer(KioskSetting::LogTimeoutMs)) {}
 
 Json CloudLogInsert::body(const QString& logText, std::optional<qint64> masterUserId) {
     Json row = Json::object();

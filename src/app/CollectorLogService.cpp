@@ -43,13 +43,13 @@ LogModel stripped(LogModel event) {
 }  // namespace
 
 CollectorLogService::CollectorLogService()
-    : collectorHost(KioskConfig::text(QStringLiteral("logCollector/host"))),
-      collectorPort(KioskConfig::integer(QStringLiteral("logCollector/port"), 80)),
-      timeout(KioskConfig::integer(QStringLiteral("log/timeoutMs"), 15000)),
-      outboxPath(KioskConfig::text(QStringLiteral("log/outboxFile"))),
-      outboxEvents(KioskConfig::integer(QStringLiteral("log/outboxEvents"), 500)),
-      outboxBytes(qint64(KioskConfig::integer(QStringLiteral("log/outboxBytes"), 4 * 1024 * 1024))),
-      retryInterval(std::chrono::seconds(KioskConfig::integer(QStringLiteral("log/retrySeconds"), 60))) {
+    : collectorHost(KioskConfig::text(KioskSetting::LogCollectorHost)),
+      collectorPort(KioskConfig::integer(KioskSetting::LogCollectorPort)),
+      timeout(KioskConfig::integer(KioskSetting::LogTimeoutMs)),
+      outboxPath(KioskConfig::text(KioskSetting::LogOutboxFile)),
+      outboxEvents(KioskConfig::integer(KioskSetting::LogOutboxEvents)),
+      outboxBytes(qint64(KioskConfig::integer(KioskSetting::LogOutboxBytes))),
+      retryInterval(KioskConfig::seconds(KioskSetting::LogRetrySeconds)) {
     if (outboxPath.isEmpty())
         outboxPath = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("log-outbox.json"));
     m_retry.setSingleShot(true);

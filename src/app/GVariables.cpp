@@ -123,7 +123,7 @@ WorldLineTimPaymentService& GVariables::worldLineTimPaymentService() { return in
 DialogService& GVariables::dialogService() { return instance<DialogService>(make<DialogService>); }
 ServiceDialogs& GVariables::serviceDialogs() { return dialogService(); }
 Converter& GVariables::converter() { return instance<Converter>(make<Converter>); }
-ApiService& GVariables::apiService() { return instance<ApiService>([] { return std::make_unique<ApiService>(KioskConfig::text(QStringLiteral("cloud/restUrl"))); }); }
+ApiService& GVariables::apiService() { return instance<ApiService>([] { return std::make_unique<ApiService>(KioskConfig::text(KioskSetting::CloudRestUrl)); }); }
 AuthServices& GVariables::authServices() { return instance<AuthServices>(make<AuthServices>); }
 DatabaseHelper& GVariables::dbHelper() { return instance<DatabaseHelper>(make<DatabaseHelper>); }
 OnlineNotifyService& GVariables::onlineNotifyService() { return instance<OnlineNotifyService>(make<OnlineNotifyService>); }

@@ -47,7 +47,7 @@ bool present(const Json& object, const char* key) {
 }  // namespace
 
 ApiService::ApiService(QString baseUrl)
-    : defaultTimeOut(std::chrono::seconds(KioskConfig::integer(QStringLiteral("network/requestTimeoutSeconds"), 60))),
+    : defaultTimeOut(KioskConfig::seconds(KioskSetting::NetworkRequestTimeoutSeconds)),
       storedAccessToken(&StoredRecords::accessToken),
       m_baseUrl(std::move(baseUrl)) {}
 

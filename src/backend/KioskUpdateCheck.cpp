@@ -25,7 +25,7 @@
 KioskUpdateCheck::KioskUpdateCheck()
     : applicationVersion([] { return QCoreApplication::applicationVersion(); }),
       launcher(std::make_unique<ProcessLauncher>()),
-      manifestTimeOut(std::chrono::seconds(KioskConfig::integer(QStringLiteral("update/manifestTimeoutSeconds"), 30))) {}
+      manifestTimeOut(KioskConfig::seconds(KioskSetting::UpdateManifestTimeoutSeconds)) {}
 
 KioskUpdateCheck::~KioskUpdateCheck() = default;
 
@@ -57,11 +57,11 @@ int KioskUpdateCheck::compareVersions(const QString& a, const QString& b) {
 }
 
 QString KioskUpdateCheck::manifestUrl() {
-    return KioskConfig::text(QStringLiteral("update/baseUrl")) + QStringLiteral("/plomet_releases/version/version.json");
+    return KioskConfig::text(KioskSetting::UpdateBaseUrl) + QStringLiteral("/plomet_releases/version/version.json");
 }
 
 QString KioskUpdateCheck::updaterProgram() {
-    const QString relative = KioskConfig::text(QStringLiteral("update/updaterProgram"), QStringLiteral("Plomet Updater/kiosk_updater.exe"));
+    const QString relative = KioskConfig::text(KioskSetting::UpdateUpdaterProgram);
     return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).filePath(relative));
 }
 

@@ -97,7 +97,7 @@ QString localNameOf(const QString& storagePath) {
 }  // namespace
 
 MediaServices::MediaServices(QString documentsFolder)
-    : downloadTimeOut(std::chrono::seconds(KioskConfig::integer(QStringLiteral("media/downloadTimeoutSeconds"), 120))),
+    : downloadTimeOut(KioskConfig::seconds(KioskSetting::MediaDownloadTimeoutSeconds)),
       m_documentsFolder(std::move(documentsFolder)) {}
 
 QString MediaServices::mediaFolder() const {

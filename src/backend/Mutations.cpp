@@ -40,9 +40,9 @@ RequestModel Mutations::_graphqlBaseRequestModel(Json body, const QString& reque
     model.method = RequestMethod::Post;
     model.body = std::move(body);
     model.useToken = false;
-    model.host = KioskConfig::text(QStringLiteral("cloud/graphqlUrl"));
+    model.host = KioskConfig::text(KioskSetting::CloudGraphqlUrl);
     model.headers = RequestHeaders{{QStringLiteral("Content-type"), QStringLiteral("application/json")},
-                                   {QStringLiteral("x-hasura-admin-secret"), KioskConfig::text(QStringLiteral("cloud/adminSecret"))}};
+                                   {QStringLiteral("x-hasura-admin-secret"), KioskConfig::text(KioskSetting::CloudAdminSecret)}};
     return model;
 }
 

@@ -1,8 +1,14 @@
 #include "core/KioskConfig.h"
 
+#include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QDir>
+
+namespace {
+QString fromView(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+}  // namespace
+
+QString KioskConfig::key(KioskSetting setting) { return fromView(KioskSettings::entry(setting).key); }
 
 QString KioskConfig::environmentName(const QString& key) {
     QString name = key.toUpper();
@@ -15,19 +21,18 @@ QString KioskConfig::filePath() {
     return QDir(dir).filePath(QStringLiteral("kiosk.ini"));
 }
 
-QVariant KioskConfig::value(const QString& key, const QVariant& fallback) {
-    const QByteArray env = qgetenv(environmentName(key).toLatin1().constData());
+QVariant KioskConfig::value(KioskSetting setting) {
+    const QString name = key(setting);
+    const QByteArray env = qgetenv(environmentName(name).toLatin1().constData());
     if (!env.isNull()) return QString::fromUtf8(env);
     QSettings file(filePath(), QSettings::IniFormat);
-    return file.value(key, fallback);
+    return file.value(name, fromView(KioskSettings::entry(setting).defaultValue));
 }
 
-QString KioskConfig::text(const QString& key, const QString& fallback) {
-    return value(key, fallback).toString();
-}
+QString KioskConfig::text(KioskSetting setting) { return value(setting).toString(); }
 
-int KioskConfig::integer(const QString& key, int fallback) {
+int KioskConfig::integer(KioskSetting setting) {
     bool ok = false;
-    const int v = value(key, fallback).toInt(&ok);
-    return ok ? v : fallback;
+    const int v = value(setting).toInt(&ok);
+    return ok ? v : fromView(KioskSettings::entry(setting).defaultValue).toInt();
 }

@@ -1,17 +1,27 @@
 #pragma once
 
+#include "core/KioskSettings.h"
+
 #include <QString>
 #include <QVariant>
+#include <chrono>
 
-// Endpoints, ports, time-outs and secrets: read from kiosk.ini in the app config folder,
-// each overridable by an environment variable KIOSK_<GROUP>_<KEY> (upper case), which is how
-// tests point the kiosk at loopback doubles.
+// Reads the settings of kiosk.ini in the app config folder, each overridable by an environment
+// variable KIOSK_<GROUP>_<KEY> (upper case), which is how tests point the kiosk at loopback
+// doubles. Only declared settings are read (core/KioskSettings.h): a key and its default live
+// there, once.
 class KioskConfig {
 public:
-    static QVariant value(const QString& key, const QVariant& fallback = {});
-    static QString text(const QString& key, const QString& fallback = {});
-    static int integer(const QString& key, int fallback);
+    // The setting's value, or its default when neither the environment nor the file sets it.
+    static QString text(KioskSetting setting);
+    // The same as a whole number; its default when the value is not one.
+    static int integer(KioskSetting setting);
+    static std::chrono::seconds seconds(KioskSetting setting) { return std::chrono::seconds(integer(setting)); }
 
+    static QString key(KioskSetting setting);
     static QString environmentName(const QString& key);  // "cloud/graphqlUrl" -> KIOSK_CLOUD_GRAPHQLURL
     static QString filePath();
+
+private:
+    static QVariant value(KioskSetting setting);
 };

@@ -19,8 +19,8 @@ const QString kConnectionFalse = QStringLiteral("Printer Connection False");
 }  // namespace
 
 PrinterService::PrinterService()
-    : networkPort(static_cast<quint16>(KioskConfig::integer(QStringLiteral("printer/port"), 9100))),
-      connectTimeout(KioskConfig::integer(QStringLiteral("printer/connectTimeoutMs"), 5000)),
+    : networkPort(static_cast<quint16>(KioskConfig::integer(KioskSetting::PrinterPort))),
+      connectTimeout(KioskConfig::integer(KioskSetting::PrinterConnectTimeoutMs)),
       clock([] { return QDateTime::currentDateTime(); }),
       readDeviceInfo([] { return GVariables::secureStorage().getDeviceInfoModel(); }),
       selectedPrinter([] { return GVariables::settingProvider().selectedPrinter(); }),
@@ -107,8 +107,8 @@ QCoro::Task<bool> PrinterService::print(QList<ProductModel> lines, std::optional
         content.orderNumber = orderNumber;
         content.note = note;
         content.now = clock();
-        content.headerWebAddress = KioskConfig::text(QStringLiteral("receipt/receiptHeaderWebAddress"));
-        content.headerPhone = KioskConfig::text(QStringLiteral("receipt/receiptHeaderPhone"));
+        content.headerWebAddress = KioskConfig::text(KioskSetting::ReceiptHeaderWebAddress);
+        content.headerPhone = KioskConfig::text(KioskSetting::ReceiptHeaderPhone);
         const CurrentLanguageModel& texts = GVariables::languageProvider().currentLanguage();
         const QByteArray bytes =
             errorReceipt ? ReceiptLayout::terminalError(content, texts) : ReceiptLayout::receipt(content, texts);

@@ -148,7 +148,7 @@ QString Converter::htmlStringDecode(QString text) const {
 }
 
 QString Converter::getImageLinkFromPath(const QString& path) const {
-    QString base = KioskConfig::text(QStringLiteral("media/imageBaseUrl"));
+    QString base = KioskConfig::text(KioskSetting::MediaImageBaseUrl);
     if (base.isEmpty()) throw AppError(QStringLiteral("No media store address is configured (media/imageBaseUrl)"));
     if (!base.endsWith(QLatin1Char('/'))) base += QLatin1Char('/');
     const std::optional<qint64> masterUserId = GVariables::spService().getMasterUserId();

@@ -63,7 +63,7 @@ CcvDeviceChannel::CcvDeviceChannel(QObject* parent) : QObject(parent) {
     // state of its own, so every channel can share one.
     static CcvPaymentStateSink paymentState;
     m_sink = &paymentState;
-    const int port = KioskConfig::integer(QStringLiteral("ccv/devicePort"), defaultPort);
+    const int port = KioskConfig::integer(KioskSetting::CcvDevicePort);
     m_port = (port >= 0 && port <= 65535) ? static_cast<quint16>(port) : defaultPort;
     m_deviceTimer.setSingleShot(true);
     connect(&m_deviceTimer, &QTimer::timeout, this, &CcvDeviceChannel::onDeviceTimeout);

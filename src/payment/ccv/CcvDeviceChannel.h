@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/KioskSettings.h"
 #include "payment/ccv/CcvDocuments.h"
 #include "payment/ccv/CcvFrameReader.h"
 
@@ -28,10 +29,10 @@ class CcvProgressSink;
 class CcvDeviceChannel : public QObject {
     Q_OBJECT
 public:
-    static constexpr quint16 defaultPort = 4102;
+    static constexpr quint16 defaultPort = KioskSettings::defaultNumber(KioskSetting::CcvDevicePort);
     static constexpr std::chrono::milliseconds defaultDeviceTimeout{50000};
 
-    // Reads the port from the setting "ccv/devicePort" (4102 when unset).
+    // Reads the port from the setting "ccv/devicePort" (defaultPort when unset or out of range).
     explicit CcvDeviceChannel(QObject* parent = nullptr);
     ~CcvDeviceChannel() override;
 

@@ -10,7 +10,7 @@
 CcvFrameReader::CcvFrameReader() : m_maxPayload(configuredMaxPayload()) {}
 
 qint32 CcvFrameReader::configuredMaxPayload() {
-    const int value = KioskConfig::integer(QStringLiteral("ccv/maxMessageBytes"), defaultMaxPayload);
+    const int value = KioskConfig::integer(KioskSetting::CcvMaxMessageBytes);
     return value > 0 ? value : defaultMaxPayload;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/KioskSettings.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -26,7 +28,7 @@ public:
     };
 
     // Well above any real message, which takes a few kilobytes.
-    static constexpr qint32 defaultMaxPayload = 1024 * 1024;
+    static constexpr qint32 defaultMaxPayload = KioskSettings::defaultNumber(KioskSetting::CcvMaxMessageBytes);
     static constexpr qsizetype headSize = 4096;
 
     // The limit of the setting "ccv/maxMessageBytes" (defaultMaxPayload when unset or not positive).

@@ -65,9 +65,9 @@ struct Resume {
 
 CcvTerminalClient::CcvTerminalClient(QObject* parent)
     : QObject(parent),
-      saleTimeout(std::chrono::seconds(KioskConfig::integer(QStringLiteral("ccv/saleTimeoutSeconds"), 180))),
-      outcomeQueries(KioskConfig::integer(QStringLiteral("ccv/outcomeQueries"), 5)),
-      outcomeQueryInterval(std::chrono::seconds(KioskConfig::integer(QStringLiteral("ccv/outcomeQueryIntervalSeconds"), 10))),
+      saleTimeout(KioskConfig::seconds(KioskSetting::CcvSaleTimeoutSeconds)),
+      outcomeQueries(KioskConfig::integer(KioskSetting::CcvOutcomeQueries)),
+      outcomeQueryInterval(KioskConfig::seconds(KioskSetting::CcvOutcomeQueryIntervalSeconds)),
       m_channel(new CcvDeviceChannel(this)) {
     m_saleTimer.setSingleShot(true);
     m_queryTimer.setSingleShot(true);

@@ -68,9 +68,9 @@ Json bodyForLog(const QByteArray& body) {
 }  // namespace
 
 DojoTerminalClient::DojoTerminalClient(const std::optional<PaymentTypes>& selected)
-    : saleTimeout(std::chrono::seconds(KioskConfig::integer(QStringLiteral("dojo/saleTimeoutSeconds"), 300))),
-      outcomeTimeout(std::chrono::seconds(KioskConfig::integer(QStringLiteral("dojo/outcomeTimeoutSeconds"), 60))),
-      requestTimeOut(std::chrono::seconds(KioskConfig::integer(QStringLiteral("network/requestTimeoutSeconds"), 60))) {
+    : saleTimeout(KioskConfig::seconds(KioskSetting::DojoSaleTimeoutSeconds)),
+      outcomeTimeout(KioskConfig::seconds(KioskSetting::DojoOutcomeTimeoutSeconds)),
+      requestTimeOut(KioskConfig::seconds(KioskSetting::NetworkRequestTimeoutSeconds)) {
     const std::optional<QString> address = customText(selected, "Address");
     if (!address) throw AppError(QStringLiteral("The Dojo payment type has no \"Address\""));
     const std::optional<QString> token = customText(selected, "Token");

@@ -21,17 +21,13 @@
 namespace {
 const QString startErrorStage = QStringLiteral("Ingenico Start Payment Error");
 const QString connectionErrorStage = QStringLiteral("Ingenico Payment Error");
-
-std::chrono::milliseconds seconds(const char* key, int fallback) {
-    return std::chrono::seconds(KioskConfig::integer(QString::fromLatin1(key), fallback));
-}
 }  // namespace
 
 IngenicoBridgeClient::IngenicoBridgeClient()
-    : host(KioskConfig::text(QStringLiteral("ingenico/host"), QStringLiteral("127.0.0.1"))),
-      port(quint16(KioskConfig::integer(QStringLiteral("ingenico/port"), 11000))),
-      answerTimeout(seconds("ingenico/answerTimeoutSeconds", 180)),
-      cancelGrace(seconds("ingenico/cancelGraceSeconds", 30)) {
+    : host(KioskConfig::text(KioskSetting::IngenicoHost)),
+      port(quint16(KioskConfig::integer(KioskSetting::IngenicoPort))),
+      answerTimeout(KioskConfig::seconds(KioskSetting::IngenicoAnswerTimeoutSeconds)),
+      cancelGrace(KioskConfig::seconds(KioskSetting::IngenicoCancelGraceSeconds)) {
     m_answerTimer.setSingleShot(true);
     QObject::connect(&m_answerTimer, &QTimer::timeout, &m_answerTimer, [this] { onAnswerTimeout(); });
 }

@@ -31,24 +31,19 @@ const QString connectionErrorStage = QStringLiteral("Worline Payment Error");
 const QString killErrorStage = QStringLiteral("Kill Processor For Worldline Error");
 
 QString defaultGatewayProgram() {
-    const QString relative =
-        KioskConfig::text(QStringLiteral("worldlineTim/gatewayProgram"), QStringLiteral("WorllineTIMGateway/WorldlineTIMGateway.exe"));
+    const QString relative = KioskConfig::text(KioskSetting::WorldlineTimGatewayProgram);
     return QDir(QCoreApplication::applicationDirPath()).filePath(relative);
-}
-
-std::chrono::milliseconds seconds(const char* key, int fallback) {
-    return std::chrono::seconds(KioskConfig::integer(QString::fromLatin1(key), fallback));
 }
 }  // namespace
 
 WorldLineTimGatewayClient::WorldLineTimGatewayClient(std::unique_ptr<ProcessLauncher> launcher)
-    : host(KioskConfig::text(QStringLiteral("worldlineTim/host"), QStringLiteral("127.0.0.1"))),
-      port(quint16(KioskConfig::integer(QStringLiteral("worldlineTim/port"), 12000))),
+    : host(KioskConfig::text(KioskSetting::WorldlineTimHost)),
+      port(quint16(KioskConfig::integer(KioskSetting::WorldlineTimPort))),
       gatewayProgram(defaultGatewayProgram()),
-      saleTimeout(seconds("worldlineTim/saleTimeoutSeconds", 180)),
-      cancelTimeout(seconds("worldlineTim/cancelTimeoutSeconds", 30)),
-      replyGap(KioskConfig::integer(QStringLiteral("worldlineTim/replyGapMs"), 150)),
-      maxReplyBytes(std::max(1, KioskConfig::integer(QStringLiteral("worldlineTim/maxReplyBytes"), int(WorldLineTimReplyReader::defaultMaxBytes)))),
+      saleTimeout(KioskConfig::seconds(KioskSetting::WorldlineTimSaleTimeoutSeconds)),
+      cancelTimeout(KioskConfig::seconds(KioskSetting::WorldlineTimCancelTimeoutSeconds)),
+      replyGap(KioskConfig::integer(KioskSetting::WorldlineTimReplyGapMs)),
+      maxReplyBytes(std::max(1, KioskConfig::integer(KioskSetting::WorldlineTimMaxReplyBytes))),
       m_launcher(std::move(launcher)) {
     m_saleTimer.setSingleShot(true);
     m_cancelTimer.setSingleShot(true);
