@@ -209,10 +209,10 @@ private Q_SLOTS:
         QVERIFY(b.bridge.send(answer));
         if (status == 2) {
             // A later chunk with a marker is still heard: the one before was simply passed over.
-            QTest::qWait(50);
+            QTest::qWait(50);  // passed over, not read late
             QCOMPARE(b.payment().status(), 2);
             QVERIFY(b.bridge.send(QByteArrayLiteral("9*")));
-            QTest::qWait(50);
+            QTest::qWait(50);  // chunks are not pieced together into a marker
             QCOMPARE(b.payment().status(), 2);
             QVERIFY(b.bridge.send(QByteArrayLiteral("666*")));
             QTRY_COMPARE(b.payment().status(), 4);
@@ -236,7 +236,7 @@ private Q_SLOTS:
         QCOMPARE(b.bridge.connections().at(0).frames.size(), 2);
         QCOMPARE(b.bridge.connections().at(1).frames.size(), 2);
         QTRY_VERIFY(!b.bridge.send(QByteArrayLiteral("999*"), 0));
-        QTest::qWait(50);
+        QTest::qWait(50);  // the ended connection decides nothing
         QCOMPARE(b.payment().status(), 2);
         QVERIFY(b.bridge.send(QByteArrayLiteral("666*"), 1));
         QTRY_COMPARE(b.payment().status(), 4);
