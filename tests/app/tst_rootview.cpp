@@ -53,7 +53,7 @@ private Q_SLOTS:
         QCOMPARE(GVariables::signalStatusProvider().appLifeState(), QStringLiteral("paused"));
         QVERIFY(g_calls.isEmpty());
         QTRY_COMPARE(g_calls, QStringList{QStringLiteral("connect")});
-        QTest::qWait(150);
+        QTest::qWait(150);  // several delays later: still the one connect
         QCOMPARE(g_calls.size(), 1);
 
         root.onLifecycleChanged(Qt::ApplicationActive);

@@ -50,14 +50,14 @@ void BasketWindow::show(int width, int height) {
     settings.orientationNotifyDelayMs = 0;
     settings.setOrientation(width > height ? SettingProvider::Orientation::Landscape : SettingProvider::Orientation::Portrait);
     GVariables::navigator().open(KioskScreens::splashScreen());
-    QTest::qWait(20);
+    QVERIFY(waitForSettledScreen());
 }
 
 BasketScreenModel* BasketWindow::openSheet() {
     open.push_back(GVariables::dialogService().showBasket());
     BasketScreenModel* model = sheetModel();
     [&] { QTRY_VERIFY(item(QStringLiteral("basketView"))); }();
-    QTest::qWait(260);  // the sheet has risen
+    [&] { QVERIFY(waitForSettledScreen()); }();  // the sheet has risen
     settle();
     return model;
 }
@@ -73,7 +73,7 @@ bool BasketWindow::sheetOpen() const { return sheetModel() != nullptr; }
 
 void BasketWindow::settle() {
     if (BasketScreenModel* model = sheetModel()) [&] { QTRY_COMPARE(model->lines().pendingReads(), 0); }();
-    QTest::qWait(30);
+    QVERIFY(waitForDrawnFrame(window));
 }
 
 QQuickItem* BasketWindow::lineItem(int row, const QString& name) const {
@@ -83,10 +83,11 @@ QQuickItem* BasketWindow::lineItem(int row, const QString& name) const {
 void BasketWindow::tap(QQuickItem* target) {
     QVERIFY(target);
     // The last change is laid out and drawn before the next touch, as a finger would wait.
-    QTest::qWait(40);
+    QVERIFY(waitForDrawnFrame(window));
     QVERIFY(waitForSettledScreen());
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+    // A tap that changes nothing shows no sign: the caller's next look comes this much later.
     QTest::qWait(40);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BasketLines.h"
+#include "DrawnFrame.h"
 #include "SettledScreen.h"
 #include "TestWorld.h"
 #include "VisibleItems.h"

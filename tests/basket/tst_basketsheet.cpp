@@ -449,11 +449,11 @@ private Q_SLOTS:
         const int depth = GVariables::navigator().depth();
         model->payPressed();
         model->payPressed();
-        QTest::qWait(50);
+        QTest::qWait(50);  // no second confirmation comes
         QCOMPARE(GVariables::navigator().depth(), depth);
         f.tap(QStringLiteral("yesButton"));
         QTRY_COMPARE(sends->sends, 4);
-        QTest::qWait(50);
+        QTest::qWait(50);  // and no second send
         QCOMPARE(sends->sends, 4);
         QCOMPARE(f.topSource(), QStringLiteral("BasketSheet.qml"));
     }
@@ -494,7 +494,7 @@ private Q_SLOTS:
         f.show(landscape ? 1920 : 1080, landscape ? 1080 : 1920);
         f.openSheet();
         f.tap(QStringLiteral("payButton"));
-        QTest::qWait(50);
+        QTest::qWait(50);  // a refused Pay sends nothing, however long one waits
         QCOMPARE(service->sends, sends);
         QCOMPARE(f.topSource(), QStringLiteral("BasketSheet.qml"));  // nothing shown for a refusal
         QCOMPARE(quantities(), QList<qint64>{2});

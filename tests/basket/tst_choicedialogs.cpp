@@ -148,7 +148,7 @@ private Q_SLOTS:
         f.show(1080, 1920);
         auto dialog = GVariables::dialogService().showChangeLanguage();
         openDialog()->choose(1);
-        QTest::qWait(30);
+        QTRY_COMPARE(f.log->eventsWithStage(QStringLiteral("Change Language")).size(), 1);
         QVERIFY(!dialog.isReady());
         QCOMPARE(f.topSource(), QStringLiteral("ChoiceDialog.qml"));
         QCOMPARE(GVariables::languageProvider().locale(), QStringLiteral("en"));

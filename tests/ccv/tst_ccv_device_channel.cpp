@@ -212,7 +212,7 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(rig.channel.createServer()));
         if (rig.sim.connectToKiosk(rig.channel.serverPort())) rig.sim.sendDeviceBytes(displayFrame(QStringLiteral("1.1"), {QStringLiteral("UW KAART AUB")}));
         QVERIFY(rig.sim.waitForDeviceDisconnect());
-        QTest::qWait(50);
+        QTest::qWait(50);  // nothing of the refused connection is read late
         QVERIFY(rig.sim.deviceAnswers().isEmpty());
         QVERIFY(rig.sink.events.isEmpty());
         QCOMPARE(rig.logged("CCV Created Socket: Received Data"), 0);
@@ -522,7 +522,7 @@ private Q_SLOTS:
         rig.sim.closeDeviceConnection();
         QTRY_COMPARE(rig.logged("CVV Created Socket: Connection Done. Waiting new data"), 1);
         QVERIFY(!rig.channel.deviceTimerActive());
-        QTest::qWait(500);
+        QTest::qWait(500);  // past the watchdog's time
         QVERIFY(rig.recoveries.isEmpty());
         QCOMPARE(rig.channel.openConnections(), 0);
         QCOMPARE(rig.logged("CVV Created Socket: Disconnected (Error)"), 0);  // a normal end is no error

@@ -132,7 +132,7 @@ private Q_SLOTS:
         waitForTask(service.onlineNotifyTimer(init));
         QCOMPARE(world.auth->reloads, 0);
         QVERIFY(!service.timerArmed());
-        QTest::qWait(50);
+        QTest::qWait(50);  // no heartbeat goes out late
         QCOMPARE(world.heartbeats(), 0);
         QVERIFY(world.log->events.isEmpty());
 
@@ -151,7 +151,7 @@ private Q_SLOTS:
         waitForTask(service.onlineNotifyTimer(true));  // never fails
         QCOMPARE(world.auth->reloads, 1);
         QVERIFY(!service.timerArmed());
-        QTest::qWait(50);
+        QTest::qWait(50);  // no heartbeat goes out late
         QCOMPARE(world.heartbeats(), 0);
         QCOMPARE(world.log->events.size(), 1);
         QCOMPARE(world.log->events.constFirst().stage, QStringLiteral("Online Notify Request"));
@@ -184,7 +184,7 @@ private Q_SLOTS:
 
         service.onTimer();
         QTRY_COMPARE(world.log->events.size(), 2);
-        QTest::qWait(50);
+        QTest::qWait(50);  // the failure is logged once
         QCOMPARE(world.log->events.size(), 2);
         QCOMPARE(world.log->eventsWithStage(QStringLiteral("Send Online Check")).size(), 2);
         QVERIFY(service.timerArmed());
@@ -242,6 +242,8 @@ private Q_SLOTS:
         service.onTimer();
         // That expiry still sends its heartbeat, then finds no settings and arms nothing.
         QTRY_COMPARE(world.heartbeats(), 2);
+        // The expiry disarmed the timer itself: the wait lets its settings read end, which must
+        // arm nothing.
         QTest::qWait(50);
         QVERIFY(!service.timerArmed());
         QCOMPARE(world.heartbeats(), 2);

@@ -1,3 +1,4 @@
+#include "DrawnFrame.h"
 #include "InMemorySecureStorage.h"
 #include "SettledScreen.h"
 #include "TestWorld.h"
@@ -161,7 +162,7 @@ private Q_SLOTS:
         nav.open(KioskScreens::splashScreen());
         auto dialog = GVariables::dialogService().showPinScreenDialog();
         pressAll(*padOf(nav.top()), QStringLiteral("4 3 2 1 Send"));
-        QTest::qWait(20);
+        QTest::qWait(20);  // a wrong PIN leaves the pad open
         QVERIFY(!dialog.isReady());
         nav.top()->dismiss();
         QVERIFY(dialog.isReady());
@@ -271,7 +272,7 @@ private Q_SLOTS:
         QTRY_VERIFY(itemNamed(root, QStringLiteral("settingsScreen")));
         QTRY_VERIFY(!itemNamed(root, QStringLiteral("pinKeypad")));
         // The settings screen's close icon works, once the page is laid out and drawn.
-        QTest::qWait(50);
+        QVERIFY(waitForDrawnFrame(window));
         tap(QStringLiteral("settingsCloseButton"));
         QTRY_COMPARE(nav.depth(), 1);
     }

@@ -320,7 +320,7 @@ private Q_SLOTS:
         };
         // Spread over 1.5 seconds: the first tap's reset ends the series.
         tapSeries(375);
-        QTest::qWait(50);
+        QTest::qWait(50);  // the pad does not open late
         QCOMPARE(rig.topRoute(), QStringLiteral("MainScreen.qml"));
         // Every tap's own reset has run.
         QTest::qWait(1100);
@@ -399,8 +399,7 @@ private Q_SLOTS:
         QTRY_VERIFY(MainScreenRig::findVisible(sheet, QStringLiteral("terminalOfflineTag")));
         QQuickItem* back = MainScreenRig::findVisible(sheet, QStringLiteral("backButton"));
         QVERIFY(back);
-        QTest::qWait(300);  // the sheet has risen
-        QVERIFY(waitForSettledScreen());
+        QVERIFY(waitForSettledScreen());  // the sheet has risen
         const QPointF centre = back->mapToScene(QPointF(back->width() / 2, back->height() / 2));
         QTest::mouseClick(rig.window, Qt::LeftButton, {}, centre.toPoint());
         QTRY_COMPARE(rig.topRoute(), QStringLiteral("MainScreen.qml"));
@@ -503,7 +502,7 @@ private Q_SLOTS:
     void anEmptyCacheShowsAnEmptyMenu() {
         MainScreenRig rig;
         QVERIFY(rig.open(1080, 1920));
-        QTest::qWait(50);
+        QVERIFY(waitForDrawnFrame(rig.window));
         QVERIFY(!rig.item(QStringLiteral("categoryCard0")));
         QVERIFY(!rig.item(QStringLiteral("productTile0")));
         QVERIFY(!rig.item(QStringLiteral("menuError")));

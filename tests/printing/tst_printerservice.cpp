@@ -750,7 +750,7 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitFor([&] { return f.printer.jobs().size() == 1; }, 5000));
             QCOMPARE(f.printer.jobs().first().left(4), QByteArray("\x1B\x24\x00\x00", 4));
         } else {
-            QTest::qWait(20);
+            QTest::qWait(20);  // no network print follows
             QCOMPARE(f.printer.connections(), 0);
         }
         if (printedOn.isEmpty()) {

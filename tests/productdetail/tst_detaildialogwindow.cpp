@@ -1,3 +1,4 @@
+#include "DrawnFrame.h"
 #include "ProductDetailFixtures.h"
 #include "RecordingLogService.h"
 #include "SettledScreen.h"
@@ -249,15 +250,15 @@ private:
         auto* model = qobject_cast<ProductDetailDialogModel*>(
             GVariables::navigator().top()->properties().value(QStringLiteral("detail")).value<QObject*>());
         [&] { QTRY_VERIFY(item("productDetailAdd")); }();
-        QTest::qWait(300);  // the entrance has finished
+        [&] { QVERIFY(waitForSettledScreen()); }();  // the entrance has finished
         return model;
     }
     QQuickItem* item(const QString& name) { return findVisible(m_window->contentItem(), name); }
     void tapAt(QQuickItem* target) {
         // Let the last change be laid out and drawn before the next touch, as a finger would.
-        QTest::qWait(50);
+        QVERIFY(waitForDrawnFrame(m_window));
         reveal(target);
-        QTest::qWait(20);
+        QVERIFY(waitForDrawnFrame(m_window));
         QVERIFY(waitForSettledScreen());
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());

@@ -307,7 +307,7 @@ private Q_SLOTS:
         // A tap outside starts nothing.
         SettingsFixture::top()->dismiss();
         QVERIFY(choice.isReady());
-        QTest::qWait(20);
+        QTest::qWait(20);  // no download request follows
         QCOMPARE(f.cloudWorld.cloud.requestsTo(QStringLiteral("/kiosk")).size(), 1);
 
         auto again = GVariables::dialogService().showUpdateDbType(form);

@@ -1,4 +1,5 @@
 #include "../state/FakePrinterDiscovery.h"
+#include "DrawnFrame.h"
 #include "SettingsFixture.h"
 #include "SettledScreen.h"
 #include "TestMain.h"
@@ -52,7 +53,7 @@ struct Window {
     }
     // A touch once the last change is laid out and drawn, as a finger would.
     bool tap(const QString& name) const {
-        QTest::qWait(50);
+        if (!waitForDrawnFrame(window)) return false;
         QQuickItem* target = item(name);
         if (!target || !target->isVisible() || !waitForSettledScreen()) return false;
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
@@ -101,7 +102,7 @@ private Q_SLOTS:
         // A new kiosk: the close icon is invisible and does nothing; every field is empty.
         QCOMPARE(w.item(QStringLiteral("settingsCloseButton"))->opacity(), 0.0);
         QVERIFY(w.tap(QStringLiteral("settingsCloseButton")));
-        QTest::qWait(20);
+        QTest::qWait(20);  // the invisible close icon closes nothing
         QCOMPARE(SettingsFixture::stack(), QStringList{QStringLiteral("SettingsScreen")});
         for (SettingsFormField* field : w.viewModel()->fields()) QVERIFY(field->text().isEmpty());
         QVERIFY(!w.item(QStringLiteral("printerBox"))->isVisible());
@@ -169,7 +170,7 @@ private Q_SLOTS:
         QTRY_COMPARE(w.viewModel()->port()->text(), QStringLiteral("12345"));
         QCOMPARE(w.text(QStringLiteral("settingsInput_port")), QStringLiteral("12345"));
         paste(QStringLiteral("port"));  // nothing to keep: the field stays as it was
-        QTest::qWait(20);
+        QTest::qWait(20);  // the paste is dropped, not applied late
         QCOMPARE(w.text(QStringLiteral("settingsInput_port")), QStringLiteral("12345"));
         // Other fields take a paste as it is.
         QVERIFY(w.tap(QStringLiteral("settingsInput_terminalName")));
@@ -190,7 +191,7 @@ private Q_SLOTS:
         Window w(width, height);
         QVERIFY(w.ready());
         QTRY_VERIFY(w.item(QStringLiteral("closeAppButton")));
-        QTest::qWait(50);
+        QVERIFY(waitForDrawnFrame(w.window));
         QCOMPARE(w.item(QStringLiteral("settingsField_username"))->width(), width * 0.4);
         QCOMPARE(w.item(QStringLiteral("settingsField_password"))->width(), width * 0.4);
         QVERIFY(w.item(QStringLiteral("settingsField_password"))->x() > w.item(QStringLiteral("settingsField_username"))->x());
@@ -312,7 +313,7 @@ private Q_SLOTS:
         Window w(1080, 1920);
         QVERIFY(w.ready());
         QTRY_VERIFY(w.viewModel());
-        QTest::qWait(50);
+        QTest::qWait(50);  // the device record has been read and shows no box
         QVERIFY(!w.item(QStringLiteral("printerBox"))->isVisible());
         QVERIFY(!w.item(QStringLiteral("printerBoxError"))->isVisible());
     }

@@ -136,7 +136,7 @@ private Q_SLOTS:
         brief.inAdOrHomeDelayMs = 40;
         waitForTask(brief.initSettingsFromLocal());
         next->close();
-        QTest::qWait(120);
+        QTest::qWait(120);  // past the delay: the closed screen's hold never comes
         QVERIFY(!settings.inAdOrHome());
     }
 
@@ -330,7 +330,7 @@ private Q_SLOTS:
         SettingsFixture f;
         SettingsViewModel form;
         form.open();
-        QTest::qWait(20);
+        QTest::qWait(20);  // without a device record the box stays hidden once the form has read it
         QVERIFY(!form.printerBoxVisible());
         storeDevice(f, QStringLiteral("usb"), true);
         GVariables::settingProvider().setDeviceInfo(*waitForTask(GVariables::secureStorage().getDeviceInfoModel()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../ccv/CcvClientRig.h"
+#include "DrawnFrame.h"
 #include "LoopbackHttpServer.h"
 #include "MenuCacheFixture.h"
 #include "SettledScreen.h"
@@ -197,8 +198,7 @@ struct StartWindow {
     // A tap in the middle of the item once the last change is drawn.
     bool tap(QQuickItem* target) const {
         if (!target) return false;
-        QTest::qWait(40);
-        if (!waitForSettledScreen()) return false;
+        if (!waitForDrawnFrame(window) || !waitForSettledScreen()) return false;
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
         return true;

@@ -183,7 +183,7 @@ private Q_SLOTS:
         f.navigator().openAndRemoveOthers(KioskScreens::homeAdsView(ads));
         QTRY_VERIFY(w.item(QStringLiteral("homeAdsView")));
         w.item(QStringLiteral("homeAdsView"))->setProperty("autoPlayMs", 100);
-        QTest::qWait(400);
+        QTest::qWait(400);  // several autoplay periods: nothing moves
         QQuickItem* carousel = w.item(QStringLiteral("adsCarousel"));
         QCOMPARE(carousel->property("count").toInt(), count);
         QCOMPARE(carousel->property("offset").toDouble(), 0.0);
@@ -216,7 +216,7 @@ private Q_SLOTS:
         f.navigator().openAndRemoveOthers(KioskScreens::homeAdsView({}));
         QTRY_VERIFY(w.item(QStringLiteral("homeAdsView")));
         f.navigator().openAndRemoveOthers(KioskScreens::mainScreen());
-        QTest::qWait(1300);
+        QTest::qWait(1300);  // past the second the gone screen would have held
         QVERIFY(!f.settings().inAdOrHome());
     }
 

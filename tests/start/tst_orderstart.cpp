@@ -186,7 +186,7 @@ private Q_SLOTS:
         QVERIFY(w.tap(QStringLiteral("adsCarousel")));
         QVERIFY(w.tap(QStringLiteral("adsCarousel")));
         QTRY_COMPARE(StartFixture::stack(), (QStringList{QStringLiteral("HomeAdsView"), QStringLiteral("OrderStartSheet")}));
-        QTest::qWait(400);
+        QTest::qWait(400);  // past the slow read: the second tap opened nothing
         QCOMPARE(StartFixture::stack().size(), 2);
         QCOMPARE(f.server.requestsTo(QStringLiteral("/api/helper")).size(), 1);
     }

@@ -63,7 +63,7 @@ private Q_SLOTS:
         QTRY_VERIFY(w.item(QStringLiteral("paymentTypeSheet")));
 
         // A pull down dismisses it: the order-type sheet is back and nothing was set.
-        QTest::qWait(300);
+        QVERIFY(waitForSettledScreen());
         w.pullDown(QPointF(w.window->width() / 2, 150), w.window->height() / 2);
         QTRY_COMPARE(StartFixture::stack(), (QStringList{attract, sheet}));
         QVERIFY(!orderSheet.isReady());
@@ -71,9 +71,9 @@ private Q_SLOTS:
         QVERIFY(!f.settings().paymentType());
 
         // A short pull lets it fall back.
-        QTest::qWait(300);
+        QVERIFY(waitForSettledScreen());
         w.pullDown(QPointF(w.window->width() / 2, 150), 60);
-        QTest::qWait(100);
+        QTest::qWait(100);  // it falls back instead of closing
         QCOMPARE(StartFixture::stack(), (QStringList{attract, sheet}));
 
         // The bottom bar's back arrow dismisses the order-type sheet too.

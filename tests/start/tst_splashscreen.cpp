@@ -152,7 +152,7 @@ private Q_SLOTS:
             QVERIFY(!StartFixture::stack().contains(QStringLiteral("TabletSizeDialog")));
         QTRY_VERIFY(StartFixture::stack().contains(QStringLiteral("HomeAdsView")));
         QTRY_COMPARE(StartFixture::stack().last(), QStringLiteral("TabletSizeDialog"));
-        QTest::qWait(readDelayMs + 100);
+        QTest::qWait(readDelayMs + 100);  // past the slow read: nothing replaces the dialog
         QVERIFY2(StartFixture::stack() == (QStringList{QStringLiteral("HomeAdsView"), QStringLiteral("TabletSizeDialog")}), qPrintable(describe(f.log())));
         QVERIFY(w.item(QStringLiteral("tabletSizeBox")));
         // It cannot be dismissed.
@@ -175,7 +175,7 @@ private Q_SLOTS:
         QVERIFY(w.ready());
         f.navigator().open(KioskScreens::startUpScreen());
         QTRY_COMPARE(StartFixture::stack(), QStringList{QStringLiteral("HomeAdsView")});
-        QTest::qWait(400);
+        QTest::qWait(400);  // past the tablet check: no dialog comes
         QVERIFY2(StartFixture::stack() == QStringList{QStringLiteral("HomeAdsView")}, qPrintable(describe(f.log())));
     }
 
@@ -215,7 +215,7 @@ private Q_SLOTS:
         QVERIFY(w.ready());
         f.navigator().open(KioskScreens::splashScreen());
         QTRY_VERIFY(w.item(QStringLiteral("splashScreen")));
-        QTest::qWait(300);
+        QTest::qWait(300);  // nothing starts later either
         QCOMPARE(StartFixture::stack(), QStringList{QStringLiteral("SplashScreen")});
         QVERIFY(f.updates.requests().isEmpty());
         QVERIFY(!GVariables::terminalConnectionCheck().timerRunning());

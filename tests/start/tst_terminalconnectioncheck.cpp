@@ -139,8 +139,7 @@ private Q_SLOTS:
 
         f.server.setFault(QStringLiteral("/api/graphql"), MessageServerDouble::Fault::None);
         run(check);
-        QTest::qWait(20);
-        QCOMPARE(StartFixture::stack(), QStringList{QStringLiteral("HomeAdsView")});
+        QTRY_COMPARE(StartFixture::stack(), QStringList{QStringLiteral("HomeAdsView")});
     }
 
     void oneProbeAtATime() {

@@ -129,7 +129,7 @@ private Q_SLOTS:
         s.orientationNotifyDelayMs = 20;
         QSignalSpy spy(&s, &SettingProvider::changed);
         s.setOrientation(SettingProvider::Orientation::Landscape);
-        QTest::qWait(60);
+        QTest::qWait(60);  // past the delay
         QCOMPARE(spy.count(), 0);  // equal: nothing at all
         s.setOrientation(SettingProvider::Orientation::Portrait);
         QCOMPARE(s.orientation(), SettingProvider::Orientation::Portrait);

@@ -386,7 +386,7 @@ void CcvTerminalSimulator::sendDeviceFrameInChunks(const QByteArray& f, const QL
         at += size;
         if (at >= f.size()) break;
         if (!delivered)
-            QTest::qWait(30);
+            QTest::qWait(30);  // no sign to wait for: a pause, so the chunks come in separate reads
         else if (!QTest::qWaitFor(delivered, 5000))
             qWarning("A chunk was not delivered in time");
     }

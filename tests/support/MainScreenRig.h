@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DrawnFrame.h"
 #include "MenuCacheFixture.h"
 #include "SettledScreen.h"
 #include "TestWorld.h"
@@ -73,8 +74,7 @@ struct MainScreenRig {
     bool tap(const QString& name) {
         QQuickItem* target = item(name);
         if (!target) return false;
-        QTest::qWait(30);
-        if (!waitForSettledScreen()) return false;
+        if (!waitForDrawnFrame(window) || !waitForSettledScreen()) return false;
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
         return true;

@@ -48,6 +48,8 @@ ScreenshotWindow::ScreenshotWindow(int width, int height, QString orientation)
 }
 
 void ScreenshotWindow::shoot(const QString& name, int settleMs, int keepRoutes) {
+    // The picture is of the screen that long after it opened (an entrance, a countdown's text):
+    // the caller picks the moment, not an end the screen reports.
     QTest::qWait(settleMs);
     QCOMPARE(m_window->size(), QSize(m_width, m_height));
     save(m_window, name, m_orientation);

@@ -234,7 +234,7 @@ private Q_SLOTS:
         QCOMPARE(b.bridge.connections().at(0).frames.size(), 2);
         QCOMPARE(b.bridge.connections().at(1).frames.size(), 2);
         QTRY_VERIFY(!b.bridge.send(QByteArrayLiteral("999*"), 0));
-        QTest::qWait(50);
+        QTest::qWait(50);  // the ended connection decides nothing
         QCOMPARE(b.payment().status(), 2);
         QVERIFY(b.bridge.send(QByteArrayLiteral("666*"), 1));
         QTRY_COMPARE(b.payment().status(), 4);

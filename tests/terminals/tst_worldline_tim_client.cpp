@@ -189,7 +189,7 @@ private Q_SLOTS:
             QTRY_COMPARE(b.payment().status(), status);
             QCOMPARE(b.message(), text);
         }
-        QTest::qWait(60);
+        QTest::qWait(60);  // no further status follows
         QCOMPARE(recorder.statuses(), (status == 2 ? QList<int>{2} : QList<int>{2, status}));
         QCOMPARE(b.gateway.messages().size(), 1);  // no cancel was needed
         QCOMPARE(b.log->eventsWithStage(QStringLiteral("Worldline Tim Paid Answer")).size(), status == 3 ? 1 : 0);
@@ -362,7 +362,7 @@ private Q_SLOTS:
         b.gateway.cancelReaction = TimGatewayDouble::Reaction::Silence;
         waitForTask(b.client->startPayment(5.0));
         waitForTask(b.client->cancel());
-        QTest::qWait(50);
+        QTest::qWait(50);  // the cancel sets no status of its own
         QCOMPARE(b.payment().status(), 2);
         QVERIFY(b.gateway.send(QByteArrayLiteral("display;Cancelling"), 1));
         QTRY_COMPARE(b.payment().inProgressText(), QStringLiteral("Cancelling"));
@@ -488,7 +488,7 @@ private Q_SLOTS:
         b.gateway.cancelReply = cancelReply;
         waitForTask(b.client->startPayment(4.0));
         if (b.gateway.saleReaction == TimGatewayDouble::Reaction::Silence) {
-            QTest::qWait(50);
+            QTest::qWait(50);  // a silent gateway leaves the sale waiting
             QCOMPARE(b.payment().status(), 2);
             b.client->onSaleTimeout();
         }

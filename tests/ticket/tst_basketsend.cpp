@@ -435,7 +435,7 @@ private Q_SLOTS:
         QVERIFY2(receipt.contains(QLatin1String("kitchen could not be contacted")) && receipt.contains(QLatin1String("***")), qPrintable(receipt));
         QCOMPARE(f.log->eventsWithStage(QStringLiteral("Sync Basket")).size(), 1);
         QCOMPARE(GVariables::paymentProvider().status(), int(TransactionStatus::WaitingForCard));
-        QTest::qWait(50);
+        QTest::qWait(50);  // printed once
         QCOMPARE(f.printer.jobs().size(), 1);
     }
 

@@ -399,7 +399,7 @@ private Q_SLOTS:
         progress.update({QStringLiteral("Querying Device Registration"), 2});
         QTRY_COMPARE(shown.size(), 2);
         QCOMPARE(shown.constLast(), (QPair<QString, QString>{QStringLiteral("Querying Device Registration"), QStringLiteral("2/13")}));
-        QTest::qWait(50);
+        QTest::qWait(50);  // the step is shown once, not again for its second notification
         QCOMPARE(shown.size(), 2);
     }
 

@@ -100,7 +100,7 @@ private Q_SLOTS:
         f.openWorkPeriod(QStringLiteral("2026-12-15 06:00"), QStringLiteral("2026-12-15 23:00"));
         QQuickItem* carousel = StartWindow::findVisible(shots.window()->contentItem(), QStringLiteral("adsCarousel"));
         QVERIFY(carousel);
-        QTest::qWait(50);
+        QVERIFY(waitForDrawnFrame(shots.window()));
         QVERIFY(waitForSettledScreen());
         QTest::mouseClick(shots.window(), Qt::LeftButton, {}, QPoint(width / 2, height / 2));
         QTRY_COMPARE(StartFixture::stack(), (QStringList{QStringLiteral("HomeAdsView"), QStringLiteral("MessageDialog")}));

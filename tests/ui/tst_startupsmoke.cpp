@@ -125,7 +125,7 @@ private Q_SLOTS:
 
         QTRY_VERIFY_WITH_TIMEOUT(pageDrawn, 10000);
         if (!attractScreen) {
-            QTest::qWait(300);
+            QTest::qWait(300);  // a page without pictures never reports them drawn
             QVERIFY(!picturesDrawn);
             QVERIFY(!rig.smoke.shownTopPageWithPictures());
             return;
