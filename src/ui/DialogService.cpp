@@ -256,8 +256,10 @@ QCoro::Task<void> DialogService::afterPaymentDialog() {
     co_await route->closed();
 }
 
+RouteSpec DialogService::fullScreenLoadingRoute() { return dialogRoute(QStringLiteral("dialogs/FullScreenLoadingDialog.qml"), {}, false); }
+
 QCoro::Task<void> DialogService::showFullScreenLoadingDialog() {
-    RouteHandle* route = openRoute(dialogRoute(QStringLiteral("dialogs/FullScreenLoadingDialog.qml"), {}, false));
+    RouteHandle* route = openRoute(fullScreenLoadingRoute());
     co_await route->closed();
 }
 
@@ -332,14 +334,17 @@ QCoro::Task<void> DialogService::showSecondsRemaningDialog() {
                               });
 }
 
+RouteSpec DialogService::paymentProgressRoute(QObject* progress) {
+    return dialogRoute(QStringLiteral("dialogs/PaymentProgressDialog.qml"), {{QStringLiteral("progress"), QVariant::fromValue<QObject*>(progress)}},
+                       false);
+}
+
 RouteHandle* DialogService::openPaymentProgress(std::function<void()> onCancel) {
     auto* progress = new PaymentProgressModel(std::move(onCancel));
     progress->paidCloseMs = paymentPaidCloseMs;
     progress->failedCloseMs = paymentFailedCloseMs;
     progress->refresh();
-    RouteHandle* route = openRoute(dialogRoute(QStringLiteral("dialogs/PaymentProgressDialog.qml"),
-                                               {{QStringLiteral("progress"), QVariant::fromValue<QObject*>(progress)}},
-                                               false));
+    RouteHandle* route = openRoute(paymentProgressRoute(progress));
     progress->setParent(route);
     progress->attach(route);
     QObject::connect(&GVariables::paymentProvider(), &PaymentProvider::changed, progress, &PaymentProgressModel::refresh);
