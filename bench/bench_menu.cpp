@@ -8,9 +8,12 @@
 // start-up did a second after the attract screen showed, and later opens, which find that
 // read still current (target: at most 2x). The same first and later opens then start from the
 // attract screen, as a customer's do: a second after it opens, while it waits for a customer,
-// it makes the main screen ahead (reading the menu as it does), and the open shows that page.
+// it makes the main screen ahead (reading the menu as it does), and the open shows that page;
+// and once as a customer's tap that comes within a second of the attract screen showing,
+// before it has made the page ahead.
 // Run: scripts/bench (or build the target bench_menu and run it offscreen or on xcb).
 #include "app/ApplicationProvider.h"
+#include "app/KioskShell.h"
 #include "core/GVariables.h"
 #include "core/NavigationService.h"
 #include "app/RootView.h"
@@ -19,6 +22,7 @@
 #include "models/OrderTagModel.h"
 #include "models/ProductModel.h"
 #include "models/TagGroup.h"
+#include "ui/HomeAdsViewModel.h"
 #include "ui/KioskScreens.h"
 #include "ui/MenuLayoutModel.h"
 #include "ui/MenuViewModel.h"
@@ -34,6 +38,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -108,6 +113,12 @@ bool madeAheadWithItsMenu(QQuickWindow* window) {
         if (area && !area->isVisible() && model->provider() && !model->loading() && !model->showsFirstScreenOnly()) return true;
     }
     return false;
+}
+
+// The attract screen's first frame with its pictures is drawn.
+bool attractScreenShown(QQuickWindow* window) {
+    const QList<HomeAdsViewModel*> screens = window->findChildren<HomeAdsViewModel*>();
+    return std::any_of(screens.cbegin(), screens.cend(), [](const HomeAdsViewModel* screen) { return screen->shown(); });
 }
 
 double median(std::vector<double> values) {
@@ -196,13 +207,18 @@ private Q_SLOTS:
         QVERIFY(m_empty.isValid());
         ApplicationProvider::instance().registerAll();
         KioskScreens::registerTypes(&m_root);
+        KioskShell::sizeTextureAtlas();  // as the kiosk does
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_engine->load(KioskScreens::qml(QStringLiteral("Main.qml")));
         KioskScreens::dropFileSelector(*m_engine);  // as the kiosk does
         QCOMPARE(m_engine->rootObjects().size(), 1);
         auto* window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst());
         QVERIFY(window);
-        window->resize(1080, 1920);
+        // A portrait kiosk screen offscreen; on a real screen the screen's own size.
+        const QSize screen = QGuiApplication::platformName() == QLatin1String("offscreen") ? QSize(1080, 1920)
+                                                                                           : QGuiApplication::primaryScreen()->geometry().size();
+        window->resize(screen);
+        qInfo("window: %dx%d", screen.width(), screen.height());
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
 
@@ -216,6 +232,7 @@ private Q_SLOTS:
             std::vector<double> firstFromAttract;
             std::vector<double> laterFromAttract;
             std::vector<double> laterFromAttractWork;
+            std::vector<double> tapWithinASecond;
         };
         // A cache file opened afresh, as at start, before the clock runs.
         const auto start = [](const QString& folder) {
@@ -234,11 +251,12 @@ private Q_SLOTS:
             waitForTask(MenuViewModel().fillCategories());
             opens.ahead.push_back(firstMenuFrameMs(window));
             start(folder);
-            opens.firstFromAttract.push_back(firstMenuFrameMs(window, true));
+            opens.firstFromAttract.push_back(firstMenuFrameMs(window, From::AttractScreenWaiting));
             for (int round = 0; round < laterOpens; ++round) {
-                opens.laterFromAttract.push_back(firstMenuFrameMs(window, true));
+                opens.laterFromAttract.push_back(firstMenuFrameMs(window, From::AttractScreenWaiting));
                 opens.laterFromAttractWork.push_back(m_lastWorkMs);
             }
+            opens.tapWithinASecond.push_back(firstMenuFrameMs(window, From::AttractScreenJustShown));
         };
         Opens warmUp;
         measure(m_empty.path(), warmUp);  // loads and compiles the screens' components once
@@ -250,7 +268,7 @@ private Q_SLOTS:
         }
         for (const Opens* opens : {&large, &empty})
             for (const std::vector<double>* times :
-                 {&opens->first, &opens->ahead, &opens->later, &opens->firstFromAttract, &opens->laterFromAttract})
+                 {&opens->first, &opens->ahead, &opens->later, &opens->firstFromAttract, &opens->laterFromAttract, &opens->tapWithinASecond})
                 for (double ms : *times) QVERIFY(ms >= 0);
         const int products = kCategories * kProductsPerCategory;
         const double largeFirst = median(large.first);
@@ -294,20 +312,36 @@ private Q_SLOTS:
               "with %d products, %.1f ms with an empty menu: %.2fx",
               starts * laterOpens, largeLaterMadeWork, products, emptyLaterMadeWork,
               emptyLaterMadeWork > 0 ? largeLaterMadeWork / emptyLaterMadeWork : 0.0);
+        const double largeQuickTap = median(large.tapWithinASecond);
+        const double emptyQuickTap = median(empty.tapWithinASecond);
+        qInfo("main screen from the attract screen, opened within a second of it showing (not made ahead yet), median of %d: %.1f ms with "
+              "%d products, %.1f ms with an empty menu: %.2fx (target: at most 2x)",
+              starts, largeQuickTap, products, emptyQuickTap, emptyQuickTap > 0 ? largeQuickTap / emptyQuickTap : 0.0);
     }
 
 private:
-    // Opens the main screen over the registry's cache; -1 when its menu never showed. From the
-    // attract screen, the clock starts once that screen has made the main screen ahead.
-    double firstMenuFrameMs(QQuickWindow* window, bool fromAttractScreen = false) {
+    // Where the open starts: the splash screen; the attract screen once it has made the main
+    // screen ahead; or the attract screen half a second after its first frame, before it has,
+    // as a customer's tap that comes at once.
+    enum class From { SplashScreen, AttractScreenWaiting, AttractScreenJustShown };
+
+    // Opens the main screen over the registry's cache; -1 when its menu never showed.
+    double firstMenuFrameMs(QQuickWindow* window, From from = From::SplashScreen) {
         NavigationService& nav = GVariables::navigator();
-        if (fromAttractScreen) {
-            nav.openAndRemoveOthers(KioskScreens::homeAdsView({}));
-            if (!QTest::qWaitFor([window] { return madeAheadWithItsMenu(window); }, 5000)) return -1;
-        } else {
+        if (from == From::SplashScreen) {
             nav.openAndRemoveOthers(KioskScreens::splashScreen());
+            QTest::qWait(50);
+        } else {
+            nav.openAndRemoveOthers(KioskScreens::homeAdsView({}));
+            if (from == From::AttractScreenWaiting) {
+                if (!QTest::qWaitFor([window] { return madeAheadWithItsMenu(window); }, 5000)) return -1;
+                QTest::qWait(50);
+            } else {
+                if (!QTest::qWaitFor([window] { return attractScreenShown(window); }, 5000)) return -1;
+                QTest::qWait(500);
+                if (nav.prepared()) return -1;
+            }
         }
-        QTest::qWait(50);
         bool shown = false;
         QElapsedTimer clock;
         const double workAtStart = threadCpuMs();
