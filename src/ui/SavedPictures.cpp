@@ -18,6 +18,17 @@ namespace {
 
 const QString providerId = QStringLiteral("saved");
 
+// The decodes run on two threads of their own: on every thread of the global pool, each with
+// its own heap, the decodes' buffers held some 5 MB more resident memory at the attract screen.
+QThreadPool& decoders() {
+    static QThreadPool* pool = [] {
+        auto* threads = new QThreadPool;
+        threads->setMaxThreadCount(2);
+        return threads;
+    }();
+    return *pool;
+}
+
 // Pictures shown alike and what was decoded of them ahead.
 struct AlikeGroup {
     QString name;
@@ -47,7 +58,7 @@ void decodeAheadOnPool(int generation);
 void startAheadLocked(Alike& pictures) {
     if (!pictures.wanted || pictures.running) return;
     pictures.running = true;
-    QThreadPool::globalInstance()->start([generation = pictures.generation] { decodeAheadOnPool(generation); });
+    decoders().start([generation = pictures.generation] { decodeAheadOnPool(generation); });
 }
 
 // Under the lock: the group's pictures decoded ahead and never asked for go (an item asks for
@@ -162,7 +173,7 @@ class SavedPictureProvider : public QQuickAsyncImageProvider {
 public:
     QQuickImageResponse* requestImageResponse(const QString& id, const QSize& requestedSize) override {
         auto* response = new SavedPictureResponse(SavedPictures::pathOf(id), requestedSize);
-        QThreadPool::globalInstance()->start(response);
+        decoders().start(response);
         return response;
     }
 };
@@ -264,6 +275,8 @@ void SavedPictures::setDecodeAheadBudget(qsizetype bytes) {
     QMutexLocker lock(&pictures.lock);
     pictures.budget = bytes;
 }
+
+bool SavedPictures::waitForDecodes(int timeoutMs) { return decoders().waitForDone(timeoutMs); }
 
 void SavedPictures::provideTo(QQmlEngine* engine) {
     if (engine && !engine->imageProvider(providerId)) engine->addImageProvider(providerId, new SavedPictureProvider);

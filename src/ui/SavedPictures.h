@@ -11,8 +11,8 @@ class QQmlEngine;
 // The pictures the kiosk downloaded, as its screens show them: the menu's cards, the options
 // of a product's detail and the basket's lines. Qt Quick decodes the files an item names one
 // after another on a thread of its own, and enlarges a picture to cover a box larger than the
-// file; these are decoded on the pool's threads, several at a time, at the size shown and never
-// larger (a smaller one is scaled as it is drawn). The first open of a category waited for its
+// file; these are decoded on two threads of their own, at the size shown and never larger (a
+// smaller one is scaled as it is drawn). The first open of a category waited for its
 // products' pictures one by one. They load through the engine's "saved" image provider.
 namespace SavedPictures {
 
@@ -51,6 +51,9 @@ void dropAhead();
 // How many are decoded ahead and not asked for yet (tests); the budget in bytes (8 MB).
 int decodedAhead();
 void setDecodeAheadBudget(qsizetype bytes);
+
+// Waits until no decode runs (tests); false when that takes longer than the bound.
+bool waitForDecodes(int timeoutMs = -1);
 
 // Puts the provider on the engine once.
 void provideTo(QQmlEngine* engine);

@@ -11,7 +11,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThreadPool>
 #include <memory>
 
 // The downloaded pictures load through their own provider: decoded on the pool's threads at
@@ -46,7 +45,7 @@ private Q_SLOTS:
         SavedPictures::dropAhead();
         for (const char* group : {"tiles", "cards"}) SavedPictures::showAlike(QLatin1String(group), {});
         SavedPictures::setDecodeAheadBudget(8 * 1024 * 1024);
-        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(SavedPictures::waitForDecodes(10000));
     }
 
     void decodeSizes_data() {
@@ -171,7 +170,7 @@ private Q_SLOTS:
         QTRY_COMPARE(card->property("status").toInt(), 1);
         SavedPictures::decodeAhead();
         QTRY_COMPARE(SavedPictures::decodedAhead(), 2);  // cards 1 and 2, then the budget is spent
-        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(SavedPictures::waitForDecodes(10000));
         QCOMPARE(SavedPictures::decodedAhead(), 2);
 
         SavedPictures::setDecodeAheadBudget(8 * 1024 * 1024);
