@@ -1,7 +1,5 @@
 #include "ui/basket/BasketScreenModel.h"
 
-#include "core/MediaPaths.h"
-#include "ui/AssetPictures.h"
 #include "state/Converter.h"
 #include "core/Detached.h"
 #include "core/GVariables.h"
@@ -166,5 +164,3 @@ QCoro::Task<void> BasketScreenModel::payFunction() {
     if (landscapePayRefused()) co_return;
     co_await pay();
 }
-
-QUrl BasketScreenModel::stripPicture() { return AssetPictures::address(GVariables::mediaPaths().redBackgroundImage); }

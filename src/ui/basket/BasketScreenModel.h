@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QUrl>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
@@ -34,10 +33,6 @@ class BasketScreenModel : public QObject {
     Q_PROPERTY(QString grandTotalText READ grandTotalText NOTIFY changed)
     Q_PROPERTY(int totalsFontSize READ totalsFontSize NOTIFY changed)
     Q_PROPERTY(QVariantMap sizes READ sizes NOTIFY changed)
-    // The landscape layout's red strip, a built-in picture kept decoded (AssetPictures): it was
-    // decoded again on the interface thread at most opens, as Qt Quick's small cache had let
-    // it go.
-    Q_PROPERTY(QUrl stripPicture READ stripPicture CONSTANT)
 
 public:
     explicit BasketScreenModel(QObject* parent = nullptr);
@@ -69,7 +64,6 @@ public:
     // productColumn, quantityColumn, totalColumn, actionsColumn, picture, nameColumn; portrait
     // footer, infoBand, buttonBand; landscape strip, panel, sideColumn, sideGap, sideButton.
     QVariantMap sizes() const;
-    static QUrl stripPicture();
 
     // The space the page gets; it decides the layout.
     Q_INVOKABLE void setSpace(double width, double height);

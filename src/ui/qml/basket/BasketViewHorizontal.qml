@@ -13,7 +13,7 @@ Item {
         objectName: "basketStrip"
         width: parent.width
         height: layout.basket.sizes.strip
-        source: layout.basket.stripPicture
+        source: MediaPaths.url(MediaPaths.redBackgroundImage)
         fillMode: Image.PreserveAspectCrop
         clip: true
         // Decoded at its own size and scaled when drawn: decoded to cover a strip of the screen's
