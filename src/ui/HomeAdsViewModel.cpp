@@ -24,12 +24,14 @@
 #include "state/BasketProvider.h"
 #include "ui/WindowOf.h"
 #include "util/AppError.h"
+#include "util/FreeHeap.h"
 
 #include <QFuture>
 #include <QPromise>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QScopeGuard>
+#include <QThreadPool>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorofuture.h>
@@ -52,6 +54,9 @@ HomeAdsViewModel::HomeAdsViewModel(QObject* parent) : QObject(parent) {
         GVariables::settingProvider().setInAdOrHome(true);
         detached(prepareMainScreen(QPointer<HomeAdsViewModel>(this)), QStringLiteral("Prepare Main Screen"));
     });
+    m_freeHeapTimer.setSingleShot(true);
+    // Off the interface thread: a customer's tap meanwhile is not held up.
+    connect(&m_freeHeapTimer, &QTimer::timeout, this, [] { QThreadPool::globalInstance()->start(&giveBackFreeHeap); });
 }
 
 QCoro::Task<void> HomeAdsViewModel::prepareMainScreen(QPointer<HomeAdsViewModel> self) {
@@ -62,6 +67,9 @@ QCoro::Task<void> HomeAdsViewModel::prepareMainScreen(QPointer<HomeAdsViewModel>
     // The next order's main screen is made while this screen waits for a customer (it reads
     // the menu as it is made): building some thirty cards took most of the main screen's open.
     GVariables::navigator().prepare(KioskScreens::mainScreen());
+    // What the warm-up's screens and the main screen's making freed stayed resident: some 4 MB
+    // in landscape 5 s after the attract screen showed.
+    self->m_freeHeapTimer.start(self->freeHeapDelayMs);
 }
 
 void HomeAdsViewModel::classBegin() { AdPictures::provideTo(qmlEngine(this)); }
@@ -184,6 +192,7 @@ void HomeAdsViewModel::tap() {
     SavedPictures::decodeAhead();
     // The order start decides the hold from here; a late hold would keep it through the order.
     m_holdTimer.stop();
+    m_freeHeapTimer.stop();
     detached(startOrder(QPointer<HomeAdsViewModel>(this)), QStringLiteral("Check Settings"));
 }
 

@@ -36,7 +36,8 @@ public:
     // (SavedPictures::dropAhead); inAdOrHomeDelayMs later, unless an order start began or the
     // screen has gone, the idle countdown is held and the main screen is made ahead, out of
     // sight, for the order start to show (NavigationService::prepare), once the first-use
-    // warm-up, if it runs, is done.
+    // warm-up, if it runs, is done; freeHeapDelayMs after that, while no order start began,
+    // the heap's free pages go back to the system (giveBackFreeHeap).
     Q_INVOKABLE void open();
     // The screen's pictures are ready for its frame: once that frame is drawn the screen is
     // shown (its other slides come after it, so that its first frame draws the first slide
@@ -75,6 +76,8 @@ public:
     bool shown() const { return m_shown; }
 
     int inAdOrHomeDelayMs = 1000;
+    // Long enough for the main screen to be made ahead and drawn beside the window.
+    int freeHeapDelayMs = 2500;
 
 Q_SIGNALS:
     void routeChanged();
@@ -89,6 +92,7 @@ private:
     void setShown(bool shown);
 
     QTimer m_holdTimer;
+    QTimer m_freeHeapTimer;
     QPointer<RouteHandle> m_route;
     bool m_starting = false;
     bool m_picturesDrawn = false;
