@@ -37,9 +37,10 @@ Rectangle {
         source: page.ads.length === 0 ? "qrc:/assets/images/place_holder.png" : ""
     }
 
-    PathView {
+    AdsCarousel {
         id: carousel
         objectName: "adsCarousel"
+        screen: viewModel
         anchors.fill: parent
         model: page.ads
         interactive: count > 1
@@ -65,6 +66,7 @@ Rectangle {
             required property int index
             objectName: "adSlide" + index
             readonly property bool current: index === PathView.view.currentIndex
+            readonly property AdsCarousel view: PathView.view as AdsCarousel
             // An advertisement without a saved picture comes with an empty address, which is no
             // empty text to JavaScript.
             readonly property bool hasPicture: String(modelData.picture || "") !== ""
@@ -75,13 +77,13 @@ Rectangle {
             width: PathView.view.width
             height: PathView.view.height
             // The slides beside the first come once the screen's first frame has shown it.
-            readonly property bool comes: current || viewModel.shown
+            readonly property bool comes: current || (!!slide.view && slide.view.screen.shown)
             visible: comes
             Rectangle {
                 objectName: "adBackdrop"
                 anchors.fill: parent
                 color: "white"
-                visible: slide.showsPlaceholder || !viewModel.covers(slide.modelData.savedPath || "")
+                visible: slide.showsPlaceholder || !slide.view || !slide.view.screen.covers(slide.modelData.savedPath || "")
             }
             Image {
                 id: picture
