@@ -11,6 +11,7 @@
 #include "platform/KioskWindow.h"
 #include "platform/PressObserver.h"
 #include "ui/KioskScreens.h"
+#include "ui/SavedPictures.h"
 #include "util/AppError.h"
 #include "util/WaitForTask.h"
 
@@ -29,6 +30,10 @@ void KioskShell::showWindow() {
 }
 
 KioskShell::~KioskShell() {
+    // A picture still decoding when its engine goes would finish for nobody and never be freed:
+    // those decoded ahead stop, and the rest may end first.
+    SavedPictures::dropAhead();
+    if (!SavedPictures::waitForDecodes(2000)) qWarning("Pictures were still decoding as the window closed");
     // The screens go before the presses they report and the root view they call.
     m_engine.reset();
 }

@@ -52,7 +52,7 @@ void dropAhead();
 int decodedAhead();
 void setDecodeAheadBudget(qsizetype bytes);
 
-// Waits until no decode runs (tests); false when that takes longer than the bound.
+// Waits until no decode runs (before an engine goes); false when that takes longer than the bound.
 bool waitForDecodes(int timeoutMs = -1);
 
 // Puts the provider on the engine once.
