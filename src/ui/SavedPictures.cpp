@@ -173,7 +173,9 @@ class SavedPictureProvider : public QQuickAsyncImageProvider {
 public:
     QQuickImageResponse* requestImageResponse(const QString& id, const QSize& requestedSize) override {
         auto* response = new SavedPictureResponse(SavedPictures::pathOf(id), requestedSize);
-        decoders().start(response);
+        // Started once Qt Quick has connected to it: one decoded ahead finishes at once, and its
+        // finished() would come before anyone listened, the response never taken nor freed.
+        QMetaObject::invokeMethod(response, [response] { decoders().start(response); }, Qt::QueuedConnection);
         return response;
     }
 };
