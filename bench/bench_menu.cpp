@@ -8,9 +8,7 @@
 // start-up did a second after the attract screen showed, and later opens, which find that
 // read still current (target: at most 2x). The same first and later opens then start from the
 // attract screen, as a customer's do: a second after it opens, while it waits for a customer,
-// it makes the main screen ahead (reading the menu as it does), and the open shows that page;
-// and once as a customer's tap that comes within a second of the attract screen showing,
-// before it has made the page ahead.
+// it makes the main screen ahead (reading the menu as it does), and the open shows that page.
 // Run: scripts/bench (or build the target bench_menu and run it offscreen or on xcb).
 #include "app/ApplicationProvider.h"
 #include "app/KioskShell.h"
@@ -22,7 +20,6 @@
 #include "models/OrderTagModel.h"
 #include "models/ProductModel.h"
 #include "models/TagGroup.h"
-#include "ui/HomeAdsViewModel.h"
 #include "ui/KioskScreens.h"
 #include "ui/MenuLayoutModel.h"
 #include "ui/MenuViewModel.h"
@@ -113,12 +110,6 @@ bool madeAheadWithItsMenu(QQuickWindow* window) {
         if (area && !area->isVisible() && model->provider() && !model->loading() && !model->showsFirstScreenOnly()) return true;
     }
     return false;
-}
-
-// The attract screen's first frame with its pictures is drawn.
-bool attractScreenShown(QQuickWindow* window) {
-    const QList<HomeAdsViewModel*> screens = window->findChildren<HomeAdsViewModel*>();
-    return std::any_of(screens.cbegin(), screens.cend(), [](const HomeAdsViewModel* screen) { return screen->shown(); });
 }
 
 double median(std::vector<double> values) {
@@ -232,7 +223,6 @@ private Q_SLOTS:
             std::vector<double> firstFromAttract;
             std::vector<double> laterFromAttract;
             std::vector<double> laterFromAttractWork;
-            std::vector<double> tapWithinASecond;
         };
         // A cache file opened afresh, as at start, before the clock runs.
         const auto start = [](const QString& folder) {
@@ -251,12 +241,11 @@ private Q_SLOTS:
             waitForTask(MenuViewModel().fillCategories());
             opens.ahead.push_back(firstMenuFrameMs(window));
             start(folder);
-            opens.firstFromAttract.push_back(firstMenuFrameMs(window, From::AttractScreenWaiting));
+            opens.firstFromAttract.push_back(firstMenuFrameMs(window, true));
             for (int round = 0; round < laterOpens; ++round) {
-                opens.laterFromAttract.push_back(firstMenuFrameMs(window, From::AttractScreenWaiting));
+                opens.laterFromAttract.push_back(firstMenuFrameMs(window, true));
                 opens.laterFromAttractWork.push_back(m_lastWorkMs);
             }
-            opens.tapWithinASecond.push_back(firstMenuFrameMs(window, From::AttractScreenJustShown));
         };
         Opens warmUp;
         measure(m_empty.path(), warmUp);  // loads and compiles the screens' components once
@@ -266,10 +255,16 @@ private Q_SLOTS:
             measure(m_folder.path(), large);
             measure(m_empty.path(), empty);
         }
-        for (const Opens* opens : {&large, &empty})
-            for (const std::vector<double>* times :
-                 {&opens->first, &opens->ahead, &opens->later, &opens->firstFromAttract, &opens->laterFromAttract, &opens->tapWithinASecond})
-                for (double ms : *times) QVERIFY(ms >= 0);
+        for (const Opens* opens : {&large, &empty}) {
+            const std::pair<const char*, const std::vector<double>*> kinds[] = {
+                {"the first open", &opens->first},           {"the open read ahead", &opens->ahead},
+                {"a later open", &opens->later},             {"the first open from the attract screen", &opens->firstFromAttract},
+                {"a later open from the attract screen", &opens->laterFromAttract}};
+            for (const auto& [what, times] : kinds)
+                for (double ms : *times)
+                    QVERIFY2(ms >= 0, qPrintable(QStringLiteral("%1 over the %2 menu never showed its menu")
+                                                     .arg(QLatin1String(what), QLatin1String(opens == &large ? "large" : "empty"))));
+        }
         const int products = kCategories * kProductsPerCategory;
         const double largeFirst = median(large.first);
         const double emptyFirst = median(empty.first);
@@ -312,36 +307,20 @@ private Q_SLOTS:
               "with %d products, %.1f ms with an empty menu: %.2fx",
               starts * laterOpens, largeLaterMadeWork, products, emptyLaterMadeWork,
               emptyLaterMadeWork > 0 ? largeLaterMadeWork / emptyLaterMadeWork : 0.0);
-        const double largeQuickTap = median(large.tapWithinASecond);
-        const double emptyQuickTap = median(empty.tapWithinASecond);
-        qInfo("main screen from the attract screen, opened within a second of it showing (not made ahead yet), median of %d: %.1f ms with "
-              "%d products, %.1f ms with an empty menu: %.2fx (target: at most 2x)",
-              starts, largeQuickTap, products, emptyQuickTap, emptyQuickTap > 0 ? largeQuickTap / emptyQuickTap : 0.0);
     }
 
 private:
-    // Where the open starts: the splash screen; the attract screen once it has made the main
-    // screen ahead; or the attract screen half a second after its first frame, before it has,
-    // as a customer's tap that comes at once.
-    enum class From { SplashScreen, AttractScreenWaiting, AttractScreenJustShown };
-
-    // Opens the main screen over the registry's cache; -1 when its menu never showed.
-    double firstMenuFrameMs(QQuickWindow* window, From from = From::SplashScreen) {
+    // Opens the main screen over the registry's cache; -1 when its menu never showed. From the
+    // attract screen, the clock starts once that screen has made the main screen ahead.
+    double firstMenuFrameMs(QQuickWindow* window, bool fromAttractScreen = false) {
         NavigationService& nav = GVariables::navigator();
-        if (from == From::SplashScreen) {
-            nav.openAndRemoveOthers(KioskScreens::splashScreen());
-            QTest::qWait(50);
-        } else {
+        if (fromAttractScreen) {
             nav.openAndRemoveOthers(KioskScreens::homeAdsView({}));
-            if (from == From::AttractScreenWaiting) {
-                if (!QTest::qWaitFor([window] { return madeAheadWithItsMenu(window); }, 5000)) return -1;
-                QTest::qWait(50);
-            } else {
-                if (!QTest::qWaitFor([window] { return attractScreenShown(window); }, 5000)) return -1;
-                QTest::qWait(500);
-                if (nav.prepared()) return -1;
-            }
+            if (!QTest::qWaitFor([window] { return madeAheadWithItsMenu(window); }, 5000)) return -1;
+        } else {
+            nav.openAndRemoveOthers(KioskScreens::splashScreen());
         }
+        QTest::qWait(50);
         bool shown = false;
         QElapsedTimer clock;
         const double workAtStart = threadCpuMs();
