@@ -11,6 +11,7 @@
 // it makes the main screen ahead (reading the menu as it does), and the open shows that page.
 // Run: scripts/bench (or build the target bench_menu and run it offscreen or on xcb).
 #include "app/ApplicationProvider.h"
+#include "app/KioskShell.h"
 #include "core/GVariables.h"
 #include "core/NavigationService.h"
 #include "app/RootView.h"
@@ -34,6 +35,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -196,13 +198,18 @@ private Q_SLOTS:
         QVERIFY(m_empty.isValid());
         ApplicationProvider::instance().registerAll();
         KioskScreens::registerTypes(&m_root);
+        KioskShell::sizeTextureAtlas();  // as the kiosk does
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_engine->load(KioskScreens::qml(QStringLiteral("Main.qml")));
         KioskScreens::dropFileSelector(*m_engine);  // as the kiosk does
         QCOMPARE(m_engine->rootObjects().size(), 1);
         auto* window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst());
         QVERIFY(window);
-        window->resize(1080, 1920);
+        // A portrait kiosk screen offscreen; on a real screen the screen's own size.
+        const QSize screen = QGuiApplication::platformName() == QLatin1String("offscreen") ? QSize(1080, 1920)
+                                                                                           : QGuiApplication::primaryScreen()->geometry().size();
+        window->resize(screen);
+        qInfo("window: %dx%d", screen.width(), screen.height());
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
 
@@ -248,10 +255,16 @@ private Q_SLOTS:
             measure(m_folder.path(), large);
             measure(m_empty.path(), empty);
         }
-        for (const Opens* opens : {&large, &empty})
-            for (const std::vector<double>* times :
-                 {&opens->first, &opens->ahead, &opens->later, &opens->firstFromAttract, &opens->laterFromAttract})
-                for (double ms : *times) QVERIFY(ms >= 0);
+        for (const Opens* opens : {&large, &empty}) {
+            const std::pair<const char*, const std::vector<double>*> kinds[] = {
+                {"the first open", &opens->first},           {"the open read ahead", &opens->ahead},
+                {"a later open", &opens->later},             {"the first open from the attract screen", &opens->firstFromAttract},
+                {"a later open from the attract screen", &opens->laterFromAttract}};
+            for (const auto& [what, times] : kinds)
+                for (double ms : *times)
+                    QVERIFY2(ms >= 0, qPrintable(QStringLiteral("%1 over the %2 menu never showed its menu")
+                                                     .arg(QLatin1String(what), QLatin1String(opens == &large ? "large" : "empty"))));
+        }
         const int products = kCategories * kProductsPerCategory;
         const double largeFirst = median(large.first);
         const double emptyFirst = median(empty.first);

@@ -1,37 +1,70 @@
-// What a customer waits for after a tap, the first time and a later time: a category, the
+// What a customer waits for after a tap, the first time and later times: a category, the
 // product detail dialog opening, its Add, a quick add (a product without choices), the basket
 // with 30 lines, and Pay to the payment progress dialog. Through the real kiosk (its window,
-// services, database and keyring) in this process, against the demo restaurant's doubles,
-// right after its first setup: the first use of each is the first since the kiosk started.
-// Each tap is timed from its press to the end of the first frame drawn with its outcome in the
-// scene (TapClock). Goal: a first use at most 1.5x a later use, for each.
-// Run: scripts/bench runs it offscreen and then on a real X11 window (a fresh Xvfb of
-// 1080x1920 through scripts/on-x11, platform xcb), inside a private D-Bus session with a
+// services, database and keyring) against the demo restaurant's doubles in this process.
+//
+// The kiosk is configured as a kiosk is: the first setup runs in a process of its own (this
+// program again, against this process's doubles), and the kiosk then starts afresh in this
+// process on what the setup left, up to its attract screen, as after a restart; so the first
+// use of each is the first since that start, the warm-up of the attract screen included. Each
+// tap is timed from its press to the end of the first frame drawn with its outcome in the scene
+// and every picture on the screen drawn (TapClock): the products of the category with their
+// pictures, the confirmation of an add, the dialog or the sheet with its pictures. A first use
+// is set against the median of three later uses. Goal: a first use at most 1.5x a later use,
+// for each.
+// Run: scripts/bench runs it offscreen and on real X11 windows (fresh Xvfbs of 1080x1920 and
+// 1920x1080 through scripts/on-x11, platform xcb), inside a private D-Bus session with a
 // scratch keyring.
 #include "taps/TapClock.h"
 
 #include "E2eWorld.h"
+#include "core/SecureStorage.h"
 #include "state/BasketProvider.h"
 #include "ui/NewCustomer.h"
 
 #include <QGuiApplication>
+#include <QProcess>
 #include <QTest>
-#include <vector>
+#include <algorithm>
 
 namespace {
 
 constexpr double kGoal = 1.5;
 constexpr int kBasketLines = 30;
+constexpr int kLaterUses = 3;
+const char* const kFirstSetupOption = "--first-setup-under";
 
 struct Pair {
     const char* what;
     double firstMs = -1;
-    double laterMs = -1;
+    QList<double> laterMs;
+
+    double later() const {
+        QList<double> sorted = laterMs;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted.isEmpty() ? -1 : sorted.at(sorted.size() / 2);
+    }
 };
 
 qsizetype basketChanges = 0;
 
 bool alone(const QString& page) { return KioskRig::stack() == QStringList{page}; }
+
+// The first setup of the kiosk whose folders this process's environment names, its secure
+// records under the keyring service given; 0 once the attract screen shows.
+int firstSetupInThisProcess(const QString& keyring) {
+    KioskRig kiosk(KioskRig::Folders::Inherited);
+    GVariables::install<SecureStorage>(std::make_unique<SecureStorage>(keyring));
+    const bool done = (E2eWorld::onRealScreen() ? kiosk.openOnItsScreen() : kiosk.open(1080, 1920)) && kiosk.firstSetup() &&
+                      kiosk.waitUntilSettled();
+    if (!done) {
+        qCritical("the first setup did not end on the attract screen: %s", kiosk.why());
+        return 1;
+    }
+    // What the setup still writes after the attract screen shows.
+    KioskRig::wait(2000);
+    return 0;
+}
 
 }  // namespace
 
@@ -42,23 +75,41 @@ private Q_SLOTS:
         qInfo("platform: %s", qPrintable(QGuiApplication::platformName()));
         E2eWorld w(E2eWorld::Terminals::Demo);
         KioskRig& k = w.kiosk;
+        // The setup's process files the secure records where this one reads them.
+        const QString keyring = QStringLiteral("%1 taps %2").arg(SecureStorage::defaultService()).arg(QCoreApplication::applicationPid());
+        GVariables::install<SecureStorage>(std::make_unique<SecureStorage>(keyring));
+        QProcess setup;
+        setup.setProcessChannelMode(QProcess::ForwardedChannels);
+        setup.start(QCoreApplication::applicationFilePath(), {QLatin1String(kFirstSetupOption), keyring});
+        QVERIFY2(setup.waitForStarted(), qPrintable(setup.errorString()));
+        // The doubles in this process answer it meanwhile.
+        QVERIFY2(KioskRig::settle([&setup] { return setup.state() == QProcess::NotRunning; }, 300000), "the first setup did not end");
+        QCOMPARE(setup.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(setup.exitCode(), 0);
+
+        // The start of the configured kiosk, and what its attract screen does before the first
+        // customer: the warm-up, then the main screen made ahead and drawn beside the window.
         QVERIFY2(w.start(), k.why());
-        QVERIFY2(k.firstSetup(), k.why());
-        QVERIFY2(k.waitUntilSettled(), k.why());
+        QVERIFY2(k.waitForPage(QStringLiteral("HomeAdsView"), 30000) && k.waitUntilSettled(), k.why());
+        QVERIFY2(k.waitUntil([] { return GVariables::navigator().prepared().has_value(); }, QStringLiteral("the main screen made ahead"), 30000),
+                 k.why());
+        KioskRig::wait(2000);
+
         BasketProvider& basket = GVariables::basketProvider();
         connect(&basket, &BasketProvider::changed, &w.context, [] { ++basketChanges; });
         TapClock clock(k);
-        const auto changedBasket = [] {
-            return [before = basketChanges] { return basketChanges > before; };
+        // Each outcome counts once every picture on the screen is there to be drawn.
+        const auto drawn = [&k](std::function<bool()> outcome) {
+            return [&k, outcome = std::move(outcome)] { return outcome() && !k.pictureLoadingOnScreen(); };
         };
-        const auto showing = [&k](const QString& prefix, const QString& label, const QString& text) {
-            return [&k, prefix, label, text] { return k.itemShowing(prefix, label, text) != nullptr; };
+        const auto confirmedAdd = [&k, &drawn] {
+            return drawn([&k, before = basketChanges] { return basketChanges > before && k.item(QStringLiteral("addedToBasket")) != nullptr; });
         };
-        const auto onTop = [](const QString& page) {
-            return [page] { return KioskRig::topPage() == page; };
+        const auto showing = [&k, &drawn](const QString& prefix, const QString& label, const QString& text) {
+            return drawn([&k, prefix, label, text] { return k.itemShowing(prefix, label, text) != nullptr; });
         };
-        const auto opened = [](const QString& page) {
-            return [page] { return KioskRig::stack().contains(page); };
+        const auto onTop = [&drawn](const QString& page) {
+            return drawn([page] { return KioskRig::topPage() == page; });
         };
         // The tap, timed; false (k.why()) where it could not be made or drew nothing in time.
         const auto timed = [&clock](std::function<bool()> shown, const std::function<bool()>& tap, double& ms) {
@@ -67,68 +118,78 @@ private Q_SLOTS:
             ms = clock.waitMs();
             return ms >= 0;
         };
+        double ms = -1;
+        const auto use = [&ms](Pair& pair, bool first) {
+            if (first) pair.firstMs = ms;
+            else pair.laterMs << ms;
+        };
 #define STEP(done) QVERIFY2(done, k.why())
-#define TIMED(shown, tap, ms) QVERIFY2(timed(shown, [&] { return tap; }, ms), qPrintable(QStringLiteral("%1 (%2)").arg(QLatin1String(#tap), QString::fromUtf8(k.why()))))
+#define TIMED(shown, tap) QVERIFY2(timed(shown, [&] { return tap; }, ms), qPrintable(QStringLiteral("%1 (%2)").arg(QLatin1String(#tap), QString::fromUtf8(k.why()))))
 
         Pair category{"a category"}, quickAdd{"quick add"}, detail{"the detail dialog opening"}, add{"Add in the detail dialog"},
             basketSheet{"the basket with 30 lines"}, pay{"Pay to the progress dialog"};
 
-        // The first customer (paying by card at the demo's terminal): every tap is a first use, then once more a later one.
+        // The first customer (paying by card at the demo's terminal): every tap is a first use, then later ones.
         STEP(k.startOrder(QStringLiteral("Take Away"), E2eWorld::ingenico()));
         w.shortenScreenWaits();
-        const QString sides = QStringLiteral("Sides"), drinks = QStringLiteral("Drinks");
-        TIMED(showing(QStringLiteral("productTile"), QStringLiteral("productName"), QStringLiteral("Onion Rings")), k.chooseCategory(sides),
-              category.firstMs);
-        TIMED(changedBasket(), k.tapProduct(QStringLiteral("Onion Rings")), quickAdd.firstMs);
-        STEP(k.waitForPage(QStringLiteral("MainScreen")) && k.waitUntilSettled());
-        TIMED(changedBasket(), k.tapProduct(QStringLiteral("Onion Rings")), quickAdd.laterMs);
-        STEP(k.waitForPage(QStringLiteral("MainScreen")) && k.chooseCategory(drinks) && k.waitUntilSettled());
-        TIMED(showing(QStringLiteral("productTile"), QStringLiteral("productName"), QStringLiteral("Onion Rings")), k.chooseCategory(sides),
-              category.laterMs);
+        const QString sides = QStringLiteral("Sides"), drinks = QStringLiteral("Drinks"), rings = QStringLiteral("Onion Rings");
+        for (int n = 0; n <= kLaterUses; ++n) {
+            if (n > 0) STEP(k.waitForPage(QStringLiteral("MainScreen")) && k.chooseCategory(drinks) && k.waitUntilSettled());
+            TIMED(showing(QStringLiteral("productTile"), QStringLiteral("productName"), rings), k.chooseCategory(sides));
+            use(category, n == 0);
+        }
+        for (int n = 0; n <= kLaterUses; ++n) {
+            STEP(k.waitForPage(QStringLiteral("MainScreen")) && k.waitUntilSettled());
+            TIMED(confirmedAdd(), k.tapProduct(rings));
+            use(quickAdd, n == 0);
+        }
 
-        // A Classic Burger as a meal, cooked medium, with bacon and mayonnaise, twice.
-        STEP(k.chooseCategory(QStringLiteral("Burgers")) && k.waitUntilSettled());
-        for (double* ms : {&detail.firstMs, &detail.laterMs}) {
-            TIMED(onTop(QStringLiteral("ProductDetailDialog")), k.tapProduct(QStringLiteral("Classic Burger")), *ms);
+        // A Classic Burger as a meal, cooked medium, with bacon and mayonnaise, each time.
+        STEP(k.waitForPage(QStringLiteral("MainScreen")) && k.chooseCategory(QStringLiteral("Burgers")) && k.waitUntilSettled());
+        for (int n = 0; n <= kLaterUses; ++n) {
+            TIMED(onTop(QStringLiteral("ProductDetailDialog")), k.tapProduct(QStringLiteral("Classic Burger")));
+            use(detail, n == 0);
             STEP(k.waitFor(QStringLiteral("productDetailDialog")) && k.waitUntilSettled());
             w.shortenScreenWaits();
-            STEP(k.tapShowing(QStringLiteral("portionTile"), QStringLiteral("portionName"), QStringLiteral("Meal")) &&
-                 k.tap(QStringLiteral("tagTile0_0")) && k.tap(QStringLiteral("tagCard1_1"), QStringLiteral("tagPlus")) &&
-                 k.tap(QStringLiteral("tagTile2_1")));
-            TIMED(changedBasket(), k.tap(QStringLiteral("productDetailAdd")), ms == &detail.firstMs ? add.firstMs : add.laterMs);
+            STEP(k.tapShowing(QStringLiteral("portionTile"), QStringLiteral("portionName"), QStringLiteral("Meal")) && k.chooseTag(0, 0) &&
+                 k.chooseTag(1, 1) && k.chooseTag(2, 1));
+            TIMED(confirmedAdd(), k.tap(QStringLiteral("productDetailAdd")));
+            use(add, n == 0);
             STEP(k.waitForPage(QStringLiteral("MainScreen")) && k.waitUntilSettled());
         }
 
         // Thirty lines: the onion rings as lines of their own, picture included.
-        const ProductModel rings = basket.basket().constFirst();
+        const ProductModel ringsLine = basket.basket().constFirst();
         QList<ProductModel> extra;
         for (qint64 n = basket.count(); n < kBasketLines; ++n) {
-            ProductModel line = rings;
+            ProductModel line = ringsLine;
             line.id = 900000 + n;
-            line.displayName = QStringLiteral("%1 %2").arg(rings.displayName.value_or(QString())).arg(n);
+            line.displayName = QStringLiteral("%1 %2").arg(ringsLine.displayName.value_or(QString())).arg(n);
             extra << line;
             basket.addItemToBasket(line);
         }
         QCOMPARE(basket.count(), kBasketLines);
-        for (double* ms : {&basketSheet.firstMs, &basketSheet.laterMs}) {
+        for (int n = 0; n <= kLaterUses; ++n) {
             STEP(k.waitForPage(QStringLiteral("MainScreen")) && k.waitUntilSettled());
-            TIMED(onTop(QStringLiteral("BasketSheet")), k.tap(QStringLiteral("basketButton")), *ms);
+            TIMED(onTop(QStringLiteral("BasketSheet")), k.tap(QStringLiteral("basketButton")));
+            use(basketSheet, n == 0);
             STEP(k.waitFor(QStringLiteral("basketSheet")) && k.waitUntilSettled());
             STEP(k.tap(QStringLiteral("basketSheet"), QStringLiteral("backButton")) && k.waitForPage(QStringLiteral("MainScreen")));
         }
         // What is paid is what the point of sale knows.
         for (const ProductModel& line : extra) basket.deleteItem(line);
 
-        // Pay for this customer's order, and for the next one's.
-        for (double* ms : {&pay.firstMs, &pay.laterMs}) {
-            if (ms == &pay.laterMs) {
+        // Pay for this customer's order, and for the next ones'.
+        for (int n = 0; n <= kLaterUses; ++n) {
+            if (n > 0) {
                 STEP(k.startOrder(QStringLiteral("Take Away"), E2eWorld::ingenico()));
                 w.shortenScreenWaits();
-                STEP(k.chooseCategory(sides) && k.tapProduct(QStringLiteral("Onion Rings")) &&
+                STEP(k.chooseCategory(sides) && k.tapProduct(rings) &&
                      k.waitUntil([&basket] { return basket.count() == 1; }, QStringLiteral("the onion rings in the basket")));
             }
             STEP(k.openBasket() && k.waitUntilSettled());
-            TIMED(opened(QStringLiteral("PaymentProgressDialog")), k.tap(QStringLiteral("payButton")), *ms);
+            TIMED(onTop(QStringLiteral("PaymentProgressDialog")), k.tap(QStringLiteral("payButton")));
+            use(pay, n == 0);
             STEP(k.waitUntil([] { return alone(QStringLiteral("HomeAdsView")) || KioskRig::topPage() == QLatin1String("MessageDialog"); },
                              QStringLiteral("the end of the sale"), 60000));
             QVERIFY2(alone(QStringLiteral("HomeAdsView")), "the card sale did not end on the attract screen");
@@ -138,14 +199,22 @@ private Q_SLOTS:
 #undef TIMED
 #undef STEP
 
-        qInfo("tap to the first frame that shows its outcome, first use after start / a later use:");
-        for (const Pair& pair : {category, detail, add, quickAdd, basketSheet, pay})
-            qInfo("  %-28s %7.1f / %7.1f ms = %.2fx (goal: at most %.1fx)", pair.what, pair.firstMs, pair.laterMs, pair.firstMs / pair.laterMs, kGoal);
+        qInfo("tap to the first frame that shows its outcome with its pictures, first use after a start / the median of %d later uses:",
+              kLaterUses);
+        for (const Pair& pair : {category, detail, add, quickAdd, basketSheet, pay}) {
+            QStringList each;
+            for (double later : pair.laterMs) each << QString::number(later, 'f', 1);
+            qInfo("  %-28s %7.1f / %7.1f ms = %.2fx (goal: at most %.1fx); later uses %s ms", pair.what, pair.firstMs, pair.later(),
+                  pair.firstMs / pair.later(), kGoal, qPrintable(each.join(QStringLiteral(", "))));
+        }
     }
 };
 
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], kFirstSetupOption) == 0) return firstSetupInThisProcess(QString::fromLocal8Bit(argv[2]));
+    // The first setup, the start and some twenty orders take longer than QtTest's watchdog allows.
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT")) qputenv("QTEST_FUNCTION_TIMEOUT", "1800000");
     TapsBenchmark benchmark;
     return QTest::qExec(&benchmark, argc, argv);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaObject>
 #include <QString>
 #include <memory>
 
@@ -27,9 +28,24 @@ public:
     QQuickWindow* window() const { return m_window; }
     RootView& root() const { return m_root; }
 
+    // Qt Quick packs small pictures into one texture atlas, by default of the window's size
+    // rounded up to a power of two: 2048 x 2048 on a kiosk screen, 16 MB that the software
+    // renderer holds in memory from the first small picture on. The kiosk's small pictures
+    // (icons, flags, allergen and option pictures) take a fraction of a 512 x 512 one; larger
+    // ones get textures of their own, as they did. Before the first window; a size the
+    // environment gives stays.
+    static void sizeTextureAtlas();
+
+    // How long the window waits for the first page before it shows the splash screen.
+    int splashDelayMs = 1000;
+
 private:
+    void showWindow();
+
     RootView& m_root;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     std::unique_ptr<PressObserver> m_presses;
     QQuickWindow* m_window = nullptr;
+    QMetaObject::Connection m_firstPage;
+    bool m_shown = false;
 };

@@ -1,7 +1,9 @@
 #include "app/QmlSingletons.h"
 
 #include "core/GVariables.h"
+#include "ui/AssetPictures.h"
 #include "ui/KioskScreens.h"
+#include "ui/SavedPictures.h"
 
 RootView* QmlSingletons::root() { return qobject_cast<RootView*>(KioskScreens::registeredRoot()); }
 
@@ -14,7 +16,13 @@ SettingProvider* SettingProviderSingleton::create(QQmlEngine*, QJSEngine*) { ret
 SignalStatusProvider* SignalStatusProviderSingleton::create(QQmlEngine*, QJSEngine*) { return owned(GVariables::signalStatusProvider()); }
 ScreenProvider* ScreenProviderSingleton::create(QQmlEngine*, QJSEngine*) { return owned(GVariables::screenProvider()); }
 PaymentProvider* PaymentProviderSingleton::create(QQmlEngine*, QJSEngine*) { return owned(GVariables::paymentProvider()); }
-NavigationService* NavigationSingleton::create(QQmlEngine*, QJSEngine*) { return owned(GVariables::navigator()); }
+NavigationService* NavigationSingleton::create(QQmlEngine* engine, QJSEngine*) {
+    // Every engine that draws the route stack reads it first: the pictures its screens name
+    // through the kiosk's providers load there, whichever screen comes first.
+    AssetPictures::provideTo(engine);
+    SavedPictures::provideTo(engine);
+    return owned(GVariables::navigator());
+}
 
 RootView* RootViewSingleton::create(QQmlEngine*, QJSEngine*) {
     RootView* root = QmlSingletons::root();

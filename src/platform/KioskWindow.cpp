@@ -19,7 +19,12 @@ void KioskWindow::setUp(QQuickWindow* window) {
     // Stays a normal top-level window (not a tool window), so it remains in the taskbar.
     window->setFlags((window->flags() & ~Qt::Tool) | Qt::Window | Qt::WindowStaysOnTopHint);
     window->setColor(Qt::transparent);
-    window->showFullScreen();
+    window->setWindowStates(Qt::WindowFullScreen);
+}
+
+void KioskWindow::show(QQuickWindow* window) {
+    if (!window) return;
+    if (!window->isVisible()) window->showFullScreen();
     window->requestActivate();
 }
 

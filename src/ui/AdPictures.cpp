@@ -1,12 +1,12 @@
 #include "ui/AdPictures.h"
 
-#include <QImageReader>
+#include "ui/SavedPictures.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 #include <QQmlEngine>
 #include <QQuickImageProvider>
-#include <algorithm>
-#include <cmath>
+#include <QSet>
 #include <optional>
 
 namespace {
@@ -26,18 +26,25 @@ std::optional<Kept>& kept() {
     return one;
 }
 
+// The files whose last decode gave a picture without transparency.
+QSet<QString>& covering() {
+    static QSet<QString> paths;
+    return paths;
+}
+
+void noteCovering(const QString& path, const QImage& picture) {
+    QMutexLocker lock(&keptLock);
+    if (!picture.isNull() && !picture.hasAlphaChannel()) covering().insert(path);
+    else covering().remove(path);
+}
+
 std::optional<QImage> takeKept(const QString& path, const QSize& shownAt) {
     QMutexLocker lock(&keptLock);
     std::optional<Kept>& held = kept();
-    if (!held || held->path != path || AdPictures::coverSize(held->original, shownAt) != held->picture.size()) return std::nullopt;
+    if (!held || held->path != path || SavedPictures::decodeSize(held->original, shownAt) != held->picture.size()) return std::nullopt;
     QImage picture = std::move(held->picture);
     held.reset();
     return picture;
-}
-
-// The id is the path in base64url: a file name may hold anything a URL would change.
-QString pathOf(const QString& id) {
-    return QString::fromUtf8(QByteArray::fromBase64(id.toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
 class AdPictureProvider : public QQuickImageProvider {
@@ -45,15 +52,16 @@ public:
     AdPictureProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
 
     QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override {
-        const QString path = pathOf(id);
+        const QString path = SavedPictures::pathOf(id);
         QImage picture;
         if (std::optional<QImage> handed = takeKept(path, requestedSize)) {
             picture = std::move(*handed);
         } else {
-            AdPictures::Decoded decoded = AdPictures::decode(path, requestedSize);
+            SavedPictures::Decoded decoded = SavedPictures::decode(path, requestedSize);
             if (!decoded.error.isEmpty()) qWarning("Advertisement picture %s not shown: %s", qPrintable(path), qPrintable(decoded.error));
             picture = std::move(decoded.picture);
         }
+        noteCovering(path, picture);
         if (size) *size = picture.size();
         return picture;
     }
@@ -62,36 +70,17 @@ public:
 }  // namespace
 
 QUrl AdPictures::address(const QString& savedPath) {
-    const QByteArray id = savedPath.toUtf8().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-    return QUrl(QStringLiteral("image://%1/%2").arg(providerId, QString::fromLatin1(id)));
-}
-
-QSize AdPictures::coverSize(const QSize& original, const QSize& shownAt) {
-    if (original.isEmpty() || shownAt.isEmpty()) return original;
-    const double scale = std::max(double(shownAt.width()) / original.width(), double(shownAt.height()) / original.height());
-    if (scale >= 1.0) return original;
-    return QSize(std::max(1, int(std::lround(original.width() * scale))), std::max(1, int(std::lround(original.height() * scale))));
-}
-
-AdPictures::Decoded AdPictures::decode(const QString& path, const QSize& shownAt) {
-    Decoded decoded;
-    QImageReader reader(path);
-    decoded.original = reader.size();
-    const QSize scaled = coverSize(decoded.original, shownAt);
-    if (scaled != decoded.original) reader.setScaledSize(scaled);
-    decoded.picture = reader.read();
-    if (decoded.picture.isNull()) {
-        const QString why = reader.errorString();
-        decoded.error = why.isEmpty() ? QStringLiteral("The picture does not decode") : why;
-    } else if (!decoded.original.isValid()) {
-        decoded.original = decoded.picture.size();  // a format that tells its size only once read
-    }
-    return decoded;
+    return QUrl(QStringLiteral("image://%1/%2").arg(providerId, SavedPictures::idOf(savedPath)));
 }
 
 void AdPictures::handOver(const QString& path, const QImage& picture, const QSize& original) {
     QMutexLocker lock(&keptLock);
     kept() = Kept{path, picture, original};
+}
+
+bool AdPictures::covers(const QString& path) {
+    QMutexLocker lock(&keptLock);
+    return covering().contains(path);
 }
 
 bool AdPictures::holds(const QString& path) {

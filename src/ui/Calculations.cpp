@@ -13,6 +13,7 @@
 #include "state/SettingProvider.h"
 #include "ui/AdPictures.h"
 #include "ui/KioskScreens.h"
+#include "ui/SavedPictures.h"
 #include "ui/ScreenMetrics.h"
 #include "util/AppError.h"
 #include "util/LongestText.h"
@@ -25,7 +26,6 @@
 #include <qcoro/qcorofuture.h>
 #include <cmath>
 #include <exception>
-#include <vector>
 
 namespace {
 
@@ -80,48 +80,65 @@ SplashMimeType Calculations::checkMimeType(const QString& extension) const {
 Calculations::Calculations() : homeAdsReader([] { return GVariables::dbHelper().getSlidersFromDb(false); }) {}
 
 QCoro::Task<QList<Ads>> Calculations::getAdsByOrientation(QList<Ads> ads) const {
-    AdPictureShapes shapes = decodeAdPictures(ads);
+    AdPictureShapes shapes = readAdPictures(ads);
     co_return co_await getAdsByOrientation(std::move(ads), std::move(shapes));
 }
 
-Calculations::AdPictureShapes Calculations::decodeAdPictures(const QList<Ads>& ads) const {
-    // Side by side: the attract screen's pictures are large, and the interface thread goes on.
-    // Each is decoded at the size the screen shows it, so the one it shows first can be handed
-    // over; a picture is kept only while it is the first of its shape in the list (by the
-    // files' headers), so at most one of each shape is held until the list is filtered.
+Calculations::AdPictureShapes Calculations::readAdPictures(const QList<Ads>& ads) const {
+    // The shape of a picture is in its file's header: decoding every advertisement whole to
+    // learn it took a start a fifth of a second of processor time, beside the interface and the
+    // render threads. Only the picture the attract screen's first frame shows is decoded now,
+    // at the size shown, so that it can be handed over; the others are decoded by their slides
+    // after that frame.
     const QSize shownAt(qRound(ScreenMetrics::instance().width()), qRound(ScreenMetrics::instance().height()));
-    AdPictureShapes shapes;
-    shapes.reserve(std::size_t(ads.size()));
-    QStringList earlier;
-    for (const Ads& ad : ads) {
-        if (!ad.savedPath) {
-            shapes.emplace_back();  // nothing to decode
-            continue;
-        }
-        std::function<AdPictureShape()> decode = [path = *ad.savedPath, earlier, shownAt] {
-            AdPictures::Decoded decoded = AdPictures::decode(path, shownAt);
-            if (!decoded.error.isEmpty()) return AdPictureShape{false, decoded.error, {}, {}};
-            const bool wide = decoded.original.width() >= decoded.original.height();
-            for (const QString& before : earlier) {
-                const QSize size = QImageReader(before).size();
-                if (size.isValid() && (size.width() >= size.height()) == wide) return AdPictureShape{wide, {}, {}, {}};
+    const bool portrait = !GVariables::settingProvider().isLandscape();
+    QList<std::optional<QString>> paths;
+    paths.reserve(ads.size());
+    for (const Ads& ad : ads) paths.append(ad.savedPath);
+    std::function<AdPictureRead()> read = [paths = std::move(paths), shownAt, portrait] {
+        AdPictureRead result;
+        result.shapes.reserve(paths.size());
+        for (const std::optional<QString>& path : paths) {
+            AdPictureShape shape;
+            if (path) {
+                QImageReader reader(*path);
+                const QSize size = reader.size();
+                if (size.isValid()) {
+                    shape.wide = size.width() >= size.height();
+                } else {
+                    const QString why = reader.errorString();
+                    shape.error = why.isEmpty() ? QStringLiteral("The picture tells no size") : why;
+                }
             }
-            return AdPictureShape{wide, {}, std::move(decoded.picture), decoded.original};
-        };
-        shapes.push_back(startOffThread(std::move(decode)));
-        earlier.append(*ad.savedPath);
-    }
-    return shapes;
+            result.shapes.append(shape);
+        }
+        // The first that fits and decodes: one that does not is dropped, so the next is first.
+        for (qsizetype i = 0; i < paths.size() && result.first < 0; ++i) {
+            AdPictureShape& shape = result.shapes[i];
+            if (!paths.at(i) || !shape.error.isEmpty() || shape.wide == portrait) continue;
+            SavedPictures::Decoded decoded = SavedPictures::decode(*paths.at(i), shownAt);
+            if (!decoded.error.isEmpty()) {
+                shape.error = std::move(decoded.error);
+                continue;
+            }
+            result.first = i;
+            result.picture = std::move(decoded.picture);
+            result.original = decoded.original;
+        }
+        return result;
+    };
+    return startOffThread(std::move(read));
 }
 
 QCoro::Task<QList<Ads>> Calculations::getAdsByOrientation(QList<Ads> ads, AdPictureShapes shapes) const {
     QList<Ads> kept;
     co_await loggedOnFailure(adsStage, [&]() -> QCoro::Task<void> {
-        if (shapes.size() != std::size_t(ads.size())) throw AppError(QStringLiteral("The pictures decoded are not those of the advertisements"));
+        const AdPictureRead read = co_await shapes;
+        if (read.shapes.size() != ads.size()) throw AppError(QStringLiteral("The pictures read are not those of the advertisements"));
         const bool portrait = !GVariables::settingProvider().isLandscape();
         for (qsizetype i = 0; i < ads.size(); ++i) {
             if (!ads[i].savedPath) continue;
-            const AdPictureShape shape = co_await shapes[std::size_t(i)];
+            const AdPictureShape& shape = read.shapes.at(i);
             if (!shape.error.isEmpty()) {
                 // One unreadable picture must not take the others off the attract screen.
                 co_await logError(adsStage, shape.error, QStringLiteral("Advertisement picture dropped: %1").arg(*ads[i].savedPath));
@@ -129,7 +146,7 @@ QCoro::Task<QList<Ads>> Calculations::getAdsByOrientation(QList<Ads> ads, AdPict
             }
             if (shape.wide == portrait) continue;
             // The screen shows the first fitting one at once: its picture is decoded already.
-            if (kept.isEmpty() && !shape.picture.isNull()) AdPictures::handOver(*ads[i].savedPath, shape.picture, shape.original);
+            if (kept.isEmpty() && i == read.first) AdPictures::handOver(*ads[i].savedPath, read.picture, read.original);
             kept.append(std::move(ads[i]));
         }
     });

@@ -12,7 +12,6 @@
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
-#include <vector>
 
 // The kind of the splash media.
 enum class SplashMimeType { image, video };
@@ -37,21 +36,29 @@ public:
     SplashMimeType checkMimeType(const QString& extension) const;
 
     // The advertisements whose saved pictures fit the screen: at least as wide as high in
-    // landscape, higher than wide in portrait; in the given order. An advertisement without a
-    // saved picture is skipped; one whose picture cannot be read or decoded is dropped and
-    // logged under "Get Ads by Orientation".
+    // landscape, higher than wide in portrait (by the size its file's header gives); in the
+    // given order. An advertisement without a saved picture is skipped; one whose picture's
+    // size cannot be read, and one that would be shown first but does not decode, is dropped
+    // and logged under "Get Ads by Orientation".
     QCoro::Task<QList<Ads>> getAdsByOrientation(QList<Ads> ads) const;
 
-    // The same with the decoding started ahead (decodeAdPictures, for the same list), so that
-    // it runs while the start-up reads the rest: each picture is decoded on a pool thread.
+    // The same with the pictures read ahead (readAdPictures, for the same list), so that it
+    // runs while the start-up reads the rest: on a pool thread, the shape of each picture from
+    // its file's header, and the first that fits the screen's orientation as it is then and
+    // decodes, decoded at the size the screen shows it (the attract screen's first slide takes
+    // it). Any other that does not decode shows the placeholder on its slide when its turn comes.
     struct AdPictureShape {
         bool wide = false;  // at least as wide as high
-        QString error;      // why it did not decode
-        QImage picture;     // at the size shown, while the first of its shape
+        QString error;      // why it is dropped: its size could not be read, or it would be shown first and does not decode
+    };
+    struct AdPictureRead {
+        QList<AdPictureShape> shapes;  // one for each advertisement, in order
+        qsizetype first = -1;          // the one decoded, if any
+        QImage picture;
         QSize original;
     };
-    using AdPictureShapes = std::vector<QFuture<AdPictureShape>>;
-    AdPictureShapes decodeAdPictures(const QList<Ads>& ads) const;
+    using AdPictureShapes = QFuture<AdPictureRead>;
+    AdPictureShapes readAdPictures(const QList<Ads>& ads) const;
     QCoro::Task<QList<Ads>> getAdsByOrientation(QList<Ads> ads, AdPictureShapes shapes) const;
 
     // Readies the kiosk for the next customer: the first customer language and the default

@@ -260,9 +260,9 @@ QCoro::Task<void> DialogService::showFullScreenLoadingDialog() {
     co_await route->closed();
 }
 
-RouteHandle* DialogService::openFullScreenLoadingDialog() {
-    return openRoute(dialogRoute(QStringLiteral("dialogs/FullScreenLoadingDialog.qml"), {}, false));
-}
+RouteSpec DialogService::fullScreenLoadingRoute() { return dialogRoute(QStringLiteral("dialogs/FullScreenLoadingDialog.qml"), {}, false); }
+
+RouteHandle* DialogService::openFullScreenLoadingDialog() { return openRoute(fullScreenLoadingRoute()); }
 
 QCoro::Task<void> DialogService::showCcvConnectionError(QString message) {
     const CurrentLanguageModel& t = texts();
@@ -335,14 +335,17 @@ QCoro::Task<void> DialogService::showSecondsRemaningDialog() {
                               });
 }
 
+RouteSpec DialogService::paymentProgressRoute(QObject* progress) {
+    return dialogRoute(QStringLiteral("dialogs/PaymentProgressDialog.qml"), {{QStringLiteral("progress"), QVariant::fromValue<QObject*>(progress)}},
+                       false);
+}
+
 RouteHandle* DialogService::openPaymentProgress(std::function<void()> onCancel) {
     auto* progress = new PaymentProgressModel(std::move(onCancel));
     progress->paidCloseMs = paymentPaidCloseMs;
     progress->failedCloseMs = paymentFailedCloseMs;
     progress->refresh();
-    RouteHandle* route = openRoute(dialogRoute(QStringLiteral("dialogs/PaymentProgressDialog.qml"),
-                                               {{QStringLiteral("progress"), QVariant::fromValue<QObject*>(progress)}},
-                                               false));
+    RouteHandle* route = openRoute(paymentProgressRoute(progress));
     progress->setParent(route);
     progress->attach(route);
     QObject::connect(&GVariables::paymentProvider(), &PaymentProvider::changed, progress, &PaymentProgressModel::refresh);

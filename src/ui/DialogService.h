@@ -89,6 +89,10 @@ public:
     static RouteSpec addedToBasketRoute();
     // The product-detail dialog over that dialog model, which the caller keeps alive.
     static RouteSpec productDetailRoute(QObject* detail);
+    // The spinner over the dimmed screen, and the payment progress dialog over that progress
+    // model (which the caller keeps alive).
+    static RouteSpec fullScreenLoadingRoute();
+    static RouteSpec paymentProgressRoute(QObject* progress);
     // Deletes a basket line after a yes. Without a line to delete (no deleteLine) a yes brings
     // the something-went-wrong dialog instead. When isLastLine, the page below (the basket
     // sheet) closes too.

@@ -22,6 +22,7 @@ class HomeAdsViewModel : public QObject, public QQmlParserStatus {
     QML_ELEMENT
     Q_PROPERTY(QObject* route READ route WRITE setRoute NOTIFY routeChanged)
     Q_PROPERTY(bool starting READ starting NOTIFY startingChanged)
+    Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
 
 public:
     explicit HomeAdsViewModel(QObject* parent = nullptr);
@@ -31,17 +32,26 @@ public:
     void classBegin() override;
     void componentComplete() override {}
 
-    // The screen has opened: inAdOrHomeDelayMs later, unless an order start began or the
+    // The screen has opened: the last customer's pictures decoded ahead go
+    // (SavedPictures::dropAhead); inAdOrHomeDelayMs later, unless an order start began or the
     // screen has gone, the idle countdown is held and the main screen is made ahead, out of
-    // sight, for the order start to show (NavigationService::prepare).
+    // sight, for the order start to show (NavigationService::prepare), once the first-use
+    // warm-up, if it runs, is done; freeHeapDelayMs after that, while no order start began,
+    // the heap's free pages go back to the system (giveBackFreeHeap).
     Q_INVOKABLE void open();
-    // The screen's pictures are in its frame: the first time in the process, what a customer's
-    // first taps show is drawn once out of sight (FirstUseWarmUp) while the screen waits: the
-    // added-to-basket confirmation, the detail dialog of the menu's first product with choices
-    // and the basket sheet with that product as a line (of a basket of the warm-up's own).
+    // The screen's pictures are ready for its frame: once that frame is drawn the screen is
+    // shown (its other slides come after it, so that its first frame draws the first slide
+    // alone), and, the first time in the process, what a customer's first taps show is drawn
+    // once out of sight (FirstUseWarmUp) while the screen waits: the added-to-basket
+    // confirmation, Pay's spinner and payment progress dialog, the detail dialog of the menu's
+    // first product with choices and the basket sheet with that product as a line (of a basket
+    // of the warm-up's own).
     Q_INVOKABLE void picturesDrawn();
-    // A tap on the screen: one order start at a time. When it ends without having opened the
-    // main screen, the countdown is held again.
+    // Whether the saved picture, as its slide loaded it, hides what lies below it (AdPictures).
+    Q_INVOKABLE bool covers(const QString& savedPath) const;
+    // A tap on the screen: one order start at a time, and the menu's pictures decoded ahead
+    // meanwhile (SavedPictures::decodeAhead). When it ends without having opened the main
+    // screen, the countdown is held again.
     Q_INVOKABLE void tap();
 
     // The order start: the device record and the work period, then the order-type sheet, the
@@ -62,18 +72,30 @@ public:
     QObject* route() const;
     void setRoute(QObject* route);
     bool starting() const { return m_starting; }
+    // The screen's first frame with its pictures has been drawn.
+    bool shown() const { return m_shown; }
 
     int inAdOrHomeDelayMs = 1000;
+    // Long enough for the main screen to be made ahead and drawn beside the window.
+    int freeHeapDelayMs = 2500;
 
 Q_SIGNALS:
     void routeChanged();
     void startingChanged();
+    void shownChanged();
 
 private:
     static QCoro::Task<void> startOrder(QPointer<HomeAdsViewModel> self);
+    static QCoro::Task<void> prepareMainScreen(QPointer<HomeAdsViewModel> self);
+    static QCoro::Task<void> afterFirstFrame(QPointer<HomeAdsViewModel> self, QPointer<QQuickWindow> window, QPointer<QQmlEngine> engine);
     void setStarting(bool starting);
+    void setShown(bool shown);
 
     QTimer m_holdTimer;
+    QTimer m_freeHeapTimer;
     QPointer<RouteHandle> m_route;
     bool m_starting = false;
+    bool m_picturesDrawn = false;
+    bool m_waitingForWindow = false;
+    bool m_shown = false;
 };

@@ -3,10 +3,11 @@
 #include "core/GVariables.h"
 #include "core/MediaPaths.h"
 #include "ui/AssetPictures.h"
+#include "ui/SavedPictures.h"
 
 QUrl MenuPicture::savedPicture(const std::optional<QString>& savedPath) {
     if (!savedPath || savedPath->isEmpty()) return {};
-    return QUrl::fromLocalFile(*savedPath);
+    return SavedPictures::address(*savedPath);
 }
 
 QUrl MenuPicture::placeholder() { return AssetPictures::address(GVariables::mediaPaths().placeHolder); }

@@ -10,6 +10,7 @@
 #include "state/ProductDetailProvider.h"
 #include "state/SettingProvider.h"
 #include "ui/DialogService.h"
+#include "ui/SavedPictures.h"
 #include "core/MediaPaths.h"
 #include "ui/MenuViewModel.h"
 #include "ui/ScreenMetrics.h"
@@ -79,7 +80,7 @@ ProductDetailDialogModel::ProductDetailDialogModel(ProductModel product, bool is
                 const QString path = t.displayPicture.value_or(QString());
                 // An empty path leaves the square empty; a file that cannot be shown gives way
                 // to the placeholder.
-                pictures.append(path.isEmpty() ? QUrl() : localPicture(path).value_or(placeholder()));
+                pictures.append(path.isEmpty() ? QUrl() : localPicture(path) ? SavedPictures::address(path) : placeholder());
             }
         m_tagPictures.append(pictures);
     }

@@ -70,9 +70,9 @@ QCoro::Task<void> SplashViewModel::openFirstPage(TabletBlock block) {
     DatabaseHelper& db = GVariables::dbHelper();
     if (!GVariables::spService().getMasterUserId()) co_await db.deleteTables();
     const QList<Ads> ads = co_await db.getSlidersFromDb();
-    // The pictures decode while the settings are read.
+    // The pictures are read while the settings are.
     const Calculations& calculations = GVariables::calculations();
-    Calculations::AdPictureShapes shapes = calculations.decodeAdPictures(ads);
+    Calculations::AdPictureShapes shapes = calculations.readAdPictures(ads);
     const bool hasSettings = co_await SettingsViewModel::getSettingFromDb();
     if (!hasSettings) co_await wipeStoredRecords();
     const QList<Ads> fitting = co_await calculations.getAdsByOrientation(ads, std::move(shapes));

@@ -361,6 +361,9 @@ private Q_SLOTS:
         QCOMPARE(s.value("sideButton").toDouble(), 1080 * 0.13);
         QTRY_VERIFY(f.item("basketRightField"));
         QCOMPARE(f.item("basketRightField")->width(), 1920 * 0.26);
+        // The red strip is decoded at the picture's own size, never enlarged to cover the strip.
+        QTRY_COMPARE(f.item("basketStrip")->property("status").toInt(), 1);  // Image.Ready
+        QCOMPARE(f.item("basketStrip")->property("sourceSize").toSize(), QSize(480, 1080));
         QTRY_COMPARE(f.lineItem(0, "linePicture")->width(), 100.0);
 
         setPlatformProfile(PlatformProfile::Tablet);

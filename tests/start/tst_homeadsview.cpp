@@ -3,6 +3,8 @@
 #include "app/ApplicationProvider.h"
 #include "app/RootView.h"
 #include "ui/AdPictures.h"
+#include "ui/HomeAdsViewModel.h"
+#include "ui/SavedPictures.h"
 #include "ui/KioskScreens.h"
 
 #include <QFile>
@@ -49,6 +51,10 @@ private Q_SLOTS:
         QTRY_VERIFY(w.item(QStringLiteral("adSlide2")));
         QVERIFY(w.item(QStringLiteral("adSlide2"))->property("showsPlaceholder").toBool());
         QVERIFY(!w.item(QStringLiteral("adsPlaceholder")));
+        // Each shows the placeholder picture itself, not a blank slide: the one without a saved
+        // picture as much as the one whose file is gone.
+        for (const char* name : {"adSlide1", "adSlide2"})
+            QTRY_VERIFY(w.item(QLatin1String(name))->property("drawn").toBool());
     }
 
     // The frame that first shows the attract screen (after the order-done dialog, say) already
@@ -74,12 +80,77 @@ private Q_SLOTS:
         QCOMPARE(*firstFrame, QStringLiteral("the picture"));
     }
 
+    // The first frame draws the first slide's picture and nothing else: the page's white only
+    // comes below a picture with transparency, and the slides beside it, their pictures not yet
+    // named, come once that frame is drawn.
+    void theFirstFrameDrawsTheFirstSlideAlone_data() {
+        QTest::addColumn<bool>("transparent");
+        QTest::newRow("an opaque picture") << false;
+        QTest::newRow("a picture with transparency") << true;
+    }
+    void theFirstFrameDrawsTheFirstSlideAlone() {
+        QFETCH(bool, transparent);
+        StartFixture f;
+        QImage image(1600, 900, transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        image.fill(transparent ? QColor(200, 0, 0, 128) : QColor(Qt::darkRed));
+        const QString first = f.cache.folder.filePath(QStringLiteral("first.png"));
+        QVERIFY(image.save(first));
+        const QString second = f.cache.picture(QStringLiteral("second"), Qt::darkBlue, QSize(1600, 900));
+        const QString third = f.cache.picture(QStringLiteral("third"), Qt::darkGreen, QSize(1600, 900));
+        StartWindow w(1920, 1080);
+        QVERIFY(w.ready());
+        QStringList firstFrame;  // what the first frame with the attract screen held
+        const auto slideItem = [&w](int index) -> QQuickItem* {
+            QQuickItem* carousel = w.item(QStringLiteral("adsCarousel"));
+            if (!carousel) return nullptr;
+            for (QQuickItem* item : carousel->childItems())
+                if (item->objectName() == QStringLiteral("adSlide%1").arg(index)) return item;
+            return nullptr;
+        };
+        connect(w.window, &QQuickWindow::beforeSynchronizing, this, [&] {
+            QQuickItem* page = w.item(QStringLiteral("homeAdsView"));
+            if (!firstFrame.isEmpty() || !page) return;
+            firstFrame << QStringLiteral("page %1").arg(page->property("color").value<QColor>().alpha() == 0 ? "clear" : "white");
+            for (int index : {0, 1, 2}) {
+                QQuickItem* slide = slideItem(index);
+                auto* picture = slide ? slide->findChild<QQuickItem*>(QStringLiteral("adPicture")) : nullptr;
+                auto* backdrop = slide ? slide->findChild<QQuickItem*>(QStringLiteral("adBackdrop")) : nullptr;
+                if (!slide || !picture || !backdrop) {
+                    firstFrame << QStringLiteral("slide %1 not built").arg(index);
+                    continue;
+                }
+                firstFrame << QStringLiteral("slide %1 %2, picture %3, white below %4")
+                                  .arg(index)
+                                  .arg(slide->isVisible() ? "shown" : "hidden")
+                                  .arg(picture->property("source").toUrl().isEmpty() ? "not named" : "named")
+                                  .arg(backdrop->isVisible() ? "yes" : "no");
+            }
+        }, Qt::DirectConnection);
+        f.navigator().openAndRemoveOthers(KioskScreens::homeAdsView({adWith(1, first), adWith(2, second), adWith(3, third)}));
+        QTRY_VERIFY(!firstFrame.isEmpty());
+        const QString below = transparent ? QStringLiteral("yes") : QStringLiteral("no");
+        QCOMPARE(firstFrame, (QStringList{QStringLiteral("page clear"), QStringLiteral("slide 0 shown, picture named, white below ") + below,
+                                          QStringLiteral("slide 1 hidden, picture not named, white below no"),
+                                          QStringLiteral("slide 2 hidden, picture not named, white below no")}));
+        // Then the slides beside it, decoded off the interface thread, each with white below
+        // until its picture covers it.
+        auto* viewModel = w.model<HomeAdsViewModel>(QStringLiteral("homeAdsView"), QStringLiteral("homeAdsViewModel"));
+        QVERIFY(viewModel);
+        QTRY_VERIFY(viewModel->shown());
+        for (int index : {1, 2}) {
+            QTRY_VERIFY(slideItem(index)->isVisible());
+            auto* picture = slideItem(index)->findChild<QQuickItem*>(QStringLiteral("adPicture"));
+            QTRY_COMPARE(picture->property("status").toInt(), 1);  // Image.Ready
+            QTRY_VERIFY(!slideItem(index)->findChild<QQuickItem*>(QStringLiteral("adBackdrop"))->isVisible());
+        }
+    }
+
     // The picture the start decoded for the first slide is the one it shows: the file is not
     // read again (here it is gone), and the picture is given out once.
     void theFirstSlideTakesThePictureHandedOver() {
         StartFixture f;
         const QString first = f.cache.picture(QStringLiteral("handed-over"), Qt::darkRed, QSize(1600, 900));
-        const AdPictures::Decoded decoded = AdPictures::decode(first, QSize(1920, 1080));
+        const SavedPictures::Decoded decoded = SavedPictures::decode(first, QSize(1920, 1080));
         QVERIFY(!decoded.picture.isNull());
         AdPictures::handOver(first, decoded.picture, decoded.original);
         QVERIFY(QFile::remove(first));
@@ -89,23 +160,6 @@ private Q_SLOTS:
         QTRY_VERIFY(w.item(QStringLiteral("adSlide0")));
         QCOMPARE(w.item(QStringLiteral("adSlide0"))->property("showsPlaceholder").toBool(), false);
         QVERIFY(!AdPictures::holds(first));
-    }
-
-    void picturesAreDecodedToCoverTheScreenNeverLarger_data() {
-        QTest::addColumn<QSize>("original");
-        QTest::addColumn<QSize>("shownAt");
-        QTest::addColumn<QSize>("decoded");
-        QTest::newRow("larger, same shape") << QSize(3840, 2160) << QSize(1920, 1080) << QSize(1920, 1080);
-        QTest::newRow("too low to cover a tall screen: kept") << QSize(4000, 1000) << QSize(1080, 1920) << QSize(4000, 1000);
-        QTest::newRow("wider, covering by its height") << QSize(2000, 1000) << QSize(800, 600) << QSize(1200, 600);
-        QTest::newRow("smaller: kept as it is") << QSize(900, 1600) << QSize(1080, 1920) << QSize(900, 1600);
-        QTest::newRow("no screen size yet") << QSize(900, 1600) << QSize() << QSize(900, 1600);
-    }
-    void picturesAreDecodedToCoverTheScreenNeverLarger() {
-        QFETCH(QSize, original);
-        QFETCH(QSize, shownAt);
-        QFETCH(QSize, decoded);
-        QCOMPARE(AdPictures::coverSize(original, shownAt), decoded);
     }
 
     // Only the slide shown and its two neighbours are built, each picture decoded at the size

@@ -69,7 +69,7 @@ class CalculationsTest : public QObject {
 
 
     QTemporaryDir pictures;
-    QString wide, tall, square, corrupt, missing;
+    QString wide, tall, square, corrupt, missing, truncated;
 
     QString picture(const char* name, int width, int height) {
         const QString path = pictures.filePath(QLatin1String(name));
@@ -96,6 +96,14 @@ private Q_SLOTS:
         file.write(QByteArray("\x89PNG\r\n\x1a\n this is no picture", 28));
         file.close();
         missing = pictures.filePath(QStringLiteral("never-downloaded.jpg"));
+        // Its header says 20 x 40; its picture data stops short.
+        truncated = pictures.filePath(QStringLiteral("truncated.png"));
+        QFile whole(picture("whole-tall.png", 20, 40));
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        const QByteArray bytes = whole.readAll();
+        QFile cut(truncated);
+        QVERIFY(cut.open(QIODevice::WriteOnly));
+        cut.write(bytes.left(bytes.indexOf("IDAT") + 10));
     }
     void init() { m_world.emplace(); }
     void cleanup() { m_world.reset(); }
@@ -165,6 +173,34 @@ private Q_SLOTS:
         QCOMPARE(ids(waitForTask(c.getAdsByOrientation({ad(7, corrupt), ad(8, tall)}))), QList<qint64>{8});
         QVERIFY(AdPictures::holds(tall));
         QCOMPARE(ids(waitForTask(c.getAdsByOrientation({}))), QList<qint64>{});
+    }
+
+    // Only the picture shown first is decoded before the screen's first frame: one that does not
+    // decode there is dropped and the next fitting one is shown first; one further on keeps its
+    // place and shows the placeholder when its turn comes.
+    void thePictureShownFirstMustDecode_data() {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QList<qint64>>("kept");
+        QTest::addColumn<int>("logged");
+        QTest::newRow("broken first") << QStringList{QStringLiteral("truncated"), QStringLiteral("tall")} << QList<qint64>{2} << 1;
+        QTest::newRow("broken later") << QStringList{QStringLiteral("tall"), QStringLiteral("truncated")} << QList<qint64>{1, 2} << 0;
+        QTest::newRow("broken alone") << QStringList{QStringLiteral("truncated")} << QList<qint64>{} << 1;
+    }
+    void thePictureShownFirstMustDecode() {
+        QFETCH(QStringList, files);
+        QFETCH(QList<qint64>, kept);
+        QFETCH(int, logged);
+        RecordingLogService* log = &m_world->withLog().log();
+        SettingProvider& settings = GVariables::settingProvider();
+        settings.orientationNotifyDelayMs = 0;
+        settings.setOrientation(SettingProvider::Orientation::Portrait);
+        QList<Ads> ads;
+        for (const QString& file : files) ads << ad(ads.size() + 1, file == QLatin1String("tall") ? tall : truncated);
+        AdPictures::handOver(square, QImage(), QSize());
+
+        QCOMPARE(ids(waitForTask(GVariables::calculations().getAdsByOrientation(ads))), kept);
+        QCOMPARE(AdPictures::holds(tall), !kept.isEmpty());
+        QCOMPARE(int(log->eventsWithStage(QStringLiteral("Get Ads by Orientation")).size()), logged);
     }
 
     void aNewCustomerGetsTheAttractScreenWithTheFittingAds() {

@@ -30,6 +30,15 @@ bool loadingPicture(QQuickItem* root) {
     return std::any_of(children.cbegin(), children.cend(), loadingPicture);
 }
 
+bool loadingPictureWithin(QQuickItem* root, const QRectF& screen) {
+    if (!root || !root->isVisible()) return false;
+    if (root->inherits("QQuickImageBase") && root->property("status").toInt() == 2 &&
+        root->mapRectToScene(root->boundingRect()).intersects(screen))
+        return true;
+    const QList<QQuickItem*> children = root->childItems();
+    return std::any_of(children.cbegin(), children.cend(), [&screen](QQuickItem* child) { return loadingPictureWithin(child, screen); });
+}
+
 QQuickItem* flickableAround(QQuickItem* item) {
     for (QQuickItem* parent = item ? item->parentItem() : nullptr; parent; parent = parent->parentItem())
         if (parent->inherits("QQuickFlickable")) return parent;
@@ -38,16 +47,18 @@ QQuickItem* flickableAround(QQuickItem* item) {
 
 }  // namespace
 
-KioskRig::KioskRig() {
+KioskRig::KioskRig(Folders folders) {
     // As the kiosk's start names itself: the update check compares this version.
     QCoreApplication::setApplicationVersion(QStringLiteral(KIOSK_VERSION));
-    // The documents folder (the local database, the pictures) is the scratch one too.
-    m_world.withScratchFolders();
-    const QString documents = QDir(m_world.folders().path()).filePath(QStringLiteral("documents"));
-    QDir().mkpath(documents);
-    QFile userDirs(QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath(QStringLiteral("user-dirs.dirs")));
-    if (userDirs.open(QIODevice::WriteOnly | QIODevice::Text))
-        userDirs.write("XDG_DOCUMENTS_DIR=\"" + documents.toUtf8() + "\"\n");
+    if (folders == Folders::Scratch) {
+        // The documents folder (the local database, the pictures) is the scratch one too.
+        m_world.withScratchFolders();
+        const QString documents = QDir(m_world.folders().path()).filePath(QStringLiteral("documents"));
+        QDir().mkpath(documents);
+        QFile userDirs(QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath(QStringLiteral("user-dirs.dirs")));
+        if (userDirs.open(QIODevice::WriteOnly | QIODevice::Text))
+            userDirs.write("XDG_DOCUMENTS_DIR=\"" + documents.toUtf8() + "\"\n");
+    }
     // The session's keyring under a name of this kiosk's own: test programs running side by side
     // share the keyring, and one kiosk's connection must never be another's.
     static int kiosks = 0;
@@ -192,6 +203,11 @@ bool KioskRig::waitUntilSettled(int timeoutMs) {
     // Entrances and the first frames after the pictures.
     wait(500);
     return true;
+}
+
+bool KioskRig::pictureLoadingOnScreen() const {
+    QQuickWindow* shown = window();
+    return shown && loadingPictureWithin(shown->contentItem(), QRectF(0, 0, shown->width(), shown->height()));
 }
 
 QStringList KioskRig::stack() {

@@ -22,7 +22,11 @@ class RouteHandle;
 // make. A step that does not find the screen it waits for returns false and says why().
 class KioskRig {
 public:
-    KioskRig();
+    // Where the kiosk keeps its preferences, documents and pictures: folders of this rig's own,
+    // or those this process's environment names already (a second process working on the kiosk
+    // another one configured, which made them).
+    enum class Folders { Scratch, Inherited };
+    explicit KioskRig(Folders folders = Folders::Scratch);
     ~KioskRig();
     KioskRig(const KioskRig&) = delete;
     KioskRig& operator=(const KioskRig&) = delete;
@@ -63,6 +67,8 @@ public:
     // Every picture on screen has loaded (or failed to), and nothing has moved for a while:
     // what a person would see once the screen has settled.
     bool waitUntilSettled(int timeoutMs = waitMs);
+    // A picture within the window is still being loaded: a frame drawn now lacks it.
+    bool pictureLoadingOnScreen() const;
 
     // The file names of the routes without ".qml", bottom first, and the top one.
     static QStringList stack();

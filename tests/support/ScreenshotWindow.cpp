@@ -1,5 +1,6 @@
 #include "ScreenshotWindow.h"
 
+#include "app/KioskShell.h"
 #include "core/GVariables.h"
 #include "core/NavigationService.h"
 #include "ui/AppBarLogoModel.h"
@@ -38,6 +39,7 @@ void ScreenshotWindow::addOrientations() {
 
 ScreenshotWindow::ScreenshotWindow(int width, int height, QString orientation)
     : m_engine(std::make_unique<QQmlApplicationEngine>()), m_width(width), m_height(height), m_orientation(std::move(orientation)) {
+    KioskShell::sizeTextureAtlas();  // drawn as the kiosk draws
     m_engine->load(KioskScreens::qml(QStringLiteral("Main.qml")));
     if (m_engine->rootObjects().size() != 1) return;
     m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst());

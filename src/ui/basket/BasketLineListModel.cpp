@@ -8,6 +8,7 @@
 #include "state/LanguageProvider.h"
 #include "ui/DialogService.h"
 #include "core/MediaPaths.h"
+#include "ui/SavedPictures.h"
 
 #include <QImageReader>
 #include <QPointer>
@@ -19,7 +20,7 @@ const QString lineStage = QStringLiteral("Basket Line");
 // The line's own picture file when it can be shown, else the placeholder.
 QUrl pictureOf(const ProductModel& line) {
     const QString path = line.savedPath.value_or(QString());
-    if (!path.isEmpty() && QImageReader(path).canRead()) return QUrl::fromLocalFile(path);
+    if (!path.isEmpty() && QImageReader(path).canRead()) return SavedPictures::address(path);
     return MediaPaths::url(GVariables::mediaPaths().placeHolder);
 }
 

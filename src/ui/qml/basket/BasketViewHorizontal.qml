@@ -10,13 +10,15 @@ Item {
 
     Image {
         id: strip
+        objectName: "basketStrip"
         width: parent.width
         height: layout.basket.sizes.strip
         source: MediaPaths.url(MediaPaths.redBackgroundImage)
         fillMode: Image.PreserveAspectCrop
         clip: true
-        sourceSize.width: Math.round(width)
-        sourceSize.height: Math.round(height)
+        // Decoded at its own size and scaled when drawn: decoded to cover a strip of the screen's
+        // width, it was made four times as wide and as high, 33 MB held twice (the picture and
+        // its texture) while the basket was open, to show a band some thirty pixels high.
     }
 
     Row {

@@ -14,7 +14,9 @@ Rectangle {
                                                                : !!(shownSlide && shownSlide.drawn)
     // The slide on screen, read as a slide: the view hands it on as a bare item.
     readonly property var shownSlide: carousel.currentItem
-    color: "white"
+    // The slides cover the page, each with white below a picture that does not hide it, so the
+    // first frame draws the first slide's picture alone.
+    color: carousel.count === 0 ? "white" : "transparent"
 
     HomeAdsViewModel {
         id: viewModel
@@ -35,9 +37,10 @@ Rectangle {
         source: page.ads.length === 0 ? "qrc:/assets/images/place_holder.png" : ""
     }
 
-    PathView {
+    AdsCarousel {
         id: carousel
         objectName: "adsCarousel"
+        screen: viewModel
         anchors.fill: parent
         model: page.ads
         interactive: count > 1
@@ -62,24 +65,38 @@ Rectangle {
             required property var modelData
             required property int index
             objectName: "adSlide" + index
+            readonly property bool current: index === PathView.view.currentIndex
+            readonly property AdsCarousel view: PathView.view as AdsCarousel
+            // An advertisement without a saved picture comes with an empty address, which is no
+            // empty text to JavaScript.
+            readonly property bool hasPicture: String(modelData.picture || "") !== ""
             // No picture, one that cannot be shown, or one still being decoded: never a blank slide.
             readonly property bool showsPlaceholder: picture.status !== Image.Ready
             // What this slide draws is on screen: its picture, or the placeholder in its place.
             readonly property bool drawn: !showsPlaceholder || slidePlaceholder.status === Image.Ready
             width: PathView.view.width
             height: PathView.view.height
+            // The slides beside the first come once the screen's first frame has shown it.
+            readonly property bool comes: current || (!!slide.view && slide.view.screen.shown)
+            visible: comes
+            Rectangle {
+                objectName: "adBackdrop"
+                anchors.fill: parent
+                color: "white"
+                visible: slide.showsPlaceholder || !slide.view || !slide.view.screen.covers(slide.modelData.savedPath || "")
+            }
             Image {
                 id: picture
                 objectName: "adPicture"
                 anchors.fill: parent
                 fillMode: Image.PreserveAspectCrop
                 // The slide shown first is decoded before the screen's first frame, so that frame
-                // is never blank; its neighbours are decoded off the interface thread while it shows.
-                asynchronous: slide.index !== slide.PathView.view.currentIndex
+                // is never blank; its neighbours are decoded off the interface thread after it.
+                asynchronous: !slide.current
                 // At the size it is shown: the screen's, covered.
                 sourceSize.width: Math.round(Metrics.width)
                 sourceSize.height: Math.round(Metrics.height)
-                source: slide.modelData.picture || ""
+                source: slide.comes ? slide.modelData.picture || "" : ""
                 visible: !slide.showsPlaceholder
             }
             Image {
@@ -89,7 +106,7 @@ Rectangle {
                 visible: slide.showsPlaceholder
                 // Not for a picture about to be decoded at once, only where one is missing,
                 // failed or still decoding.
-                source: visible && (picture.status !== Image.Null || !slide.modelData.picture) ? "qrc:/assets/images/place_holder.png" : ""
+                source: visible && (picture.status !== Image.Null || !slide.hasPicture) ? "qrc:/assets/images/place_holder.png" : ""
             }
         }
 
