@@ -36,11 +36,7 @@ protected:
     }
 };
 
-// A step of the rig that does not come about ends the case with its reason.
-#define STEP(step)                         \
-    do {                                   \
-        if (!(step)) QFAIL(w.kiosk.why()); \
-    } while (false)
+#define STEP(step) KIOSK_RIG_STEP(w.kiosk, step)
 
 using DemoDishes::burger;
 using DemoDishes::rings;

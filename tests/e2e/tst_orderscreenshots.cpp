@@ -22,7 +22,7 @@ private Q_SLOTS:
             const bool landscape = k.window()->width() > k.window()->height();
             ScreenshotWindow::save(k.window(), QLatin1String(name), landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
         };
-#define STEP(step) QVERIFY2(step, k.why())
+#define STEP(step) KIOSK_RIG_STEP(k, step)
         STEP(w.start());
         STEP(k.firstSetup());
         shoot("order-01-attract-screen");

@@ -33,11 +33,7 @@ QString labelOf(Kind kind) {
     return {};
 }
 
-// A step of the rig that does not come about ends the case with its reason.
-#define STEP(step)                         \
-    do {                                   \
-        if (!(step)) QFAIL(w.kiosk.why()); \
-    } while (false)
+#define STEP(step) KIOSK_RIG_STEP(w.kiosk, step)
 
 using DemoDishes::burger;
 using DemoDishes::rings;

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <functional>
 #include <memory>
 
@@ -111,3 +112,6 @@ private:
     std::unique_ptr<KioskShell> m_shell;
     QByteArray m_why;
 };
+
+// A step of the rig that does not come about ends the test function with the rig's reason.
+#define KIOSK_RIG_STEP(rig, step) QVERIFY2(step, (rig).why())
