@@ -8,18 +8,25 @@
 // start-up did a second after the attract screen showed, and later opens, which find that
 // read still current (target: at most 2x). The same first and later opens then start from the
 // attract screen, as a customer's do: a second after it opens, while it waits for a customer,
-// it makes the main screen ahead (reading the menu as it does), and the open shows that page.
+// it makes the main screen ahead (reading the menu as it does), and the open shows that page;
+// and once from a customer's tap on the attract screen half a second after its first frame,
+// before it has made the page ahead: the screen's own order start (a device record that asks
+// for no sheets, cash by default), timed from the tap to the first frame that shows the menu
+// with every picture on screen decoded (target: at most 2x).
 // Run: scripts/bench (or build the target bench_menu and run it offscreen or on xcb).
 #include "app/ApplicationProvider.h"
 #include "app/KioskShell.h"
 #include "core/GVariables.h"
 #include "core/NavigationService.h"
+#include "core/SecureStorage.h"
 #include "app/RootView.h"
 #include "db/Database.h"
 #include "db/DatabaseHelper.h"
+#include "models/DeviceInfoModel.h"
 #include "models/OrderTagModel.h"
 #include "models/ProductModel.h"
 #include "models/TagGroup.h"
+#include "ui/HomeAdsViewModel.h"
 #include "ui/KioskScreens.h"
 #include "ui/MenuLayoutModel.h"
 #include "ui/MenuViewModel.h"
@@ -30,6 +37,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QQmlApplicationEngine>
@@ -111,6 +119,53 @@ bool madeAheadWithItsMenu(QQuickWindow* window) {
     }
     return false;
 }
+
+// A picture on screen still being decoded.
+bool pictureLoadingWithin(QQuickItem* root, const QRectF& screen) {
+    if (!root || !root->isVisible()) return false;
+    if (root->inherits("QQuickImageBase") && root->property("status").toInt() == 2 && root->mapRectToScene(root->boundingRect()).intersects(screen))
+        return true;
+    const QList<QQuickItem*> children = root->childItems();
+    return std::any_of(children.cbegin(), children.cend(), [&screen](QQuickItem* child) { return pictureLoadingWithin(child, screen); });
+}
+
+// The visible item of that name. Route pages hang in the item tree only: the route host's
+// repeater keeps them out of the window's object tree, so findChild from the window misses them.
+QQuickItem* visibleItem(QQuickItem* root, const QString& name) {
+    if (!root || !root->isVisible()) return nullptr;
+    if (root->objectName() == name) return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = visibleItem(child, name)) return found;
+    return nullptr;
+}
+
+// The attract screen on show, its first frame with its pictures drawn, else none.
+HomeAdsViewModel* attractScreenShown(QQuickWindow* window) {
+    QQuickItem* page = visibleItem(window->contentItem(), QStringLiteral("homeAdsView"));
+    auto* screen = page ? page->findChild<HomeAdsViewModel*>(QStringLiteral("homeAdsViewModel")) : nullptr;
+    return screen && screen->shown() ? screen : nullptr;
+}
+
+// The secure records in memory: the order start reads the device record; no keyring is touched.
+class RecordsInMemory : public SecureStorage {
+public:
+    RecordsInMemory() : SecureStorage(QStringLiteral("bench-menu")) {}
+    QCoro::Task<std::optional<QString>> read(QString key) override {
+        if (!m_records.contains(key)) co_return std::nullopt;
+        co_return m_records.value(key);
+    }
+    QCoro::Task<void> write(QString key, QString text) override {
+        m_records.insert(key, text);
+        co_return;
+    }
+    QCoro::Task<void> remove(QString key) override {
+        m_records.remove(key);
+        co_return;
+    }
+
+private:
+    QHash<QString, QString> m_records;
+};
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -212,6 +267,20 @@ private Q_SLOTS:
         qInfo("window: %dx%d", screen.width(), screen.height());
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
+        // The order start a tap runs: a kiosk whose device record asks for no sheets and pays cash by default.
+        {
+            PaymentTypes cash;
+            cash.name = QStringLiteral("Cash");
+            cash.displayName = cash.name;
+            cash.paymentKind = PaymentTypeEnum::cash;
+            DeviceInfoModel device;
+            device.paymentTypes = QList<PaymentTypes>{cash};
+            device.defaultPaymentType = cash.name;
+            device.showDeliveryTypes = false;
+            device.showPaymentTypes = false;
+            GVariables::install<SecureStorage>(std::make_unique<RecordsInMemory>());
+            waitForTask(GVariables::secureStorage().setDeviceInfoModel(device));
+        }
 
         constexpr int starts = 5;
         constexpr int laterOpens = 5;
@@ -223,6 +292,7 @@ private Q_SLOTS:
             std::vector<double> firstFromAttract;
             std::vector<double> laterFromAttract;
             std::vector<double> laterFromAttractWork;
+            std::vector<double> tapWithinASecond;
         };
         // A cache file opened afresh, as at start, before the clock runs.
         const auto start = [](const QString& folder) {
@@ -241,11 +311,12 @@ private Q_SLOTS:
             waitForTask(MenuViewModel().fillCategories());
             opens.ahead.push_back(firstMenuFrameMs(window));
             start(folder);
-            opens.firstFromAttract.push_back(firstMenuFrameMs(window, true));
+            opens.firstFromAttract.push_back(firstMenuFrameMs(window, From::AttractScreenWaiting));
             for (int round = 0; round < laterOpens; ++round) {
-                opens.laterFromAttract.push_back(firstMenuFrameMs(window, true));
+                opens.laterFromAttract.push_back(firstMenuFrameMs(window, From::AttractScreenWaiting));
                 opens.laterFromAttractWork.push_back(m_lastWorkMs);
             }
+            opens.tapWithinASecond.push_back(firstMenuFrameMs(window, From::TapAsAttractScreenShows));
         };
         Opens warmUp;
         measure(m_empty.path(), warmUp);  // loads and compiles the screens' components once
@@ -259,11 +330,13 @@ private Q_SLOTS:
             const std::pair<const char*, const std::vector<double>*> kinds[] = {
                 {"the first open", &opens->first},           {"the open read ahead", &opens->ahead},
                 {"a later open", &opens->later},             {"the first open from the attract screen", &opens->firstFromAttract},
-                {"a later open from the attract screen", &opens->laterFromAttract}};
+                {"a later open from the attract screen", &opens->laterFromAttract},
+                {"the open from a tap as the attract screen shows", &opens->tapWithinASecond}};
             for (const auto& [what, times] : kinds)
                 for (double ms : *times)
-                    QVERIFY2(ms >= 0, qPrintable(QStringLiteral("%1 over the %2 menu never showed its menu")
-                                                     .arg(QLatin1String(what), QLatin1String(opens == &large ? "large" : "empty"))));
+                    QVERIFY2(ms >= 0, qPrintable(QStringLiteral("%1 over the %2 menu never showed its menu%3")
+                                                     .arg(QLatin1String(what), QLatin1String(opens == &large ? "large" : "empty"),
+                                                          m_whyNot.isEmpty() ? QString() : QStringLiteral(": ") + m_whyNot)));
         }
         const int products = kCategories * kProductsPerCategory;
         const double largeFirst = median(large.first);
@@ -307,27 +380,57 @@ private Q_SLOTS:
               "with %d products, %.1f ms with an empty menu: %.2fx",
               starts * laterOpens, largeLaterMadeWork, products, emptyLaterMadeWork,
               emptyLaterMadeWork > 0 ? largeLaterMadeWork / emptyLaterMadeWork : 0.0);
+        const double largeQuickTap = median(large.tapWithinASecond);
+        const double emptyQuickTap = median(empty.tapWithinASecond);
+        qInfo("main screen from a tap on the attract screen half a second after it showed (not made ahead yet), to the menu with its "
+              "pictures, median of %d: %.1f ms with %d products, %.1f ms with an empty menu: %.2fx (target: at most 2x)",
+              starts, largeQuickTap, products, emptyQuickTap, emptyQuickTap > 0 ? largeQuickTap / emptyQuickTap : 0.0);
     }
 
 private:
-    // Opens the main screen over the registry's cache; -1 when its menu never showed. From the
-    // attract screen, the clock starts once that screen has made the main screen ahead.
-    double firstMenuFrameMs(QQuickWindow* window, bool fromAttractScreen = false) {
+    // Where the open starts: the splash screen; the attract screen once it has made the main
+    // screen ahead; or a customer's tap on the attract screen half a second after its first
+    // frame, before it has.
+    enum class From { SplashScreen, AttractScreenWaiting, TapAsAttractScreenShows };
+
+    // Opens the main screen over the registry's cache; -1 when its menu never showed (m_whyNot
+    // says what was missing). From the attract screen, the clock starts once that screen has
+    // made the main screen ahead, or at the tap.
+    double firstMenuFrameMs(QQuickWindow* window, From from = From::SplashScreen) {
         NavigationService& nav = GVariables::navigator();
-        if (fromAttractScreen) {
-            nav.openAndRemoveOthers(KioskScreens::homeAdsView({}));
-            if (!QTest::qWaitFor([window] { return madeAheadWithItsMenu(window); }, 5000)) return -1;
-        } else {
+        QPointF tapAt;
+        if (from == From::SplashScreen) {
             nav.openAndRemoveOthers(KioskScreens::splashScreen());
+            QTest::qWait(50);
+        } else {
+            nav.openAndRemoveOthers(KioskScreens::homeAdsView({}));
+            if (from == From::AttractScreenWaiting) {
+                if (!QTest::qWaitFor([window] { return madeAheadWithItsMenu(window); }, 5000)) return failed(QStringLiteral("not made ahead"));
+                QTest::qWait(50);
+            } else {
+                if (!QTest::qWaitFor([window] { return attractScreenShown(window) != nullptr; }, 5000))
+                    return failed(QStringLiteral("the attract screen never showed"));
+                QTest::qWait(500);
+                QQuickItem* carousel = visibleItem(window->contentItem(), QStringLiteral("adsCarousel"));
+                if (!carousel || !nav.top() || !nav.top()->settled()) return failed(QStringLiteral("the attract screen takes no tap"));
+                // The screen makes the main screen ahead a second after it opened: this tap comes before.
+                if (nav.prepared()) return failed(QStringLiteral("the main screen was already made ahead"));
+                tapAt = carousel->mapToScene(QPointF(carousel->width() / 2, carousel->height() / 2));
+            }
         }
-        QTest::qWait(50);
+        const bool tap = from == From::TapAsAttractScreenShows;
+        const QRectF onScreen(0, 0, window->width(), window->height());
+        // After a tap, the menu counts once every picture on screen is decoded as well.
+        const auto menuShown = [window, tap, onScreen] {
+            return menuArea(window->contentItem()) && (!tap || !pictureLoadingWithin(window->contentItem(), onScreen));
+        };
         bool shown = false;
         QElapsedTimer clock;
         const double workAtStart = threadCpuMs();
         m_lastWorkMs = -1;
         double elapsed = -1;
         QMetaObject::Connection frames = connect(window, &QQuickWindow::frameSwapped, this, [&] {
-            if (!shown && menuArea(window->contentItem())) {
+            if (!shown && menuShown()) {
                 shown = true;
                 elapsed = double(clock.nsecsElapsed()) / 1e6;
                 m_lastWorkMs = threadCpuMs() - workAtStart;
@@ -341,12 +444,30 @@ private:
         });
         QTimer::singleShot(10000, &loop, &QEventLoop::quit);
         clock.start();
-        nav.openAndRemoveOthers(KioskScreens::mainScreen());
+        if (tap) {
+            // As a finger does: through the screen's tap handler and its order start.
+            QTest::mouseClick(window, Qt::LeftButton, {}, tapAt.toPoint());
+        } else {
+            nav.openAndRemoveOthers(KioskScreens::mainScreen());
+        }
         if (!shown) loop.exec();
         const bool ready = shown;
         disconnect(frames);
         disconnect(done);
-        return ready ? elapsed : -1;
+        if (!ready) return failed(tap ? QStringLiteral("after the tap the stack held %1").arg(stack()) : QStringLiteral("no frame showed it"));
+        return elapsed;
+    }
+
+    double failed(const QString& why) {
+        if (m_whyNot.isEmpty()) m_whyNot = why;
+        return -1;
+    }
+
+    // The routes' screens, bottom first.
+    static QString stack() {
+        QStringList names;
+        for (RouteHandle* route : GVariables::navigator().routes()->routes()) names << route->source().fileName();
+        return names.join(QStringLiteral(", "));
     }
 
     // The calling thread's processor time in milliseconds.
@@ -357,6 +478,7 @@ private:
     }
 
     double m_lastWorkMs = -1;
+    QString m_whyNot;  // what the first open that failed missed
     QTemporaryDir m_folder;
     QTemporaryDir m_empty;
     WindowsMain m_root;
