@@ -152,6 +152,11 @@ QCoro::Task<void> HomeAdsViewModel::warmUpFirstUses(QPointer<QQuickWindow> windo
     progress.refresh();
     QList<RouteSpec> screens{DialogService::addedToBasketRoute(), DialogService::fullScreenLoadingRoute(),
                              DialogService::paymentProgressRoute(&progress)};
+    // Its icons take the texture atlas while it has room, and a texture of their own once it is
+    // full: that kind of texture is drawn too.
+    RouteSpec ownTexture;
+    ownTexture.source = KioskScreens::qml(QStringLiteral("controls/OwnTexturePicture.qml"));
+    screens.append(std::move(ownTexture));
     // The detail dialog of a product of the menu, and the basket sheet with that product as a
     // line of a basket of its own (the kiosk's stays as it is): their first opens made their
     // items for the first time and took about twice as long as later ones.
