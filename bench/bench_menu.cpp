@@ -18,7 +18,7 @@
 #include "app/KioskShell.h"
 #include "core/GVariables.h"
 #include "core/NavigationService.h"
-#include "core/SecureStorage.h"
+#include "InMemorySecureStorage.h"
 #include "app/RootView.h"
 #include "db/Database.h"
 #include "db/DatabaseHelper.h"
@@ -37,7 +37,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
-#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QQmlApplicationEngine>
@@ -146,26 +145,6 @@ HomeAdsViewModel* attractScreenShown(QQuickWindow* window) {
     return screen && screen->shown() ? screen : nullptr;
 }
 
-// The secure records in memory: the order start reads the device record; no keyring is touched.
-class RecordsInMemory : public SecureStorage {
-public:
-    RecordsInMemory() : SecureStorage(QStringLiteral("bench-menu")) {}
-    QCoro::Task<std::optional<QString>> read(QString key) override {
-        if (!m_records.contains(key)) co_return std::nullopt;
-        co_return m_records.value(key);
-    }
-    QCoro::Task<void> write(QString key, QString text) override {
-        m_records.insert(key, text);
-        co_return;
-    }
-    QCoro::Task<void> remove(QString key) override {
-        m_records.remove(key);
-        co_return;
-    }
-
-private:
-    QHash<QString, QString> m_records;
-};
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -278,7 +257,7 @@ private Q_SLOTS:
             device.defaultPaymentType = cash.name;
             device.showDeliveryTypes = false;
             device.showPaymentTypes = false;
-            GVariables::install<SecureStorage>(std::make_unique<RecordsInMemory>());
+            GVariables::install<SecureStorage>(std::make_unique<InMemorySecureStorage>());
             waitForTask(GVariables::secureStorage().setDeviceInfoModel(device));
         }
 
