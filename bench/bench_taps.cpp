@@ -34,10 +34,21 @@ constexpr int kBasketLines = 30;
 constexpr int kLaterUses = 3;
 const char* const kFirstSetupOption = "--first-setup-under";
 
+// One tap's time, the frames drawn for it and the interface thread's work (TapClock).
+struct Use {
+    double ms = -1;
+    int frames = 0;
+    double workMs = -1;
+
+    QString described() const { return QStringLiteral("%1 ms (%2 frames, %3 ms work)").arg(ms, 0, 'f', 1).arg(frames).arg(workMs, 0, 'f', 1); }
+};
+
 struct Pair {
     const char* what;
     double firstMs = -1;
     QList<double> laterMs;
+    Use first;
+    QList<Use> laterUses;
 
     double later() const {
         QList<double> sorted = laterMs;
@@ -112,16 +123,23 @@ private Q_SLOTS:
             return drawn([page] { return KioskRig::topPage() == page; });
         };
         // The tap, timed; false (k.why()) where it could not be made or drew nothing in time.
-        const auto timed = [&clock](std::function<bool()> shown, const std::function<bool()>& tap, double& ms) {
+        Use last;
+        const auto timed = [&clock, &last](std::function<bool()> shown, const std::function<bool()>& tap, double& ms) {
             clock.expect(std::move(shown));
             if (!tap()) return false;
             ms = clock.waitMs();
+            last = Use{ms, clock.frames(), clock.interfaceWorkMs()};
             return ms >= 0;
         };
         double ms = -1;
-        const auto use = [&ms](Pair& pair, bool first) {
-            if (first) pair.firstMs = ms;
-            else pair.laterMs << ms;
+        const auto use = [&ms, &last](Pair& pair, bool first) {
+            if (first) {
+                pair.firstMs = ms;
+                pair.first = last;
+            } else {
+                pair.laterMs << ms;
+                pair.laterUses << last;
+            }
         };
 #define STEP(done) QVERIFY2(done, k.why())
 #define TIMED(shown, tap) QVERIFY2(timed(shown, [&] { return tap; }, ms), qPrintable(QStringLiteral("%1 (%2)").arg(QLatin1String(#tap), QString::fromUtf8(k.why()))))
@@ -203,9 +221,10 @@ private Q_SLOTS:
               kLaterUses);
         for (const Pair& pair : {category, detail, add, quickAdd, basketSheet, pay}) {
             QStringList each;
-            for (double later : pair.laterMs) each << QString::number(later, 'f', 1);
-            qInfo("  %-28s %7.1f / %7.1f ms = %.2fx (goal: at most %.1fx); later uses %s ms", pair.what, pair.firstMs, pair.later(),
-                  pair.firstMs / pair.later(), kGoal, qPrintable(each.join(QStringLiteral(", "))));
+            for (const Use& later : pair.laterUses) each << later.described();
+            qInfo("  %-28s %7.1f / %7.1f ms = %.2fx (goal: at most %.1fx); first use %s, later uses %s", pair.what, pair.firstMs,
+                  pair.later(), pair.firstMs / pair.later(), kGoal, qPrintable(pair.first.described()),
+                  qPrintable(each.join(QStringLiteral(", "))));
         }
     }
 };

@@ -24,6 +24,12 @@ public:
     void expect(std::function<bool()> shown);
     // Waits for that frame: milliseconds from the press, or -1 when none came in time.
     double waitMs(int timeoutMs = 20000);
+    // Of the last tap waited for: the frames drawn from the press up to the one that showed
+    // its outcome, that one included, and the interface thread's processor time from the press
+    // until that frame's scene was taken, in milliseconds. A first use that costs more shows
+    // in the second; one that only waited longer for its frame, in neither.
+    int frames() const { return m_framesShown; }
+    double interfaceWorkMs() const { return m_workMs; }
 
 private:
     KioskRig& m_kiosk;
@@ -31,10 +37,15 @@ private:
     QMetaObject::Connection m_beforeFrame, m_synchronising, m_swapped;
     QElapsedTimer m_clock;
     std::function<bool()> m_shown;
-    bool m_pressed = false;
+    std::atomic<bool> m_pressed{false};
     qint64 m_pressNs = 0;
+    double m_workAtPressMs = 0;
+    double m_workMs = -1;
+    int m_framesShown = 0;
     // Shared with the render thread.
     std::atomic<bool> m_inScene{false};
     std::atomic<bool> m_synchronised{false};
     std::atomic<qint64> m_drawnNs{-1};
+    std::atomic<int> m_framesSincePress{0};
+    std::atomic<double> m_workInSceneMs{-1};
 };
