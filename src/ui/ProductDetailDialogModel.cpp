@@ -38,6 +38,12 @@ std::optional<QUrl> localPicture(const QString& path) {
 
 QUrl placeholder() { return MediaPaths::url(GVariables::mediaPaths().placeHolder); }
 
+// The product's own picture, its decode begun while the dialog is made, else the placeholder.
+QUrl productPicture(const QString& path) {
+    if (!localPicture(path)) return placeholder();
+    return SavedPictures::firstFrameAddress(path, ScreenMetrics::instance().productDetailPictureSize());
+}
+
 // "+ " and the price with currency, only for a price above 0.
 QString extraPrice(const std::optional<double>& price) {
     if (price.value_or(0.0) <= 0.0) return {};
@@ -72,7 +78,7 @@ ProductDetailDialogModel::ProductDetailDialogModel(ProductModel product, bool is
         m_provider->initQuantity();
 
     const ProductModel& current = *m_provider->currentProduct();
-    m_pictureUrl = localPicture(current.savedPath.value_or(QString())).value_or(placeholder());
+    m_pictureUrl = productPicture(current.savedPath.value_or(QString()));
     for (const OrderTagModel& link : current.orderTags) {
         QList<QUrl> pictures;
         if (link.tagGroup && link.tagGroup->tags)

@@ -1,5 +1,6 @@
 #include "ui/SavedPictures.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QImageReader>
 #include <QMutex>
@@ -9,14 +10,23 @@
 #include <QRunnable>
 #include <QSet>
 #include <QThreadPool>
+#include <QTimer>
+#include <QWaitCondition>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <utility>
 
 namespace {
 
 const QString providerId = QStringLiteral("saved");
+const QString firstFrameProviderId = QStringLiteral("saved-first-frame");
+
+// A new list to decode ahead mostly comes with a tap (a line added, an order started) whose
+// outcome the renderer is drawing meanwhile; Mesa's software renderer draws on every core, and
+// a decode beside it held its first frame up by some 10 ms.
+constexpr int aheadPauseMs = 300;
 
 // The decodes run on two threads of their own: on every thread of the global pool, each with
 // its own heap, the decodes' buffers held some 5 MB more resident memory at the attract screen.
@@ -59,6 +69,19 @@ void startAheadLocked(Alike& pictures) {
     if (!pictures.wanted || pictures.running) return;
     pictures.running = true;
     decoders().start([generation = pictures.generation] { decodeAheadOnPool(generation); });
+}
+
+// Under the lock: the same once the pause after a tap is over, unless the lists changed again
+// meanwhile (that change starts its own pause). Asked on the interface thread.
+void startAheadAfterPauseLocked(Alike& pictures) {
+    if (!pictures.wanted || pictures.running) return;
+    auto* app = QCoreApplication::instance();
+    if (!app) return startAheadLocked(pictures);
+    QTimer::singleShot(aheadPauseMs, app, [generation = pictures.generation] {
+        Alike& later = alike();
+        QMutexLocker lock(&later.lock);
+        if (later.generation == generation) startAheadLocked(later);
+    });
 }
 
 // Under the lock: the group's pictures decoded ahead and never asked for go (an item asks for
@@ -169,6 +192,107 @@ private:
     QString m_error;
 };
 
+// A picture its screen shows in its first frame, decoded on the pool while the screen is made.
+// Whoever begins it first decodes it: the pool's thread, or the item's request on the
+// interface thread when the pool has not come to it (its threads may be decoding ahead).
+struct FirstFrameDecode {
+    const QString path;
+    const QSize size;
+    QMutex lock;
+    QWaitCondition finished;
+    bool begun = false;
+    bool done = false;
+    SavedPictures::Decoded decoded;
+
+    FirstFrameDecode(QString p, QSize s) : path(std::move(p)), size(s) {}
+
+    // On the pool: nothing where the item's request has begun it already.
+    void run() {
+        {
+            QMutexLocker locked(&lock);
+            if (begun) return;
+            begun = true;
+        }
+        finish(SavedPictures::decode(path, size));
+    }
+
+    // For the item: the decoded picture, once there.
+    SavedPictures::Decoded take() {
+        QMutexLocker locked(&lock);
+        if (!begun) {
+            begun = true;
+            locked.unlock();
+            finish(SavedPictures::decode(path, size));
+            locked.relock();
+        }
+        while (!done) finished.wait(&lock);
+        return decoded;
+    }
+
+private:
+    void finish(SavedPictures::Decoded result) {
+        QMutexLocker locked(&lock);
+        decoded = std::move(result);
+        done = true;
+        finished.wakeAll();
+    }
+};
+
+// The last few pictures prepared, newest first: a later open of the same screen finds its
+// picture without decoding it again (Qt Quick's own cache lets go of it a while after).
+struct FirstFramePictures {
+    static constexpr int kept = 4;
+    QMutex lock;
+    QList<std::shared_ptr<FirstFrameDecode>> recent;
+
+    // Under the lock: the one for that file at that size, moved to the front, else none.
+    std::shared_ptr<FirstFrameDecode> findLocked(const QString& path, const QSize& size) {
+        for (qsizetype i = 0; i < recent.size(); ++i) {
+            if (recent.at(i)->path != path || recent.at(i)->size != size) continue;
+            recent.move(i, 0);
+            return recent.constFirst();
+        }
+        return nullptr;
+    }
+    // Under the lock: a new one in front, the oldest beyond the few let go.
+    std::shared_ptr<FirstFrameDecode> addLocked(const QString& path, const QSize& size) {
+        recent.prepend(std::make_shared<FirstFrameDecode>(path, size));
+        while (recent.size() > kept) recent.removeLast();
+        return recent.constFirst();
+    }
+};
+FirstFramePictures& firstFramePictures() {
+    static FirstFramePictures pictures;
+    return pictures;
+}
+
+// Asked for by an item loaded synchronously, on the interface thread.
+class FirstFramePictureProvider : public QQuickImageProvider {
+public:
+    FirstFramePictureProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+
+    QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override {
+        const QString path = SavedPictures::pathOf(id);
+        std::shared_ptr<FirstFrameDecode> decode;
+        {
+            FirstFramePictures& pictures = firstFramePictures();
+            QMutexLocker lock(&pictures.lock);
+            decode = pictures.findLocked(path, requestedSize);
+            if (!decode) decode = pictures.addLocked(path, requestedSize);
+        }
+        const SavedPictures::Decoded decoded = decode->take();
+        if (!decoded.error.isEmpty()) {
+            qWarning("Picture %s not shown: %s", qPrintable(path), qPrintable(decoded.error));
+            // Not kept: the next open tries the file again (a sync may have mended it).
+            FirstFramePictures& pictures = firstFramePictures();
+            QMutexLocker lock(&pictures.lock);
+            pictures.recent.removeOne(decode);
+        }
+        if (size) *size = decoded.picture.size();
+        return decoded.picture;
+    }
+};
+
 class SavedPictureProvider : public QQuickAsyncImageProvider {
 public:
     QQuickImageResponse* requestImageResponse(const QString& id, const QSize& requestedSize) override {
@@ -242,14 +366,14 @@ void SavedPictures::showAlike(const QString& group, const QStringList& paths) {
     // A decode under way for the old list ends; one for the new list starts if wanted.
     pictures.running = false;
     ++pictures.generation;
-    startAheadLocked(pictures);
+    startAheadAfterPauseLocked(pictures);
 }
 
 void SavedPictures::decodeAhead() {
     Alike& pictures = alike();
     QMutexLocker lock(&pictures.lock);
     pictures.wanted = true;
-    startAheadLocked(pictures);
+    startAheadAfterPauseLocked(pictures);
 }
 
 void SavedPictures::dropAhead() {
@@ -280,6 +404,19 @@ void SavedPictures::setDecodeAheadBudget(qsizetype bytes) {
 
 bool SavedPictures::waitForDecodes(int timeoutMs) { return decoders().waitForDone(timeoutMs); }
 
+QUrl SavedPictures::firstFrameAddress(const QString& savedPath, const QSize& size) {
+    if (savedPath.isEmpty()) return {};
+    FirstFramePictures& pictures = firstFramePictures();
+    QMutexLocker lock(&pictures.lock);
+    if (!pictures.findLocked(savedPath, size)) {
+        std::shared_ptr<FirstFrameDecode> decode = pictures.addLocked(savedPath, size);
+        decoders().start([decode] { decode->run(); });
+    }
+    return QUrl(QStringLiteral("image://%1/%2").arg(firstFrameProviderId, idOf(savedPath)));
+}
+
 void SavedPictures::provideTo(QQmlEngine* engine) {
-    if (engine && !engine->imageProvider(providerId)) engine->addImageProvider(providerId, new SavedPictureProvider);
+    if (!engine) return;
+    if (!engine->imageProvider(providerId)) engine->addImageProvider(providerId, new SavedPictureProvider);
+    if (!engine->imageProvider(firstFrameProviderId)) engine->addImageProvider(firstFrameProviderId, new FirstFramePictureProvider);
 }

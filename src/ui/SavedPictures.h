@@ -52,6 +52,14 @@ void dropAhead();
 int decodedAhead();
 void setDecodeAheadBudget(qsizetype bytes);
 
+// A picture a screen shows in its first frame, by itself, through an item loaded synchronously
+// (the product detail's): what that item names to show the file at `size`. Its decode starts
+// now on the pool, so that it runs while the screen is made; the item's request takes it,
+// waiting for what is left of it, or decodes it itself where the pool has not begun it. The
+// last few stay decoded, so the screen's later opens do not decode them again. The first open
+// of a product's detail decoded its picture on the interface thread, some 12 ms.
+QUrl firstFrameAddress(const QString& savedPath, const QSize& size);
+
 // Waits until no decode runs (before an engine goes); false when that takes longer than the bound.
 bool waitForDecodes(int timeoutMs = -1);
 

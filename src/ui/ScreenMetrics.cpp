@@ -38,6 +38,8 @@ QSizeF ScreenMetrics::afterPaymentSize() const { return {w(0.45), h(m_tablet ? 0
 
 QSizeF ScreenMetrics::orderDoneSize() const { return {w(0.55), h(m_tablet ? 0.42 : 0.40)}; }
 
+QSize ScreenMetrics::productDetailPictureSize() const { return QSizeF(shortest(0.3), shortest(0.2)).toSize(); }
+
 QSizeF ScreenMetrics::receiptPanelSize() const {
     return {longest(m_tablet ? 0.37 : 0.3), shortest(m_tablet ? 0.355 : 0.25)};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
 #include <QSizeF>
 
 // The one source of screen-relative sizes: fractions of the screen's width, height,
@@ -57,6 +58,8 @@ public:
     Q_INVOKABLE QSizeF orderDoneSize() const;
     // The icon of a labelled value box.
     Q_INVOKABLE double infoBoxIconSize(bool compact) const { return shortest(compact ? 0.05 : 0.06); }
+    // The product detail's picture box, in whole pixels: its picture is decoded at that size.
+    Q_INVOKABLE QSize productDetailPictureSize() const;
     // The receipt-channel panel and its send button.
     Q_INVOKABLE QSizeF receiptPanelSize() const;
     Q_INVOKABLE double receiptButtonHeight() const { return longest(m_tablet ? 0.038 : 0.026); }

@@ -36,6 +36,14 @@ class SavedPicturesTest : public QObject {
             {{QStringLiteral("width"), box.width()}, {QStringLiteral("height"), box.height()}, {QStringLiteral("sourceSize"), box},
              {QStringLiteral("source"), SavedPictures::address(path)}}));
     }
+    // The same for an item loaded synchronously, naming that address.
+    static std::unique_ptr<QObject> shownAtOnce(QQmlEngine& engine, const QUrl& address, QSize box) {
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nImage { fillMode: Image.PreserveAspectCrop; asynchronous: false }", QUrl());
+        return std::unique_ptr<QObject>(component.createWithInitialProperties(
+            {{QStringLiteral("width"), box.width()}, {QStringLiteral("height"), box.height()}, {QStringLiteral("sourceSize"), box},
+             {QStringLiteral("source"), address}}));
+    }
     static QSize decodedSize(const QObject* image) {
         return QSize(image->property("implicitWidth").toInt(), image->property("implicitHeight").toInt());
     }
@@ -124,6 +132,35 @@ private Q_SLOTS:
         QVERIFY(image);
         QTRY_COMPARE(image->property("status").toInt(), status);
         if (status == 1) QCOMPARE(decodedSize(image.get()), decoded);
+    }
+
+    // A picture its screen shows in its first frame: the decode begun with the address is what
+    // the item takes as it is made (here the file has gone by then), covering its box; an item
+    // of another size decodes the file for itself, and shows the error where it cannot.
+    void aFirstFramePictureIsDecodedAheadAndTakenAsTheItemIsMade() {
+        const QString path = picture(QStringLiteral("detail.png"), QSize(480, 480));
+        const QUrl address = SavedPictures::firstFrameAddress(path, QSize(240, 120));
+        QVERIFY(SavedPictures::waitForDecodes(10000));
+        QVERIFY(QFile::remove(path));
+        QQmlEngine engine;
+        SavedPictures::provideTo(&engine);
+        const std::unique_ptr<QObject> item = shownAtOnce(engine, address, QSize(240, 120));
+        QVERIFY(item);
+        QCOMPARE(item->property("status").toInt(), 1);
+        QCOMPARE(decodedSize(item.get()), QSize(240, 240));
+
+        const QString other = picture(QStringLiteral("other.png"), QSize(300, 200));
+        const std::unique_ptr<QObject> elsewhere = shownAtOnce(engine, SavedPictures::firstFrameAddress(other, QSize(50, 50)), QSize(150, 100));
+        QCOMPARE(elsewhere->property("status").toInt(), 1);
+        QCOMPARE(decodedSize(elsewhere.get()), QSize(150, 100));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not shown")));
+        std::unique_ptr<QObject> gone = shownAtOnce(engine, address, QSize(100, 100));
+        QCOMPARE(gone->property("status").toInt(), 3);
+        gone.reset();
+        // The error is not kept: the file back, the next open shows it.
+        QCOMPARE(picture(QStringLiteral("detail.png"), QSize(480, 480)), path);
+        const std::unique_ptr<QObject> back = shownAtOnce(engine, address, QSize(100, 100));
+        QCOMPARE(back->property("status").toInt(), 1);
     }
 
     // Pictures shown alike are decoded ahead once an order starts, at the size the first of them

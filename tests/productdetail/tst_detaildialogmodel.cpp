@@ -10,6 +10,7 @@
 #include "state/SettingProvider.h"
 #include "ui/DialogService.h"
 #include "ui/ProductDetailDialogModel.h"
+#include "ui/SavedPictures.h"
 #include "ui/ScreenMetrics.h"
 #include "core/ScrollController.h"
 #include "util/AppError.h"
@@ -506,7 +507,9 @@ private Q_SLOTS:
         p.savedPath = QStringLiteral(KIOSK_TEST_FIXTURES "/qml/missing.jpg");
         QCOMPARE(open(p)->pictureUrl(), QUrl(QStringLiteral("qrc:/assets/images/place_holder.png")));
         p.savedPath = QStringLiteral(KIOSK_TEST_FIXTURES "/../../../assets/images/logo.jpg");
-        QCOMPARE(open(p)->pictureUrl(), QUrl::fromLocalFile(QStringLiteral(KIOSK_TEST_FIXTURES "/../../../assets/images/logo.jpg")));
+        const QUrl shown = open(p)->pictureUrl();
+        QCOMPARE(shown.scheme(), QStringLiteral("image"));
+        QCOMPARE(SavedPictures::pathOf(shown.path().mid(1)), *p.savedPath);
     }
 
     void sizesFollowThePlatform_data() {
