@@ -15,6 +15,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <atomic>
 #include <memory>
@@ -45,7 +46,7 @@ struct ShownWindow {
 
 // A warmed-up screen's drawn part while it is in the window (it stays for a few frames only),
 // as each frame is about to be made: the screen's place, whether a finger reaches it, and the
-// route stack's depth meanwhile. Watches until it goes out of scope. The added-to-basket
+// route stack's depth meanwhile; and how often it came into the window. Watches until it goes out of scope. The added-to-basket
 // confirmation unless told another screen's name.
 struct Sighting {
     QString name = QStringLiteral("addedToBasket");
@@ -56,6 +57,7 @@ struct Sighting {
     int depth = -1;
     std::atomic<bool> inScene{false};
     std::atomic<int> framesWithIt{0};
+    int made = 0;
 
     void watch(QQuickWindow* window) {
         QObject::connect(window, &QQuickWindow::afterAnimating, &context, [this, window] { look(window); }, Qt::DirectConnection);
@@ -67,6 +69,7 @@ struct Sighting {
 
     void look(QQuickWindow* window) {
         const QList<QQuickItem*> found = itemsNamed(window->contentItem(), name);
+        if (!inScene && !found.isEmpty()) ++made;
         inScene = !found.isEmpty();
         if (found.isEmpty()) return;
         seen = true;
@@ -91,7 +94,8 @@ private Q_SLOTS:
     }
 
     // The confirmation is drawn in frames of the window, out of its area and out of reach of a
-    // finger, and is gone afterwards; the route stack never sees it.
+    // finger, then made again until its bindings run compiled, and is gone afterwards; the route
+    // stack never sees it.
     void theConfirmationIsDrawnBesideTheWindowAndRemoved() {
         TestWorld world;
         ShownWindow shown;
@@ -110,8 +114,35 @@ private Q_SLOTS:
         QVERIFY(!sighting.enabled);
         QCOMPARE(sighting.depth, 1);
         QVERIFY(sighting.framesWithIt >= 1);
+        QCOMPARE(sighting.made, FirstUseWarmUp::makes());
         QVERIFY(itemsNamed(window->contentItem(), QStringLiteral("addedToBasket")).isEmpty());
         QCOMPARE(GVariables::navigator().depth(), 1);
+    }
+
+    // As often as the JavaScript engine interprets a function before compiling it, and once more.
+    void theScreensAreMadeUntilTheirBindingsRunCompiled_data() {
+        QTest::addColumn<QByteArray>("threshold");
+        QTest::addColumn<bool>("interpreterOnly");
+        QTest::addColumn<int>("makes");
+        QTest::newRow("Qt's default") << QByteArray() << false << 4;
+        QTest::newRow("set") << QByteArray("1") << false << 2;
+        QTest::newRow("compiled at once") << QByteArray("0") << false << 1;
+        QTest::newRow("not a number") << QByteArray("often") << false << 4;
+        QTest::newRow("interpreter only") << QByteArray("1") << true << 1;
+    }
+    void theScreensAreMadeUntilTheirBindingsRunCompiled() {
+        QFETCH(QByteArray, threshold);
+        QFETCH(bool, interpreterOnly);
+        QFETCH(int, makes);
+        const auto restore = qScopeGuard([] {
+            qunsetenv("QV4_JIT_CALL_THRESHOLD");
+            qunsetenv("QV4_FORCE_INTERPRETER");
+        });
+        qunsetenv("QV4_JIT_CALL_THRESHOLD");
+        qunsetenv("QV4_FORCE_INTERPRETER");
+        if (!threshold.isNull()) qputenv("QV4_JIT_CALL_THRESHOLD", threshold);
+        if (interpreterOnly) qputenv("QV4_FORCE_INTERPRETER", "1");
+        QCOMPARE(FirstUseWarmUp::makes(), makes);
     }
 
     // A window that draws nothing (hidden) holds the warm-up no longer than its bounds; one
