@@ -39,8 +39,11 @@ struct Use {
     double ms = -1;
     int frames = 0;
     double workMs = -1;
+    double drawingMs = -1;
 
-    QString described() const { return QStringLiteral("%1 ms (%2 frames, %3 ms work)").arg(ms, 0, 'f', 1).arg(frames).arg(workMs, 0, 'f', 1); }
+    QString described() const {
+        return QStringLiteral("%1 ms (%2 frames, %3 ms work, %4 ms drawing)").arg(ms, 0, 'f', 1).arg(frames).arg(workMs, 0, 'f', 1).arg(drawingMs, 0, 'f', 1);
+    }
 };
 
 struct Pair {
@@ -128,7 +131,7 @@ private Q_SLOTS:
             clock.expect(std::move(shown));
             if (!tap()) return false;
             ms = clock.waitMs();
-            last = Use{ms, clock.frames(), clock.interfaceWorkMs()};
+            last = Use{ms, clock.frames(), clock.interfaceWorkMs(), clock.drawingWorkMs()};
             return ms >= 0;
         };
         double ms = -1;

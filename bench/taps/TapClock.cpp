@@ -31,12 +31,16 @@ TapClock::TapClock(KioskRig& kiosk) : m_kiosk(kiosk), m_window(kiosk.window()) {
         }
     }, Qt::DirectConnection);
     m_synchronising = QObject::connect(m_window, &QQuickWindow::beforeSynchronizing, m_window, [this] {
-        if (m_inScene) m_synchronised = true;
+        if (m_inScene && !m_synchronised) {
+            m_renderAtSyncMs = threadCpuMs();
+            m_synchronised = true;
+        }
     }, Qt::DirectConnection);
     m_swapped = QObject::connect(m_window, &QQuickWindow::frameSwapped, m_window, [this] {
         qint64 none = -1;
         if (m_pressed && m_drawnNs < 0) ++m_framesSincePress;
-        if (m_synchronised) m_drawnNs.compare_exchange_strong(none, m_clock.nsecsElapsed());
+        if (m_synchronised && m_drawnNs.compare_exchange_strong(none, m_clock.nsecsElapsed()))
+            m_renderWorkInFrameMs = threadCpuMs() - m_renderAtSyncMs;
     }, Qt::DirectConnection);
 }
 
@@ -55,6 +59,7 @@ void TapClock::expect(std::function<bool()> shown) {
     m_drawnNs = -1;
     m_framesSincePress = 0;
     m_workInSceneMs = -1;
+    m_renderWorkInFrameMs = -1;
 }
 
 double TapClock::waitMs(int timeoutMs) {
@@ -62,6 +67,7 @@ double TapClock::waitMs(int timeoutMs) {
     const double ms = drawn && m_pressed ? double(m_drawnNs - m_pressNs) / 1e6 : -1;
     m_framesShown = m_framesSincePress;
     m_workMs = m_workInSceneMs;
+    m_renderWorkMs = m_renderWorkInFrameMs;
     m_shown = nullptr;
     return ms;
 }

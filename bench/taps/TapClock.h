@@ -27,9 +27,12 @@ public:
     // Of the last tap waited for: the frames drawn from the press up to the one that showed
     // its outcome, that one included, and the interface thread's processor time from the press
     // until that frame's scene was taken, in milliseconds. A first use that costs more shows
-    // in the second; one that only waited longer for its frame, in neither.
+    // in the second; one that only waited longer for its frame, in neither. The third is the
+    // processor time of the thread that drew that frame, from its synchronisation to its swap:
+    // a first use that draws more (new glyphs, textures, shaders) shows there.
     int frames() const { return m_framesShown; }
     double interfaceWorkMs() const { return m_workMs; }
+    double drawingWorkMs() const { return m_renderWorkMs; }
 
 private:
     KioskRig& m_kiosk;
@@ -41,6 +44,7 @@ private:
     qint64 m_pressNs = 0;
     double m_workAtPressMs = 0;
     double m_workMs = -1;
+    double m_renderWorkMs = -1;
     int m_framesShown = 0;
     // Shared with the render thread.
     std::atomic<bool> m_inScene{false};
@@ -48,4 +52,7 @@ private:
     std::atomic<qint64> m_drawnNs{-1};
     std::atomic<int> m_framesSincePress{0};
     std::atomic<double> m_workInSceneMs{-1};
+    // Written and read on the drawing thread only, then read after the frame is swapped.
+    double m_renderAtSyncMs = 0;
+    std::atomic<double> m_renderWorkInFrameMs{-1};
 };
