@@ -1,5 +1,6 @@
 #include "backend/AuthServices.h"
 
+#include "core/Detached.h"
 #include "core/GVariables.h"
 #include "core/LoggedOnFailure.h"
 #include "core/LogService.h"
@@ -26,16 +27,26 @@ Json AuthServices::withoutSecrets(Json object) {
     return object;
 }
 
+namespace {
+
+bool grantsAccess(const TokenModel& token) { return token.accessToken && !token.accessToken->isEmpty(); }
+
+}  // namespace
+
 QCoro::Task<TokenModel> AuthServices::getToken(const QString& applicationName, const QString& password, int port,
                                          const QString& serverAddress, const QString& userName) {
-    return requestToken(QStringLiteral("Get Token"), applicationName, password, port, serverAddress, userName);
+    TokenModel token = co_await requestToken(QStringLiteral("Get Token"), applicationName, password, port, serverAddress, userName);
+    if (grantsAccess(token)) co_await StoredRecords::storeToken(token);
+    co_return token;
 }
 
 QCoro::Task<std::optional<TokenModel>> AuthServices::reloadToken() {
     const std::optional<TerminalModel> terminal = co_await StoredRecords::terminal();
     if (!terminal) co_return std::nullopt;
-    co_return co_await requestToken(QStringLiteral("Get Token Reload"), terminal->applicationName, terminal->password,
-                                    int(terminal->messagePort.value_or(0)), terminal->messageServer, terminal->userName);
+    TokenModel token = co_await requestToken(QStringLiteral("Get Token Reload"), terminal->applicationName, terminal->password,
+                                             int(terminal->messagePort.value_or(0)), terminal->messageServer, terminal->userName);
+    if (grantsAccess(token)) detached(StoredRecords::storeToken(token), QStringLiteral("Store Token"));
+    co_return token;
 }
 
 QCoro::Task<TokenModel> AuthServices::requestToken(QString stage, QString applicationName, QString password, int port,
@@ -57,9 +68,7 @@ QCoro::Task<TokenModel> AuthServices::requestToken(QString stage, QString applic
     event.response = JsonRead::dump(withoutSecrets(answer));
     co_await log(std::move(event));
 
-    TokenModel token = TokenModel::fromJson(answer);
-    if (token.accessToken && !token.accessToken->isEmpty()) co_await StoredRecords::storeToken(token);
-    co_return token;
+    co_return TokenModel::fromJson(answer);
 }
 
 QCoro::Task<std::optional<QString>> AuthServices::getLicenseEmail(int port, const QString& serverAddress) {

@@ -19,7 +19,10 @@ public:
     // an access token. Completes with the token (also one without an access token).
     virtual QCoro::Task<TokenModel> getToken(const QString& applicationName, const QString& password, int port,
                                        const QString& serverAddress, const QString& userName);
-    // The same with the stored connection; none when no connection is stored.
+    // The same with the stored connection; none when no connection is stored. The token is
+    // what the store's reads give at once; the keyring files it meanwhile (every sale reloads
+    // it, and a keyring write took 8-30 ms the customer waited for), a failure logged under
+    // "Store Token".
     virtual QCoro::Task<std::optional<TokenModel>> reloadToken();
     // The point of sale's global setting "UserName"; none when it holds no value.
     virtual QCoro::Task<std::optional<QString>> getLicenseEmail(int port, const QString& serverAddress);
@@ -36,6 +39,7 @@ public:
     static Json withoutSecrets(Json object);
 
 private:
+    // The token as granted, not stored.
     QCoro::Task<TokenModel> requestToken(QString stage, QString applicationName, QString password, int port,
                                    QString serverAddress, QString userName);
 };

@@ -6,6 +6,7 @@
 #include "util/AppError.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <qcoro/qcorosignal.h>
 #include <qt6keychain/keychain.h>
 
@@ -61,17 +62,21 @@ QCoro::Task<std::optional<QString>> SecureStorage::read(QString key) {
 
 QCoro::Task<void> SecureStorage::write(QString key, QString text) {
     const std::shared_ptr<Known> known = m_known;
-    // Until the keyring has answered, what it holds is not known.
-    known->texts.remove(key);
+    // What is being written is what reads get from now on, while the keyring files it; should
+    // it fail, what the keyring holds is not known until it is read again.
     const quint64 changes = ++known->changes[key];
+    known->texts.insert(key, text);
+    auto unknownUnlessFiled = qScopeGuard([known, key, changes] {
+        if (known->changes.value(key) == changes) known->texts.remove(key);
+    });
     const QString what = QStringLiteral("writing \"%1\"").arg(key);
     auto writeJob = std::make_unique<QKeychain::WritePasswordJob>(m_service);
     writeJob->setKey(key);
-    writeJob->setTextData(text);
+    writeJob->setTextData(std::move(text));
     std::unique_ptr<QKeychain::Job> job = std::move(writeJob);
     co_await runJob(job, jobTimeout, what);
     if (job->error() != QKeychain::NoError) throw AppError(jobFailure(*job, what));
-    if (known->changes.value(key) == changes) known->texts.insert(key, std::move(text));
+    unknownUnlessFiled.dismiss();
 }
 
 QCoro::Task<void> SecureStorage::remove(QString key) {

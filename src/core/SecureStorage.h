@@ -37,7 +37,8 @@ public:
 
     // The text under a key; none when the key is absent. A keyring failure throws AppError.
     virtual QCoro::Task<std::optional<QString>> read(QString key);
-    // Stores the text under the key, replacing an earlier one.
+    // Stores the text under the key, replacing an earlier one; reads get it from the start,
+    // and after a failure from the keyring again.
     virtual QCoro::Task<void> write(QString key, QString text);
     // Deletes the key; an absent key is not a failure.
     virtual QCoro::Task<void> remove(QString key);

@@ -77,7 +77,7 @@ private Q_SLOTS:
     }
 
     // Every keyring read keeps memory in the keyring library for good: a key is read from the
-    // keyring once, after that from what the store last read or wrote. Another store of the
+    // keyring once, after that from what the store last read or wrote (or is writing). Another store of the
     // same service changes the keyring behind this one's back to show where an answer came from.
     void aKeyIsReadFromTheKeyringOnce() {
         REQUIRE_PRIVATE_KEYRING();
@@ -95,6 +95,15 @@ private Q_SLOTS:
         QCOMPARE(waitForTask(f.secure->read(SecureStorage::tokenModelKey)), QStringLiteral("two"));
         waitForTask(f.secure->remove(SecureStorage::tokenModelKey));
         QCOMPARE(waitForTask(f.secure->read(SecureStorage::tokenModelKey)), std::nullopt);
+
+        // What is being written is read at once, before the keyring has filed it.
+        auto writing = f.secure->write(SecureStorage::tokenModelKey, QStringLiteral("three"));
+        auto reading = f.secure->read(SecureStorage::tokenModelKey);
+        QVERIFY(reading.isReady());
+        QVERIFY(!writing.isReady());
+        QCOMPARE(waitForTask(std::move(reading)), QStringLiteral("three"));
+        waitForTask(std::move(writing));
+        QCOMPARE(waitForTask(SecureStorage(StorageFixture::service()).read(SecureStorage::tokenModelKey)), QStringLiteral("three"));
 
         // An absent key is remembered as absent too.
         QCOMPARE(waitForTask(f.secure->read(SecureStorage::deviceInfoKey)), std::nullopt);
