@@ -408,7 +408,10 @@ private:
         const double workAtStart = threadCpuMs();
         m_lastWorkMs = -1;
         double elapsed = -1;
-        QMetaObject::Connection frames = connect(window, &QQuickWindow::frameSwapped, this, [&] {
+        // frameSwapped comes from the render thread: its calls are queued, and one still queued
+        // when this open ends must die with the watch, not reach this frame's dead locals.
+        QObject frameWatch;
+        connect(window, &QQuickWindow::frameSwapped, &frameWatch, [&] {
             if (!shown && menuShown()) {
                 shown = true;
                 elapsed = double(clock.nsecsElapsed()) / 1e6;
@@ -431,7 +434,6 @@ private:
         }
         if (!shown) loop.exec();
         const bool ready = shown;
-        disconnect(frames);
         disconnect(done);
         if (!ready) return failed(tap ? QStringLiteral("after the tap the stack held %1").arg(stack()) : QStringLiteral("no frame showed it"));
         return elapsed;

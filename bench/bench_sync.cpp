@@ -146,7 +146,9 @@ private:
         const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
 
         int frames = 0;
-        const QMetaObject::Connection counting = connect(kiosk.window(), &QQuickWindow::frameSwapped, this, [&frames] { ++frames; });
+        QObject frameWatch;  // a count queued from the render thread dies with this setup
+        const QMetaObject::Connection counting =
+            connect(kiosk.window(), &QQuickWindow::frameSwapped, &frameWatch, [&frames] { ++frames; });
         QElapsedTimer clock;
         const double cpu = processCpuSeconds();
         const double mainCpu = threadCpuSeconds();
