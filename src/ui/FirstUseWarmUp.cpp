@@ -49,8 +49,13 @@ QCoro::Task<void> FirstUseWarmUp::draw(QPointer<QQuickWindow> window, QPointer<Q
     }
     if (!window || !engine) co_return;
     QList<QPointer<QQuickItem>> made;
-    for (const RouteSpec& screen : screens)
-        if (QQuickItem* item = makeBeside(window->contentItem(), engine, screen)) made << item;
+    QList<RouteSpec> madeFrom;  // a screen that cannot be made is not tried, nor warned of, again
+    for (RouteSpec& screen : screens) {
+        if (QQuickItem* item = makeBeside(window->contentItem(), engine, screen)) {
+            made << item;
+            madeFrom << std::move(screen);
+        }
+    }
     if (made.isEmpty()) co_return;
     // The frame being drawn now may have left the scene before the screens came.
     for (int frame = 0; frame < 2 && window; ++frame) {
@@ -62,7 +67,7 @@ QCoro::Task<void> FirstUseWarmUp::draw(QPointer<QQuickWindow> window, QPointer<Q
     // Made again, one at a time between the customer's events, until the JavaScript engine runs
     // their bindings as compiled code: the customer's first open then costs what a later one does.
     for (int make = 1; make < makes(); ++make) {
-        for (const RouteSpec& screen : screens) {
+        for (const RouteSpec& screen : madeFrom) {
             co_await QCoro::sleepFor(std::chrono::milliseconds(0));
             if (!window || !engine) co_return;
             delete makeBeside(window->contentItem(), engine, screen);

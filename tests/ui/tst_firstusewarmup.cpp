@@ -45,9 +45,9 @@ struct ShownWindow {
 };
 
 // A warmed-up screen's drawn part while it is in the window (it stays for a few frames only),
-// as each frame is about to be made: the screen's place, whether a finger reaches it, and the
-// route stack's depth meanwhile; and how often it came into the window. Watches until it goes out of scope. The added-to-basket
-// confirmation unless told another screen's name.
+// as each frame is about to be made: the screen's place, whether a finger reaches it, the route
+// stack's depth meanwhile, and how often it came into the window. Watches until it goes out of
+// scope. The added-to-basket confirmation unless told another screen's name.
 struct Sighting {
     QString name = QStringLiteral("addedToBasket");
     QObject context;
@@ -95,7 +95,7 @@ private Q_SLOTS:
 
     // The confirmation is drawn in frames of the window, out of its area and out of reach of a
     // finger, then made again until its bindings run compiled, and is gone afterwards; the route
-    // stack never sees it.
+    // stack never sees it. A screen that cannot be made is warned of once and not tried again.
     void theConfirmationIsDrawnBesideTheWindowAndRemoved() {
         TestWorld world;
         ShownWindow shown;
@@ -106,7 +106,11 @@ private Q_SLOTS:
 
         Sighting sighting;
         sighting.watch(window);
-        auto warmUp = FirstUseWarmUp::draw(window, &shown.engine, {DialogService::addedToBasketRoute()});
+        RouteSpec missing;
+        missing.source = KioskScreens::qml(QStringLiteral("dialogs/NoSuchDialog.qml"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("NoSuchDialog.qml is no screen")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("is no screen")));
+        auto warmUp = FirstUseWarmUp::draw(window, &shown.engine, {missing, DialogService::addedToBasketRoute()});
         QTRY_VERIFY(warmUp.isReady());
         QVERIFY(sighting.seen);
         QVERIFY2(sighting.where.width() == window->width() && sighting.where.height() == window->height() && sighting.where.right() <= 0,
