@@ -3,6 +3,8 @@
 #include "util/AppError.h"
 
 #include <array>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -29,11 +31,28 @@ std::optional<QString> text(const Json& object, const char* key) {
     return QString::fromStdString(v->get<std::string>());
 }
 
+std::optional<qint64> int64Of(const Json& value) {
+    // The parser keeps every integer above zero unsigned, up to 2^64 - 1; taken as signed, one
+    // above the signed range would turn negative.
+    if (value.is_number_unsigned()) {
+        const auto n = value.get<std::uint64_t>();
+        if (n > std::uint64_t(std::numeric_limits<qint64>::max())) return std::nullopt;
+        return qint64(n);
+    }
+    if (value.is_number_integer()) return value.get<std::int64_t>();
+    return std::nullopt;
+}
+
 std::optional<qint64> integer(const Json& object, const char* key) {
     const Json* v = find(object, key);
     if (!v) return std::nullopt;
     if (!v->is_number_integer()) wrongKind(key, "an integer", *v);
-    return v->get<qint64>();
+    const std::optional<qint64> n = int64Of(*v);
+    if (!n)
+        throw AppError(QStringLiteral("\"%1\" is %2, beyond the largest integer a record holds (%3)")
+                           .arg(QLatin1String(key), QString::fromStdString(v->dump()))
+                           .arg(std::numeric_limits<qint64>::max()));
+    return n;
 }
 
 std::optional<double> number(const Json& object, const char* key) {
