@@ -457,8 +457,33 @@ private Q_SLOTS:
                               << QStringLiteral("{\"Token\":\"(removed)\"} and more");
         QTest::newRow("JSON but for a raw control character") << QStringLiteral("{\"password\":\"s3\tcret\",\"a\":1}")
                                                               << QStringLiteral("{\"a\":1}");
-        QTest::newRow("quotes out of step are left out") << QStringLiteral("{\"a\":\"x, \"password\":\"s\"}")
-                              << QStringLiteral("(a text of 24 characters that may hold a secret, left out)");
+        QTest::newRow("quotes out of step: the rest is left out") << QStringLiteral("{\"a\":\"x, \"password\":\"s\"}")
+                              << QStringLiteral("{\"a\":\"x, \"(the rest, 14 characters that name a secret, left out)");
+        // A secret's value never goes, however its name is spelt or wherever it stands.
+        QTest::newRow("a name spelt with escapes, its quotes out of step")
+            << QStringLiteral("x\" {\"p\\u0061ssword\":\"CANARY\"}")
+            << QStringLiteral("x\" {\"(the rest, 24 characters that name a secret, left out)");
+        QTest::newRow("the same within a JSON text") << QStringLiteral("{\"note\":\"x\\\" {\\\"p\\\\u0061ssword\\\":\\\"CANARY\\\"}\"}")
+                                                     << QStringLiteral("{\"note\":\"x\\\" {\\\"(the rest, 24 characters that name a secret, left out)\"}");
+        QTest::newRow("a form feed before the colon") << QStringLiteral("{\"password\"\f:\"CANARY\",\"a\":1}")
+                                                      << QStringLiteral("{\"password\"\f:\"(removed)\",\"a\":1}");
+        QTest::newRow("a vertical tab after it") << QStringLiteral("{\"password\":\v\"CANARY\"}")
+                                                 << QStringLiteral("{\"password\":\v\"(removed)\"}");
+        QTest::newRow("a no-break space beside it") << QStringLiteral("{\"access_token\"\u00A0: \"CANARY\"}")
+                                                    << QStringLiteral("{\"access_token\"\u00A0: \"(removed)\"}");
+        QTest::newRow("a value whose quotes are escaped") << QStringLiteral("\"password\": \\\"CANARY\\\" then")
+                                                          << QStringLiteral("\"password\": \"(removed)\" then");
+        QTest::newRow("a name and colon in words") << QStringLiteral("Login refused, password: CANARY")
+                                                   << QStringLiteral("Login refused, (the rest, 16 characters that name a secret, left out)");
+        QTest::newRow("a token in a nested object of custom data")
+            << QStringLiteral("{\"customData\":{\"terminal\":{\"Token\":\"CANARY\",\"Id\":\"T1\"}}}")
+            << QStringLiteral("{\"customData\":{\"terminal\":{\"Id\":\"T1\"}}}");
+        QTest::newRow("a token in a custom data list") << QStringLiteral("{\"customData\":[{\"Token\":\"CANARY\"},{\"Id\":\"T1\"}]}")
+                                                       << QStringLiteral("{\"customData\":[{},{\"Id\":\"T1\"}]}");
+        QTest::newRow("a custom data text holding a list") << QStringLiteral("{\"customData\":\"[{\\\"Token\\\":\\\"CANARY\\\"}]\"}")
+                                                           << QStringLiteral("{\"customData\":\"[{}]\"}");
+        QTest::newRow("a key of another case with blanks in it") << QStringLiteral("{\"Pass Word\":\"CANARY\",\"a\":1}")
+                                                                 << QStringLiteral("{\"a\":1}");
         QTest::newRow("nothing secret keeps its spacing") << QStringLiteral("{ \"a\": 1 }") << QStringLiteral("{ \"a\": 1 }");
         QTest::newRow("list of objects") << QStringLiteral("[{\"refresh_token\":\"x\",\"b\":2}]") << QStringLiteral("[{\"b\":2}]");
         QTest::newRow("a token outside custom data stays") << QStringLiteral("{\"Token\":\"path\"}") << QStringLiteral("{\"Token\":\"path\"}");
