@@ -4,6 +4,7 @@
 #include "platform/PlatformProfile.h"
 #include "app/RootView.h"
 #include "ui/AppBarLogoModel.h"
+#include "ui/SavedPictures.h"
 #include "util/AppError.h"
 #include "ui/CustomTextStyles.h"
 #include "ui/KioskScreens.h"
@@ -127,7 +128,7 @@ private Q_SLOTS:
         QCoro::waitFor(model.reload());
         QVERIFY(!model.loading());
         QCOMPARE(model.placeholder(), placeholder);
-        if (!placeholder) QCOMPARE(model.source(), QUrl::fromLocalFile(file));
+        if (!placeholder) QCOMPARE(model.source(), SavedPictures::address(file));
     }
 
     void aFailedBannerReadKeepsTheSpinner() {

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ui/ScaledPictureRead.h"
+
+#include <QByteArray>
+#include <QSize>
+#include <QtGlobal>
+
+// A JPEG decoded straight into a smaller picture: libjpeg decodes it at the smallest of its
+// eighths that still covers the target, row by row, and BoxScaler takes it the rest of the way,
+// so that no more than the smaller picture and a few rows are held (a progressive file adds
+// its coefficients, which libjpeg keeps until the last scan; they count against `memoryLimit`).
+namespace ScaledJpegReader {
+
+// The file decoded at `target`, no larger than the file's own size on either side; a file
+// whose decode would take more than memoryLimit bytes is refused.
+ScaledPictureRead read(const QByteArray& file, QSize target, qint64 memoryLimit);
+
+// What the decode of the file holds beyond its rows: the coefficients of a progressive file,
+// in bytes; 0 for a baseline one or a file whose frame header cannot be found.
+qint64 extraBytes(const QByteArray& file);
+
+}  // namespace ScaledJpegReader
