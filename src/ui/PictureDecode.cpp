@@ -109,9 +109,6 @@ QSize PictureDecode::decodeSize(const QSize& original, const QSize& requested) {
 }
 
 PictureDecode::Decoded PictureDecode::decode(const QString& path, const QSize& requested, qint64 maxBytes) {
-    // Past the plan, Qt's readers themselves refuse to make a picture larger than the limit.
-    static const bool limited = (QImageReader::setAllocationLimit(int(memoryLimit >> 20)), true);
-    Q_UNUSED(limited);
     Decoded decoded;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -122,7 +119,18 @@ PictureDecode::Decoded PictureDecode::decode(const QString& path, const QSize& r
         decoded.error = QStringLiteral("The file holds %1 MB, more than any picture the kiosk shows").arg(file.size() >> 20);
         return decoded;
     }
-    const QByteArray bytes = file.readAll();
+    return decodeBytes(file.readAll(), requested, maxBytes);
+}
+
+PictureDecode::Decoded PictureDecode::decodeBytes(const QByteArray& bytes, const QSize& requested, qint64 maxBytes) {
+    // Past the plan, Qt's readers themselves refuse to make a picture larger than the limit.
+    static const bool limited = (QImageReader::setAllocationLimit(int(memoryLimit >> 20)), true);
+    Q_UNUSED(limited);
+    Decoded decoded;
+    if (bytes.size() > memoryLimit) {
+        decoded.error = QStringLiteral("The file holds %1 MB, more than any picture the kiosk shows").arg(bytes.size() >> 20);
+        return decoded;
+    }
     const Plan plan = planFor(bytes, requested, decoded);
     decoded.bytes = plan.bytes;
     if (!plan.refusal.isEmpty()) {

@@ -36,4 +36,7 @@ struct Decoded {
 // The file decoded at decodeSize(its size, requested), if that takes no more than maxBytes.
 Decoded decode(const QString& path, const QSize& requested, qint64 maxBytes = std::numeric_limits<qint64>::max());
 
+// The same for a file already read.
+Decoded decodeBytes(const QByteArray& file, const QSize& requested, qint64 maxBytes = std::numeric_limits<qint64>::max());
+
 }  // namespace PictureDecode

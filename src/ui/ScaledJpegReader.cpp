@@ -97,31 +97,32 @@ ScaledPictureRead ScaledJpegReader::read(const QByteArray& file, QSize target, q
 }
 
 qint64 ScaledJpegReader::extraBytes(const QByteArray& file) {
-    // The frame header (SOF) tells whether the file is progressive and how large it is; the
-    // markers before it are skipped by their lengths.
-    const auto byte = [&file](qsizetype at) { return at < file.size() ? uchar(file.at(at)) : uchar(0); };
-    if (byte(0) != 0xFF || byte(1) != 0xD8) return 0;
-    for (qsizetype at = 2; at + 4 <= file.size();) {
-        if (byte(at) != 0xFF) return 0;
-        const uchar marker = byte(at + 1);
-        if (marker == 0xFF) {  // fill byte
-            ++at;
-            continue;
-        }
-        const qsizetype length = qsizetype(byte(at + 2)) << 8 | byte(at + 3);
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame) {
-            const bool progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
-            if (!progressive) return 0;
-            const qint64 height = qint64(byte(at + 5)) << 8 | byte(at + 6);
-            const qint64 width = qint64(byte(at + 7)) << 8 | byte(at + 8);
-            const qint64 components = byte(at + 9);
-            // Two bytes for each coefficient, one coefficient for each pixel of each component
-            // at the most (no component sampled more finely than the picture).
-            return width * height * components * 2;
-        }
-        if (marker == 0xDA || length < 2) return 0;  // the scan begins: no frame header before it
-        at += 2 + length;
+    // libjpeg reads the header as the decode will; only its sizes are looked at.
+    jpeg_decompress_struct info{};
+    Errors errors{};
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = onError;
+    errors.base.output_message = onMessage;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        return 0;  // the decode fails at the same place, before it holds much
     }
-    return 0;
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(file.constData()), static_cast<unsigned long>(file.size()));
+    jpeg_read_header(&info, TRUE);
+    const bool everyCoefficient = jpeg_has_multiple_scans(&info);
+    qint64 bytes = 0;
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info& component = info.comp_info[c];
+        const auto roundedUp = [](qint64 n, qint64 step) { return step > 0 ? (n + step - 1) / step * step : n; };
+        const qint64 across = roundedUp(component.width_in_blocks, component.h_samp_factor);
+        const qint64 down = roundedUp(component.height_in_blocks, component.v_samp_factor);
+        // A file of more than one scan (progressive, or one component a scan) keeps every
+        // coefficient of the picture until its last scan; any file keeps up to three rows of
+        // blocks of decoded samples (a byte each) to upsample from.
+        if (everyCoefficient) bytes += across * down * qint64(sizeof(JBLOCK));
+        bytes += across * DCTSIZE2 * 3 * qint64(component.v_samp_factor);
+    }
+    jpeg_destroy_decompress(&info);
+    return bytes;
 }

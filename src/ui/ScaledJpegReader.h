@@ -8,7 +8,7 @@
 
 // A JPEG decoded straight into a smaller picture: libjpeg decodes it at the smallest of its
 // eighths that still covers the target, row by row, and BoxScaler takes it the rest of the way,
-// so that no more than the smaller picture and a few rows are held (a progressive file adds
+// so that no more than the smaller picture and a few rows are held (a file of several scans adds
 // its coefficients, which libjpeg keeps until the last scan; they count against `memoryLimit`).
 namespace ScaledJpegReader {
 
@@ -16,8 +16,10 @@ namespace ScaledJpegReader {
 // whose decode would take more than memoryLimit bytes is refused.
 ScaledPictureRead read(const QByteArray& file, QSize target, qint64 memoryLimit);
 
-// What the decode of the file holds beyond its rows: the coefficients of a progressive file,
-// in bytes; 0 for a baseline one or a file whose frame header cannot be found.
+// What libjpeg holds while it decodes the file besides the rows it hands over, in bytes: the
+// whole picture's coefficients where the file has more than one scan (a progressive file, or
+// one with a scan for each component), a few rows of blocks where it has one; 0 for a file
+// whose header does not read.
 qint64 extraBytes(const QByteArray& file);
 
 }  // namespace ScaledJpegReader

@@ -46,7 +46,7 @@ private Q_SLOTS:
         QTest::newRow("an interlaced PNG at its own size") << "interlaced-480.png" << QSize(480, 480) << QSize(480, 480) << ""
                                                           << qint64(480 * 480 * 8);
         QTest::newRow("a JPEG photograph, scaled as it is read")
-            << "baseline-4000x3000.jpg" << QSize(300, 300) << QSize(400, 300) << "" << qint64(600 * 1024);
+            << "baseline-4000x3000.jpg" << QSize(300, 300) << QSize(400, 300) << "" << qint64(1024 * 1024);
         QTest::newRow("a progressive JPEG counts its coefficients")
             << "progressive-2000.jpg" << QSize(100, 100) << QSize(100, 100) << "" << qint64(2000 * 2000 * 3 * 2 + 128 * 1024);
     }
@@ -133,6 +133,23 @@ private Q_SLOTS:
         }
         QVERIFY(read.picture.isNull());
         QVERIFY(!read.error.isEmpty());
+    }
+
+    // libjpeg keeps every coefficient of a file of more than one scan until its last: a
+    // progressive file, and a sequential one with a scan for each component, which a header
+    // that only tells "baseline" does not show.
+    void aJpegOfSeveralScansCountsEveryCoefficient_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("progressive") << "progressive-2000.jpg";
+        QTest::newRow("a scan for each component") << "one-scan-a-component-2000.jpg";
+    }
+    void aJpegOfSeveralScansCountsEveryCoefficient() {
+        QFETCH(QString, file);
+        const PictureDecode::Decoded read = PictureDecode::decode(kFixtures + file, QSize(100, 100));
+        QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+        QCOMPARE(read.picture.size(), QSize(100, 100));
+        // The luma's coefficients alone: 250 x 250 blocks of 64 coefficients of two bytes.
+        QVERIFY2(read.bytes >= qint64(250) * 250 * 128, qPrintable(QString::number(read.bytes)));
     }
 
     // A decode that would take more than it is allowed is not begun.
