@@ -131,6 +131,10 @@ QString refusalOf(Shape shape) {
 
 Json parse(const QByteArray& text) {
     if (const Shape shape = shapeOf(text); shape != Shape::Readable) throw AppError(refusalOf(shape));
+    // nlohmann's reader takes a NUL byte for the end of the text and reads what stands before
+    // it as the whole; JSON allows no NUL byte anywhere (a text writes it \u0000).
+    if (const qsizetype nul = text.indexOf('\0'); nul >= 0)
+        throw AppError(QStringLiteral("Malformed JSON: a NUL byte at %1, which JSON does not allow").arg(nul));
     try {
         return Json::parse(text.constBegin(), text.constEnd());
     } catch (const nlohmann::json::exception& e) {
@@ -139,7 +143,7 @@ Json parse(const QByteArray& text) {
 }
 
 std::optional<Json> tryParse(const QByteArray& text) {
-    if (shapeOf(text) != Shape::Readable) return std::nullopt;
+    if (shapeOf(text) != Shape::Readable || text.contains('\0')) return std::nullopt;
     Json parsed = Json::parse(text.constBegin(), text.constEnd(), nullptr, false);
     if (parsed.is_discarded()) return std::nullopt;
     return parsed;
