@@ -87,8 +87,11 @@ Plan planFor(const QByteArray& file, const QSize& requested, PictureDecode::Deco
                            .arg(sizeText(decoded.original), QString::fromLatin1(plan.format), sizeText(plan.size));
         return plan;
     } else {
-        // Decoded whole, at its own size: up to 8 bytes a pixel (16-bit channels).
-        plan.bytes = pixelsOf(decoded.original) * (plan.format == "png" ? 8 : 4) +
+        // Decoded whole, at its own size: up to 8 bytes a pixel (16-bit channels), a row or
+        // two of the file and a pointer to each row; a GIF's reader keeps a second picture to
+        // restore what a frame covered.
+        plan.bytes = pixelsOf(decoded.original) * (plan.format == "png" ? 8 : plan.format == "gif" ? 8 : 4) +
+                     (qint64(decoded.original.width()) + decoded.original.height()) * 8 +
                      (plan.format == "jpeg" ? ScaledJpegReader::extraBytes(file) : 0);
     }
     if (plan.bytes > PictureDecode::memoryLimit)

@@ -38,13 +38,13 @@ private Q_SLOTS:
         QTest::newRow("a small frame on a large screen, the advertisement box")
             << gif << QSize(1920, 1080) << none << "cannot decode it at" << qint64(0);
         QTest::newRow("a small frame on a large screen, nothing asked") << gif << QSize() << none << "would take" << qint64(0);
-        QTest::newRow("a GIF no larger than its box") << "small.gif" << QSize(250, 250) << QSize(40, 30) << "" << qint64(40 * 30 * 4);
+        QTest::newRow("a GIF no larger than its box") << "small.gif" << QSize(250, 250) << QSize(40, 30) << "" << qint64(40 * 30 * 8 + 70 * 8);
         QTest::newRow("a GIF larger than its box") << "small.gif" << QSize(20, 10) << none << "cannot decode it at" << qint64(0);
         QTest::newRow("a palette PNG of 5600 x 5600, scaled as it is read")
             << "palette-5600.png" << QSize(250, 190) << QSize(250, 250) << "" << qint64(400 * 1024);
         QTest::newRow("an interlaced PNG larger than its box") << "interlaced-480.png" << QSize(240, 240) << none << "cannot decode it at" << qint64(0);
         QTest::newRow("an interlaced PNG at its own size") << "interlaced-480.png" << QSize(480, 480) << QSize(480, 480) << ""
-                                                          << qint64(480 * 480 * 8);
+                                                          << qint64(480 * 480 * 8 + 960 * 8);
         QTest::newRow("a JPEG photograph, scaled as it is read")
             << "baseline-4000x3000.jpg" << QSize(300, 300) << QSize(400, 300) << "" << qint64(1024 * 1024);
         QTest::newRow("a progressive JPEG counts its coefficients")
