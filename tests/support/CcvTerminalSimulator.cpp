@@ -10,6 +10,11 @@
 #include <QtEndian>
 
 namespace {
+QByteArray framed(const QByteArray& payload) {
+    QByteArray prefix(4, '\0');
+    qToBigEndian<qint32>(static_cast<qint32>(payload.size()), prefix.data());
+    return prefix + payload;
+}
 
 QString esc(const QString& value) {
     QString out = value;
@@ -224,10 +229,11 @@ QStringList CcvTerminalSimulator::requestIds(const QString& requestType) const {
 void CcvTerminalSimulator::answer(QTcpSocket* socket, const Request& request, const QString& result) {
     QString subStatus = m_subStatus;
     if (request.root == QLatin1String("ServiceRequest") && !m_queuedSubStatuses.isEmpty()) subStatus = m_queuedSubStatuses.takeFirst();
-    const QString text = m_rawAnswers.contains(request.requestType) ? m_rawAnswers.value(request.requestType) : answerFor(request, result, subStatus);
+    const QByteArray frameBytes = m_rawAnswers.contains(request.requestType) ? framed(m_rawAnswers.value(request.requestType))
+                                                                             : frame(answerFor(request, result, subStatus));
     run(request, result);
     // The terminal ends every request connection after its answer.
-    writeChunked(socket, frame(text), true);
+    writeChunked(socket, frameBytes, true);
 }
 
 void CcvTerminalSimulator::run(const Request& request, const QString& result) {
@@ -353,14 +359,6 @@ QString CcvTerminalSimulator::deviceRequest(const QString& requestId, const QLis
                           "</DeviceRequest>\n")
         .arg(esc(encoding), ns, esc(workstationId), esc(requestId), body);
 }
-
-namespace {
-QByteArray framed(const QByteArray& payload) {
-    QByteArray prefix(4, '\0');
-    qToBigEndian<qint32>(static_cast<qint32>(payload.size()), prefix.data());
-    return prefix + payload;
-}
-}  // namespace
 
 QByteArray CcvTerminalSimulator::frame(const QString& document) { return framed(document.toUtf8()); }
 

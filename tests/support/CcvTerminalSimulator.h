@@ -98,7 +98,9 @@ public:
     bool runHeld(const QString& requestType, const QString& overallResult);
     int heldRequests(const QString& requestType) const;
     // Answers every request of a type with this document instead of the usual answer.
-    void setRawAnswer(const QString& requestType, const QString& document) { m_rawAnswers[requestType] = document; }
+    void setRawAnswer(const QString& requestType, const QString& document) { m_rawAnswers[requestType] = document.toUtf8(); }
+    // The same with the payload's bytes as they are (in the encoding they declare, or broken).
+    void setRawAnswerPayload(const QString& requestType, const QByteArray& payload) { m_rawAnswers[requestType] = payload; }
     // Requests of a type received so far.
     int requestCount(const QString& requestType) const;
     QStringList requestIds(const QString& requestType) const;
@@ -182,7 +184,7 @@ private:
         Request request;
     };
     QList<Held> m_held;
-    QHash<QString, QString> m_rawAnswers;
+    QHash<QString, QByteArray> m_rawAnswers;  // payloads
     quint16 m_kioskDevicePort = 0;
     QList<DeviceOutput> m_saleSequence = saleSequence();
     QList<int> m_deviceChunks;

@@ -169,10 +169,9 @@ private Q_SLOTS:
         auto choice = make("CustomOrderTypeElevateButton { text: \"Take Away\" }");
         QVERIFY(choice);
         QVERIFY(!choice->findChild<QQuickItem*>(QStringLiteral("buttonLabel"))->isVisible());
-        const QList<QQuickItem*> texts = choice->findChildren<QQuickItem*>();
-        QVERIFY(std::any_of(texts.begin(), texts.end(), [](QQuickItem* item) {
-            return item->isVisible() && item->objectName().isEmpty() && item->property("text").toString() == QLatin1String("Take Away");
-        }));
+        const QQuickItem* own = choice->findChild<QQuickItem*>(QStringLiteral("choiceText"));
+        QVERIFY(own && own->isVisible());
+        QCOMPARE(own->property("text").toString(), QStringLiteral("Take Away"));
     }
 
     // A file that binds its inner components to itself (as the screens do) makes them through

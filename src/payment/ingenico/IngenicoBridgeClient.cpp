@@ -145,9 +145,13 @@ void IngenicoBridgeClient::stopWaiting() {
 
 void IngenicoBridgeClient::handleAnswer(const IngenicoAnswerReader::Result& read) {
     using Verdict = IngenicoAnswerReader::Verdict;
-    if (read.unreadable) {
-        TerminalOutcome::logErrorLater(connectionErrorStage, QStringLiteral("The bridge's answer is not valid UTF-8"));
-        return;
+    if (read.undecodable > 0) {
+        // Its markers are ASCII and still count; what could not be decoded is put on record.
+        QString error = QStringLiteral("The bridge's answer holds %1 bytes that are not UTF-8, read as U+FFFD: %2")
+                            .arg(read.undecodable)
+                            .arg(QString::fromLatin1(read.undecodableBytes.toHex(' ').toUpper()));
+        if (read.undecodable > read.undecodableBytes.size()) error += QStringLiteral(" ...");
+        TerminalOutcome::logErrorLater(connectionErrorStage, error);
     }
     if (read.verdict == Verdict::None) return;
     const CurrentLanguageModel& texts = GVariables::languageProvider().currentLanguage();
