@@ -261,7 +261,8 @@ qsizetype firstSecretShown(const QString& text) {
                 if (i >= t.size() || (t.at(i) != u':' && t.at(i) != QChar(0xFF1A))) continue;
                 ++i;
                 while (i < t.size() && isFiller(t.at(i))) ++i;
-                if (i < t.size() && QStringView(t).mid(i).startsWith(removedWord)) continue;
+                // Nothing after the colon shows nothing; the removed mark shows what was there.
+                if (i >= t.size() || QStringView(t).mid(i).startsWith(removedWord)) continue;
                 note(view.from[std::size_t(at)]);
             }
         }
