@@ -1,5 +1,6 @@
 #include "backend/BasketService.h"
 
+#include "core/CountdownHold.h"
 #include "core/GVariables.h"
 #include "core/LoggedOnFailure.h"
 #include "core/LogService.h"
@@ -73,6 +74,9 @@ QCoro::Task<void> BasketService::syncBasketToApi() {
     SaleOrder order = currentOrder();
     ServiceDialogs& screens = GVariables::serviceDialogs();
     screens.coverSale();
+    // From here until its outcome is shown the sale holds the idle countdown and the new
+    // customer's reset, whatever else takes or lets go of its own hold, and however it ends.
+    CountdownHold saleHold = GVariables::settingProvider().holdCountDown(CountdownHolder::Sale);
 
     const SaleResult result = co_await GVariables::terminalService().sell(std::move(order));
 
@@ -86,5 +90,5 @@ QCoro::Task<void> BasketService::syncBasketToApi() {
             // Already logged as "Clear Basket"; the next customer's preparation empties it again.
         }
     }
-    co_await screens.showSaleResult(result);
+    co_await screens.showSaleResult(result, saleHold);
 }
