@@ -65,11 +65,14 @@ QCoro::Task<void> BasketService::syncBasketToApi() {
         co_return;
     }
     m_sending = true;
-    // Cleared however the send ends.
+    // Cleared however the send ends, unless the service went first (the kiosk ends).
     struct Running {
         bool& flag;
-        ~Running() { flag = false; }
-    } running{m_sending};
+        Presence::Token present;
+        ~Running() {
+            if (*present) flag = false;
+        }
+    } running{m_sending, m_presence.token()};
     // Pay is accepted: the order is fixed here, as the customer sees it now.
     SaleOrder order = currentOrder();
     ServiceDialogs& screens = GVariables::serviceDialogs();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/Presence.h"
+
 #include <qcoro/qcorotask.h>
 
 struct ProductModel;
@@ -34,4 +36,6 @@ public:
 
 private:
     bool m_sending = false;
+    // A send that unwinds because the kiosk ends (the service gone) touches nothing of it.
+    Presence m_presence;
 };
