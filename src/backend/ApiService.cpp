@@ -5,8 +5,8 @@
 #include "core/KioskConfig.h"
 #include "core/LoggedOnFailure.h"
 #include "core/MyHttpOverrides.h"
+#include "backend/AuthServices.h"
 #include "backend/RequestTimeout.h"
-#include "backend/StoredRecords.h"
 #include "util/AppError.h"
 #include "util/ConnectionRefused.h"
 
@@ -49,7 +49,7 @@ bool present(const Json& object, const char* key) {
 
 ApiService::ApiService(QString baseUrl)
     : defaultTimeOut(KioskConfig::seconds(KioskSetting::NetworkRequestTimeoutSeconds)),
-      storedAccessToken(&StoredRecords::accessToken),
+      storedAccessToken([] { return GVariables::authServices().accessToken(); }),
       m_baseUrl(std::move(baseUrl)) {}
 
 ApiService::~ApiService() {

@@ -47,7 +47,8 @@ public:
     // for ever.
     std::chrono::milliseconds defaultTimeOut;
 
-    // Reads the stored access token; none when no token is stored.
+    // The access token a request with useToken carries (AuthServices::accessToken); none
+    // when there is no token.
     std::function<QCoro::Task<std::optional<QString>>()> storedAccessToken;
 
     // The success rule on a decoded answer (exposed for the table test).
