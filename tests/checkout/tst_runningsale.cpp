@@ -117,11 +117,12 @@ private Q_SLOTS:
         QVERIFY(during.contains(QStringLiteral("PaymentProgressDialog.qml")));
         for (int i = 0; i < 3 * 60; ++i) countdown.tick();
         QTest::qWait(20);
-        QCOMPARE(countdown.remainingSeconds(), 60);
-        QVERIFY(GVariables::settingProvider().stopCountDown());
         QCOMPARE(resets, 0);
         QCOMPARE(CheckoutWorld::stack(), during);
         QCOMPARE(GVariables::basketProvider().basket().size(), 1);
+        QVERIFY(GVariables::settingProvider().stopCountDown());
+        QVERIFY(countdown.running());
+        QCOMPARE(countdown.remainingSeconds(), 60);
 
         charge(w, kind);
         QTRY_VERIFY_WITH_TIMEOUT(w.sendDone, 15000);
