@@ -168,11 +168,20 @@ void LogOutbox::forget(const Entry& entry) {
     Entry done = entry;
     done.post = false;
     done.cloudLog.reset();
-    QByteArray bytes = LogOutboxFile::event(done);
-    bytes.insert(bytes.size() - 1, QByteArray(placed->second.length - bytes.size(), ' '));
-    m_marks.emplace_back(placed->second, std::move(bytes));
+    mark(placed->second, done);
     m_doneBytes += placed->second.length;
     m_spans.erase(placed);
+}
+
+void LogOutbox::mark(const Span& span, const Entry& entry) {
+    QByteArray bytes = LogOutboxFile::event(entry);
+    // Never longer than the event first written there; should it be, the file is written whole.
+    if (bytes.size() > span.length) {
+        m_fileKnown = false;
+        return;
+    }
+    bytes.insert(bytes.size() - 1, QByteArray(span.length - bytes.size(), ' '));
+    m_marks.emplace_back(span, std::move(bytes));
 }
 
 int LogOutbox::makeRoom() {
@@ -238,11 +247,7 @@ void LogOutbox::update(const Entry& entry) {
     } else {
         *it = entry;
         m_bytes += costOf(entry);
-        if (const auto placed = m_spans.find(entry.seq); placed != m_spans.end()) {
-            QByteArray bytes = LogOutboxFile::event(entry);
-            bytes.insert(bytes.size() - 1, QByteArray(placed->second.length - bytes.size(), ' '));
-            m_marks.emplace_back(placed->second, std::move(bytes));
-        }
+        if (const auto placed = m_spans.find(entry.seq); placed != m_spans.end()) mark(placed->second, entry);
     }
     write(nullptr);
 }

@@ -88,6 +88,9 @@ private:
         qint64 offset = 0;
         qint64 length = 0;
     };
+    // Writes the entry as it stands now over its place in the file, at the next write.
+    void mark(const Span& span, const Entry& entry);
+
     bool m_fileKnown = false;  // the file is as last written here: m_fileSize bytes, ending with the list's end
     qint64 m_fileSize = 0;
     qint64 m_fileEvents = 0;  // events in the file's list, those done included
