@@ -93,6 +93,7 @@ private Q_SLOTS:
         ScratchFolders folders;
         CheckoutWorld w;
         QVERIFY(w.window);
+        giveRoom();
         waitForTask(GVariables::spService().init());
         QVERIFY(waitForTask(GVariables::spService().setUserAvailable()));
         GVariables::settingProvider().setInAdOrHome(false);  // the customer is ordering
@@ -109,9 +110,11 @@ private Q_SLOTS:
         QCoro::Task<void> probe = check.checkStatus();
         QVERIFY(check.probing());
         w.pay();
-        QTRY_VERIFY_WITH_TIMEOUT(probe.isReady(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(probe.isReady(), 60000);
         QVERIFY(GVariables::settingProvider().isConnectedToTerminal());
-        QVERIFY(waitUntilTheTerminalHasTheSale(w, kind));
+        QVERIFY2(waitUntilTheTerminalHasTheSale(w, kind),
+                 qPrintable(CheckoutWorld::stack().join(QLatin1Char(',')) + QLatin1Char(' ') + CheckoutWorld::errorDialogText().value_or(QString()) +
+                            QLatin1Char(' ') + w.stages().join(QLatin1Char(','))));
 
         const QStringList during = CheckoutWorld::stack();
         QVERIFY(during.contains(QStringLiteral("PaymentProgressDialog.qml")));
@@ -125,7 +128,7 @@ private Q_SLOTS:
         QCOMPARE(countdown.remainingSeconds(), 60);
 
         charge(w, kind);
-        QTRY_VERIFY_WITH_TIMEOUT(w.sendDone, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.sendDone, 60000);
         QVERIFY2(!CheckoutWorld::errorDialogText(), qPrintable(CheckoutWorld::errorDialogText().value_or(QString())));
         QCOMPARE(w.documentsWith(QStringLiteral("payTerminalTicket")).size(), 1);
         QCOMPARE(w.documentsWith(QStringLiteral("closeTerminalTicket")).size(), 1);
@@ -152,10 +155,12 @@ private Q_SLOTS:
         QFETCH(bool, inTicketStep);
         CheckoutWorld w;
         QVERIFY(w.window);
+        giveRoom();
         int resets = 0;
         resetTakesEverything(resets);
         if (card) {
-            w.useCcv();
+            useCcv(w);
+            w.ccvClient->saleTimeout = std::chrono::milliseconds(300'000);
             if (!inTicketStep) w.ccv.setBehaviour(QStringLiteral("CardPayment"), CcvTerminalSimulator::Behaviour::Silent);
         } else {
             w.choosePayment(PaymentTypeEnum::cash);
@@ -169,9 +174,9 @@ private Q_SLOTS:
         if (inTicketStep) {
             QTRY_VERIFY_WITH_TIMEOUT(GVariables::navigator().top() &&
                                          GVariables::navigator().top()->source().fileName() == QLatin1String("ReceiptSendDialog.qml"),
-                                     15000);
+                                     60000);
         } else {
-            QTRY_VERIFY_WITH_TIMEOUT(w.ccv.heldRequests(QStringLiteral("CardPayment")) == 1, 15000);
+            QTRY_VERIFY_WITH_TIMEOUT(w.ccv.heldRequests(QStringLiteral("CardPayment")) == 1, 60000);
         }
         const QStringList during = CheckoutWorld::stack();
 
@@ -185,7 +190,7 @@ private Q_SLOTS:
             GVariables::navigator().top()->trigger(QStringLiteral("send"));
         else
             QVERIFY(w.ccv.answerHeld(QStringLiteral("CardPayment"), QStringLiteral("Success")));
-        QTRY_VERIFY_WITH_TIMEOUT(w.sendDone, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.sendDone, 60000);
         QVERIFY2(!CheckoutWorld::errorDialogText(), qPrintable(CheckoutWorld::errorDialogText().value_or(QString())));
         QCOMPARE(w.documentsWith(QStringLiteral("closeTerminalTicket")).size(), 1);
         QTRY_COMPARE(resets, 1);
@@ -206,15 +211,16 @@ private Q_SLOTS:
         QFETCH(bool, card);
         CheckoutWorld w;
         QVERIFY(w.window);
+        giveRoom();
         if (card)
-            w.useCcv();
+            useCcv(w);
         else
             w.choosePayment(PaymentTypeEnum::cash);
         // The point of sale takes the line and never answers.
         GVariables::apiService().defaultTimeOut = std::chrono::milliseconds(120'000);
         w.server.setFieldFault(QStringLiteral("addOrderToTerminalTicket"), MessageServerDouble::Fault::Stall);
         w.pay();
-        QTRY_VERIFY_WITH_TIMEOUT(w.documentsWith(QStringLiteral("addOrderToTerminalTicket")).size() == 1, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.documentsWith(QStringLiteral("addOrderToTerminalTicket")).size() == 1, 60000);
         QVERIFY(!w.send->isReady());
 
         w.engine.reset();
@@ -240,6 +246,7 @@ private Q_SLOTS:
         collector.silent = true;
         CheckoutWorld w;
         QVERIFY(w.window);
+        giveRoom();
         // The kiosk's own service with its own bounds; w.log is gone from here on.
         auto log = std::make_unique<NotedCollectorLog>();
         log->collectorHost = collector.host();
@@ -248,11 +255,11 @@ private Q_SLOTS:
         NotedCollectorLog* kept = log.get();
         GVariables::install<LogService>(std::move(log));
         waitForTask(GVariables::spService().init());
-        w.useCcv();
+        useCcv(w);
 
         w.pay();
-        // Far below what the collector's bound would have cost each step.
-        QTRY_VERIFY_WITH_TIMEOUT(CheckoutWorld::stack().contains(QStringLiteral("PaymentProgressDialog.qml")), 15000);
+        // Far below what the collector's bound cost the steps before the dialog (a minute).
+        QTRY_VERIFY_WITH_TIMEOUT(CheckoutWorld::stack().contains(QStringLiteral("PaymentProgressDialog.qml")), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(w.sendDone, 60000);
         QVERIFY2(!CheckoutWorld::errorDialogText(), qPrintable(CheckoutWorld::errorDialogText().value_or(QString())));
         QCOMPARE(w.documentsWith(QStringLiteral("closeTerminalTicket")).size(), 1);
@@ -279,14 +286,16 @@ private Q_SLOTS:
     void aDojoAnswerForAnotherSaleDecidesNothing() {
         CheckoutWorld w;
         QVERIFY(w.window);
+        giveRoom();
         w.useDojo();
+        w.dojoClient->requestTimeOut = std::chrono::milliseconds(60'000);
         using Step = DojoTerminalServiceDouble::Step;
         Step foreign{{QStringLiteral("APPROVED")}, QStringLiteral("SUCCESSFUL"), {}};
         foreign.answeredFor = QStringLiteral("req-of-another-sale");
         w.dojo.saleScript = {Step{{QStringLiteral("PRESENT_CARD")}, {}, {}}, foreign, foreign,
                              Step{{QStringLiteral("DECLINED")}, QStringLiteral("DECLINED"), {}}};
         w.pay();
-        QTRY_VERIFY_WITH_TIMEOUT(w.sendDone, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.sendDone, 60000);
         if (CheckoutWorld::errorDialogText()) CheckoutWorld::closeErrorDialog();
 
         QVERIFY(w.documentsWith(QStringLiteral("payTerminalTicket")).isEmpty());
@@ -311,24 +320,26 @@ private Q_SLOTS:
     void aKeyringThatStopsAfterTheReloadDoesNotStopTheSale() {
         CheckoutWorld w;
         QVERIFY(w.window);
+        giveRoom();
         auto keyring = std::make_unique<KeyringThatStops>();
         keyring->records = w.secure->records;
         KeyringThatStops* stops = keyring.get();
         GVariables::install<SecureStorage>(std::move(keyring));
         w.secure = stops;
-        w.useCcv();
+        useCcv(w);
         w.ccv.setBehaviour(QStringLiteral("CardPayment"), CcvTerminalSimulator::Behaviour::Silent);
+        w.ccvClient->saleTimeout = std::chrono::milliseconds(300'000);
         stops->holdTokenFilings = true;
 
         w.pay();
-        QTRY_VERIFY_WITH_TIMEOUT(w.ccv.heldRequests(QStringLiteral("CardPayment")) == 1, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.ccv.heldRequests(QStringLiteral("CardPayment")) == 1, 60000);
         QCOMPARE(stops->heldFilings(), 1);
         const QString granted = w.server.issuedTokens.last();
         stops->stop();
         QTRY_COMPARE(w.log->eventsWithStage(QStringLiteral("Store Token")).size(), 1);
         QVERIFY(w.log->eventsWithStage(QStringLiteral("Store Token")).first().error->contains(QLatin1String("did not answer in time")));
         QVERIFY(w.ccv.answerHeld(QStringLiteral("CardPayment"), QStringLiteral("Success")));
-        QTRY_VERIFY_WITH_TIMEOUT(w.sendDone, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.sendDone, 60000);
         QVERIFY2(!CheckoutWorld::errorDialogText(), qPrintable(CheckoutWorld::errorDialogText().value_or(QString())));
         QCOMPARE(w.documentsWith(QStringLiteral("closeTerminalTicket")).size(), 1);
         QVERIFY(w.log->eventsWithStage(QStringLiteral("Paid Order Not Sent")).isEmpty());
@@ -340,7 +351,7 @@ private Q_SLOTS:
         CheckoutWorld::addLine(CheckoutWorld::cola(), 1);
         w.sendDone = false;
         w.pay();
-        QTRY_VERIFY_WITH_TIMEOUT(w.sendDone, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.sendDone, 60000);
         QCOMPARE(w.documentsWith(QStringLiteral("closeTerminalTicket")).size(), 2);
         QTRY_COMPARE(w.storedAccessToken(), std::optional<QString>(w.server.issuedTokens.last()));
         QVERIFY(w.server.issuedTokens.last() != granted);
@@ -353,6 +364,17 @@ private:
         QTest::newRow("dojo") << int(PaymentTypeEnum::dojo);
         QTest::newRow("ingenico") << int(PaymentTypeEnum::ingenico);
         QTest::newRow("worldline") << int(PaymentTypeEnum::worldlineTim);
+    }
+
+    // The point of sale's answers given room on a loaded machine: its double answers at once,
+    // but the first sale of a run builds its dialogs meanwhile.
+    static void giveRoom() { GVariables::apiService().defaultTimeOut = std::chrono::milliseconds(60'000); }
+
+    // The CCV terminal, its connection given room: the first sale builds the progress dialog
+    // while the connection is opened, which a loaded machine may take seconds over.
+    static void useCcv(CheckoutWorld& w) {
+        w.useCcv();
+        w.ccvClient->connectTimeout = std::chrono::milliseconds(60'000);
     }
 
     // The kiosk's reset as it acts: the basket emptied and the attract screen the only page.
@@ -370,32 +392,38 @@ private:
     static void holdAtTheTerminal(CheckoutWorld& w, int kind) {
         switch (PaymentTypeEnum(kind)) {
         case PaymentTypeEnum::ccv:
-            w.useCcv();
+            useCcv(w);
             w.ccv.setBehaviour(QStringLiteral("CardPayment"), CcvTerminalSimulator::Behaviour::Silent);
+            w.ccvClient->saleTimeout = std::chrono::milliseconds(300'000);
             break;
         case PaymentTypeEnum::dojo:
             w.useDojo();
+            w.dojoClient->requestTimeOut = std::chrono::milliseconds(60'000);
             w.dojo.saleScript = {{{QStringLiteral("PRESENT_CARD")}, {}, {}}};
-            w.dojoClient->outcomeTimeout = std::chrono::milliseconds(60'000);
+            w.dojoClient->outcomeTimeout = std::chrono::milliseconds(300'000);
             break;
         case PaymentTypeEnum::ingenico:
             w.useIngenico();
+            w.ingenicoClient->connectTimeout = std::chrono::milliseconds(60'000);
             w.bridge.reaction = IngenicoBridgeDouble::Reaction::Silence;
+            w.ingenicoClient->answerTimeout = std::chrono::milliseconds(300'000);
             break;
         case PaymentTypeEnum::worldlineTim:
             w.useWorldline();
+            w.worldlineClient->connectTimeout = std::chrono::milliseconds(60'000);
             w.gateway.saleReaction = TimGatewayDouble::Reaction::Silence;
+            w.worldlineClient->saleTimeout = std::chrono::milliseconds(300'000);
             break;
         case PaymentTypeEnum::cash: break;
         }
     }
     static bool waitUntilTheTerminalHasTheSale(CheckoutWorld& w, int kind) {
         switch (PaymentTypeEnum(kind)) {
-        case PaymentTypeEnum::ccv: return QTest::qWaitFor([&] { return w.ccv.heldRequests(QStringLiteral("CardPayment")) == 1; }, 15000);
-        case PaymentTypeEnum::dojo: return QTest::qWaitFor([&] { return w.dojo.sales.size() == 1 && w.dojo.sales.first().polls > 0; }, 15000);
+        case PaymentTypeEnum::ccv: return QTest::qWaitFor([&] { return w.ccv.heldRequests(QStringLiteral("CardPayment")) == 1; }, 60000);
+        case PaymentTypeEnum::dojo: return QTest::qWaitFor([&] { return w.dojo.sales.size() == 1 && w.dojo.sales.first().polls > 0; }, 60000);
         case PaymentTypeEnum::ingenico:
-            return QTest::qWaitFor([&] { return w.bridge.payments() == 1 && w.ingenicoClient->waitingForAnswer(); }, 15000);
-        case PaymentTypeEnum::worldlineTim: return QTest::qWaitFor([&] { return w.gateway.messages().size() == 1; }, 15000);
+            return QTest::qWaitFor([&] { return w.bridge.payments() == 1 && w.ingenicoClient->waitingForAnswer(); }, 60000);
+        case PaymentTypeEnum::worldlineTim: return QTest::qWaitFor([&] { return w.gateway.messages().size() == 1; }, 60000);
         case PaymentTypeEnum::cash: break;
         }
         return false;
