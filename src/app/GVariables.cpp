@@ -62,6 +62,12 @@ std::vector<Entry>& entries() {
     return list;
 }
 
+// The run the registry serves; a new one begins once a clear() has ended.
+std::unique_ptr<Presence>& run() {
+    static std::unique_ptr<Presence> current = std::make_unique<Presence>();
+    return current;
+}
+
 template <typename T>
 std::unique_ptr<T> make() {
     return std::make_unique<T>();
@@ -97,7 +103,15 @@ void GVariables::put(std::type_index type, std::shared_ptr<void> object) {
     entries().push_back({type, std::move(object)});
 }
 
+Presence::Token GVariables::running() {
+    // Asked while a clear() runs: that run has ended already.
+    static const Presence::Token ended = std::make_shared<const bool>(false);
+    return run() ? run()->token() : ended;
+}
+
 void GVariables::clear() {
+    // From here on a flow that resumes from a wait on a peer unwinds at once.
+    run().reset();
     // The flows waiting on a route (a sale on its progress dialog) end first, while every
     // service they use is still there; only then do the services go.
     if (exists<NavigationService>()) navigator().endRoutes();
@@ -107,6 +121,7 @@ void GVariables::clear() {
         list.pop_back();
         last.reset();
     }
+    run() = std::make_unique<Presence>();
 }
 
 // clang-format off

@@ -204,20 +204,36 @@ bool Contents::maybeChargePutAside() const {
 
 Contents read(const QByteArray& bytes) { return Reader{bytes, {}}.run(); }
 
-QByteArray write(const std::vector<LogOutboxEntry>& entries) {
-    Json events = Json::array();
-    for (const LogOutboxEntry& e : entries) {
-        Json item = Json::object();
-        item["seq"] = e.seq;  // first: see eventStart
-        item["event"] = e.event.toStdString();
-        item["post"] = e.post;
-        item["cloudLog"] = jsonOrNull(e.cloudLog);
-        item["masterUserId"] = jsonOrNull(e.masterUserId);
-        item["charge"] = e.charge;
-        events.push_back(std::move(item));
+QByteArray head() { return QByteArrayLiteral("{\"version\":") + QByteArray::number(formatVersion) + QByteArrayLiteral(",\"events\":["); }
+
+QByteArray tail() { return QByteArrayLiteral("]}"); }
+
+QByteArray event(const LogOutboxEntry& e, bool markable) {
+    Json item = Json::object();
+    item["seq"] = e.seq;  // first: see eventStart
+    item["event"] = e.event.toStdString();
+    item["post"] = e.post;
+    const Json cloudLog = jsonOrNull(e.cloudLog);
+    item["cloudLog"] = cloudLog;
+    item["masterUserId"] = jsonOrNull(e.masterUserId);
+    item["charge"] = e.charge;
+    QByteArray bytes = QByteArray::fromStdString(item.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    if (markable) {
+        // Done, it reads "post":false (one more letter than true) and "cloudLog":null.
+        const qsizetype rowLength = qsizetype(cloudLog.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).size());
+        const qsizetype room = (e.post ? 1 : 0) + std::max<qsizetype>(0, 4 - rowLength);
+        if (room > 0) bytes.insert(bytes.size() - 1, QByteArray(room, ' '));
     }
-    const Json document{{"version", formatVersion}, {"events", std::move(events)}};
-    return QByteArray::fromStdString(document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    return bytes;
+}
+
+QByteArray write(const std::vector<LogOutboxEntry>& entries) {
+    QByteArray bytes = head();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0) bytes += ',';
+        bytes += event(entries[i]);
+    }
+    return bytes + tail();
 }
 
 }  // namespace LogOutboxFile

@@ -57,7 +57,9 @@ QCoro::Task<bool> TerminalService::ticketStep(TicketSend& send) {
         if (isEmpty(send.ticketNumber) && ticket) send.ticketNumber = ticket->number;
 
         if (orderUid) {
+            const Presence::Token run = GVariables::running();
             co_await QCoro::sleepFor(orderUpdatePause);
+            Presence::check(run);
             co_await _updateOrderOfTerminalTicket(orderUid, line, terminalId, terminal);
         }
     }

@@ -3,6 +3,8 @@
 // The registry every layer reaches its collaborators through. It names the services by
 // forward declaration only; app/GVariables.cpp, the composition root, builds the concrete ones.
 
+#include "util/Presence.h"
+
 #include <QtGlobal>
 #include <functional>
 #include <memory>
@@ -127,6 +129,11 @@ public:
     // Ends the flows waiting on a route, then drops every object, newest first; the end of the
     // process and tests call it.
     static void clear();
+    // The registry's run: present until clear() begins. A flow that waits on a peer takes it
+    // before the wait and checks it once resumed (Presence::check), so that a flow resumed
+    // after the kiosk began to end unwinds (KioskEnding) instead of reading services the
+    // registry would build again.
+    static Presence::Token running();
 
 private:
     template <typename T, typename Make>

@@ -247,6 +247,16 @@ std::optional<QString> SPService::getMadeDeviceNumber() const {
 
 bool SPService::setMadeDeviceNumber(const QString& number) { return setValue(madeDeviceNumberKey, number); }
 
+std::optional<QString> SPService::getReplacedDatabase() const {
+    const QString aside = textOf(value(replacedDatabaseKey));
+    if (aside.isEmpty()) return std::nullopt;
+    return aside;
+}
+
+bool SPService::setReplacedDatabase(const QString& asidePath) { return setValue(replacedDatabaseKey, asidePath); }
+
+bool SPService::forgetReplacedDatabase() { return remove(replacedDatabaseKey); }
+
 QCoro::Task<bool> SPService::clearAll() {
     const QVariant deviceNumber = store().value(madeDeviceNumberKey);
     store().clear();

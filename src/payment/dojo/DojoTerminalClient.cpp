@@ -238,6 +238,24 @@ QCoro::Task<std::optional<bool>> DojoTerminalClient::startPayment(double amount)
     }, ended);
 }
 
+bool DojoTerminalClient::answersThisSale(const DojoPaymentDataModel& transaction) const {
+    // The poll asked for this sale's transaction by its id: an answer without one is its own.
+    if (!transaction.requestId || transaction.requestId == m_requestId) return true;
+    const QString result = transaction.transactionResult.value_or(QStringLiteral("no result"));
+    LogModel event;
+    event.stage = QStringLiteral("Dojo Foreign Answer");
+    event.description = QStringLiteral("The poll of request %1 was answered for request %2 (%3); it decides nothing for the running sale")
+                            .arg(m_requestId.value_or(QStringLiteral("(none)")), *transaction.requestId, result);
+    if (transaction.transactionResult == kSuccessful) {
+        // Someone's card was charged: on record under the request it names.
+        event.error = QStringLiteral("The Dojo terminal service reports request %1 paid; no ticket is written for it by this sale")
+                          .arg(*transaction.requestId);
+        event.charge = true;
+    }
+    detached(GVariables::logService().sendLog(std::move(event)), QStringLiteral("Dojo Foreign Answer"));
+    return false;
+}
+
 bool DojoTerminalClient::settleWith(const DojoPaymentDataModel& transaction) {
     if (transaction.transactionResult == kSuccessful) {
         // The amount of the sale itself (a gratuity the customer adds is on top of it).
@@ -263,10 +281,12 @@ QCoro::Task<std::optional<bool>> DojoTerminalClient::listenPaymentStatus() {
     const std::exception_ptr failure = co_await caughtFailure([&]() -> QCoro::Task<void> {
         for (;;) {
             transaction = co_await checkPaymentStatus();
-            GVariables::paymentProvider().changeInProgressText(transaction.notifications.isEmpty()
-                                                                   ? inProgressText()
-                                                                   : transaction.notifications.constFirst());
-            if (transaction.hasEnded()) break;
+            const bool ours = answersThisSale(transaction);
+            if (ours)
+                GVariables::paymentProvider().changeInProgressText(transaction.notifications.isEmpty()
+                                                                       ? inProgressText()
+                                                                       : transaction.notifications.constFirst());
+            if (ours && transaction.hasEnded()) break;
             if (deadline.hasExpired())
                 throw AppError(QStringLiteral("The Dojo transaction did not end within %1 s")
                                    .arg(std::chrono::duration_cast<std::chrono::seconds>(saleTimeout).count()));
@@ -318,7 +338,7 @@ QCoro::Task<bool> DojoTerminalClient::endUnfollowedSale(QString reason) {
         } catch (...) {
             continue;  // logged by checkPaymentStatus()
         }
-        if (polled->hasEnded()) co_return settleWith(*polled);
+        if (answersThisSale(*polled) && polled->hasEnded()) co_return settleWith(*polled);
         if (!cancelled) cancelled = co_await cancelConfirmed();
     }
     m_outcome.unconfirmed(reason);

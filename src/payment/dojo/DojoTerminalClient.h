@@ -30,6 +30,9 @@ struct PaymentTypes;
 // request that got no usable answer may have created a transaction the kiosk cannot name:
 // that sale ends as not confirmed.
 //
+// A poll answer counts only for the sale it names (its "requestId"); one for another request
+// is logged and decides nothing.
+//
 // A sale's flow waits on requests and pauses the client does not own: when the client goes
 // (the kiosk ends) while one is under way, the flow unwinds as it resumes (KioskEnding),
 // touching nothing of the client.
@@ -85,6 +88,9 @@ private:
     QString transactionPath() const;
     QCoro::Task<void> runSale(double amount);
     QCoro::Task<void> cancelRequested();
+    // Whether a poll's answer is this sale's: one that names another request decides nothing
+    // and is logged ("Dojo Foreign Answer"), a charge in it as a charge of that request.
+    bool answersThisSale(const DojoPaymentDataModel& transaction) const;
     // Reports a transaction's final result; true when it was paid.
     bool settleWith(const DojoPaymentDataModel& transaction);
     // The sale cannot be followed as it was: cancel it, else follow it a while longer. True
