@@ -1,5 +1,7 @@
 #include "util/AtomicFileWrite.h"
 
+#include "util/FileSync.h"
+
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStorageInfo>
@@ -40,6 +42,8 @@ std::optional<QString> replace(const QString& path, const QByteArray& bytes) {
         written += n;
     }
     if (!file.commit()) return reasonOf(file, path, 0);
+    // The new name in its folder outlives a power cut too (the content is synced by the commit).
+    FileSync::syncFolder(QFileInfo(path).absolutePath());
     return std::nullopt;
 }
 
