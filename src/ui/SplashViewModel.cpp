@@ -10,6 +10,7 @@
 #include "core/SecureStorage.h"
 #include "backend/LanguageService.h"
 #include "backend/StepLog.h"
+#include "backend/UnfinishedSales.h"
 #include "db/DatabaseHelper.h"
 #include "ui/DialogService.h"
 #include "ui/KioskScreens.h"
@@ -77,6 +78,8 @@ QCoro::Task<void> SplashViewModel::openFirstPage(TabletBlock block) {
     if (!hasSettings) co_await wipeStoredRecords();
     const QList<Ads> fitting = co_await calculations.getAdsByOrientation(ads, std::move(shapes));
     co_await GVariables::languageService().initCustomerLanguages();
+    // Sales a stop cut short are settled before the attract screen takes the next customer.
+    if (hasSettings) co_await UnfinishedSales::settle();
 
     NavigationService& navigator = GVariables::navigator();
     const bool blocked = *block && !(*block)->isClosed();
