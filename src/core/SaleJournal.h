@@ -121,7 +121,6 @@ private:
     std::unique_ptr<QFile> m_file;  // open for appending
     qint64 m_bytes = 0;             // the file's size as written
     bool m_startOnNewLine = false;  // the file ends inside a line (a write a stop cut short)
-    qint64 m_lastId = 0;
     std::optional<LoadReport> m_loadReport;
     bool m_writeFailing = false;
     std::optional<QString> m_newWriteFailure;
