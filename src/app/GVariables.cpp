@@ -5,6 +5,7 @@
 #include "core/Functions.h"
 #include "core/KioskConfig.h"
 #include "core/LogService.h"
+#include "core/SaleJournal.h"
 #include "core/NavigationService.h"
 #include "core/SPService.h"
 #include "core/SecureStorage.h"
@@ -47,6 +48,8 @@
 #include "models/PaymentTypeEnum.h"
 #include "models/RecordEvents.h"
 
+#include <QDir>
+#include <QStandardPaths>
 #include <vector>
 
 namespace {
@@ -81,6 +84,13 @@ void sendRecordEvent(const QString& stage, const QString& description, const QSt
     event.description = description;
     event.error = error;
     detached(GVariables::logService().sendLog(std::move(event)), stage);
+}
+
+// "sale/journalFile", else beside the log outbox in the app data folder.
+QString defaultSaleJournalPath() {
+    const QString configured = KioskConfig::text(KioskSetting::SaleJournalFile);
+    if (!configured.isEmpty()) return configured;
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("sale-journal.jsonl"));
 }
 
 [[maybe_unused]] const bool recordEventsConnected = (RecordEvents::setSink(&sendRecordEvent), true);
@@ -131,6 +141,7 @@ SPService& GVariables::spService() { return instance<SPService>(make<SPService>)
 GetToast& GVariables::toasts() { return instance<GetToast>(make<GetToast>); }
 SecureStorage& GVariables::secureStorage() { return instance<SecureStorage>(make<SecureStorage>); }
 LogService& GVariables::logService() { return instance<LogService>(make<CollectorLogService>); }
+SaleJournal& GVariables::saleJournal() { return instance<SaleJournal>([] { return std::make_unique<SaleJournal>(defaultSaleJournalPath()); }); }
 SignalService& GVariables::signalService() { return instance<SignalService>(make<SignalService>); }
 CustomTextStyles& GVariables::textStyles() { return instance<CustomTextStyles>(make<CustomTextStyles>); }
 NavigationService& GVariables::navigator() { return instance<NavigationService>(make<NavigationService>); }

@@ -16,6 +16,7 @@ class SPService;
 class GetToast;
 class SecureStorage;
 class LogService;
+class SaleJournal;
 class SignalService;
 class CustomTextStyles;
 class NavigationService;
@@ -68,6 +69,8 @@ public:
     static GetToast& toasts();
     static SecureStorage& secureStorage();
     static LogService& logService();
+    // The sales written ahead until they are settled (core/SaleJournal.h).
+    static SaleJournal& saleJournal();
     static SignalService& signalService();
     static CustomTextStyles& textStyles();
     static NavigationService& navigator();

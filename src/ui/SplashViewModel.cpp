@@ -11,6 +11,7 @@
 #include "core/SecureStorage.h"
 #include "backend/LanguageService.h"
 #include "backend/StepLog.h"
+#include "backend/UnfinishedSales.h"
 #include "db/DatabaseHelper.h"
 #include "ui/DialogService.h"
 #include "ui/KioskScreens.h"
@@ -98,6 +99,8 @@ QCoro::Task<void> SplashViewModel::openFirstPage(TabletBlock block) {
     if (!hasSettings && replaced) co_await tellWhyTheSettingsOpen(*replaced);
     const QList<Ads> fitting = co_await calculations.getAdsByOrientation(ads, std::move(shapes));
     co_await GVariables::languageService().initCustomerLanguages();
+    // Sales a stop cut short are settled before the attract screen takes the next customer.
+    if (hasSettings) co_await UnfinishedSales::settle();
 
     NavigationService& navigator = GVariables::navigator();
     const bool blocked = *block && !(*block)->isClosed();

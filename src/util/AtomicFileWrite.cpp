@@ -1,7 +1,9 @@
 #include "util/AtomicFileWrite.h"
 
+#include "util/FileSync.h"
 #include "util/WriteFailure.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace AtomicFileWrite {
@@ -22,6 +24,8 @@ std::optional<QString> replace(const QString& path, const QByteArray& bytes) {
         written += n;
     }
     if (!file.commit()) return WriteFailure::reasonOf(file, path, 0);
+    // The new name in its folder outlives a power cut too (the content is synced by the commit).
+    FileSync::syncFolder(QFileInfo(path).absolutePath());
     return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/PlatformProfile.h"
 #include "app/RootView.h"
 #include "db/DatabaseHelper.h"
+#include "core/SaleJournal.h"
 #include "ui/DialogService.h"
 #include "ui/KioskScreens.h"
 #include "ui/SplashViewModel.h"
@@ -108,6 +109,34 @@ private Q_SLOTS:
         QTRY_VERIFY(f.settings().isConnectedToTerminal());
         // The attract screen holds the idle countdown a second after it opened.
         QTRY_VERIFY_WITH_TIMEOUT(f.settings().inAdOrHome(), 3000);
+    }
+
+    // A sale the last run left unsettled (here a cash sale, begun when the kiosk stopped) is
+    // settled before the attract screen takes the next customer.
+    void aSaleAStopCutShortIsSettledBeforeTheAttractScreen() {
+        StartFixture f;
+        f.synchronise();
+        f.saveConnection();
+        f.cache.standardMenu();
+        {
+            SaleJournal earlierRun(f.world.journal().path());
+            SaleOrder order;
+            order.total = 2.0;
+            earlierRun.begin(order, 0);
+        }
+        StartWindow w(1920, 1080);
+        QVERIFY(w.ready());
+        int settledWhenShown = -1;
+        QObject watcher;
+        QObject::connect(&f.navigator(), &NavigationService::depthChanged, &watcher, [&] {
+            if (settledWhenShown < 0 && StartFixture::stack() == QStringList{QStringLiteral("HomeAdsView")})
+                settledWhenShown = int(f.log().eventsWithStage(QStringLiteral("Sale Ended By A Stop")).size());
+        });
+
+        f.navigator().open(KioskScreens::startUpScreen());
+        QTRY_COMPARE(StartFixture::stack(), QStringList{QStringLiteral("HomeAdsView")});
+        QCOMPARE(settledWhenShown, 1);
+        QVERIFY(f.world.journal().sales().empty());
     }
 
     void everyStartRunsTheCheckOnceMoreButKeepsOneTimer() {

@@ -210,6 +210,26 @@ bool CcvTerminalSimulator::runHeld(const QString& requestType, const QString& ov
     return false;
 }
 
+bool CcvTerminalSimulator::runHeldRequest(const QString& requestId, const QString& overallResult) {
+    for (const Held& held : m_held) {
+        if (held.request.requestId != requestId) continue;
+        run(held.request, overallResult);
+        return true;
+    }
+    return false;
+}
+
+bool CcvTerminalSimulator::answerHeldRequest(const QString& requestId, const QString& overallResult) {
+    for (qsizetype i = 0; i < m_held.size(); ++i) {
+        if (m_held[i].request.requestId != requestId) continue;
+        const Held held = m_held.takeAt(i);
+        if (!held.socket || held.socket->state() != QAbstractSocket::ConnectedState) return false;
+        answer(held.socket, held.request, overallResult);
+        return true;
+    }
+    return false;
+}
+
 int CcvTerminalSimulator::heldRequests(const QString& requestType) const {
     int count = 0;
     for (const Held& held : m_held)

@@ -5,6 +5,7 @@
 #include "core/KioskConfig.h"
 #include "core/LoggedOnFailure.h"
 #include "core/LogService.h"
+#include "core/SaleJournal.h"
 #include "core/MyHttpOverrides.h"
 #include "models/CurrentLanguageModel.h"
 #include "models/PaymentTypes.h"
@@ -110,7 +111,7 @@ QString DojoTerminalClient::transactionPath() const {
 }
 
 QCoro::Task<DojoTerminalClient::Reply> DojoTerminalClient::send(QByteArray method, QString path, QByteArray body,
-                                                                QString replyStage) {
+                                                                QString replyStage, bool ofTheSale) {
     QNetworkRequest request(QUrl(m_address + path));
     request.setTransferTimeout(0);  // bounded by the timer below
     for (const auto& [name, value] : getDefaultHeaders()) request.setRawHeader(name, value);
@@ -132,6 +133,12 @@ QCoro::Task<DojoTerminalClient::Reply> DojoTerminalClient::send(QByteArray metho
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) throw AppError(reply->errorString());
     Reply answer{status.toInt(), reply->readAll()};
+    // The sale's answers are on the disk before anything reads them (a poll only when it
+    // changed: most repeat the one before).
+    if (ofTheSale && answer.body != m_lastJournaled) {
+        if (SaleJournal* journal = SaleJournal::ofThisRun()) journal->answerReceived(answer.body);
+        m_lastJournaled = answer.body;
+    }
 
     LogModel event;
     event.stage = replyStage;
@@ -220,7 +227,10 @@ QCoro::Task<std::optional<bool>> DojoTerminalClient::startPayment(double amount)
         sale["cardholderNotPresent"] = false;
         const QByteArray body = JsonRead::dump(sale).toUtf8();
         saleSent = true;
-        const Reply reply = co_await send("POST", path, body, QStringLiteral("Dojo Start Payment Send"));
+        // Written ahead: from here the service may start a transaction that charges a card.
+        if (SaleJournal* journal = SaleJournal::ofThisRun()) journal->askingTerminal();
+        m_lastJournaled.clear();
+        const Reply reply = co_await send("POST", path, body, QStringLiteral("Dojo Start Payment Send"), true);
         const DojoPaymentResponseModel answer = DojoPaymentResponseModel::fromJson(JsonRead::parse(reply.body));
         answered = true;
         if (answer.userMessage) {
@@ -233,6 +243,7 @@ QCoro::Task<std::optional<bool>> DojoTerminalClient::startPayment(double amount)
             throw AppError(QStringLiteral("Request Id not found"));
         }
         m_requestId = answer.requestId;
+        if (SaleJournal* journal = SaleJournal::ofThisRun()) journal->terminalRequestId(*m_requestId);
         const std::optional<bool> result = co_await listenPaymentStatus();
         co_return result;
     }, ended);
@@ -256,19 +267,30 @@ bool DojoTerminalClient::answersThisSale(const DojoPaymentDataModel& transaction
     return false;
 }
 
-bool DojoTerminalClient::settleWith(const DojoPaymentDataModel& transaction) {
+CardOutcome DojoTerminalClient::outcomeOf(const DojoPaymentDataModel& transaction) {
+    CardOutcome outcome;
     if (transaction.transactionResult == kSuccessful) {
+        outcome.kind = CardOutcome::Kind::Paid;
+        outcome.message = kSuccessful;
         // The amount of the sale itself (a gratuity the customer adds is on top of it).
         const std::optional<qint64> approved = transaction.amountBase ? transaction.amountBase : transaction.amountTotal;
-        m_outcome.paid(kSuccessful, {}, approved ? std::optional<QString>(SaleAmount::text(*approved)) : std::nullopt);
-        return true;
+        if (approved) outcome.approvedAmount = SaleAmount::text(*approved);
+        return outcome;
     }
+    outcome.kind = transaction.transactionResult == QLatin1String("CANCELLED") ? CardOutcome::Kind::Cancelled : CardOutcome::Kind::Declined;
     const bool hasMessage = transaction.userMessage && !transaction.userMessage->isEmpty();
-    const std::optional<QString> text = hasMessage ? transaction.userMessage : transaction.transactionResult;
-    if (transaction.transactionResult == QLatin1String("CANCELLED"))
-        m_outcome.cancelled(text.value_or(QString()));
-    else
-        m_outcome.failed(text);
+    outcome.message = hasMessage ? transaction.userMessage : transaction.transactionResult;
+    return outcome;
+}
+
+bool DojoTerminalClient::settleWith(const DojoPaymentDataModel& transaction) {
+    const CardOutcome outcome = outcomeOf(transaction);
+    switch (outcome.kind) {
+    case CardOutcome::Kind::Paid: m_outcome.paid(kSuccessful, {}, outcome.approvedAmount); return true;
+    case CardOutcome::Kind::Cancelled: m_outcome.cancelled(outcome.message.value_or(QString())); return false;
+    case CardOutcome::Kind::Declined:
+    case CardOutcome::Kind::Unknown: m_outcome.failed(outcome.message); return false;
+    }
     return false;
 }
 
@@ -349,7 +371,7 @@ QCoro::Task<DojoPaymentDataModel> DojoTerminalClient::checkPaymentStatus() {
     std::optional<QString> refused;
     DojoPaymentDataModel transaction;
     co_await loggedOnFailure(QStringLiteral("Check Payment Status Error"), [&]() -> QCoro::Task<void> {
-        const Reply reply = co_await send("GET", transactionPath(), {}, QStringLiteral("Check Payment Status"));
+        const Reply reply = co_await send("GET", transactionPath(), {}, QStringLiteral("Check Payment Status"), m_outcome.running());
         if (reply.status != 200)
             refused = QString::fromUtf8(reply.body);
         else

@@ -4,6 +4,7 @@
 #include "core/KioskConfig.h"
 #include "core/LoggedOnFailure.h"
 #include "core/LogService.h"
+#include "core/SaleJournal.h"
 #include "models/ProductModel.h"
 #include "util/SaleAmount.h"
 #include "payment/TerminalOutcome.h"
@@ -63,6 +64,8 @@ QCoro::Task<void> IngenicoBridgeClient::startPayment(SaleOrder order) {
         co_await connect();
         TerminalOutcome::report(TransactionStatus::Processing, GVariables::languageProvider().currentLanguage().inProgress);
         co_await _sendProducts(order.lines, order.total);
+        // Written ahead: from here the bridge may charge a card.
+        if (SaleJournal* journal = SaleJournal::ofThisRun()) journal->askingTerminal();
         co_await _sendPayment(order.total, order.paymentType);
     }, notSent);
     m_paymentSent = true;
@@ -95,7 +98,12 @@ QCoro::Task<void> IngenicoBridgeClient::connect() {
     TerminalSocket* raw = socket.get();
     // What a connection receives is read as one text: its reads have no borders of their own.
     auto reader = std::make_shared<IngenicoAnswerReader>();
-    QObject::connect(raw, &TerminalSocket::chunkReceived, raw, [this, reader](const QByteArray& chunk) { handleAnswer(reader->append(chunk)); });
+    QObject::connect(raw, &TerminalSocket::chunkReceived, raw, [this, raw, reader](const QByteArray& chunk) {
+        // The sale's answer is on the disk before anything reads it.
+        if (SaleJournal* journal = SaleJournal::ofThisRun(); journal && m_outcome.running() && raw == m_socket.get())
+            journal->answerReceived(chunk);
+        handleAnswer(reader->append(chunk));
+    });
     QObject::connect(raw, &TerminalSocket::connectionError, raw, [this, raw](const QString& text) {
         TerminalOutcome::logErrorLater(connectionErrorStage, text);
         onConnectionLost(raw, text);
