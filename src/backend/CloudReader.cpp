@@ -1,6 +1,7 @@
 #include "backend/CloudReader.h"
 
 #include "core/GVariables.h"
+#include "core/Detached.h"
 #include "core/LogService.h"
 #include "backend/ApiService.h"
 #include "util/AppError.h"
@@ -13,6 +14,19 @@ QCoro::Task<void> send(LogModel event) {
     } catch (...) {
         // Logging never fails a reader.
     }
+}
+
+// An answer's log event goes on behind the reader: a setup reads two answers for each product
+// one after another, and waiting for the collector to take each event doubled the time of a
+// large menu's setup. At most this many go on at once; beyond them the reader waits for its
+// own, as before, so a slow collector holds the reads back instead of piling events up.
+constexpr int answersLoggedBehind = 4;
+int answersLogging = 0;
+
+QCoro::Task<void> sendBehind(LogModel event) {
+    ++answersLogging;
+    co_await send(std::move(event));
+    --answersLogging;
 }
 
 }  // namespace
@@ -54,7 +68,10 @@ QCoro::Task<Json> CloudReader::fetch(RequestModel model, QString stage, Options 
         event.stage = stage;
         event.request = model.body.value_or(Json::object());
         event.response = JsonRead::dump(answer);
-        co_await send(std::move(event));
+        if (answersLogging < answersLoggedBehind)
+            detached(sendBehind(std::move(event)), stage);
+        else
+            co_await send(std::move(event));
     }
     co_return answer;
 }
