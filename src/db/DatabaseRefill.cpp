@@ -191,15 +191,11 @@ QCoro::Task<void> DatabaseHelper::updateOrderTags(ProductModel product, bool wit
         int pictures = 0;
         for (const OrderTagModel& link : links) {
             if (!link.tagGroup || !link.tagGroup->tags || link.tagGroup->tags->isEmpty()) continue;
-            for (const Tags& tag : *link.tagGroup->tags)
-                if (tag.displayPicture && !tag.displayPicture->isEmpty()) ++pictures;
-        }
-        // The count as it ends: nothing is drawn between its steps, and a notification for each
-        // picture re-evaluated every screen's bindings on the settings state thousands of times
-        // in a large menu's setup.
-        if (pictures > 0) {
-            settings.writeOrderTagMediaCount(pictures);
-            settings.notify();
+            for (const Tags& tag : *link.tagGroup->tags) {
+                if (!tag.displayPicture || tag.displayPicture->isEmpty()) continue;
+                settings.writeOrderTagMediaCount(++pictures);
+                settings.notify();
+            }
         }
         const QList<OrderTagModel> local = co_await GVariables::orderTagPictures().downloadMediasForOrderTags(links, withMedia);
         for (const OrderTagModel& link : local) {
