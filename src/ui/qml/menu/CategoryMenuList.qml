@@ -11,7 +11,6 @@ ListView {
     spacing: 8
     boundsBehavior: Flickable.StopAtBounds
     cacheBuffer: 0  // only the cards in view are made when the page opens
-    reuseItems: true  // cards scrolled out are kept for those scrolled in
     model: menu.categories
 
     delegate: CategoryCard {

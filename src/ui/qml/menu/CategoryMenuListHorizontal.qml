@@ -40,7 +40,6 @@ Item {
         clip: true
         spacing: strip.style.categoryStripSpacing
         boundsBehavior: Flickable.StopAtBounds
-        reuseItems: true  // cards scrolled out are kept for those scrolled in
         model: strip.menu.categories
 
         delegate: Item {

@@ -20,7 +20,6 @@ Item {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         cacheBuffer: 0  // only the cards in view are made when the page opens
-        reuseItems: true  // cards scrolled out are kept for those scrolled in
         cellWidth: area.style.productCellWidth
         cellHeight: area.style.productCellHeight
         model: area.menu.products

@@ -18,7 +18,6 @@ Item {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         cacheBuffer: 0  // only the cards in view are made when the page opens
-        reuseItems: true  // cards scrolled out are kept for those scrolled in
         cellWidth: area.tileWidth + area.style.horizontalSpacing
         cellHeight: area.style.horizontalRowHeight + area.style.horizontalSpacing
         model: area.menu.products
