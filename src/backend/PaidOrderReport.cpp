@@ -1,9 +1,9 @@
 #include "backend/PaidOrderReport.h"
 
 #include "core/GVariables.h"
+#include "core/ReceiptPrinter.h"
 #include "core/LogService.h"
 #include "core/SaleJournal.h"
-#include "printing/PrinterService.h"
 #include "state/Converter.h"
 #include "state/LanguageProvider.h"
 #include "util/SaleAmount.h"
@@ -54,7 +54,7 @@ QCoro::Task<void> report(TicketSend& send, QString error) {
     if (!send.errorReceiptPrinted) {
         send.errorReceiptPrinted = true;
         const QString note = approvalNote(send);
-        co_await GVariables::printerService().printTerminalError(send.order, send.ticketNumber, note);
+        co_await GVariables::receiptPrinter().printTerminalError(send.order, send.ticketNumber, note);
     }
 }
 

@@ -8,10 +8,10 @@
 #include "backend/UnfinishedSales.h"
 #include "core/CardTerminal.h"
 #include "core/GVariables.h"
+#include "core/ReceiptPrinter.h"
 #include "core/LoggedOnFailure.h"
 #include "core/SaleJournal.h"
 #include "core/ServiceDialogs.h"
-#include "printing/PrinterService.h"
 #include "state/Converter.h"
 #include "state/LanguageProvider.h"
 #include "state/PaymentProvider.h"
@@ -49,7 +49,7 @@ QCoro::Task<SaleResult> Sale::run() {
     const QString text = AppError::textOf(failure);
     // A message server that refused the connection may have the ticket only in part.
     if (ConnectionRefused::is(failure) && !m_send.errorReceiptPrinted) {
-        co_await GVariables::printerService().printTerminalError(m_send.order, m_send.ticketNumber);
+        co_await GVariables::receiptPrinter().printTerminalError(m_send.order, m_send.ticketNumber);
         m_send.errorReceiptPrinted = true;
     }
     GVariables::paymentProvider().setTransactionStatus(TransactionStatus{});

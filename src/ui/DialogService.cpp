@@ -4,14 +4,14 @@
 #include "core/NavigationService.h"
 #include "ui/NewCustomer.h"
 #include "models/ProductModel.h"
-#include "payment/PaymentProgressModel.h"
+#include "ui/PaymentProgressModel.h"
 #include "backend/BasketService.h"
 #include "state/PaymentProvider.h"
 #include "state/SettingProvider.h"
 #include "state/LanguageProvider.h"
 #include "ui/KioskScreens.h"
 #include "ui/ScreenMetrics.h"
-#include "backend/SyncProgressModel.h"
+#include "ui/SyncProgressModel.h"
 #include "ui/Theme.h"
 #include "core/Detached.h"
 #include "ui/CurrentTexts.h"
@@ -319,6 +319,10 @@ QCoro::Task<void> DialogService::showLoadingDialogWithHint() {
     progress->setParent(route);
     QObject::connect(&state, &SettingProvider::changed, progress, refresh);
     co_await route->closed();
+}
+
+void DialogService::closeSyncProgress() {
+    if (RouteHandle* progress = SyncProgressModel::openRoute(GVariables::navigator())) progress->close();
 }
 
 QCoro::Task<void> DialogService::showSecondsRemaningDialog() {

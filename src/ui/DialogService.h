@@ -104,6 +104,7 @@ public:
     QCoro::Task<void> afterPaymentDialog() override;
     // A spinner over the dimmed page that nothing but its opener closes.
     QCoro::Task<void> showFullScreenLoadingDialog() override;
+    void closeSyncProgress() override;
     // The same dialog, returned open.
     virtual RouteHandle* openFullScreenLoadingDialog();
     QCoro::Task<void> showCcvConnectionError(QString message) override;

@@ -4,7 +4,7 @@
 #include "core/NavigationService.h"
 #include "models/PaymentTypeEnum.h"
 #include "models/PaymentTypes.h"
-#include "payment/PaymentProgressModel.h"
+#include "ui/PaymentProgressModel.h"
 #include "state/PaymentProvider.h"
 #include "state/SettingProvider.h"
 #include "ui/DialogService.h"
