@@ -363,13 +363,3 @@ QCoro::Task<std::optional<bool>> DialogService::getPaymentProgressDialog(std::fu
     co_return result.toBool();
 }
 
-QCoro::Task<TransactionStatus> DialogService::showPaymentProgress(std::function<void()> onCancel) {
-    RouteHandle* route = openPaymentProgress(std::move(onCancel));
-    // Taken as the route closes, before anything else can report to the payment state.
-    auto outcome = std::make_shared<TransactionStatus>();
-    QObject::connect(route, &RouteHandle::finished, route, [route, outcome] {
-        if (auto* progress = route->findChild<PaymentProgressModel*>()) *outcome = progress->outcome();
-    });
-    co_await route->closed();
-    co_return *outcome;
-}

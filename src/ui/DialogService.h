@@ -145,10 +145,6 @@ public:
     QCoro::Task<std::optional<bool>> showBottomSheetSelectOrderPaymentType(std::optional<QString> deliveryType,
                                                                            QList<PaymentTypes> paymentTypes);
 
-    // The same dialog, completing, when it closes, with the sale as the dialog showed it then
-    // (a paid report, once shown, stays what it shows).
-    QCoro::Task<TransactionStatus> showPaymentProgress(std::function<void()> onCancel);
-
     // The screens of a basket send: its cover, and its outcome (see ServiceDialogs).
     void coverSale() override;
     QCoro::Task<void> showSaleResult(SaleResult result, CountdownHold& saleHold) override;
