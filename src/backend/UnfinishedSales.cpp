@@ -86,12 +86,7 @@ QCoro::Task<std::optional<CardOutcome>> outcomeOf(JournaledSale sale) {
     settings.setPaymentType(selected);
     GVariables::paymentProvider().restoreTransactionStatus();
     if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const KioskEnding&) {
-            throw;
-        } catch (...) {
-        }
+        rethrowIfKioskEnding(failure);
         co_await logSettling(QStringLiteral("Sale Outcome At Start Error"), sale, AppError::textOf(failure));
     }
     co_return outcome;
@@ -277,12 +272,7 @@ QCoro::Task<void> settle() {
         const QString id = sale.id;
         const std::exception_ptr failure = co_await caughtFailure(settleOne(std::move(sale)));
         if (failure) {
-            try {
-                std::rethrow_exception(failure);
-            } catch (const KioskEnding&) {
-                throw;
-            } catch (...) {
-            }
+            rethrowIfKioskEnding(failure);
             LogModel event;
             event.stage = QStringLiteral("Settle Unfinished Sale Error");
             event.description = id;
@@ -291,14 +281,7 @@ QCoro::Task<void> settle() {
         }
     }
     const std::exception_ptr failure = co_await caughtFailure(closeLeftovers());
-    if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const KioskEnding&) {
-            throw;
-        } catch (...) {
-        }
-    }
+    rethrowIfKioskEnding(failure);
 }
 
 }  // namespace UnfinishedSales

@@ -154,7 +154,7 @@ private Q_SLOTS:
         hub.statusCallback = [&](HubStatus s) { statuses.append(s); };
         waitForTask(hub.connect());
         f.server.keepAliveIntervalMs = 0;  // the server falls silent, the socket stays open
-        QTRY_COMPARE_WITH_TIMEOUT(hub.status(), HubStatus::Disconnected, 5000);
+        QTRY_COMPARE(hub.status(), HubStatus::Disconnected);
         const QList<HubStatus> expected{HubStatus::Connecting, HubStatus::Connected, HubStatus::SlowConnection,
                                         HubStatus::Reconnecting, HubStatus::Disconnected};
         QCOMPARE(statuses, expected);
@@ -201,7 +201,7 @@ private Q_SLOTS:
             f.server.keepAliveIntervalMs = 0;
         else
             f.server.dropHubConnections();
-        QTRY_VERIFY_WITH_TIMEOUT(!GVariables::signalStatusProvider().connected(), 5000);
+        QTRY_VERIFY(!GVariables::signalStatusProvider().connected());
         QCOMPARE(toasts, resumed ? QStringList{QStringLiteral("disconnected")} : QStringList{});
     }
 

@@ -22,6 +22,9 @@ BasketWindow::BasketWindow() {
     log = &world.log();
     secure = &world.secure();
     db = &GVariables::dbHelper();
+    // The press guard of a route just shown is the route host's own case: here every tap waits
+    // for its screen to settle anyway.
+    GVariables::navigator().settleGuardMs = 0;
     waitForTask(GVariables::spService().init());
     Database& d = database();
     d.insert(d.portionsTable(), PortionsTableData{.id = 11, .displayName = QStringLiteral("Normal"), .productId = 1});

@@ -119,7 +119,7 @@ private Q_SLOTS:
 
         QTcpSocket request;
         request.connectToHost(QHostAddress(QHostAddress::LocalHost), rig.sim.port());
-        QVERIFY(request.waitForConnected(5000));
+        QVERIFY(request.waitForConnected(TestWait::boundMs));
         CcvFrameReader reader;
         QList<QByteArray> answers;
         int deviceAnswersBeforeCardAnswer = -1;
@@ -517,7 +517,10 @@ private Q_SLOTS:
         QVERIFY(document.size() < CcvFrameReader::defaultMaxPayload);
         rig.sim.sendDeviceBytes(Sim::frame(document));
         rig.sim.sendDeviceBytes(displayFrame(QStringLiteral("15.2"), {QStringLiteral("A")}));
-        QVERIFY(rig.sim.waitForDeviceAnswers(2, 30000));
+        // The largest request a terminal may send: the Debug build with the sanitizers needs
+        // half a minute for it on two quiet cores (a Release bench times it), a busy machine
+        // several times that.
+        QVERIFY(rig.sim.waitForDeviceAnswers(2, 4 * TestWait::boundMs));
         QCOMPARE(answeredIds(rig.sim), (QStringList{QStringLiteral("15.1"), QStringLiteral("15.2")}));
         QCOMPARE(rig.sim.deviceAnswers().first().overallResult, QStringLiteral("Success"));
     }

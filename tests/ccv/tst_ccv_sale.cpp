@@ -488,7 +488,8 @@ private Q_SLOTS:
         waitForTask(rig.client->startPayment(12));
         QTRY_COMPARE(rig.status().status, 4);
         QVERIFY(rig.status().outcomeUnknown);
-        QCOMPARE(rig.sim.requestCount(repeat), 3);
+        // The terminal reads the last query on its own turn of the event loop.
+        QTRY_COMPARE(rig.sim.requestCount(repeat), 3);
         QCOMPARE(rig.logged(QStringLiteral("CVV Recovery Stopped")), 1);
         QTRY_VERIFY(rig.settled());
         QTest::qWait(100);

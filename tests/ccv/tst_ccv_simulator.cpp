@@ -23,11 +23,11 @@ Exchange exchange(quint16 port, const QString& document) {
     Exchange out;
     QTcpSocket socket;
     socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
-    if (!socket.waitForConnected(5000)) return out;
+    if (!socket.waitForConnected(TestWait::boundMs)) return out;
     socket.write(CcvFrame::encode(document));
     CcvFrameReader reader;
     QObject::connect(&socket, &QTcpSocket::readyRead, [&] { out.frames += reader.append(socket.readAll()).frames; });
-    out.closedByTerminal = QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 5000);
+    out.closedByTerminal = QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, TestWait::boundMs);
     return out;
 }
 
@@ -153,7 +153,7 @@ private Q_SLOTS:
         sim.setAnswerChunks({5, 50});
         QTcpSocket socket;
         socket.connectToHost(QHostAddress(QHostAddress::LocalHost), sim.port());
-        QVERIFY(socket.waitForConnected(5000));
+        QVERIFY(socket.waitForConnected(TestWait::boundMs));
         socket.write(CcvFrame::encode(documents.cardPayment(2).document));
         QTRY_COMPARE(sim.heldRequests(QStringLiteral("CardPayment")), 1);
         QByteArray bytes;

@@ -61,7 +61,8 @@ struct CheckoutWorld : TicketFixture {
         dialogs.paymentFailedCloseMs = 100;
         dialogs.orderDoneMs = 20;
         GVariables::terminalService().orderUpdatePause = std::chrono::milliseconds(1);
-        GVariables::apiService().defaultTimeOut = std::chrono::milliseconds(2000);
+        // The point of sale always answers here: its bound only ends a hang.
+        GVariables::apiService().defaultTimeOut = std::chrono::milliseconds(TestWait::boundMs);
         NewCustomer::setPreparer([this](bool) -> QCoro::Task<void> {
             ++newCustomers;
             co_return;
@@ -127,7 +128,7 @@ struct CheckoutWorld : TicketFixture {
     void useCcv(bool reachable = true) {
         if (!ccv.port()) ccv.listen();
         auto client = std::make_unique<CcvTerminalClient>();
-        client->connectTimeout = std::chrono::milliseconds(2000);
+        client->connectTimeout = std::chrono::milliseconds(TestWait::boundMs);  // a gone terminal refuses at once
         client->reprintWait = std::chrono::milliseconds(20);
         client->saleTimeout = std::chrono::milliseconds(30'000);
         client->outcomeQueries = 2;
@@ -161,8 +162,8 @@ struct CheckoutWorld : TicketFixture {
         bridge.listen();
         auto client = std::make_unique<IngenicoBridgeClient>();
         client->port = reachable ? bridge.port() : closedPort();
-        // Generous: the progress dialog is built while the connection is opened.
-        client->connectTimeout = std::chrono::milliseconds(3000);
+        // A gone bridge refuses at once: the bound only ends a hang.
+        client->connectTimeout = std::chrono::milliseconds(TestWait::boundMs);
         client->answerTimeout = std::chrono::milliseconds(30'000);
         client->cancelGrace = std::chrono::milliseconds(300);
         ingenicoClient = client.get();
@@ -175,8 +176,9 @@ struct CheckoutWorld : TicketFixture {
         launcher = recording.get();
         auto client = std::make_unique<WorldLineTimGatewayClient>(std::move(recording));
         client->port = reachable ? gateway.port() : closedPort();
-        // Generous: the progress dialog is built while the connection is opened.
-        client->connectTimeout = std::chrono::milliseconds(3000);
+        // The gateway just started is tried again until this bound: for a gone one it runs out,
+        // for one that listens it only ends a hang.
+        client->connectTimeout = std::chrono::milliseconds(reachable ? TestWait::boundMs : 3000);
         client->startRetryInterval = std::chrono::milliseconds(20);
         client->saleTimeout = std::chrono::milliseconds(30'000);
         client->cancelTimeout = std::chrono::milliseconds(300);
@@ -216,7 +218,7 @@ struct CheckoutWorld : TicketFixture {
     // The customer presses the progress dialog's cancel button.
     bool pressCancel() {
         QQuickItem* button = item("paymentCancelButton");
-        if (!button || !QTest::qWaitFor([button] { return button->isVisible(); }, 3000) || !waitForSettledScreen()) return false;
+        if (!button || !QTest::qWaitFor([button] { return button->isVisible(); }, TestWait::boundMs) || !waitForSettledScreen()) return false;
         const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
         QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
         return true;

@@ -105,7 +105,7 @@ private Q_SLOTS:
 
         w.pay();
         act(w, kind, fault);
-        QTRY_VERIFY_WITH_TIMEOUT(w.sendDone, 15000);
+        QTRY_VERIFY(w.sendDone);
         // The error dialog is the last thing the send may leave open: it stays for a person.
         const std::optional<QString> told = CheckoutWorld::errorDialogText();
         CheckoutWorld::lastErrorText = told.value_or(QString());
@@ -171,7 +171,7 @@ private Q_SLOTS:
         w.ccv.setBehaviour(repeat, Behaviour::Silent);
         w.ccvClient->saleTimeout = std::chrono::milliseconds(300);
         w.pay();
-        QTRY_VERIFY_WITH_TIMEOUT(w.sendDone, 15000);
+        QTRY_VERIFY(w.sendDone);
         QVERIFY(CheckoutWorld::errorDialogText());
         CheckoutWorld::closeErrorDialog();
         const QList<LogModel> lost = w.log->eventsWithStage(QStringLiteral("Paid Order Not Sent"));
@@ -180,15 +180,17 @@ private Q_SLOTS:
         QVERIFY(GVariables::basketProvider().basket().isEmpty());
 
         CheckoutWorld::addLine(CheckoutWorld::cola(), 1);
+        // The next sale waits for the terminal's answers as long as the test takes to give them.
+        w.ccvClient->saleTimeout = std::chrono::milliseconds(TestWait::boundMs);
         w.sendDone = false;
         w.pay();
-        QTRY_VERIFY_WITH_TIMEOUT(w.ccv.requestCount(card) == 2 && w.ccv.heldRequests(card) >= 1, 5000);
+        QTRY_VERIFY(w.ccv.requestCount(card) == 2 && w.ccv.heldRequests(card) >= 1);
         const QStringList ids = w.ccv.requestIds(card);
         QVERIFY2(ids[0] != ids[1], qPrintable(ids.join(QLatin1Char(','))));
         // The terminal answers its oldest open card payment, then any other.
         QVERIFY(w.ccv.answerHeld(card, QStringLiteral("Success")));
         w.ccv.answerHeld(card, QStringLiteral("Success"));
-        QTRY_VERIFY_WITH_TIMEOUT(w.sendDone, 15000);
+        QTRY_VERIFY(w.sendDone);
         QVERIFY2(!CheckoutWorld::errorDialogText(), qPrintable(CheckoutWorld::errorDialogText().value_or(QString())));
 
         const QStringList pays = w.documentsWith(QStringLiteral("payTerminalTicket"));
@@ -242,13 +244,13 @@ private Q_SLOTS:
             break;
         }
         w.pay();
-        QTRY_VERIFY_WITH_TIMEOUT(CheckoutWorld::stack().contains(QStringLiteral("PaymentProgressDialog.qml")), 5000);
+        QTRY_VERIFY(CheckoutWorld::stack().contains(QStringLiteral("PaymentProgressDialog.qml")));
         // The terminal has the sale.
         switch (kind) {
-        case Kind::Ccv: QTRY_VERIFY_WITH_TIMEOUT(w.ccv.heldRequests(card) == 1, 15000); break;
-        case Kind::Dojo: QTRY_VERIFY_WITH_TIMEOUT(w.dojo.sales.size() == 1 && w.dojo.sales.first().polls > 0, 5000); break;
-        case Kind::Ingenico: QTRY_VERIFY_WITH_TIMEOUT(w.bridge.payments() == 1 && w.ingenicoClient->waitingForAnswer(), 5000); break;
-        case Kind::Worldline: QTRY_VERIFY_WITH_TIMEOUT(w.gateway.messages().size() == 1, 5000); break;
+        case Kind::Ccv: QTRY_VERIFY(w.ccv.heldRequests(card) == 1); break;
+        case Kind::Dojo: QTRY_VERIFY(w.dojo.sales.size() == 1 && w.dojo.sales.first().polls > 0); break;
+        case Kind::Ingenico: QTRY_VERIFY(w.bridge.payments() == 1 && w.ingenicoClient->waitingForAnswer()); break;
+        case Kind::Worldline: QTRY_VERIFY(w.gateway.messages().size() == 1); break;
         }
         if (charged) {
             if (kind == Kind::Ccv) QVERIFY(w.ccv.answerHeld(card, QStringLiteral("Success")));
@@ -311,7 +313,7 @@ private Q_SLOTS:
             CollectorLogService* log = realLog(std::chrono::seconds(60));
             arrange(w, Kind::Ccv, Fault::CloseRefused);
             w.pay();
-            QTRY_VERIFY_WITH_TIMEOUT(w.sendDone, 15000);
+            QTRY_VERIFY(w.sendDone);
             QVERIFY(CheckoutWorld::errorDialogText());
             CheckoutWorld::closeErrorDialog();
             QTRY_COMPARE(w.receipts(), QList<bool>{true});
@@ -323,7 +325,7 @@ private Q_SLOTS:
         TestWorld restarted;
         restarted.withSecureStorage();
         CollectorLogService* log = realLog(std::chrono::milliseconds(50));
-        QTRY_VERIFY_WITH_TIMEOUT(collector.eventsWithStage(QStringLiteral("Paid Order Not Sent")).size() == 1, 5000);
+        QTRY_VERIFY(collector.eventsWithStage(QStringLiteral("Paid Order Not Sent")).size() == 1);
         QTRY_COMPARE(log->waiting(), 0);
         const QList<QByteArray> paid = collector.eventsWithStage(QStringLiteral("CCV Card Service Response"));
         QVERIFY(!paid.isEmpty());
@@ -547,7 +549,7 @@ private:
         }
         if (fault == Fault::ReplySplitInValue || fault == Fault::ReplySplitInKey) {
             // The gateway's reply reaches the kiosk in two reads.
-            QVERIFY(QTest::qWaitFor([&] { return w.gateway.messages().size() == 1; }, 5000));
+            QVERIFY(QTest::qWaitFor([&] { return w.gateway.messages().size() == 1; }, TestWait::boundMs));
             const bool inValue = fault == Fault::ReplySplitInValue;
             QVERIFY(w.gateway.send(inValue ? QByteArrayLiteral("status;succ") : QByteArrayLiteral("stat")));
             QTest::qWait(40);
@@ -557,23 +559,23 @@ private:
         if (fault != Fault::CancelledBeforePayment && fault != Fault::CancelRacingSuccess) return;
         // The sale is under way at the terminal before the customer gives up.
         switch (kind) {
-        case Kind::Ccv: QVERIFY(QTest::qWaitFor([&] { return w.ccv.heldRequests(card) == 1; }, 5000)); break;
-        case Kind::Dojo: QVERIFY(QTest::qWaitFor([&] { return !w.dojo.sales.isEmpty() && w.dojo.sales.constFirst().polls >= 1; }, 5000)); break;
-        case Kind::Ingenico: QVERIFY(QTest::qWaitFor([&] { return w.bridge.payments() == 1; }, 5000)); break;
-        case Kind::Worldline: QVERIFY(QTest::qWaitFor([&] { return w.gateway.messages().size() == 1; }, 5000)); break;
+        case Kind::Ccv: QVERIFY(QTest::qWaitFor([&] { return w.ccv.heldRequests(card) == 1; }, TestWait::boundMs)); break;
+        case Kind::Dojo: QVERIFY(QTest::qWaitFor([&] { return !w.dojo.sales.isEmpty() && w.dojo.sales.constFirst().polls >= 1; }, TestWait::boundMs)); break;
+        case Kind::Ingenico: QVERIFY(QTest::qWaitFor([&] { return w.bridge.payments() == 1; }, TestWait::boundMs)); break;
+        case Kind::Worldline: QVERIFY(QTest::qWaitFor([&] { return w.gateway.messages().size() == 1; }, TestWait::boundMs)); break;
         }
         QVERIFY(w.pressCancel());
         switch (kind) {
         case Kind::Ccv:
             if (fault == Fault::CancelledBeforePayment) {
                 // The abort is confirmed, then the terminal ends the card payment as aborted.
-                QVERIFY(QTest::qWaitFor([&] { return w.ccv.requestCount(abortType) == 1; }, 5000));
-                QVERIFY(QTest::qWaitFor([&] { return w.ccv.answerHeld(card, QStringLiteral("Aborted")); }, 5000));
+                QVERIFY(QTest::qWaitFor([&] { return w.ccv.requestCount(abortType) == 1; }, TestWait::boundMs));
+                QVERIFY(QTest::qWaitFor([&] { return w.ccv.answerHeld(card, QStringLiteral("Aborted")); }, TestWait::boundMs));
             } else {
                 // The card is charged as the abort arrives; the abort then finds nothing to cancel.
-                QVERIFY(QTest::qWaitFor([&] { return w.ccv.heldRequests(abortType) == 1; }, 5000));
+                QVERIFY(QTest::qWaitFor([&] { return w.ccv.heldRequests(abortType) == 1; }, TestWait::boundMs));
                 QVERIFY(w.ccv.answerHeld(card, QStringLiteral("Success")));
-                QVERIFY(QTest::qWaitFor([&] { return w.ccv.answerHeld(abortType, QStringLiteral("Failure")); }, 5000));
+                QVERIFY(QTest::qWaitFor([&] { return w.ccv.answerHeld(abortType, QStringLiteral("Failure")); }, TestWait::boundMs));
             }
             break;
         case Kind::Ingenico:

@@ -28,7 +28,7 @@ struct DemoPeersProcess {
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(QStringLiteral(KIOSK_DEMO_PEERS_PROGRAM),
                       QStringList{QStringLiteral("--settings-file"), settingsFile, QStringLiteral("--receipts"), receipts} + arguments);
-        if (!program.waitForStarted(10000)) return false;
+        if (!program.waitForStarted(TestWait::boundMs)) return false;
         // The file is written whole once the peers listen.
         if (!QTest::qWaitFor([this] { return QFileInfo::exists(settingsFile) || program.state() != QProcess::Running; }, timeoutMs)) return false;
         if (!QFileInfo::exists(settingsFile)) return false;
@@ -38,7 +38,7 @@ struct DemoPeersProcess {
     ~DemoPeersProcess() {
         if (program.state() == QProcess::NotRunning) return;
         program.terminate();
-        if (!program.waitForFinished(10000)) program.kill();
+        if (!program.waitForFinished(TestWait::boundMs)) program.kill();
         program.waitForFinished(3000);
     }
 

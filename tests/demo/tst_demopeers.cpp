@@ -1,6 +1,7 @@
 #include "DemoCardTerminal.h"
 #include "DemoPeersProcess.h"
 #include "DemoCloud.h"
+#include "WorkInFlight.h"
 #include "DemoPeers.h"
 #include "DemoRestaurant.h"
 #include "DemoTexts.h"
@@ -63,7 +64,7 @@ struct FreshKiosk {
     }
     ~FreshKiosk() {
         // A heartbeat still in flight sees its answer before the peers go.
-        QTest::qWait(30);
+        waitForRequestsInFlight();
     }
 
     QStringList stack() const {
@@ -184,7 +185,7 @@ private Q_SLOTS:
         GVariables::basketProvider().addItemToBasket(cola);
         QSignalSpy written(&kiosk.peers.printer, &DemoReceiptPrinter::receiptWritten);
         QVERIFY(QCoro::waitFor(GVariables::printerService().printReceipt(QStringLiteral("1003"))));
-        QVERIFY(written.wait(5000));
+        QVERIFY(written.wait(TestWait::boundMs));
         QFile receipt(written.first().first().toString());
         QVERIFY(receipt.open(QIODevice::ReadOnly));
         const QString paper = QString::fromUtf8(receipt.readAll());
@@ -214,11 +215,11 @@ private Q_SLOTS:
         QVERIFY(terminal.listen());
         QTcpSocket socket;
         socket.connectToHost(terminal.host(), terminal.port());
-        QVERIFY(socket.waitForConnected(5000));
+        QVERIFY(socket.waitForConnected(TestWait::boundMs));
         // The basket lines come first, as the kiosk sends them.
         socket.write(R"(^[{"item_name":"Cola","item_price":2.8,"item_quantity":1}]!)" + payment);
         QByteArray received;
-        QVERIFY(QTest::qWaitFor([&] { return !(received += socket.readAll()).isEmpty(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !(received += socket.readAll()).isEmpty(); }, TestWait::boundMs));
         QCOMPARE(received, answer);
     }
 
@@ -288,13 +289,13 @@ private Q_SLOTS:
         QNetworkAccessManager network;
         std::unique_ptr<QNetworkReply> reply(
             network.get(QNetworkRequest(QUrl(settings.value(QStringLiteral("KIOSK_UPDATE_BASEURL")) + DemoCloud::manifestPath))));
-        QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 10000);
+        QTRY_VERIFY(reply->isFinished());
         QCOMPARE(reply->error(), QNetworkReply::NoError);
         QCOMPARE(JsonRead::parse(reply->readAll()).value("version", std::string()), std::string(KIOSK_VERSION));
 
         QVERIFY(peers.program.state() == QProcess::Running);
         peers.program.terminate();
-        QVERIFY(peers.program.waitForFinished(10000));
+        QVERIFY(peers.program.waitForFinished(TestWait::boundMs));
     }
 };
 

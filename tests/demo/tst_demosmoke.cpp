@@ -38,7 +38,7 @@ private Q_SLOTS:
         QVERIFY2(kiosk.tap(QStringLiteral("payButton")), kiosk.why());
 
         const QDir folder(peers.receipts);
-        QVERIFY2(kiosk.waitUntil([&folder] { return !folder.entryList(QDir::Files).isEmpty(); }, QStringLiteral("a receipt file"), 20000),
+        QVERIFY2(kiosk.waitUntil([&folder] { return !folder.entryList(QDir::Files).isEmpty(); }, QStringLiteral("a receipt file")),
                  kiosk.why());
         QVERIFY2(kiosk.waitForPage(QStringLiteral("HomeAdsView")), kiosk.why());
         const QStringList files = folder.entryList(QDir::Files);

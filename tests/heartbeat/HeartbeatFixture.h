@@ -2,6 +2,7 @@
 
 #include "LoopbackHttpServer.h"
 #include "TestWorld.h"
+#include "WorkInFlight.h"
 #include "platform/DeviceInfoFunc.h"
 #include "core/GVariables.h"
 #include "backend/AuthServices.h"
@@ -50,7 +51,7 @@ struct HeartbeatFixture {
     }
     ~HeartbeatFixture() {
         // Lets a heartbeat still in flight see its answer before the registry goes.
-        QTest::qWait(30);
+        waitForWorkInFlight();
     }
 
     Database& database() { return *waitForTask(GVariables::dbHelper().getDatabase()); }

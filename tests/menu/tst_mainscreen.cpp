@@ -12,6 +12,7 @@
 #include "state/MenuProvider.h"
 #include "ui/DialogService.h"
 #include "ui/MenuViewModel.h"
+#include "ui/SettingsButtonModel.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -149,7 +150,7 @@ private Q_SLOTS:
         QCOMPARE(nav.depth(), depth);
 
         rig.window->show();
-        QTRY_VERIFY_WITH_TIMEOUT(!area->showsFirstScreenOnly(), 10000);
+        QTRY_VERIFY(!area->showsFirstScreenOnly());
         QCOMPARE(area->menu().at(0).products->at(1).orderTags.size(), 1);
         QCOMPARE(area->menu().at(1).products->size(), 1);
         QTRY_COMPARE(basket.count(), 1);
@@ -310,35 +311,40 @@ private Q_SLOTS:
         QVERIFY(rig.open(1080, 1920));
         QQuickItem* staff = rig.item(QStringLiteral("settingsButton"));
         QVERIFY(staff);
-        const auto tapSeries = [&](int gapMs) {
-            QVERIFY(waitForSettledScreen());
-            for (int i = 0; i < 5; ++i) {
-                if (i > 0) QTest::qWait(gapMs);
-                const QPointF centre = staff->mapToScene(QPointF(staff->width() / 2, staff->height() / 2));
-                QTest::mouseClick(rig.window, Qt::LeftButton, {}, centre.toPoint());
-            }
+        auto* taps = staff->findChild<SettingsButtonModel*>();
+        QVERIFY(taps);
+        const auto tap = [&] {
+            const QPointF centre = staff->mapToScene(QPointF(staff->width() / 2, staff->height() / 2));
+            QTest::mouseClick(rig.window, Qt::LeftButton, {}, centre.toPoint());
         };
-        // Spread over 1.5 seconds: the first tap's reset ends the series.
-        tapSeries(375);
-        QTest::qWait(50);  // the pad does not open late
+        QVERIFY(waitForSettledScreen());
+        // Spread out: each tap's reset runs before the next tap, so no series reaches five.
+        taps->resetMs = 0;
+        QList<int> counts;
+        const QMetaObject::Connection counting =
+            connect(taps, &SettingsButtonModel::changed, this, [&] { counts.append(taps->count()); });
+        for (int i = 0; i < 5; ++i) {
+            tap();
+            QTRY_COMPARE(staff->property("tapCount").toInt(), 0);
+        }
+        disconnect(counting);
+        QCOMPARE(counts, (QList<int>{1, 0, 1, 0, 1, 0, 1, 0, 1, 0}));
         QCOMPARE(rig.topRoute(), QStringLiteral("MainScreen.qml"));
-        // Every tap's own reset has run.
-        QTest::qWait(1100);
-        QCOMPARE(staff->property("tapCount").toInt(), 0);
 
-        // Within 0.8 seconds: the fifth opens the pad, and the count starts again.
-        tapSeries(200);
+        // Within the second of the first: the fifth opens the pad, and the count starts again.
+        // The resets wait until the test runs them.
+        taps->resetMs = TestWait::boundMs;
+        for (int i = 0; i < 5; ++i) tap();
         QTRY_COMPARE(rig.topRoute(), QStringLiteral("PinScreenDialog.qml"));
         QCOMPARE(staff->property("tapCount").toInt(), 0);
         GVariables::navigator().pop();
         QTRY_COMPARE(rig.topRoute(), QStringLiteral("MainScreen.qml"));
         // The pad's page may still cover the button while it leaves the scene.
         QTRY_VERIFY(!rig.item(QStringLiteral("pinScreenDialog")));
-        // The series' own resets are still pending; a tap after them starts a new count.
-        QTest::qWait(1100);
+        // The series' own resets come; a tap after them starts a new count.
+        for (int i = 0; i < 5; ++i) taps->resetCount();
         QVERIFY(waitForSettledScreen());
-        const QPointF centre = staff->mapToScene(QPointF(staff->width() / 2, staff->height() / 2));
-        QTest::mouseClick(rig.window, Qt::LeftButton, {}, centre.toPoint());
+        tap();
         QCOMPARE(staff->property("tapCount").toInt(), 1);
         QCOMPARE(rig.topRoute(), QStringLiteral("MainScreen.qml"));
     }
@@ -488,9 +494,13 @@ private Q_SLOTS:
         QVERIFY(rig.tap(QStringLiteral("stripBack")));
         QVERIFY(rig.tap(QStringLiteral("stripBack")));  // stops at the start
         QTRY_COMPARE(strip->property("contentX").toDouble(), 0.0);
+        // Each step starts where the last one ended, and the last stops at the end.
+        const double endOffset = strip->parentItem()->property("listLength").toDouble() - strip->width();
         for (int i = 0; i < 8; ++i) {
+            const double origin = strip->property("originX").toDouble();
+            const double to = std::min(strip->property("contentX").toDouble() - origin + 360.0, endOffset) + origin;
             QVERIFY(rig.tap(QStringLiteral("stripForward")));
-            QTest::qWait(550);  // each step starts where the last one ended
+            QTRY_COMPARE(strip->property("contentX").toDouble(), to);
         }
         // And at the end: the last card in view at the strip's right edge.
         const QRectF last = sceneRect(rig.item(QStringLiteral("categoryCard11")));

@@ -53,7 +53,7 @@ private Q_SLOTS:
         SavedPictures::dropAhead();
         for (const char* group : {"tiles", "cards"}) SavedPictures::showAlike(QLatin1String(group), {});
         SavedPictures::setDecodeAheadBudget(8 * 1024 * 1024);
-        QVERIFY(SavedPictures::waitForDecodes(10000));
+        QVERIFY(SavedPictures::waitForDecodes(TestWait::boundMs));
     }
 
     void decodeSizes_data() {
@@ -140,7 +140,7 @@ private Q_SLOTS:
     void aFirstFramePictureIsDecodedAheadAndTakenAsTheItemIsMade() {
         const QString path = picture(QStringLiteral("detail.png"), QSize(480, 480));
         const QUrl address = SavedPictures::firstFrameAddress(path, QSize(240, 120));
-        QVERIFY(SavedPictures::waitForDecodes(10000));
+        QVERIFY(SavedPictures::waitForDecodes(TestWait::boundMs));
         QVERIFY(QFile::remove(path));
         QQmlEngine engine;
         SavedPictures::provideTo(&engine);
@@ -210,7 +210,7 @@ private Q_SLOTS:
         QTRY_COMPARE(card->property("status").toInt(), 1);
         SavedPictures::decodeAhead();
         QTRY_COMPARE(SavedPictures::decodedAhead(), 2);  // cards 1 and 2, then the budget is spent
-        QVERIFY(SavedPictures::waitForDecodes(10000));
+        QVERIFY(SavedPictures::waitForDecodes(TestWait::boundMs));
         QCOMPARE(SavedPictures::decodedAhead(), 2);
 
         SavedPictures::setDecodeAheadBudget(8 * 1024 * 1024);

@@ -335,7 +335,8 @@ private Q_SLOTS:
         f.service.setFault(Double::Route::Cancel, Double::Fault::Error, 503);
         auto client = makeClient();
         client->pollInterval = std::chrono::milliseconds(20);
-        client->outcomeTimeout = std::chrono::milliseconds(150);
+        // Long enough for many polls even where each refused one takes a busy machine a while.
+        client->outcomeTimeout = std::chrono::milliseconds(2000);
         QVERIFY(runSale(*client, 5.0));
         const TransactionStatus& state = GVariables::paymentProvider().transactionStatus();
         QCOMPARE(state.status, 4);

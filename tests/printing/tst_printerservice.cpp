@@ -141,7 +141,7 @@ struct Fixture {
     }
     // The one job the printer double got, decoded.
     QStringList printed(EscPosDecoder::Text encoding = EscPosDecoder::Text::Latin1) {
-        if (!QTest::qWaitFor([this] { return !printer.jobs().isEmpty(); }, 5000)) return {QStringLiteral("(nothing printed)")};
+        if (!QTest::qWaitFor([this] { return !printer.jobs().isEmpty(); }, TestWait::boundMs)) return {QStringLiteral("(nothing printed)")};
         return EscPosDecoder::decode(printer.jobs().last(), encoding);
     }
 };
@@ -747,7 +747,7 @@ private Q_SLOTS:
             QVERIFY(!f.usb->isOpen());  // closed after the print
         }
         if (printedOn == QLatin1String("network")) {
-            QVERIFY(QTest::qWaitFor([&] { return f.printer.jobs().size() == 1; }, 5000));
+            QVERIFY(QTest::qWaitFor([&] { return f.printer.jobs().size() == 1; }, TestWait::boundMs));
             QCOMPARE(f.printer.jobs().first().left(4), QByteArray("\x1B\x24\x00\x00", 4));
         } else {
             QTest::qWait(20);  // no network print follows
@@ -814,7 +814,7 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(f.receipt());
         QVERIFY(f.errorReceipt());
-        QVERIFY(QTest::qWaitFor([&] { return f.printer.jobs().size() == 2; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return f.printer.jobs().size() == 2; }, TestWait::boundMs));
         QCOMPARE(f.printer.connections(), 2);
     }
 

@@ -2,6 +2,7 @@
 
 #include "../cloud/CloudFixture.h"
 #include "MessageServerDouble.h"
+#include "WorkInFlight.h"
 #include "core/NavigationService.h"
 #include "core/SecureStorage.h"
 #include "models/TerminalModel.h"
@@ -43,9 +44,9 @@ struct SettingsFixture {
         // probe still out would resume into the services this fixture's registry takes down.
         TerminalConnectionCheck& check = GVariables::terminalConnectionCheck();
         check.stop();
-        if (!QTest::qWaitFor([&check] { return !check.probing(); }, 5000)) qWarning("A message-server probe was still out when the fixture ended");
+        if (!QTest::qWaitFor([&check] { return !check.probing(); }, TestWait::boundMs)) qWarning("A message-server probe was still out when the fixture ended");
         // A heartbeat still in flight sees its answer before the doubles go.
-        QTest::qWait(30);
+        waitForRequestsInFlight();
     }
 
     // The form as staff would fill it for a message server.

@@ -129,7 +129,7 @@ private Q_SLOTS:
         QSignalSpy depth(&GVariables::navigator(), &NavigationService::depthChanged);
         QVERIFY(w.tap(QStringLiteral("downloadSettingsButton")));
         // The kiosk starts again from the splash screen, which makes the attract screen the page.
-        QTRY_COMPARE_WITH_TIMEOUT(SettingsFixture::stack().value(0), QStringLiteral("HomeAdsView"), 30000);
+        QTRY_COMPARE(SettingsFixture::stack().value(0), QStringLiteral("HomeAdsView"));
         QCOMPARE(f.steps, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
         QVERIFY(f.cloudWorld.cloud.requestsTo(QStringLiteral("/kiosk")).size() == 1);
         QTRY_VERIFY(w.item(QStringLiteral("homeAdsView")));

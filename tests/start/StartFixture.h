@@ -3,6 +3,7 @@
 #include "../ccv/CcvClientRig.h"
 #include "DrawnFrame.h"
 #include "LoopbackHttpServer.h"
+#include "WorkInFlight.h"
 #include "MenuCacheFixture.h"
 #include "SettledScreen.h"
 #include "MessageServerDouble.h"
@@ -76,9 +77,9 @@ struct StartFixture {
         // A probe still out would resume into the services this fixture's registry takes down.
         TerminalConnectionCheck& check = GVariables::terminalConnectionCheck();
         check.stop();
-        if (!QTest::qWaitFor([&check] { return !check.probing(); }, 5000)) qWarning("A message-server probe was still out when the fixture ended");
+        if (!QTest::qWaitFor([&check] { return !check.probing(); }, TestWait::boundMs)) qWarning("A message-server probe was still out when the fixture ended");
         // Requests still in flight see their answers before the doubles go.
-        QTest::qWait(30);
+        waitForRequestsInFlight();
     }
 
     RecordingLogService& log() const { return *ccv.log; }

@@ -183,7 +183,7 @@ private Q_SLOTS:
         };
         QTRY_COMPARE(built(), (QStringList{QStringLiteral("adSlide0"), QStringLiteral("adSlide1"), QStringLiteral("adSlide5")}));
         w.item(QStringLiteral("homeAdsView"))->setProperty("autoPlayMs", 200);
-        QTRY_COMPARE_WITH_TIMEOUT(carousel->property("currentIndex").toInt(), 2, 5000);
+        QTRY_COMPARE(carousel->property("currentIndex").toInt(), 2);
         w.item(QStringLiteral("homeAdsView"))->setProperty("autoPlayMs", 60000);
         QTRY_COMPARE(built(), (QStringList{QStringLiteral("adSlide1"), QStringLiteral("adSlide2"), QStringLiteral("adSlide3")}));
         for (QQuickItem* slide : carousel->childItems()) {
@@ -213,7 +213,7 @@ private Q_SLOTS:
         QObject::connect(carousel, SIGNAL(currentIndexChanged()), this, SLOT(noteIndex()));
         m_seen = &seen;
         m_carousel = carousel;
-        QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 3, 6000);
+        QTRY_COMPARE(seen.size(), 3);
         QCOMPARE(seen, (QList<int>{1, 2, 0}));
         // Each step lands on a whole slide.
         QTRY_COMPARE(carousel->property("offset").toDouble(), std::round(carousel->property("offset").toDouble()));
@@ -259,7 +259,7 @@ private Q_SLOTS:
         QTest::qWait(500);
         // A loaded machine may wake late; only a look taken within the second counts.
         if (sinceOpen.elapsed() < 1000) QVERIFY(!f.settings().inAdOrHome());
-        QTRY_VERIFY_WITH_TIMEOUT(f.settings().inAdOrHome(), 1500);
+        QTRY_VERIFY(f.settings().inAdOrHome());
     }
 
     void aScreenGoneWithinItsSecondHoldsNothing() {

@@ -108,7 +108,7 @@ private Q_SLOTS:
         QTRY_COMPARE(f.probes(), 1);
         QTRY_VERIFY(f.settings().isConnectedToTerminal());
         // The attract screen holds the idle countdown a second after it opened.
-        QTRY_VERIFY_WITH_TIMEOUT(f.settings().inAdOrHome(), 3000);
+        QTRY_VERIFY(f.settings().inAdOrHome());
     }
 
     // A sale the last run left unsettled (here a cash sale, begun when the kiosk stopped) is
@@ -155,10 +155,14 @@ private Q_SLOTS:
         f.navigator().openAndRemoveOthers(KioskScreens::startUpScreen());
         QTRY_COMPARE(StartFixture::stack(), QStringList{QStringLiteral("HomeAdsView")});
         const int before = f.probes();
-        QTest::qWait(800);
-        // One timer of 150 ms: some five probes, never the ten of two timers.
+        QElapsedTimer watched;
+        watched.start();
+        // One timer of 150 ms: a probe an interval at most, never the two of two timers. A busy
+        // machine only makes the probes fewer.
+        QTRY_VERIFY(f.probes() - before >= 5);
         const int during = f.probes() - before;
-        QVERIFY2(during >= 2 && during <= 7, qPrintable(QString::number(during)));
+        const qint64 intervals = watched.elapsed() / check.intervalMs;
+        QVERIFY2(during <= intervals + 2, qPrintable(QStringLiteral("%1 probes in %2 intervals").arg(during).arg(intervals)));
         QVERIFY(check.timerRunning());
     }
 

@@ -46,11 +46,11 @@ private Q_SLOTS:
             if (visible && shownWith.isEmpty()) shownWith = StartFixture::stack().join(u',');
         });
 
-        QTRY_VERIFY_WITH_TIMEOUT(!drawnWith.isEmpty(), 20000);
+        QTRY_VERIFY(!drawnWith.isEmpty());
         QCOMPARE(shownWith, firstPage);
         QCOMPARE(drawnWith, firstPage);
         // Either way the start ends on the attract screen.
-        QTRY_COMPARE_WITH_TIMEOUT(StartFixture::stack(), QStringList{QStringLiteral("HomeAdsView")}, 20000);
+        QTRY_COMPARE(StartFixture::stack(), QStringList{QStringLiteral("HomeAdsView")});
         QVERIFY(shell.window()->isVisible());
     }
 };

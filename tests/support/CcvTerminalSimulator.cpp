@@ -344,7 +344,7 @@ bool CcvTerminalSimulator::connectToKiosk(quint16 port, const QHostAddress& from
     connect(m_device, &QTcpSocket::readyRead, this, &CcvTerminalSimulator::onDeviceData);
     if (!m_device->bind(from, 0)) return false;
     m_device->connectToHost(QHostAddress(QHostAddress::LocalHost), port);
-    return m_device->waitForConnected(5000);
+    return m_device->waitForConnected(TestWait::boundMs);
 }
 
 bool CcvTerminalSimulator::deviceConnected() const { return m_device && m_device->state() == QAbstractSocket::ConnectedState; }
@@ -405,7 +405,7 @@ void CcvTerminalSimulator::sendDeviceFrameInChunks(const QByteArray& f, const QL
         if (at >= f.size()) break;
         if (!delivered)
             QTest::qWait(30);  // no sign to wait for: a pause, so the chunks come in separate reads
-        else if (!QTest::qWaitFor(delivered, 5000))
+        else if (!QTest::qWaitFor(delivered, TestWait::boundMs))
             qWarning("A chunk was not delivered in time");
     }
     if (at < f.size()) sendDeviceBytes(f.mid(at));

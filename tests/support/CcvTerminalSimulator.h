@@ -145,7 +145,7 @@ public:
     bool connectToKiosk(quint16 port, const QHostAddress& from = QHostAddress(QHostAddress::LocalHost));
     bool deviceConnected() const;
     // Waits until the kiosk has closed the device connection.
-    bool waitForDeviceDisconnect(int timeoutMs = 5000);
+    bool waitForDeviceDisconnect(int timeoutMs = TestWait::boundMs);
     void closeDeviceConnection();
 
     static QString deviceRequest(const QString& requestId, const DeviceOutput& output);
@@ -168,7 +168,7 @@ public:
     bool sequenceDone() const { return m_sequence.isEmpty() && m_awaitingAnswers == 0; }
 
     const QList<DeviceAnswer>& deviceAnswers() const { return m_deviceAnswers; }
-    bool waitForDeviceAnswers(int count, int timeoutMs = 5000);
+    bool waitForDeviceAnswers(int count, int timeoutMs = TestWait::boundMs);
 
 private:
     void onRequestConnection();

@@ -9,7 +9,7 @@
 // before it has been laid out and rendered, as a finger waits for what it sees. A frame already
 // under way when it is called may have been synchronised before the change: a second frame,
 // asked for once the first is out, is the one that counts. False when none came within the time.
-inline bool waitForDrawnFrame(QQuickWindow* window, int timeoutMs = 5000) {
+inline bool waitForDrawnFrame(QQuickWindow* window, int timeoutMs = TestWait::boundMs) {
     if (!window) return false;
     // A threaded render loop tells of a swap from its own thread: the count is atomic, and shared
     // so that a swap still being told when the connection goes finds it alive.

@@ -70,7 +70,7 @@ KioskRig::~KioskRig() {
     // Answers still on their way arrive, and the tasks nobody waits for end (a connection
     // probe, a log post), before the window and the registry go.
     wait(50);
-    settle([] { return detachedTasksRunning() == 0; }, 2000);
+    settle([] { return detachedTasksRunning() == 0; }, TestWait::boundMs);
     m_shell.reset();
 }
 

@@ -99,7 +99,7 @@ public:
     int basketLine(const QString& productName) const;
     QStringList basketLineNames() const;
 
-    static constexpr int waitMs = 10000;
+    static constexpr int waitMs = TestWait::boundMs;
     // Told just before each tap presses, once its target has come to rest: a benchmark's clock.
     std::function<void()> tapping;
 

@@ -46,7 +46,7 @@ struct MainScreenRig {
         settings.orientationNotifyDelayMs = 0;
         settings.setOrientation(width > height ? SettingProvider::Orientation::Landscape : SettingProvider::Orientation::Portrait);
         GVariables::navigator().openAndRemoveOthers(KioskScreens::mainScreen());
-        return QTest::qWaitFor([this] { return menu() && !menu()->loading(); }, 5000);
+        return QTest::qWaitFor([this] { return menu() && !menu()->loading(); }, TestWait::boundMs);
     }
 
     static QQuickItem* findVisible(QQuickItem* root, const QString& name) { return ::findVisible(root, name); }

@@ -42,9 +42,9 @@ int main(int argc, char* argv[]) {
     // requests such as the hub's abort delete themselves when they finish). Tasks that nobody
     // waits for (a warm-up, a wait on a window that has gone) end here too, and what was left to
     // be deleted later is deleted, so a class run alone ends as clean as one run among others.
-    if (!QTest::qWaitFor([&app] { return app.findChildren<QNetworkReply*>().isEmpty(); }, 5000))
+    if (!QTest::qWaitFor([&app] { return app.findChildren<QNetworkReply*>().isEmpty(); }, TestWait::boundMs))
         qWarning("A request was still under way when the tests ended");
-    if (!QTest::qWaitFor([] { return detachedTasksRunning() == 0; }, 5000))
+    if (!QTest::qWaitFor([] { return detachedTasksRunning() == 0; }, TestWait::boundMs))
         qWarning("A detached task was still under way when the tests ended");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();

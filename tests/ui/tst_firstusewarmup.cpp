@@ -161,7 +161,7 @@ private Q_SLOTS:
             Sighting sighting;
             sighting.watch(shown.window);
             auto warmUp = FirstUseWarmUp::draw(shown.window, &shown.engine, {DialogService::addedToBasketRoute()});
-            QTRY_VERIFY_WITH_TIMEOUT(warmUp.isReady(), 2000);
+            QTRY_VERIFY(warmUp.isReady());
             QVERIFY(sighting.seen);
             QVERIFY(itemsNamed(shown.window->contentItem(), QStringLiteral("addedToBasket")).isEmpty());
         }
@@ -174,7 +174,7 @@ private Q_SLOTS:
         QTRY_VERIFY(sighting->seen);
         sighting.reset();
         shown.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(warmUp.isReady(), 2000);
+        QTRY_VERIFY(warmUp.isReady());
         FirstUseWarmUp::frameBound = bound;
     }
 

@@ -135,9 +135,11 @@ private Q_SLOTS:
         const auto mainScreens = [window] { return itemsNamed(window->contentItem(), QStringLiteral("mainScreen")); };
 
         nav.openAndRemoveOthers(KioskScreens::homeAdsView({}));
-        QTRY_COMPARE_WITH_TIMEOUT(mainScreens().size(), 1, 5000);
+        QTRY_COMPARE(mainScreens().size(), 1);
         const QPointer<QQuickItem> madeAhead = mainScreens().constFirst();
-        QVERIFY(!madeAhead->isVisible());
+        // Once made it is drawn beside the window for a while, out of sight, then hidden.
+        QVERIFY(madeAhead->mapToItem(window->contentItem(), QPointF(0, 0)).x() >= window->width());
+        QTRY_VERIFY(!madeAhead->isVisible());
         QCOMPARE(madeAhead->size(), window->contentItem()->size());
 
         RouteHandle* route = nav.openAndRemoveOthers(KioskScreens::mainScreen());
@@ -152,7 +154,7 @@ private Q_SLOTS:
         QTRY_VERIFY(madeAhead.isNull());
 
         // Made ahead again, then a page of another screen opens: it is let go, never shown.
-        QTRY_COMPARE_WITH_TIMEOUT(mainScreens().size(), 1, 5000);
+        QTRY_COMPARE(mainScreens().size(), 1);
         const QPointer<QQuickItem> notTaken = mainScreens().constFirst();
         nav.openAndRemoveOthers(KioskScreens::homeAdsView({}));
         QTRY_VERIFY(notTaken.isNull());

@@ -9,6 +9,7 @@
 #include "models/Ads.h"
 #include "ui/KioskScreens.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -26,10 +27,11 @@ struct SmokeRig {
     StartupSmoke smoke;
     std::optional<int> ended;
 
-    explicit SmokeRig(int holdMs = 0) {
+    // A bound the case lets run out is short; one a drawn page must come within only ends a hang.
+    explicit SmokeRig(int holdMs = 0, int boundMs = TestWait::boundMs) {
         engine.load(KioskScreens::qml(QStringLiteral("Main.qml")));
         window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
-        smoke.boundMs = 1500;
+        smoke.boundMs = boundMs;
         smoke.holdMs = holdMs;
         smoke.finish = [this](int code) { ended = code; };
         if (window) smoke.watch(window, &GVariables::navigator());
@@ -59,14 +61,14 @@ private Q_SLOTS:
         QFETCH(QString, page);
         QFETCH(bool, shown);
         QFETCH(int, code);
-        SmokeRig rig;
+        SmokeRig rig(0, code == 0 ? TestWait::boundMs : 1500);
         QVERIFY(rig.window);
         RouteSpec first;
         first.source = KioskScreens::qml(page);
         GVariables::navigator().open(first);
         if (shown) rig.window->show();
 
-        QTRY_VERIFY_WITH_TIMEOUT(rig.ended.has_value(), 10000);
+        QTRY_VERIFY(rig.ended.has_value());
         QCOMPARE(*rig.ended, code);
         QCOMPARE(rig.smoke.shownTopPage() != nullptr, code == 0);
         if (code == 0) QCOMPARE(rig.smoke.shownTopPage()->objectName(), QStringLiteral("splashScreen"));
@@ -76,13 +78,26 @@ private Q_SLOTS:
         SmokeRig rig(300);
         QVERIFY(rig.window);
         bool drawn = false;
-        connect(&rig.smoke, &StartupSmoke::firstPageDrawn, this, [&] { drawn = true; });
+        std::optional<int> endedWhenDrawn;
+        QElapsedTimer sinceDrawn;
+        qint64 heldMs = -1;
+        connect(&rig.smoke, &StartupSmoke::firstPageDrawn, this, [&] {
+            drawn = true;
+            endedWhenDrawn = rig.ended;
+            sinceDrawn.start();
+        });
+        rig.smoke.finish = [&](int code) {
+            rig.ended = code;
+            heldMs = sinceDrawn.isValid() ? sinceDrawn.elapsed() : -1;
+        };
         GVariables::navigator().open(KioskScreens::splashScreen());
         rig.window->show();
 
-        QTRY_VERIFY_WITH_TIMEOUT(drawn, 10000);
-        QVERIFY(!rig.ended);
+        QTRY_VERIFY(drawn);
+        QVERIFY(!endedWhenDrawn);
         QTRY_COMPARE(rig.ended, std::optional<int>(0));
+        // A busy machine only ends it later; a coarse timer may fire a little early.
+        QVERIFY2(heldMs >= 250, qPrintable(QString::number(heldMs)));
     }
 
     // The second line comes with the first frame that shows the attract screen's advertisement
@@ -110,7 +125,7 @@ private Q_SLOTS:
             ad.savedPath = folder.filePath(picture);
             ads << ad;
         }
-        SmokeRig rig(3000);
+        SmokeRig rig(TestWait::boundMs);  // the run is held while the pictures come
         QVERIFY(rig.window);
         bool pageDrawn = false, picturesDrawn = false;
         int pictureStatus = -1;
@@ -123,14 +138,14 @@ private Q_SLOTS:
         GVariables::navigator().open(attractScreen ? KioskScreens::homeAdsView(ads) : KioskScreens::splashScreen());
         rig.window->show();
 
-        QTRY_VERIFY_WITH_TIMEOUT(pageDrawn, 10000);
+        QTRY_VERIFY(pageDrawn);
         if (!attractScreen) {
             QTest::qWait(300);  // a page without pictures never reports them drawn
             QVERIFY(!picturesDrawn);
             QVERIFY(!rig.smoke.shownTopPageWithPictures());
             return;
         }
-        QTRY_VERIFY_WITH_TIMEOUT(picturesDrawn, 10000);
+        QTRY_VERIFY(picturesDrawn);
         if (picture == QLatin1String("advert.png")) QCOMPARE(pictureStatus, 1);  // Image.Ready
         QVERIFY(!rig.ended);
     }
