@@ -39,6 +39,7 @@
 #include "state/SignalStatusProvider.h"
 #include "ui/CustomTextStyles.h"
 #include "ui/DialogService.h"
+#include "ui/KioskScreens.h"
 #include "state/GetToast.h"
 #include "core/MediaPaths.h"
 #include "ui/TerminalConnectionCheck.h"
@@ -162,7 +163,14 @@ IngenicoPaymentService& GVariables::ingenicoPaymentService() { return instance<I
 // Built from the payment type selected at the first read; a failed build (no address or key)
 // leaves the entry empty, so the next read tries again.
 DojoPaymentService& GVariables::dojoPaymentService() { return instance<DojoPaymentService>([] { return std::make_unique<DojoTerminalClient>(GVariables::settingProvider().paymentType()); }); }
-CCVPaymentService& GVariables::ccvPaymentService() { return instance<CCVPaymentService>(make<CcvTerminalClient>); }
+// A ready CCV terminal opens the main screen, a page of the screens above it.
+CCVPaymentService& GVariables::ccvPaymentService() {
+    return instance<CCVPaymentService>([] {
+        auto client = std::make_unique<CcvTerminalClient>();
+        client->mainScreenRoute = [] { return KioskScreens::mainScreen(); };
+        return client;
+    });
+}
 CardTerminal* GVariables::cardTerminal(PaymentTypeEnum kind) {
     switch (kind) {
     case PaymentTypeEnum::ccv: return &ccvPaymentService();
@@ -174,6 +182,7 @@ CardTerminal* GVariables::cardTerminal(PaymentTypeEnum kind) {
     return nullptr;
 }
 PrinterService& GVariables::printerService() { return instance<PrinterService>(make<PrinterService>); }
+ReceiptPrinter& GVariables::receiptPrinter() { return printerService(); }
 BasketService& GVariables::basketService() { return instance<BasketService>(make<BasketService>); }
 Functions& GVariables::functions() { return instance<Functions>(make<Functions>); }
 ProductDetailService& GVariables::productDetailService() { return instance<ProductDetailService>(make<ProductDetailService>); }

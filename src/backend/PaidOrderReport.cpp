@@ -1,9 +1,9 @@
 #include "backend/PaidOrderReport.h"
 
 #include "core/GVariables.h"
+#include "core/ReceiptPrinter.h"
 #include "core/LogService.h"
 #include "core/SaleJournal.h"
-#include "printing/PrinterService.h"
 #include "state/Converter.h"
 #include "state/LanguageProvider.h"
 #include "util/SaleAmount.h"
@@ -36,7 +36,7 @@ PaidOrderRecord recordOf(const TicketSend& send) {
 
 namespace PaidOrderReport {
 
-QCoro::Task<void> report(TicketSend& send, QString error) {
+QCoro::Task<void> report(TicketSend& send, QString error, Outlets outlets) {
     if (!send.paidOrder) {
         const PaidOrderRecord record = recordOf(send);
         LogModel event;
@@ -46,21 +46,28 @@ QCoro::Task<void> report(TicketSend& send, QString error) {
         event.error = std::move(error);
         event.charge = true;
         send.paidOrder = record;
-        co_await GVariables::logService().sendLog(std::move(event));
+        co_await outlets.log.sendLog(std::move(event));
         // The record is kept (a charge goes to the log outbox before it is sent): the next start
         // does not record it again.
-        if (!send.journalId.isEmpty()) GVariables::saleJournal().ended(send.journalId, SaleJournal::End::PaidOrderRecorded);
+        if (!send.journalId.isEmpty()) outlets.journal.ended(send.journalId, SaleJournal::End::PaidOrderRecorded);
     }
     if (!send.errorReceiptPrinted) {
         send.errorReceiptPrinted = true;
         const QString note = approvalNote(send);
-        co_await GVariables::printerService().printTerminalError(send.order, send.ticketNumber, note);
+        co_await outlets.printer.printTerminalError(send.order, send.ticketNumber, note);
     }
 }
 
+QCoro::Task<void> report(TicketSend& send, QString error) {
+    return report(send, std::move(error), Outlets{GVariables::logService(), GVariables::saleJournal(), GVariables::receiptPrinter()});
+}
+
+QString kitchenText(const std::optional<QString>& ticketNumber, LanguageProvider& language, Converter& converter) {
+    return converter.convertValueFromString(language.currentLanguage().kitchenConnectionErrorMessageAfterPayment, ticketText(ticketNumber));
+}
+
 QString kitchenText(const std::optional<QString>& ticketNumber) {
-    return GVariables::converter().convertValueFromString(
-        GVariables::languageProvider().currentLanguage().kitchenConnectionErrorMessageAfterPayment, ticketText(ticketNumber));
+    return kitchenText(ticketNumber, GVariables::languageProvider(), GVariables::converter());
 }
 
 QString unconfirmedText(const std::optional<QString>& ticketNumber) {

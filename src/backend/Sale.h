@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/SaleServices.h"
 #include "backend/TicketSend.h"
 #include "core/SaleResult.h"
 
@@ -10,11 +11,12 @@
 // refresh, the card sale on the terminal the payment kind names (the progress dialog watching
 // it), the ticket step and the receipts. It returns one outcome and never fails: every failure
 // is logged and becomes one of them. It opens only the dialogs of the sale itself (progress,
-// receipt choice, waiting for the kitchen); the screens show its outcome.
+// receipt choice, waiting for the kitchen); the screens show its outcome. It works with what it
+// is handed only (SaleServices).
 class Sale {
 public:
     // The send's values live in `send` (its order set): the caller may read them afterwards.
-    explicit Sale(TicketSend& send) : m_send(send) {}
+    Sale(TicketSend& send, SaleServices services) : m_send(send), m_services(std::move(services)) {}
 
     QCoro::Task<SaleResult> run();
 
@@ -29,6 +31,9 @@ private:
     // The ticket step of a card sale that was paid: a failure is reported with the kitchen
     // text and the error receipt, and the whole order is logged for the staff.
     QCoro::Task<bool> paidTicketStep();
+    // The paid-order path of this send (PaidOrderReport), through the sale's own services.
+    QCoro::Task<void> reportPaidOrder(QString error);
 
     TicketSend& m_send;
+    SaleServices m_services;
 };

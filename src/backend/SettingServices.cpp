@@ -3,7 +3,7 @@
 #include "core/GVariables.h"
 #include "core/LoggedOnFailure.h"
 #include "core/LogService.h"
-#include "core/NavigationService.h"
+#include "core/ServiceDialogs.h"
 #include "core/SPService.h"
 #include "core/SecureStorage.h"
 #include "backend/AdSettingsService.h"
@@ -18,7 +18,6 @@
 #include "db/DatabaseHelper.h"
 #include "state/LanguageProvider.h"
 #include "state/SettingProvider.h"
-#include "backend/SyncProgressModel.h"
 #include "util/AppError.h"
 
 #include <QDebug>
@@ -183,7 +182,7 @@ QCoro::Task<bool> SettingServices::updateDevice(QString deviceNumber, QString li
     });
     if (!enrolled) co_return false;
     // The progress dialog by its own route: whatever else opened above it stays.
-    if (RouteHandle* progress = SyncProgressModel::openRoute(GVariables::navigator())) progress->close();
+    GVariables::serviceDialogs().closeSyncProgress();
     co_return true;
 }
 

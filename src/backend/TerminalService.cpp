@@ -7,9 +7,11 @@
 #include "backend/Sale.h"
 #include "backend/StepLog.h"
 #include "backend/StoredRecords.h"
+#include "backend/UnfinishedSales.h"
 #include "core/GVariables.h"
 #include "core/LoggedOnFailure.h"
 #include "core/SaleJournal.h"
+#include "models/PaymentTypeEnum.h"
 #include "state/Converter.h"
 #include "state/CurrentOrder.h"
 #include "state/SettingProvider.h"
@@ -37,10 +39,27 @@ SaleJournal::End journalEndOf(const SaleResult& result) {
 TerminalService::TerminalService()
     : setConnectedToTerminal([](bool connected) { GVariables::settingProvider().setIsConnectedToTerminal(connected); }) {}
 
+SaleServices TerminalService::saleServices(const SaleOrder& order) {
+    const std::optional<PaymentTypeEnum> kind = order.paymentKind();
+    return SaleServices{
+        .ticket = *this,
+        .cardTerminal = [kind]() -> CardTerminal* { return kind ? GVariables::cardTerminal(*kind) : nullptr; },
+        .dialogs = GVariables::serviceDialogs(),
+        .printer = GVariables::receiptPrinter(),
+        .journal = GVariables::saleJournal(),
+        .log = GVariables::logService(),
+        .settings = GVariables::settingProvider(),
+        .payment = GVariables::paymentProvider(),
+        .language = GVariables::languageProvider(),
+        .converter = GVariables::converter(),
+        .run = GVariables::running(),
+    };
+}
+
 QCoro::Task<SaleResult> TerminalService::sell(SaleOrder order) {
     TicketSend send;
     send.order = std::move(order);
-    Sale sale(send);
+    Sale sale(send, saleServices(send.order));
     const SaleResult result = co_await sale.run();
     // The sale is settled: the journal keeps it only while its lines may stand on an open ticket.
     if (!send.journalId.isEmpty()) GVariables::saleJournal().ended(send.journalId, journalEndOf(result));
@@ -58,9 +77,13 @@ QCoro::Task<SyncBasketStatusModel> TerminalService::syncBasket() {
 }
 
 QCoro::Task<std::optional<bool>> TerminalService::_syncBasketWithPayment(TicketSend& send) {
-    Sale sale(send);
+    Sale sale(send, saleServices(send.order));
     co_return co_await sale.handOff();
 }
+
+QCoro::Task<std::optional<TerminalModel>> TerminalService::storedTerminal() { co_return co_await StoredRecords::terminal(); }
+
+QCoro::Task<void> TerminalService::settleUnfinishedSales() { co_await UnfinishedSales::settle(); }
 
 QCoro::Task<bool> TerminalService::postTicketRefresh(std::optional<TerminalModel> terminal) {
     co_await GVariables::authServices().reloadToken();

@@ -3,6 +3,8 @@
 #include "backend/AddOrderToTerminalResponseModel.h"
 #include "backend/RequestModel.h"
 #include "backend/SyncBasketStatusModel.h"
+#include "backend/SaleServices.h"
+#include "backend/TicketOperations.h"
 #include "backend/TicketSend.h"
 #include "util/JsonRead.h"
 
@@ -18,12 +20,12 @@ struct SaleOrder;
 struct SaleResult;
 
 // The kiosk's link to the point of sale: the message-server probe, the ticket refresh, the
-// basket send (run by its owner, Sale) and the terminal ticket that carries a paid order into
-// the point of sale. Stateless: each send keeps its values in its own TicketSend.
-class TerminalService {
+// basket send (run by its owner, Sale, which it hands the services of the send) and the
+// terminal ticket that carries a paid order into the point of sale. Stateless: each send keeps
+// its values in its own TicketSend.
+class TerminalService : public TicketOperations {
 public:
     TerminalService();
-    virtual ~TerminalService() = default;
 
     // One basket send of the order: its one outcome, never a failure.
     virtual QCoro::Task<SaleResult> sell(SaleOrder order);
@@ -38,7 +40,7 @@ public:
 
     // Reloads the token, then asks the point of sale to refresh its tickets: true when it
     // answered. Fails only when the token reload fails.
-    virtual QCoro::Task<bool> postTicketRefresh(std::optional<TerminalModel> terminal);
+    QCoro::Task<bool> postTicketRefresh(std::optional<TerminalModel> terminal) override;
     // Proves a connection by opening and closing a ticket; true, or fails with a readable text.
     virtual QCoro::Task<bool> checkTerminalSettings(TerminalModel terminal);
 
@@ -48,7 +50,15 @@ public:
 
     // The ticket step of one send, written from its order: true when the ticket was closed,
     // otherwise it fails (after the error receipt, and for a charged order its record).
-    QCoro::Task<bool> ticketStep(TicketSend& send);
+    QCoro::Task<bool> ticketStep(TicketSend& send) override;
+    // The stored connection (secure record "terminalModel").
+    QCoro::Task<std::optional<TerminalModel>> storedTerminal() override;
+    QCoro::Task<void> settleUnfinishedSales() override;
+
+    // What a sale of the order works with: this service's ticket operations, the registry's
+    // card terminal of the order's payment kind, dialogs, printer, journal, log and state
+    // holders.
+    SaleServices saleServices(const SaleOrder& order);
 
     // The message-server operations of the ticket, each logged under its own stage.
     QCoro::Task<std::optional<QString>> _registerTerminal(TerminalModel terminal);

@@ -5,11 +5,11 @@
 #include "backend/PaidOrderReport.h"
 
 #include "core/GVariables.h"
+#include "core/ReceiptPrinter.h"
 #include "core/SaleJournal.h"
 #include "core/SecureStorage.h"
 #include "models/DeviceInfoModel.h"
 #include "models/ProductModel.h"
-#include "printing/PrinterService.h"
 #include "state/LanguageProvider.h"
 #include "state/SettingProvider.h"
 #include "core/ServiceDialogs.h"
@@ -94,13 +94,13 @@ QCoro::Task<bool> TerminalService::ticketStep(TicketSend& send) {
     ticketJournal().closeSending(sale);
     const bool closed = co_await _closeTerminalTicket(terminalId, terminal);
     if (closed) ticketJournal().ended(sale, SaleJournal::End::TicketClosed);
-    if (closed && device && device->printReceipt == true) co_await GVariables::printerService().printReceipt(order, send.ticketNumber);
+    if (closed && device && device->printReceipt == true) co_await GVariables::receiptPrinter().printReceipt(order, send.ticketNumber);
     if (closed) co_return true;
 
     // The staff learn of a charged order first: the receipt may wait for a person at a printer fault.
     if (send.charged) co_await PaidOrderReport::report(send, QStringLiteral("The point of sale did not close the ticket"));
     if (!send.errorReceiptPrinted) {
-        co_await GVariables::printerService().printTerminalError(order, send.ticketNumber);
+        co_await GVariables::receiptPrinter().printTerminalError(order, send.ticketNumber);
         send.errorReceiptPrinted = true;
     }
     if (send.charged) throw PaidOrderNotSent(PaidOrderReport::kitchenText(send.ticketNumber));

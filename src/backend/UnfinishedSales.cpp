@@ -7,12 +7,12 @@
 #include "backend/TerminalService.h"
 #include "core/CardTerminal.h"
 #include "core/GVariables.h"
+#include "core/ReceiptPrinter.h"
 #include "core/LoggedOnFailure.h"
 #include "core/LogService.h"
 #include "core/SaleJournal.h"
 #include "core/SecureStorage.h"
 #include "models/DeviceInfoModel.h"
-#include "printing/PrinterService.h"
 #include "state/PaymentProvider.h"
 #include "state/SettingProvider.h"
 #include "util/AppError.h"
@@ -204,7 +204,7 @@ QCoro::Task<void> settleTicket(JournaledSale sale, CardOutcome outcome) {
     GVariables::saleJournal().ended(sale.id, End::TicketClosed);
     co_await logSettling(QStringLiteral("Sale Finished At Start"), sale);
     const std::optional<DeviceInfoModel> device = co_await GVariables::secureStorage().getDeviceInfoModel();
-    if (device && device->printReceipt == true) co_await GVariables::printerService().printReceipt(sale.order, sale.knownTicketNumber());
+    if (device && device->printReceipt == true) co_await GVariables::receiptPrinter().printReceipt(sale.order, sale.knownTicketNumber());
 }
 
 QCoro::Task<void> settleOne(JournaledSale sale) {

@@ -39,6 +39,7 @@ class CCVPaymentService;
 class CardTerminal;
 enum class PaymentTypeEnum;
 class PrinterService;
+class ReceiptPrinter;
 class BasketService;
 class Functions;
 class ProductDetailService;
@@ -95,6 +96,8 @@ public:
     // one place that knows which client serves which kind.
     static CardTerminal* cardTerminal(PaymentTypeEnum kind);
     static PrinterService& printerService();
+    // The same object, as the services below the printer print a sale's receipts.
+    static ReceiptPrinter& receiptPrinter();
     static BasketService& basketService();
     static Functions& functions();
     static ProductDetailService& productDetailService();

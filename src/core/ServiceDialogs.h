@@ -31,6 +31,9 @@ public:
     virtual QCoro::Task<void> showNormalDialog() = 0;
     // A spinner over the dimmed page that nothing but its opener closes.
     virtual QCoro::Task<void> showFullScreenLoadingDialog() = 0;
+    // Closes the synchronisation's progress dialog by its own route, when it is open (the
+    // topmost when there are several); whatever opened above it stays.
+    virtual void closeSyncProgress() = 0;
     virtual QCoro::Task<void> showCcvConnectionError(QString message) = 0;
     // A basket line, chosen portion or not: a yes deletes it through the basket service. When
     // isLastLine, the page below (the basket sheet) closes too.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ReceiptPrinter.h"
 #include "models/UsbPrinterDevice.h"
 #include "models/DeviceInfoModel.h"
 #include "models/ProductModel.h"
@@ -22,15 +23,14 @@ class PrinterConnection;
 // got, on the printer the device record names. Every print builds its bytes first, then
 // connects, sends and closes; it answers true only when the printer took every byte, and it
 // never fails its caller.
-class PrinterService {
+class PrinterService : public ReceiptPrinter {
 public:
     PrinterService();
-    virtual ~PrinterService();
+    ~PrinterService() override;
 
     // The receipts of an order: its lines as Pay accepted them.
-    QCoro::Task<bool> printReceipt(const SaleOrder& order, std::optional<QString> orderNumber);
-    // The note, when given, stands under the notice (the amounts of a partial approval).
-    QCoro::Task<bool> printTerminalError(const SaleOrder& order, std::optional<QString> orderNumber, QString note = {});
+    QCoro::Task<bool> printReceipt(const SaleOrder& order, std::optional<QString> orderNumber) override;
+    QCoro::Task<bool> printTerminalError(const SaleOrder& order, std::optional<QString> orderNumber, QString note = {}) override;
     // The same for the basket as it stands (basketLines).
     QCoro::Task<bool> printReceipt(std::optional<QString> orderNumber);
     QCoro::Task<bool> printTerminalError(std::optional<QString> orderNumber, QString note = {});

@@ -4,14 +4,14 @@
 #include "core/NavigationService.h"
 #include "ui/NewCustomer.h"
 #include "models/ProductModel.h"
-#include "payment/PaymentProgressModel.h"
+#include "ui/PaymentProgressModel.h"
 #include "backend/BasketService.h"
 #include "state/PaymentProvider.h"
 #include "state/SettingProvider.h"
 #include "state/LanguageProvider.h"
 #include "ui/KioskScreens.h"
 #include "ui/ScreenMetrics.h"
-#include "backend/SyncProgressModel.h"
+#include "ui/SyncProgressModel.h"
 #include "ui/Theme.h"
 #include "core/Detached.h"
 #include "ui/CurrentTexts.h"
@@ -321,6 +321,10 @@ QCoro::Task<void> DialogService::showLoadingDialogWithHint() {
     co_await route->closed();
 }
 
+void DialogService::closeSyncProgress() {
+    if (RouteHandle* progress = SyncProgressModel::openRoute(GVariables::navigator())) progress->close();
+}
+
 QCoro::Task<void> DialogService::showSecondsRemaningDialog() {
     const CurrentLanguageModel& t = texts();
     QString message = t.sessionEnding;
@@ -359,13 +363,3 @@ QCoro::Task<std::optional<bool>> DialogService::getPaymentProgressDialog(std::fu
     co_return result.toBool();
 }
 
-QCoro::Task<TransactionStatus> DialogService::showPaymentProgress(std::function<void()> onCancel) {
-    RouteHandle* route = openPaymentProgress(std::move(onCancel));
-    // Taken as the route closes, before anything else can report to the payment state.
-    auto outcome = std::make_shared<TransactionStatus>();
-    QObject::connect(route, &RouteHandle::finished, route, [route, outcome] {
-        if (auto* progress = route->findChild<PaymentProgressModel*>()) *outcome = progress->outcome();
-    });
-    co_await route->closed();
-    co_return *outcome;
-}

@@ -104,6 +104,7 @@ public:
     QCoro::Task<void> afterPaymentDialog() override;
     // A spinner over the dimmed page that nothing but its opener closes.
     QCoro::Task<void> showFullScreenLoadingDialog() override;
+    void closeSyncProgress() override;
     // The same dialog, returned open.
     virtual RouteHandle* openFullScreenLoadingDialog();
     QCoro::Task<void> showCcvConnectionError(QString message) override;
@@ -143,10 +144,6 @@ public:
                                                                     QList<PaymentTypes> paymentTypes, bool showPaymentTypes);
     QCoro::Task<std::optional<bool>> showBottomSheetSelectOrderPaymentType(std::optional<QString> deliveryType,
                                                                            QList<PaymentTypes> paymentTypes);
-
-    // The same dialog, completing, when it closes, with the sale as the dialog showed it then
-    // (a paid report, once shown, stays what it shows).
-    QCoro::Task<TransactionStatus> showPaymentProgress(std::function<void()> onCancel);
 
     // The screens of a basket send: its cover, and its outcome (see ServiceDialogs).
     void coverSale() override;

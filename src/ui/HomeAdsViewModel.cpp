@@ -8,7 +8,7 @@
 #include "backend/EndOfDayService.h"
 #include "backend/StepLog.h"
 #include "models/DeviceInfoModel.h"
-#include "payment/PaymentProgressModel.h"
+#include "ui/PaymentProgressModel.h"
 #include "payment/ccv/CCVPaymentService.h"
 #include "state/LanguageProvider.h"
 #include "state/SettingProvider.h"

@@ -9,6 +9,7 @@
 #include "payment/ccv/CcvTerminalClient.h"
 #include "state/PaymentProvider.h"
 #include "state/SettingProvider.h"
+#include "ui/KioskScreens.h"
 #include "util/WaitForTask.h"
 
 #include <QTest>
@@ -28,6 +29,7 @@ struct CcvClientRig {
     explicit CcvClientRig(TestWorld& world, bool listen = true) {
         log = &world.withLog().log();
         client = &world.install<CCVPaymentService>(std::make_unique<CcvTerminalClient>());
+        client->mainScreenRoute = [] { return KioskScreens::mainScreen(); };
         client->connectTimeout = std::chrono::milliseconds(2000);
         client->reprintWait = std::chrono::milliseconds(20);
         client->outcomeQueryInterval = std::chrono::milliseconds(300);

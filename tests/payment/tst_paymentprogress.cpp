@@ -4,7 +4,7 @@
 #include "core/NavigationService.h"
 #include "models/PaymentTypeEnum.h"
 #include "models/PaymentTypes.h"
-#include "payment/PaymentProgressModel.h"
+#include "ui/PaymentProgressModel.h"
 #include "state/PaymentProvider.h"
 #include "state/SettingProvider.h"
 #include "ui/DialogService.h"
@@ -277,15 +277,17 @@ private Q_SLOTS:
         QCOMPARE(run.result, std::nullopt);  // closed by someone else: no result
     }
 
-    // The hand-off's form of the dialog completes with the sale as the dialog closed on it.
+    // The dialog closes on the sale as it showed it: a report after the paid one changes nothing.
     void theHandOffGetsTheOutcomeTheDialogClosedOn() {
         GVariables::navigator().pop();
         GVariables::dialogService().paymentPaidCloseMs = 5;
         GVariables::paymentProvider().restoreTransactionStatus();
         std::optional<TransactionStatus> outcome;
-        auto dialog = [](std::optional<TransactionStatus>* out) -> QCoro::Task<void> {
-            *out = co_await GVariables::dialogService().showPaymentProgress({});
-        }(&outcome);
+        DialogRun run;
+        auto dialog = openDialog({}, &run);
+        RouteHandle* route = GVariables::navigator().top();
+        PaymentProgressModel* model = topModel();
+        QObject::connect(route, &RouteHandle::finished, route, [model, &outcome] { outcome = model->outcome(); });
         report(3, QStringLiteral("Success"));
         report(4, QStringLiteral("late"));
         QTRY_VERIFY(outcome.has_value());

@@ -3,7 +3,7 @@
 #include "models/ProductModel.h"
 #include "state/BasketProvider.h"
 #include "ui/DialogService.h"
-#include "backend/SyncProgressModel.h"
+#include "ui/SyncProgressModel.h"
 #include "state/SettingProvider.h"
 
 Q_DECLARE_METATYPE(std::function<void(SettingsFixture&)>)

@@ -12,7 +12,7 @@
 #include "state/PaymentProvider.h"
 #include "ui/Calculations.h"
 #include "state/SettingProvider.h"
-#include "backend/SyncProgressModel.h"
+#include "ui/SyncProgressModel.h"
 
 #include <QTest>
 #include <optional>

@@ -16,7 +16,6 @@
 #include "state/SettingProvider.h"
 #include "state/TransactionStatus.h"
 #include "core/ServiceDialogs.h"
-#include "ui/KioskScreens.h"
 #include "util/AppError.h"
 #include "util/PeerInputGuard.h"
 #include "core/Detached.h"
@@ -76,7 +75,6 @@ CcvTerminalClient::CcvTerminalClient(QObject* parent)
     connect(&m_queryTimer, &QTimer::timeout, this, &CcvTerminalClient::onOutcomeQueryTimeout);
     m_channel->setTerminalAddress([] { return CcvTerminalAddress::hostOf(GVariables::settingProvider().paymentType()); });
     m_channel->setRecovery([this](const QString& requestId) { detached(recovery(requestId), QStringLiteral("CVV Recovery")); });
-    mainScreenRoute = [] { return KioskScreens::mainScreen(); };
 }
 
 CcvTerminalClient::~CcvTerminalClient() {

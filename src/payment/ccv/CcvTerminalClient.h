@@ -66,7 +66,8 @@ public:
     // Repeats started in a row for connections that ended without an answer (or failed while
     // repeating); a terminal that keeps doing so is not asked again without end.
     int maxSilentRecoveries = defaultMaxSilentRecoveries;
-    // The page a ready terminal opens: the main screen.
+    // The page a ready terminal opens: the main screen, as whoever builds the client (the
+    // composition root) names it; without one a ready terminal opens nothing.
     std::function<RouteSpec()> mainScreenRoute;
     // The bounds of a sale's outcome (see above).
     std::chrono::milliseconds saleTimeout;

@@ -55,7 +55,7 @@ QCoro::Task<void> CcvTerminalClient::onStatusAnswer(ccv::ServiceResponse answer,
         m_statusCheckCount = 0;
         if (!fromPaymentTypeDialog) {
             GVariables::settingProvider().setInAdOrHome(false);
-            GVariables::navigator().openAndRemoveOthers(mainScreenRoute());
+            if (mainScreenRoute) GVariables::navigator().openAndRemoveOthers(mainScreenRoute());
         }
         co_return;
     }

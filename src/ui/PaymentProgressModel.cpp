@@ -1,10 +1,10 @@
-#include "payment/PaymentProgressModel.h"
+#include "ui/PaymentProgressModel.h"
 
 #include "core/GVariables.h"
 #include "core/RouteHandle.h"
 #include "models/CurrentLanguageModel.h"
 #include "models/PaymentTypes.h"
-#include "payment/PaymentProgressStepModel.h"
+#include "ui/PaymentProgressStepModel.h"
 #include "state/LanguageProvider.h"
 #include "state/PaymentProvider.h"
 #include "state/SettingProvider.h"

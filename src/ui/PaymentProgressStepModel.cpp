@@ -1,4 +1,4 @@
-#include "payment/PaymentProgressStepModel.h"
+#include "ui/PaymentProgressStepModel.h"
 
 #include "models/CurrentLanguageModel.h"
 #include "core/MediaPaths.h"

@@ -1,4 +1,4 @@
-#include "backend/SyncProgressModel.h"
+#include "ui/SyncProgressModel.h"
 
 #include "core/NavigationService.h"
 
