@@ -4,9 +4,16 @@
 // damaged files (cut short in their last event, so read event by event) are timed as well.
 // Each size runs three times; it prints the best time, the time per event and the ratio of
 // each size's time per event to that of the smallest (target: at most 2x).
+//
+// Then what keeping one event costs a sale's step (the event on the disk) with the outbox full
+// at its bound of 500 events of a sale's size: while the collector is down (each event added
+// puts the oldest without a charge out) and while it takes the events (each one delivered is
+// marked done); beside it what rewriting the whole outbox once costs, as every event did
+// before the outbox appended. Target: a few milliseconds per event, not growing with what waits.
 // Run: scripts/bench (or build the target bench_log_outbox and run it).
 #include "app/LogOutbox.h"
 #include "app/LogOutboxFile.h"
+#include "util/AtomicFileWrite.h"
 #include "util/JsonRead.h"
 
 #include <QCoreApplication>
@@ -52,6 +59,33 @@ double loadAndAdd(const QByteArray& file) {
     return best;
 }
 
+// A log event as a sale step sends it: the compact event with its request and answer.
+LogOutboxEntry saleEvent(int i, std::size_t requestBytes) {
+    LogOutboxEntry e;
+    const std::string lines(requestBytes, 'x');
+    e.event = JsonRead::dump(Json{{"@t", "2026-12-15 06:30:00.123"},
+                                  {"@mt", "{App} Stage: {Stage} Description: {Description} LicenceKey: {LicenseKey} Merchant: {Merchant} "
+                                          "DeviceId: {DeviceId} Version: {Version}"},
+                                  {"Stage", "Step " + std::to_string(i)},
+                                  {"Description", "a sale's step"},
+                                  {"Request", {{"lines", lines}, {"total", 9.5}}},
+                                  {"Response", "{\"data\":{\"addOrderToTerminalTicket\":{\"number\":\"12\"}}}"}});
+    e.charge = i % 100 == 0;
+    return e;
+}
+
+struct Times {
+    std::vector<double> ms;
+    void add(double value) { ms.push_back(value); }
+    double median() {
+        std::sort(ms.begin(), ms.end());
+        return ms.empty() ? 0 : ms[ms.size() / 2];
+    }
+    double worst() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+};
+
+double msSince(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
+
 }  // namespace
 
 class LogOutboxBenchmark : public QObject {
@@ -80,6 +114,90 @@ private Q_SLOTS:
                 QVERIFY(perEvent / firstPerEvent < 2.0);
             }
         }
+    }
+
+    // Events of a plain step's size, and of a paid order's with its lines, request and answer
+    // (the outbox then near its byte bound of 4 MiB as well).
+    void keepAnEventWithTheOutboxFull_data() {
+        QTest::addColumn<int>("requestBytes");
+        QTest::newRow("events of 1.2 kB") << 900;
+        QTest::newRow("events of 7.7 kB") << 7400;
+    }
+    void keepAnEventWithTheOutboxFull() {
+        QFETCH(int, requestBytes);
+        const auto saleEventOf = [requestBytes](int i) { return saleEvent(i, std::size_t(requestBytes)); };
+        constexpr int bound = 500;
+        constexpr int steps = 200;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("log-outbox.json"));
+        std::vector<LogOutboxEntry> full;
+        for (int i = 1; i <= bound; ++i) {
+            full.push_back(saleEventOf(i));
+            full.back().seq = i;
+        }
+        const QByteArray fullFile = LogOutboxFile::write(full);
+
+        // The collector is down: every event waits, the oldest without a charge goes.
+        {
+            QFile out(path);
+            if (!out.open(QIODevice::WriteOnly) || out.write(fullFile) != fullFile.size()) qFatal("cannot write %s", qPrintable(path));
+        }
+        LogOutbox box(path, bound, 4 * 1024 * 1024);
+        box.load();
+        QCOMPARE(box.size(), bound);
+        Times down;
+        qint64 largest = 0;
+        for (int i = 0; i < steps; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            box.add(saleEventOf(bound + i + 1));
+            down.add(msSince(timer));
+            largest = std::max(largest, box.fileSize());
+        }
+        QCOMPARE(box.size(), bound);
+        QVERIFY(!box.takeWriteFailure());
+
+        // The collector takes them again: each step's event is added, and one delivered is marked.
+        Times up;
+        Times marked;
+        for (int i = 0; i < steps; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            box.add(saleEventOf(bound + steps + i + 1));
+            up.add(msSince(timer));
+            std::optional<LogOutbox::Entry> oldest = box.next(0);
+            oldest->post = false;
+            timer.restart();
+            box.update(*oldest);
+            marked.add(msSince(timer));
+            largest = std::max(largest, box.fileSize());
+        }
+        LogOutbox reread(path, bound, 4 * 1024 * 1024);
+        QCOMPARE(reread.size(), box.size());
+        QVERIFY(!reread.takeLoadReport());
+
+        // What each event cost before: the whole outbox written again.
+        Times whole;
+        for (int i = 0; i < 20; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            if (AtomicFileWrite::replace(dir.filePath(QStringLiteral("whole.json")), fullFile)) qFatal("cannot write the whole outbox");
+            whole.add(msSince(timer));
+        }
+
+        const auto line = [](const char* what, Times& t) {
+            qInfo().noquote() << QStringLiteral("%1: %2 ms an event (median), %3 ms at worst").arg(QLatin1String(what)).arg(t.median(), 0, 'f', 2).arg(t.worst(), 0, 'f', 2);
+        };
+        qInfo().noquote() << QStringLiteral("A full outbox: %1 events of %2 bytes each, %3 MB; the file stayed within %4 MB")
+                                 .arg(bound)
+                                 .arg(full.front().event.toUtf8().size())
+                                 .arg(double(fullFile.size()) / 1e6, 0, 'f', 2)
+                                 .arg(double(largest) / 1e6, 0, 'f', 2);
+        line("an event kept, the collector down (the oldest put out)", down);
+        line("an event kept, the collector up", up);
+        line("an event marked delivered (no wait for the disk)", marked);
+        line("the whole outbox rewritten once (what every event cost before)", whole);
+        QVERIFY(largest < 4 * qint64(fullFile.size()));
     }
 };
 

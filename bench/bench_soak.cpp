@@ -4,7 +4,11 @@
 // the detail dialog. Every 100 orders it prints the resident memory; at the end the orders by
 // how they ended (closed ticket, paid-order path, nothing charged, lost), the receipts, and the
 // terminals' charges against the closed card tickets and recorded paid orders.
-// Goal: at most 2 MB of resident memory growth per 1,000 orders after the first 100, 0 lost.
+// Resident memory swings by tens of MB within an order, so its growth is not read from two
+// readings: it is sampled every second, and after the first 100 orders (the warm-up) a straight
+// line is fitted through the samples by least squares, against the orders done; the slope is
+// the growth, printed with its standard error and the samples' spread around the line.
+// Goal: at most 2 MB of resident memory growth per 1,000 orders by that fit, 0 lost.
 // The doubles drop what they recorded after each order, so the growth is the kiosk's.
 // Run: scripts/bench; KIOSK_BENCH_SOAK_ORDERS sets the number of orders, KIOSK_BENCH_SOAK_FAULTS
 // the fault mode (soak/SoakFaults.h), KIOSK_BENCH_SOAK_SEED the random mode's seed; with faults
@@ -18,7 +22,12 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -43,6 +52,58 @@ SoakOrder orderNumber(int number) {
     order.takeAway = number % 2 == 0;
     order.throughDetail = number % 3 == 1;
     return order;
+}
+
+constexpr int kWarmUpOrders = 100;
+constexpr int kSampleMs = 1000;
+
+// Resident memory (KiB) at one moment, with the orders done by then.
+struct MemorySample {
+    double orders = 0;
+    double residentKiB = 0;
+};
+
+// The straight line through the samples by least squares: resident memory against orders done.
+struct GrowthFit {
+    std::size_t samples = 0;
+    double mbPerThousand = 0;       // the slope
+    double standardErrorMb = 0;     // of the slope, per 1,000 orders
+    double residualMb = 0;          // the samples' standard deviation around the line
+    double lowestMb = 0, highestMb = 0;
+};
+
+std::optional<GrowthFit> fitGrowth(const std::vector<MemorySample>& samples) {
+    const std::size_t n = samples.size();
+    if (n < 3) return std::nullopt;
+    double meanX = 0, meanY = 0;
+    for (const MemorySample& s : samples) {
+        meanX += s.orders;
+        meanY += s.residentKiB / 1024.0;
+    }
+    meanX /= double(n);
+    meanY /= double(n);
+    double sxx = 0, sxy = 0;
+    for (const MemorySample& s : samples) {
+        sxx += (s.orders - meanX) * (s.orders - meanX);
+        sxy += (s.orders - meanX) * (s.residentKiB / 1024.0 - meanY);
+    }
+    if (sxx <= 0) return std::nullopt;
+    const double slope = sxy / sxx;  // MB per order
+    double squares = 0;
+    GrowthFit fit;
+    fit.samples = n;
+    fit.lowestMb = fit.highestMb = samples.front().residentKiB / 1024.0;
+    for (const MemorySample& s : samples) {
+        const double mb = s.residentKiB / 1024.0;
+        const double residual = mb - (meanY + slope * (s.orders - meanX));
+        squares += residual * residual;
+        fit.lowestMb = std::min(fit.lowestMb, mb);
+        fit.highestMb = std::max(fit.highestMb, mb);
+    }
+    fit.mbPerThousand = slope * 1000.0;
+    fit.residualMb = std::sqrt(squares / double(n - 2));
+    fit.standardErrorMb = fit.residualMb / std::sqrt(sxx) * 1000.0;
+    return fit;
 }
 
 // Bytes of heap the process's objects hold (glibc): what grows here is objects kept; what
@@ -131,9 +192,23 @@ private Q_SLOTS:
         memory.emplace_back(0, residentKiB());
         std::vector<double> heap{heapInUseMB()};
         qInfo("soak: %d orders, faults: %s", orders, qPrintable(faults->name()));
+        // Every second, the orders done (the one under way counted by the time it has taken
+        // so far against the last one's) and the resident memory.
+        std::vector<MemorySample> samples;
+        int done = 0;
+        QElapsedTimer orderClock;
+        double lastOrderMs = 0;
+        QTimer sampler;
+        sampler.setInterval(kSampleMs);
+        QObject::connect(&sampler, &QTimer::timeout, &sampler, [&] {
+            const double share = lastOrderMs > 0 ? std::min(1.0, double(orderClock.elapsed()) / lastOrderMs) : 0.0;
+            samples.push_back({double(done) + share, double(residentKiB())});
+        });
+        sampler.start();
         QElapsedTimer clock;
         clock.start();
         for (int number = 1; number <= orders; ++number) {
+            orderClock.start();
             const SoakOrder order = orderNumber(number);
             const OrderEnd end = driver.run(order, *faults);
             tally.add(order, end);
@@ -148,6 +223,8 @@ private Q_SLOTS:
                 qWarning("order %d (%s, fault: %s): %s%s", number, qPrintable(order.paymentName()), qPrintable(met),
                          qPrintable(OrderEnd::nameOf(end.outcome)), end.stuck.isEmpty() ? "" : qPrintable(QStringLiteral(", stuck: ") + end.stuck));
             w.forgetHistory();
+            done = number;
+            lastOrderMs = double(orderClock.elapsed());
             if (number % 100 == 0 || number == orders) {
                 memory.emplace_back(number, residentKiB());
                 heap.push_back(heapInUseMB());
@@ -156,6 +233,7 @@ private Q_SLOTS:
             }
         }
 
+        sampler.stop();
         qInfo("orders %d (cash %d, card %d) in %.0f s", tally.orders, tally.orders - tally.cardOrders, tally.cardOrders, clock.elapsed() / 1000.0);
         for (OrderEnd::Outcome outcome : {OrderEnd::Outcome::ClosedTicket, OrderEnd::Outcome::PaidOrderRecorded,
                                           OrderEnd::Outcome::NothingCharged, OrderEnd::Outcome::Lost})
@@ -174,13 +252,25 @@ private Q_SLOTS:
                 if (memory[i].first >= orders) return i;
             return memory.size() - 1;
         };
-        const std::size_t first = at(std::min(100, orders));
+        const int warmUp = std::min(kWarmUpOrders, orders / 2);
+        std::vector<MemorySample> afterWarmUp;
+        std::copy_if(samples.cbegin(), samples.cend(), std::back_inserter(afterWarmUp),
+                     [warmUp](const MemorySample& s) { return s.orders >= warmUp; });
+        if (const std::optional<GrowthFit> fit = fitGrowth(afterWarmUp)) {
+            qInfo("resident memory growth after the first %d orders, least squares over %zu samples a second apart: %.2f MB per 1,000 "
+                  "orders, standard error %.2f MB (target: at most 2 MB); around the line %.1f MB standard deviation, samples from "
+                  "%.1f to %.1f MB; lost: %d (target: 0)",
+                  warmUp, fit->samples, fit->mbPerThousand, fit->standardErrorMb, fit->residualMb, fit->lowestMb, fit->highestMb,
+                  tally.outcomes[OrderEnd::Outcome::Lost]);
+        } else {
+            qInfo("resident memory growth: too few samples after the first %d orders to fit (%zu)", warmUp, afterWarmUp.size());
+        }
+        const std::size_t first = at(warmUp);
         const auto [firstN, firstKiB] = memory[first];
         const auto [lastN, lastKiB] = memory.back();
         if (lastN > firstN) {
-            const double perThousand = double(lastKiB - firstKiB) / 1024.0 * 1000.0 / (lastN - firstN);
-            qInfo("resident memory growth after the first %d orders: %.2f MB per 1,000 orders (target: at most 2 MB), lost: %d (target: 0)",
-                  firstN, perThousand, tally.outcomes[OrderEnd::Outcome::Lost]);
+            qInfo("two readings alone, after %d and %d orders: %.2f MB per 1,000 orders (moved by where in an order they fell)", firstN,
+                  lastN, double(lastKiB - firstKiB) / 1024.0 * 1000.0 / (lastN - firstN));
             qInfo("heap in use, growth after the first %d orders: %.2f MB per 1,000 orders", firstN,
                   (heap.back() - heap[first]) * 1000.0 / (lastN - firstN));
         }

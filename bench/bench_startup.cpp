@@ -1,8 +1,8 @@
 // How long the Release kiosk takes from a cold start to the first frame of its attract screen
 // with the advertisement drawn, and its resident memory one and five seconds after that frame
 // and the most it had resident until then,
-// next to a minimal Qt Quick window (the same advertisement file over the whole screen, one
-// label; bench/minimal) measured the same way in the same run: pairs of starts back to back,
+// next to a minimal Qt Quick window (the same advertisement file over the whole screen and
+// nothing else, as the attract screen's first frame draws it; bench/minimal) measured the same way in the same run: pairs of starts back to back,
 // the order within a pair alternating, eight pairs unless KIOSK_BENCH_STARTUP_PAIRS says.
 //
 // The kiosk is a configured one: the demo restaurant's first setup is done once, in this
@@ -56,8 +56,8 @@ constexpr int kDefaultPairs = 8;
 constexpr int kDrawBoundMs = 60000;
 constexpr int kFirstMemoryMs = 1000;
 constexpr int kSecondMemoryMs = 5000;
-constexpr double kFrameGoal = 1.3;
-constexpr double kResidentGoal = 1.5;
+constexpr double kFrameGoal = 1.15;
+constexpr double kResidentGoal = 1.4;
 
 struct Program {
     QString name;
@@ -205,7 +205,7 @@ void compare(const QString& name, const Samples& program, const Samples& referen
     for (qsizetype i = 0; i < program.ms.size(); ++i) pairs << program.ms.at(i) / reference.ms.at(i);
     QStringList each;
     for (double ratio : pairs) each << QString::number(ratio, 'f', 2);
-    qInfo("  %s/minimal, start: medians %.2fx, minima %.2fx; pairs median %.2fx, from %.2fx to %.2fx (%s) (goal: at most %.1fx)",
+    qInfo("  %s/minimal, start: medians %.2fx, minima %.2fx; pairs median %.2fx, from %.2fx to %.2fx (%s) (goal: at most %.2fx)",
           qPrintable(name), median(program.ms) / median(reference.ms), minimum(program.ms) / minimum(reference.ms), median(pairs),
           minimum(pairs), maximum(pairs), qPrintable(each.join(u' ')), kFrameGoal);
     qInfo("  %s/minimal, resident memory: 1 s after %.2fx, 5 s after %.2fx, peak %.2fx (medians; goal: at most %.1fx)", qPrintable(name),

@@ -11,7 +11,10 @@
 // and every picture on the screen drawn (TapClock): the products of the category with their
 // pictures, the confirmation of an add, the dialog or the sheet with its pictures. A first use
 // is set against the median of three later uses. Goal: a first use at most 1.5x a later use,
-// for each.
+// for each. Which frame a tap's outcome lands in moves a single ratio by a frame's time, so the
+// whole run is made in several fresh processes one after another (three unless
+// KIOSK_BENCH_TAPS_RUNS says), each with its own first setup and start; each prints its own
+// table, and the median and spread (lowest, highest) of the ratios over the runs follow.
 // Run: scripts/bench runs it offscreen and on real X11 windows (fresh Xvfbs of 1080x1920 and
 // 1920x1080 through scripts/on-x11, platform xcb), inside a private D-Bus session with a
 // scratch keyring.
@@ -24,8 +27,11 @@
 
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
+#include <cstdio>
+#include <map>
 
 namespace {
 
@@ -33,6 +39,11 @@ constexpr double kGoal = 1.5;
 constexpr int kBasketLines = 30;
 constexpr int kLaterUses = 3;
 const char* const kFirstSetupOption = "--first-setup-under";
+constexpr int kDefaultRuns = 3;
+// Set in the environment of each run's process.
+const char* const kOneRunVariable = "KIOSK_BENCH_TAPS_ONE_RUN";
+// The line each run writes for each tap, read by the process that started it.
+const char* const kRatioLine = "taps run ratio:";
 
 // One tap's time, the frames drawn for it and the interface thread's work (TapClock).
 struct Use {
@@ -229,12 +240,95 @@ private Q_SLOTS:
                   pair.later(), pair.firstMs / pair.later(), kGoal, qPrintable(pair.first.described()),
                   qPrintable(each.join(QStringLiteral(", "))));
         }
+        if (qEnvironmentVariableIsSet(kOneRunVariable)) {
+            for (const Pair& pair : {category, detail, add, quickAdd, basketSheet, pay})
+                std::printf("%s %s\t%.4f\t%.1f\t%.1f\n", kRatioLine, pair.what, pair.firstMs / pair.later(), pair.firstMs, pair.later());
+            std::fflush(stdout);
+        }
     }
 };
+
+namespace {
+
+// The runs, each in a fresh process of this program; then each tap's ratios over them.
+int severalRuns(int runs) {
+    struct Ratios {
+        QList<double> ratios, firstMs, laterMs;
+    };
+    std::map<QString, Ratios> byTap;
+    QStringList order;
+    const QRegularExpression line(QStringLiteral("^%1 (.+)\t([0-9.eE+-]+)\t([0-9.eE+-]+)\t([0-9.eE+-]+)$").arg(QLatin1String(kRatioLine)));
+    for (int run = 1; run <= runs; ++run) {
+        qInfo("== run %d of %d, a fresh process", run, runs);
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(kOneRunVariable), QStringLiteral("1"));
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+        if (!process.waitForStarted()) {
+            qCritical("run %d did not start: %s", run, qPrintable(process.errorString()));
+            return 1;
+        }
+        QByteArray pending;
+        const auto take = [&](bool all) {
+            pending += process.readAllStandardOutput();
+            for (qsizetype end = pending.indexOf('\n'); end >= 0 || (all && !pending.isEmpty()); end = pending.indexOf('\n')) {
+                const QString text = QString::fromUtf8(end >= 0 ? pending.left(end) : pending);
+                pending.remove(0, end >= 0 ? end + 1 : pending.size());
+                const QRegularExpressionMatch match = line.match(text);
+                if (!match.hasMatch()) {
+                    std::printf("%s\n", qPrintable(text));
+                    continue;
+                }
+                const QString what = match.captured(1);
+                if (!order.contains(what)) order << what;
+                Ratios& into = byTap[what];
+                into.ratios << match.captured(2).toDouble();
+                into.firstMs << match.captured(3).toDouble();
+                into.laterMs << match.captured(4).toDouble();
+            }
+            std::fflush(stdout);
+        };
+        // A run takes minutes: its lines are shown as they come.
+        while (!process.waitForFinished(200)) {
+            if (process.state() == QProcess::NotRunning) break;
+            take(false);
+        }
+        take(true);
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+            qCritical("run %d failed (exit code %d)", run, process.exitCode());
+            return 1;
+        }
+    }
+    const auto median = [](QList<double> values) {
+        std::sort(values.begin(), values.end());
+        const qsizetype n = values.size();
+        return n == 0 ? 0.0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    };
+    qInfo("tap to the first frame that shows its outcome with its pictures, first use / later uses, over %d fresh processes:", runs);
+    for (const QString& what : std::as_const(order)) {
+        const Ratios& r = byTap[what];
+        QStringList each;
+        for (double ratio : r.ratios) each << QString::number(ratio, 'f', 2) + u'x';
+        qInfo("  %-28s median %.2fx, from %.2fx to %.2fx (%s); first use median %.1f ms, later uses median %.1f ms (goal: at most %.1fx)",
+              qPrintable(what), median(r.ratios), *std::min_element(r.ratios.cbegin(), r.ratios.cend()),
+              *std::max_element(r.ratios.cbegin(), r.ratios.cend()), qPrintable(each.join(u' ')), median(r.firstMs), median(r.laterMs),
+              kGoal);
+    }
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], kFirstSetupOption) == 0) return firstSetupInThisProcess(QString::fromLocal8Bit(argv[2]));
+    if (!qEnvironmentVariableIsSet(kOneRunVariable)) {
+        bool ok = false;
+        const int runs = qEnvironmentVariableIntValue("KIOSK_BENCH_TAPS_RUNS", &ok);
+        return severalRuns(ok && runs > 0 ? runs : kDefaultRuns);
+    }
     // The first setup, the start and some twenty orders take longer than QtTest's watchdog allows.
     if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT")) qputenv("QTEST_FUNCTION_TIMEOUT", "1800000");
     TapsBenchmark benchmark;

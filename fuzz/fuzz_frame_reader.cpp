@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             framed += frame.size();
         }
         for (const CcvFrameReader::Refused& refused : result.refused)
-            if (refused.length <= 4096 || refused.head.size() > CcvFrameReader::headSize)
+            if (refused.length <= 4096 || refused.head.size() > reader.keptHead())
                 FuzzSupport::broken("only frames over the limit are refused, and only their head is kept");
         if (result.error) return 0;  // bytes are skipped or dropped from here on
         if (reader.pending().size() > 4096 + CcvFrame::prefixSize) FuzzSupport::broken("pending bytes stay within one frame");

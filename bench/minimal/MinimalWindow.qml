@@ -1,8 +1,9 @@
 import QtQuick
 import QtQuick.Window
 
-// The smallest Qt Quick window the kiosk's start is measured against: one picture over the
-// whole screen, as the attract screen shows its advertisement, and one label.
+// The smallest Qt Quick window the kiosk's start is measured against: what the attract screen's
+// first frame draws, one picture over the whole screen decoded at the screen's size, and
+// nothing else (that frame has no text).
 Window {
     id: window
     property url picture: "qrc:/place_holder.png"
@@ -13,13 +14,8 @@ Window {
     Image {
         anchors.fill: parent
         fillMode: Image.PreserveAspectCrop
+        sourceSize.width: window.width
+        sourceSize.height: window.height
         source: window.picture
-    }
-    Text {
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 96
-        anchors.horizontalCenter: parent.horizontalCenter
-        text: "Minimal window"
-        font.pixelSize: 32
     }
 }

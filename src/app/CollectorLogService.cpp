@@ -81,19 +81,6 @@ bool CollectorLogService::somethingWaits() { return !outbox()->isEmpty() || !m_n
 
 int CollectorLogService::waiting() { return outbox()->size(); }
 
-bool CollectorLogService::keep(const QString& event, bool post, std::optional<QString> cloudLog, std::optional<qint64> masterUserId,
-                               bool charge) {
-    LogOutbox::Entry entry;
-    entry.event = event;
-    entry.post = post && !collectorHost.isEmpty();
-    if (cloud.isConfigured()) entry.cloudLog = std::move(cloudLog);
-    entry.masterUserId = masterUserId;
-    entry.charge = charge;
-    if (!entry.post && !entry.cloudLog) return false;
-    outbox()->add(std::move(entry));
-    return true;
-}
-
 void CollectorLogService::sendWaitingLater() { detached(sendWaiting(), QStringLiteral("Send Waiting Logs")); }
 
 QCoro::Task<void> CollectorLogService::sendWaiting() {
@@ -110,11 +97,12 @@ QCoro::Task<void> CollectorLogService::sendWaiting() {
     }
     m_sendingWaiting = true;
     const std::weak_ptr<bool> alive = m_alive;
+    // What the outbox itself has to tell waits in it, after what was there.
     while (!m_notices.empty()) {
         LogModel notice = std::move(m_notices.front());
         m_notices.pop_front();
         try {
-            co_await deliver(std::move(notice));
+            co_await keep(std::move(notice));
         } catch (...) {
             // Lost as any event that cannot be built; the outbox's own events go on.
         }
@@ -130,18 +118,27 @@ QCoro::Task<void> CollectorLogService::sendWaiting() {
         std::optional<LogOutbox::Entry> entry = box->next(after);
         if (!entry) break;
         after = entry->seq;
+        // A failure to tell: one for each run of failures of a peer, and one at most for an event
+        // that failed at both.
+        std::optional<QString> failure;
         if (entry->cloudLog && !cloudDown) {
             const QString rowText = *entry->cloudLog;
+            std::optional<QString> insertFailure;
             try {
+                const std::optional<Json> errors = co_await insert.insert(rowText, entry->masterUserId);
                 // A row the table refuses is refused again: it counts as sent.
-                co_await insert.insert(rowText, entry->masterUserId);
+                if (errors) insertFailure = QStringLiteral("The Logs insert failed: %1").arg(JsonRead::dump(*errors));
                 entry->cloudLog.reset();
-            } catch (...) {
+            } catch (const std::exception& e) {
                 cloudDown = true;
+                insertFailure = AppError::textOf(e);
             }
             if (alive.expired()) co_return;
+            if (!insertFailure) m_cloudFailureTold = false;
+            if (insertFailure && !std::exchange(m_cloudFailureTold, true)) failure = insertFailure;
         }
         if (entry->post) {
+            std::optional<QString> postFailure;
             if (collector.host.isEmpty()) {
                 collectorDown = true;
             } else {
@@ -149,13 +146,20 @@ QCoro::Task<void> CollectorLogService::sendWaiting() {
                 try {
                     co_await postTo(collector, body);
                     entry->post = false;
-                } catch (...) {
+                } catch (const std::exception& e) {
                     collectorDown = true;
+                    postFailure = AppError::textOf(e);
                 }
                 if (alive.expired()) co_return;
+                if (!postFailure) m_collectorFailureTold = false;
             }
+            if (postFailure && !std::exchange(m_collectorFailureTold, true) && !failure) failure = postFailure;
         }
         box->update(*entry);
+        if (failure) {
+            co_await report(*failure);
+            if (alive.expired()) co_return;
+        }
         // In order: nothing overtakes an event the collector did not take.
         if (collectorDown) break;
     }
@@ -170,25 +174,30 @@ QCoro::Task<void> CollectorLogService::sendWaiting() {
 
 QCoro::Task<void> CollectorLogService::sendLog(LogModel event) {
     try {
-        co_await deliver(std::move(event));
+        // The step goes on once its event is on the disk; it is delivered behind it.
+        const bool kept = co_await keep(std::move(event));
+        if (kept) sendWaitingLater();
     } catch (const std::exception& e) {
         // Logging never fails its caller; the event is lost.
-        qDebug().noquote() << "A log event was not sent:" << AppError::textOf(e);
+        qDebug().noquote() << "A log event was not kept:" << AppError::textOf(e);
     } catch (...) {
-        qDebug("A log event was not sent");
+        qDebug("A log event was not kept");
     }
 }
 
-QCoro::Task<void> CollectorLogService::deliver(LogModel event) {
+QCoro::Task<bool> CollectorLogService::keep(LogModel event) {
     SPService& prefs = GVariables::spService();
-    if (!prefs.isLoaded()) co_return;  // before start-up has read the preferences nothing is sent
-    if (!prefs.getLogStatus()) co_return;
+    if (!prefs.isLoaded()) co_return false;  // before start-up has read the preferences nothing is sent
+    if (!prefs.getLogStatus()) co_return false;
+    const std::weak_ptr<bool> alive = m_alive;
     ClefEvent::Context context;
     context.deviceId = co_await GVariables::deviceInfo().getDeviceNumber();
+    if (alive.expired()) co_return false;
     context.time = clock();
     context.version = applicationVersion();
     context.licenseKey = prefs.getLicenseEmail();
 
+    // A report of a failed delivery is never inserted itself, nor reported again.
     const bool isReport = event.stage == sendLogErrorStage;
     event = stripped(std::move(event));
     Json clef = ClefEvent::head(event, context);
@@ -196,47 +205,16 @@ QCoro::Task<void> CollectorLogService::deliver(LogModel event) {
     const QString row = JsonRead::dump(clef);
     const std::optional<qint64> masterUserId = prefs.getMasterUserId();
     ClefEvent::addBody(clef, event);
-    const QString whole = JsonRead::dump(clef);
 
-    if (event.charge && !isReport) {
-        // On disk first; sent from there.
-        if (keep(whole, true, insertDue ? std::optional<QString>(row) : std::nullopt, masterUserId, true)) sendWaitingLater();
-        co_return;
-    }
-
-    std::optional<QString> insertFailure;
-    bool insertUnsent = false;  // the row did not reach the table at all
-    if (insertDue) {
-        try {
-            const std::optional<Json> errors = co_await cloud.insert(row, masterUserId);
-            if (errors) insertFailure = QStringLiteral("The Logs insert failed: %1").arg(JsonRead::dump(*errors));
-        } catch (const std::exception& e) {
-            insertFailure = AppError::textOf(e);
-            insertUnsent = true;
-        }
-    }
-    if (insertFailure) co_await report(*insertFailure);
-
-    if (collectorHost.isEmpty()) {  // no collector set up
-        if (insertUnsent) keep(whole, false, row, masterUserId, false);
-        co_return;
-    }
-    std::optional<QString> postFailure;
-    const QByteArray body = whole.toUtf8();
-    try {
-        co_await post(body);
-    } catch (const std::exception& e) {
-        postFailure = AppError::textOf(e);
-    }
-    if (postFailure && !isReport && !insertFailure) co_await report(*postFailure);
-    if (isReport) co_return;
-    if (postFailure || insertUnsent) {
-        keep(whole, postFailure.has_value(), insertUnsent ? std::optional<QString>(row) : std::nullopt, masterUserId, false);
-        if (!m_retry.isActive()) m_retry.start(retryInterval);
-    } else if (!m_sendingWaiting && somethingWaits()) {
-        // The collector answers again: what waits goes now.
-        sendWaitingLater();
-    }
+    LogOutbox::Entry entry;
+    entry.event = JsonRead::dump(clef);
+    entry.post = !collectorHost.isEmpty();
+    if (insertDue) entry.cloudLog = row;
+    entry.masterUserId = masterUserId;
+    entry.charge = event.charge && !isReport;
+    if (!entry.post && !entry.cloudLog) co_return false;  // neither peer is set up to take it
+    outbox()->add(std::move(entry));
+    co_return true;
 }
 
 QCoro::Task<void> CollectorLogService::report(const QString& failure) {
@@ -245,14 +223,10 @@ QCoro::Task<void> CollectorLogService::report(const QString& failure) {
     event.stage = sendLogErrorStage;
     event.error = failure;
     try {
-        co_await deliver(std::move(event));
+        co_await keep(std::move(event));
     } catch (...) {
+        // Lost as any event that cannot be built; the delivery goes on.
     }
-}
-
-QCoro::Task<void> CollectorLogService::post(QByteArray body) {
-    const Collector collector{collectorHost, collectorPort, timeout};
-    co_await postTo(collector, std::move(body));
 }
 
 QCoro::Task<void> CollectorLogService::postTo(Collector collector, QByteArray body) {

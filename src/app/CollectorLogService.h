@@ -16,16 +16,19 @@ class LogOutbox;
 // a row of the cloud's Logs table. Nothing is sent while remote logging is off, no secret leaves
 // the kiosk, and a failure to send never reaches the step that logs.
 //
-// An event the collector (or, for an error event, the Logs table) did not take waits in an
-// outbox file and is sent again, in order, once the collector answers: after any event it
-// takes, and every "log/retrySeconds" while events wait, from the next start on as well. An
-// event that records a card charge goes into the outbox before it is sent at all, so not even
-// a crash in the middle loses it; its caller does not wait for the network.
+// A step's event is kept in an outbox file (on the disk when sendLog completes) before anything
+// is sent, so the step waits for neither peer and not even a crash loses it. Delivery goes on
+// behind the steps, in order, each request bounded by "log/timeoutMs": the Logs row of an error
+// event first, then the collector's post. What a peer did not take waits and is sent again, in
+// order, once the collector answers: after any event it takes, and every "log/retrySeconds"
+// while events wait, from the next start on as well. A failed delivery is told by one event of
+// the stage "Send Log Error" for each run of failures of a peer; it waits in the outbox as any
+// other event, and is itself neither inserted nor told again.
 //
 // What the outbox itself has to tell (a file that was not kept whole, a disk that refused a
-// write) goes out as events of the stage "Log Outbox", first among what waits; an outbox that
-// put aside an event that may record a charge makes it an error event, so a row in the Logs
-// table says so too.
+// write) goes out as events of the stage "Log Outbox", after what waits; an outbox that put
+// aside an event that may record a charge makes it an error event, so a row in the Logs table
+// says so too.
 class CollectorLogService : public LogService {
 public:
     // Reads the settings "logCollector/host", "logCollector/port" (80), "log/timeoutMs", the
@@ -63,14 +66,11 @@ private:
     std::shared_ptr<LogOutbox> outbox();
     bool somethingWaits();
     void sendWaitingLater();
-    // Puts an event into the outbox; false when neither peer is set up to take it.
-    bool keep(const QString& event, bool post, std::optional<QString> cloudLog, std::optional<qint64> masterUserId, bool charge);
-
-    // One event; a failed insert or post sends one "Send Log Error" event, which itself is
-    // never inserted nor reported again.
-    QCoro::Task<void> deliver(LogModel event);
+    // Builds the event and puts it into the outbox; false when it is not to be sent (logging off,
+    // the preferences not read yet, neither peer set up to take it).
+    QCoro::Task<bool> keep(LogModel event);
+    // A failed delivery, told as a "Send Log Error" event in the outbox.
     QCoro::Task<void> report(const QString& failure);
-    QCoro::Task<void> post(QByteArray body);
     struct Collector {
         QString host;
         int port = 80;
@@ -84,4 +84,7 @@ private:
     QTimer m_retry;
     bool m_sendingWaiting = false;
     bool m_sendAgain = false;
+    // A failure of that peer has been told since it last took something.
+    bool m_cloudFailureTold = false;
+    bool m_collectorFailureTold = false;
 };

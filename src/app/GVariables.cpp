@@ -5,6 +5,7 @@
 #include "core/Functions.h"
 #include "core/KioskConfig.h"
 #include "core/LogService.h"
+#include "core/SaleJournal.h"
 #include "core/NavigationService.h"
 #include "core/SPService.h"
 #include "core/SecureStorage.h"
@@ -47,6 +48,8 @@
 #include "models/PaymentTypeEnum.h"
 #include "models/RecordEvents.h"
 
+#include <QDir>
+#include <QStandardPaths>
 #include <vector>
 
 namespace {
@@ -62,6 +65,12 @@ std::vector<Entry>& entries() {
     return list;
 }
 
+// The run the registry serves; a new one begins once a clear() has ended.
+std::unique_ptr<Presence>& run() {
+    static std::unique_ptr<Presence> current = std::make_unique<Presence>();
+    return current;
+}
+
 template <typename T>
 std::unique_ptr<T> make() {
     return std::make_unique<T>();
@@ -75,6 +84,13 @@ void sendRecordEvent(const QString& stage, const QString& description, const QSt
     event.description = description;
     event.error = error;
     detached(GVariables::logService().sendLog(std::move(event)), stage);
+}
+
+// "sale/journalFile", else beside the log outbox in the app data folder.
+QString defaultSaleJournalPath() {
+    const QString configured = KioskConfig::text(KioskSetting::SaleJournalFile);
+    if (!configured.isEmpty()) return configured;
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("sale-journal.jsonl"));
 }
 
 [[maybe_unused]] const bool recordEventsConnected = (RecordEvents::setSink(&sendRecordEvent), true);
@@ -97,7 +113,15 @@ void GVariables::put(std::type_index type, std::shared_ptr<void> object) {
     entries().push_back({type, std::move(object)});
 }
 
+Presence::Token GVariables::running() {
+    // Asked while a clear() runs: that run has ended already.
+    static const Presence::Token ended = std::make_shared<const bool>(false);
+    return run() ? run()->token() : ended;
+}
+
 void GVariables::clear() {
+    // From here on a flow that resumes from a wait on a peer unwinds at once.
+    run().reset();
     // The flows waiting on a route (a sale on its progress dialog) end first, while every
     // service they use is still there; only then do the services go.
     if (exists<NavigationService>()) navigator().endRoutes();
@@ -107,6 +131,7 @@ void GVariables::clear() {
         list.pop_back();
         last.reset();
     }
+    run() = std::make_unique<Presence>();
 }
 
 // clang-format off
@@ -116,6 +141,7 @@ SPService& GVariables::spService() { return instance<SPService>(make<SPService>)
 GetToast& GVariables::toasts() { return instance<GetToast>(make<GetToast>); }
 SecureStorage& GVariables::secureStorage() { return instance<SecureStorage>(make<SecureStorage>); }
 LogService& GVariables::logService() { return instance<LogService>(make<CollectorLogService>); }
+SaleJournal& GVariables::saleJournal() { return instance<SaleJournal>([] { return std::make_unique<SaleJournal>(defaultSaleJournalPath()); }); }
 SignalService& GVariables::signalService() { return instance<SignalService>(make<SignalService>); }
 CustomTextStyles& GVariables::textStyles() { return instance<CustomTextStyles>(make<CustomTextStyles>); }
 NavigationService& GVariables::navigator() { return instance<NavigationService>(make<NavigationService>); }

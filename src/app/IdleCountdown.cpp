@@ -56,8 +56,12 @@ QCoro::Task<void> IdleCountdown::openDialog(int minutes) {
 }
 
 QCoro::Task<void> IdleCountdown::endSession() {
+    QPointer<IdleCountdown> self(this);
     if (prepareForNewCustomer)
         co_await prepareForNewCustomer();
     else
         co_await NewCustomer::prepare(true);
+    // A sale accepted meanwhile refused the reset: the countdown starts again, held until the
+    // sale lets go, so the basket it leaves (a declined card) is not kept for ever.
+    if (self && !m_timer.isActive() && GVariables::settingProvider().saleRunning()) restart();
 }

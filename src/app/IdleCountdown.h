@@ -8,8 +8,9 @@
 // The idle countdown of the root view: every press starts it again from the idle time
 // (preference "idleTime", minutes, 1 when absent); 10 seconds before the end the
 // session-ending dialog asks the customer to continue; at the end the kiosk prepares for
-// the next customer. While the attract/settings screen is shown, after an error dialog or
-// while a basket is sent (inAdOrHome, stopCountDown) every tick restores the full length.
+// the next customer. While the attract/settings screen is shown, after an error dialog
+// (inAdOrHome), or while a sale, the failing message-server check or the settings screen holds
+// it (stopCountDown) every tick restores the full length.
 // An idle time of 0 or less never fires: the count only passes 10 and 0 from above.
 class IdleCountdown : public QObject {
     Q_OBJECT

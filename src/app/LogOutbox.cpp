@@ -2,6 +2,7 @@
 
 #include "util/AsideFile.h"
 #include "util/AtomicFileWrite.h"
+#include "util/FileInPlace.h"
 
 #include <QDebug>
 #include <QDir>
@@ -93,14 +94,94 @@ void LogOutbox::load() {
 
 void LogOutbox::save() {
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    const std::optional<QString> failure = AtomicFileWrite::replace(m_path, LogOutboxFile::write(m_entries));
-    if (!failure) {
-        m_writeFailing = false;
+    QByteArray bytes = LogOutboxFile::head();
+    std::map<qint64, Span> spans;
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (i > 0) bytes += ',';
+        const QByteArray event = LogOutboxFile::event(m_entries[i], true);
+        spans[m_entries[i].seq] = Span{bytes.size(), event.size()};
+        bytes += event;
+    }
+    bytes += LogOutboxFile::tail();
+    m_marks.clear();
+    if (const std::optional<QString> failure = AtomicFileWrite::replace(m_path, bytes)) {
+        m_fileKnown = false;
+        m_spans.clear();
+        noteWriteFailure(*failure);
         return;
     }
-    const QString text = QStringLiteral("The log outbox could not be written to %1: %2").arg(m_path, *failure);
+    m_fileKnown = true;
+    m_fileSize = bytes.size();
+    m_fileEvents = qint64(m_entries.size());
+    m_doneBytes = 0;
+    m_spans = std::move(spans);
+    m_writeFailing = false;
+}
+
+void LogOutbox::noteWriteFailure(const QString& failure) {
+    const QString text = QStringLiteral("The log outbox could not be written to %1: %2").arg(m_path, failure);
     qWarning().noquote() << text;
     if (!std::exchange(m_writeFailing, true)) m_newWriteFailure = text;
+}
+
+void LogOutbox::write(const Entry* appended) {
+    // Rewritten whole once the events done outweigh those that wait, so that the file stays
+    // within a small multiple of what waits.
+    const bool mostlyDone = m_doneBytes > std::max<qint64>(m_fileSize - m_doneBytes, rewriteFloorBytes);
+    if (!m_fileKnown || m_writeFailing || mostlyDone) {
+        save();
+        return;
+    }
+    std::vector<FileInPlace::Piece> pieces;
+    pieces.reserve(m_marks.size() + 1);
+    for (const auto& [span, bytes] : m_marks) pieces.push_back({span.offset, bytes});
+    Span placed;
+    qint64 size = m_fileSize;
+    if (appended) {
+        // In the place of the list's end, which follows it again.
+        const qint64 at = m_fileSize - LogOutboxFile::tail().size();
+        QByteArray bytes = m_fileEvents > 0 ? QByteArrayLiteral(",") : QByteArray();
+        const QByteArray event = LogOutboxFile::event(*appended, true);
+        placed = Span{at + bytes.size(), event.size()};
+        bytes += event + LogOutboxFile::tail();
+        size = at + bytes.size();
+        pieces.push_back({at, std::move(bytes)});
+    }
+    m_marks.clear();
+    if (pieces.empty()) return;
+    // A mark needs no wait for the disk: lost in a crash, its event is only sent once more.
+    if (const std::optional<QString> failure = FileInPlace::write(m_path, pieces, appended != nullptr)) {
+        m_fileKnown = false;
+        m_spans.clear();
+        noteWriteFailure(*failure);
+        return;
+    }
+    if (!appended) return;
+    m_spans[appended->seq] = placed;
+    m_fileSize = size;
+    ++m_fileEvents;
+}
+
+void LogOutbox::forget(const Entry& entry) {
+    const auto placed = m_spans.find(entry.seq);
+    if (placed == m_spans.end()) return;
+    Entry done = entry;
+    done.post = false;
+    done.cloudLog.reset();
+    mark(placed->second, done);
+    m_doneBytes += placed->second.length;
+    m_spans.erase(placed);
+}
+
+void LogOutbox::mark(const Span& span, const Entry& entry) {
+    QByteArray bytes = LogOutboxFile::event(entry);
+    // Never longer than the event first written there; should it be, the file is written whole.
+    if (bytes.size() > span.length) {
+        m_fileKnown = false;
+        return;
+    }
+    bytes.insert(bytes.size() - 1, QByteArray(span.length - bytes.size(), ' '));
+    m_marks.emplace_back(span, std::move(bytes));
 }
 
 int LogOutbox::makeRoom() {
@@ -118,11 +199,14 @@ int LogOutbox::makeRoom() {
         }
     }
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < m_entries.size(); ++i)
-        if (!gone[i]) {
-            if (kept != i) m_entries[kept] = std::move(m_entries[i]);
-            ++kept;
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (gone[i]) {
+            forget(m_entries[i]);
+            continue;
         }
+        if (kept != i) m_entries[kept] = std::move(m_entries[i]);
+        ++kept;
+    }
     const int droppedNow = int(m_entries.size() - kept);
     m_entries.resize(kept);
     m_dropped += droppedNow;
@@ -136,7 +220,8 @@ qint64 LogOutbox::add(Entry entry) {
     m_bytes += costOf(entry);
     m_entries.push_back(std::move(entry));
     makeRoom();
-    save();
+    // Unless it was dropped for room at once, it goes to the end of the list.
+    write(!m_entries.empty() && m_entries.back().seq == seq ? &m_entries.back() : nullptr);
     return seq;
 }
 
@@ -157,10 +242,12 @@ void LogOutbox::update(const Entry& entry) {
     if (it == m_entries.end() || it->seq != entry.seq) return;
     m_bytes -= costOf(*it);
     if (!entry.post && !entry.cloudLog) {
+        forget(*it);
         m_entries.erase(it);
     } else {
         *it = entry;
         m_bytes += costOf(entry);
+        if (const auto placed = m_spans.find(entry.seq); placed != m_spans.end()) mark(placed->second, entry);
     }
-    save();
+    write(nullptr);
 }

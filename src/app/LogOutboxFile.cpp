@@ -3,7 +3,6 @@
 #include "util/JsonRead.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -22,16 +21,6 @@ bool mayHoldCharge(const QByteArray& bytes) {
     return anEvent && (bytes.contains("\"charge\":true") || !bytes.contains("\"charge\":false"));
 }
 
-std::optional<qint64> wholeNumber(const Json& value) {
-    if (value.is_number_unsigned()) {
-        const auto n = value.get<std::uint64_t>();
-        if (n > std::uint64_t(std::numeric_limits<qint64>::max())) return std::nullopt;
-        return qint64(n);
-    }
-    if (value.is_number_integer()) return value.get<std::int64_t>();
-    return std::nullopt;  // a float (1e30, 2.0), a text, ...
-}
-
 const Json* field(const Json& object, const char* key) {
     const auto it = object.find(key);
     return it == object.end() ? nullptr : &*it;
@@ -46,7 +35,7 @@ std::optional<QString> readEvent(const Json& item, LogOutboxEntry& entry, bool& 
     entry.charge = charge->get<bool>();
     maybeCharge = entry.charge;
     const Json* seq = field(item, "seq");
-    const std::optional<qint64> number = seq ? wholeNumber(*seq) : std::nullopt;
+    const std::optional<qint64> number = seq ? JsonRead::int64Of(*seq) : std::nullopt;
     if (!number || *number < 1) return QStringLiteral("\"seq\" is not a whole number from 1 up");
     entry.seq = *number;
     const Json* event = field(item, "event");
@@ -60,7 +49,7 @@ std::optional<QString> readEvent(const Json& item, LogOutboxEntry& entry, bool& 
         entry.cloudLog = QString::fromStdString(row->get<std::string>());
     }
     if (const Json* master = field(item, "masterUserId"); master && !master->is_null()) {
-        entry.masterUserId = wholeNumber(*master);
+        entry.masterUserId = JsonRead::int64Of(*master);
         if (!entry.masterUserId) return QStringLiteral("\"masterUserId\" is neither a whole number nor null");
     }
     return std::nullopt;
@@ -89,7 +78,7 @@ struct Reader {
     // False when the file is of another form: then it is put aside whole.
     bool readHead(const Json& head) {
         const Json* version = field(head, "version");
-        const std::optional<qint64> number = version ? wholeNumber(*version) : std::nullopt;
+        const std::optional<qint64> number = version ? JsonRead::int64Of(*version) : std::nullopt;
         if (!number) {
             contents.damage << QStringLiteral("its \"version\" is not %1").arg(LogOutboxFile::formatVersion);
             return true;
@@ -215,20 +204,36 @@ bool Contents::maybeChargePutAside() const {
 
 Contents read(const QByteArray& bytes) { return Reader{bytes, {}}.run(); }
 
-QByteArray write(const std::vector<LogOutboxEntry>& entries) {
-    Json events = Json::array();
-    for (const LogOutboxEntry& e : entries) {
-        Json item = Json::object();
-        item["seq"] = e.seq;  // first: see eventStart
-        item["event"] = e.event.toStdString();
-        item["post"] = e.post;
-        item["cloudLog"] = jsonOrNull(e.cloudLog);
-        item["masterUserId"] = jsonOrNull(e.masterUserId);
-        item["charge"] = e.charge;
-        events.push_back(std::move(item));
+QByteArray head() { return QByteArrayLiteral("{\"version\":") + QByteArray::number(formatVersion) + QByteArrayLiteral(",\"events\":["); }
+
+QByteArray tail() { return QByteArrayLiteral("]}"); }
+
+QByteArray event(const LogOutboxEntry& e, bool markable) {
+    Json item = Json::object();
+    item["seq"] = e.seq;  // first: see eventStart
+    item["event"] = e.event.toStdString();
+    item["post"] = e.post;
+    const Json cloudLog = jsonOrNull(e.cloudLog);
+    item["cloudLog"] = cloudLog;
+    item["masterUserId"] = jsonOrNull(e.masterUserId);
+    item["charge"] = e.charge;
+    QByteArray bytes = QByteArray::fromStdString(item.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    if (markable) {
+        // Done, it reads "post":false (one more letter than true) and "cloudLog":null.
+        const qsizetype rowLength = qsizetype(cloudLog.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).size());
+        const qsizetype room = (e.post ? 1 : 0) + std::max<qsizetype>(0, 4 - rowLength);
+        if (room > 0) bytes.insert(bytes.size() - 1, QByteArray(room, ' '));
     }
-    const Json document{{"version", formatVersion}, {"events", std::move(events)}};
-    return QByteArray::fromStdString(document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    return bytes;
+}
+
+QByteArray write(const std::vector<LogOutboxEntry>& entries) {
+    QByteArray bytes = head();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0) bytes += ',';
+        bytes += event(entries[i]);
+    }
+    return bytes + tail();
 }
 
 }  // namespace LogOutboxFile

@@ -49,4 +49,13 @@ struct Contents {
 Contents read(const QByteArray& bytes);
 QByteArray write(const std::vector<LogOutboxEntry>& entries);
 
+// The pieces of a file that is written event by event: the head with the opening of the list,
+// one event, the end of the list and of the file. head() + events joined by "," + tail() is
+// what write() gives. With `markable`, the event gets the blanks it needs (before its closing
+// brace) to be written again over itself once nothing more (or less) is due for it: an event
+// is never longer then than when it was first written.
+QByteArray head();
+QByteArray event(const LogOutboxEntry& entry, bool markable = false);
+QByteArray tail();
+
 }  // namespace LogOutboxFile

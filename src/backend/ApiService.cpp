@@ -1,11 +1,12 @@
 #include "util/ReplyDeadline.h"
 #include "backend/ApiService.h"
 
+#include "core/GVariables.h"
 #include "core/KioskConfig.h"
 #include "core/LoggedOnFailure.h"
 #include "core/MyHttpOverrides.h"
+#include "backend/AuthServices.h"
 #include "backend/RequestTimeout.h"
-#include "backend/StoredRecords.h"
 #include "util/AppError.h"
 #include "util/ConnectionRefused.h"
 
@@ -48,8 +49,14 @@ bool present(const Json& object, const char* key) {
 
 ApiService::ApiService(QString baseUrl)
     : defaultTimeOut(KioskConfig::seconds(KioskSetting::NetworkRequestTimeoutSeconds)),
-      storedAccessToken(&StoredRecords::accessToken),
+      storedAccessToken([] { return GVariables::authServices().accessToken(); }),
       m_baseUrl(std::move(baseUrl)) {}
+
+ApiService::~ApiService() {
+    // Their flows resume once this service is gone, and unwind.
+    for (const QPointer<QNetworkReply>& reply : std::exchange(m_inFlight, {}))
+        if (reply) reply->abort();
+}
 
 QByteArray ApiService::formBody(const Json& fields) {
     QByteArray out;
@@ -115,7 +122,13 @@ QCoro::Task<HttpAnswer> ApiService::chooseMethod(const RequestModel& model, std:
         case RequestMethod::Put: reply.reset(client.put(request, body)); break;
         case RequestMethod::Delete: reply.reset(client.sendCustomRequest(request, "DELETE", body)); break;
         }
+        const Presence::Token run = GVariables::running();
+        const Presence::Token present = m_presence.token();
+        m_inFlight.emplace_back(reply.get());
         const bool finished = co_await finishedWithin(reply.get(), timeOut);
+        Presence::check(run);
+        Presence::check(present);
+        std::erase_if(m_inFlight, [&reply](const QPointer<QNetworkReply>& r) { return !r || r == reply.get(); });
         if (!finished)
             throw RequestTimeout(QStringLiteral("TimeoutException: no answer from %1 within %2 s")
                                .arg(request.url().toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo))
@@ -139,7 +152,11 @@ QCoro::Task<Json> ApiService::request(RequestModel model, std::optional<std::chr
         RequestHeaders headers = model.headers.value_or(RequestHeaders{{QStringLiteral("Content-Type"), QStringLiteral("application/json")}});
         if (model.useToken) {
             std::optional<QString> token;
-            if (storedAccessToken) token = co_await storedAccessToken();
+            if (storedAccessToken) {
+                const Presence::Token run = GVariables::running();
+                token = co_await storedAccessToken();
+                Presence::check(run);
+            }
             if (token && !token->isEmpty()) headers.emplace_back(QStringLiteral("Authorization"), QStringLiteral("Bearer ") + *token);
         }
         model.headers = std::move(headers);

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "backend/RequestModel.h"
+#include "util/Presence.h"
 
 #include <QByteArray>
+#include <QPointer>
 #include <QString>
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <vector>
 #include <qcoro/qcorotask.h>
 
 // The raw HTTP answer of one request.
@@ -16,12 +19,18 @@ struct HttpAnswer {
     QByteArray body;
 };
 
+class QNetworkReply;
+
 // Sends described requests to the cloud and the message server over the one HTTP client,
 // decodes the answer and decides success by one rule. Keeps no state between calls.
+//
+// A flow waiting on a request when the kiosk ends (the registry's clear began, or this service
+// went) unwinds as it resumes (KioskEnding), touching nothing of the registry; the requests
+// still out when the service goes are aborted, so those flows end at once.
 class ApiService {
 public:
     explicit ApiService(QString baseUrl);
-    virtual ~ApiService() = default;
+    virtual ~ApiService();
 
     const QString& baseUrl() const { return m_baseUrl; }
 
@@ -38,7 +47,8 @@ public:
     // for ever.
     std::chrono::milliseconds defaultTimeOut;
 
-    // Reads the stored access token; none when no token is stored.
+    // The access token a request with useToken carries (AuthServices::accessToken); none
+    // when there is no token.
     std::function<QCoro::Task<std::optional<QString>>()> storedAccessToken;
 
     // The success rule on a decoded answer (exposed for the table test).
@@ -49,4 +59,7 @@ public:
 
 private:
     QString m_baseUrl;
+    std::vector<QPointer<QNetworkReply>> m_inFlight;
+    // Last, so that it is the first to go.
+    Presence m_presence;
 };

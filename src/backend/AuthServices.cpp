@@ -36,8 +36,22 @@ bool grantsAccess(const TokenModel& token) { return token.accessToken && !token.
 QCoro::Task<TokenModel> AuthServices::getToken(const QString& applicationName, const QString& password, int port,
                                          const QString& serverAddress, const QString& userName) {
     TokenModel token = co_await requestToken(QStringLiteral("Get Token"), applicationName, password, port, serverAddress, userName);
-    if (grantsAccess(token)) co_await StoredRecords::storeToken(token);
+    if (grantsAccess(token)) {
+        granted(token);
+        co_await StoredRecords::storeToken(token);
+    }
     co_return token;
+}
+
+void AuthServices::granted(const TokenModel& token) { m_grantedAccessToken = token.accessToken; }
+
+QCoro::Task<std::optional<QString>> AuthServices::accessToken() {
+    if (m_grantedAccessToken) {
+        // A copy: g++ 12 moves from a member named in co_return.
+        const std::optional<QString> token = m_grantedAccessToken;
+        co_return token;
+    }
+    co_return co_await StoredRecords::accessToken();
 }
 
 QCoro::Task<std::optional<TokenModel>> AuthServices::reloadToken() {
@@ -45,7 +59,10 @@ QCoro::Task<std::optional<TokenModel>> AuthServices::reloadToken() {
     if (!terminal) co_return std::nullopt;
     TokenModel token = co_await requestToken(QStringLiteral("Get Token Reload"), terminal->applicationName, terminal->password,
                                              int(terminal->messagePort.value_or(0)), terminal->messageServer, terminal->userName);
-    if (grantsAccess(token)) detached(StoredRecords::storeToken(token), QStringLiteral("Store Token"));
+    if (grantsAccess(token)) {
+        granted(token);
+        detached(StoredRecords::storeToken(token), QStringLiteral("Store Token"));
+    }
     co_return token;
 }
 

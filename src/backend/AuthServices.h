@@ -19,11 +19,16 @@ public:
     // an access token. Completes with the token (also one without an access token).
     virtual QCoro::Task<TokenModel> getToken(const QString& applicationName, const QString& password, int port,
                                        const QString& serverAddress, const QString& userName);
-    // The same with the stored connection; none when no connection is stored. The token is
-    // what the store's reads give at once; the keyring files it meanwhile (every sale reloads
-    // it, and a keyring write took 8-30 ms the customer waited for), a failure logged under
-    // "Store Token".
+    // The same with the stored connection; none when no connection is stored. The keyring
+    // files the token behind the caller (every sale reloads it, and a keyring write took 8-30 ms
+    // the customer waited for); a filing that fails is logged under "Store Token", and the next
+    // reload files its token again.
     virtual QCoro::Task<std::optional<TokenModel>> reloadToken();
+    // The access token the message-server requests carry: the one granted last in this run,
+    // from memory, whatever its filing in the keyring did (a sale uses the token its reload was
+    // granted even when the keyring stops answering); before any grant, the stored one. None
+    // when neither is there.
+    QCoro::Task<std::optional<QString>> accessToken();
     // The point of sale's global setting "UserName"; none when it holds no value.
     virtual QCoro::Task<std::optional<QString>> getLicenseEmail(int port, const QString& serverAddress);
     // Finds the cloud account row of the e-mail, or creates it, and stores its id in the
@@ -39,7 +44,11 @@ public:
     static Json withoutSecrets(Json object);
 
 private:
+    // Keeps the token granted as the one the requests carry from now on.
+    void granted(const TokenModel& token);
     // The token as granted, not stored.
     QCoro::Task<TokenModel> requestToken(QString stage, QString applicationName, QString password, int port,
                                    QString serverAddress, QString userName);
+
+    std::optional<QString> m_grantedAccessToken;
 };

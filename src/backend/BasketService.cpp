@@ -1,5 +1,6 @@
 #include "backend/BasketService.h"
 
+#include "core/CountdownHold.h"
 #include "core/GVariables.h"
 #include "core/LoggedOnFailure.h"
 #include "core/LogService.h"
@@ -64,15 +65,21 @@ QCoro::Task<void> BasketService::syncBasketToApi() {
         co_return;
     }
     m_sending = true;
-    // Cleared however the send ends.
+    // Cleared however the send ends, unless the service went first (the kiosk ends).
     struct Running {
         bool& flag;
-        ~Running() { flag = false; }
-    } running{m_sending};
+        Presence::Token present;
+        ~Running() {
+            if (*present) flag = false;
+        }
+    } running{m_sending, m_presence.token()};
     // Pay is accepted: the order is fixed here, as the customer sees it now.
     SaleOrder order = currentOrder();
     ServiceDialogs& screens = GVariables::serviceDialogs();
     screens.coverSale();
+    // From here until its outcome is shown the sale holds the idle countdown and the new
+    // customer's reset, whatever else takes or lets go of its own hold, and however it ends.
+    CountdownHold saleHold = GVariables::settingProvider().holdCountDown(CountdownHolder::Sale);
 
     const SaleResult result = co_await GVariables::terminalService().sell(std::move(order));
 
@@ -86,5 +93,5 @@ QCoro::Task<void> BasketService::syncBasketToApi() {
             // Already logged as "Clear Basket"; the next customer's preparation empties it again.
         }
     }
-    co_await screens.showSaleResult(result);
+    co_await screens.showSaleResult(result, saleHold);
 }

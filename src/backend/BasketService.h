@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/Presence.h"
+
 #include <qcoro/qcorotask.h>
 
 struct ProductModel;
@@ -22,8 +24,9 @@ public:
     virtual QCoro::Task<void> raiseLine(ProductModel line);
     virtual QCoro::Task<void> lowerLine(ProductModel line, bool closeSheet);
 
-    // Sends the basket as it stands now (the order is fixed here) under the send's cover,
-    // which holds the idle countdown. Charged (a closed ticket, or a paid order written down
+    // Sends the basket as it stands now (the order is fixed here) under the send's cover. The
+    // sale holds the idle countdown and the new customer's reset from here until its outcome
+    // is shown, however it ends. Charged (a closed ticket, or a paid order written down
     // for the staff): the basket is emptied. A failure is logged. The screens then show the
     // outcome (order done, error, or the basket again). Never fails. While one send runs
     // (until its order-done dialog has closed) another is refused: it is logged and does
@@ -33,4 +36,6 @@ public:
 
 private:
     bool m_sending = false;
+    // A send that unwinds because the kiosk ends (the service gone) touches nothing of it.
+    Presence m_presence;
 };

@@ -10,12 +10,19 @@
 #include "state/LanguageProvider.h"
 #include "util/AppError.h"
 
+#include <limits>
+
 namespace {
 
 // The form keeps the port as text; a whole number written as a number is taken as well.
 int portOf(const Json& form) {
     auto it = form.find("messagePort");
-    if (it != form.end() && it->is_number_integer()) return it->get<int>();
+    if (it != form.end() && it->is_number_integer()) {
+        const std::optional<qint64> port = JsonRead::int64Of(*it);
+        if (!port || *port < std::numeric_limits<int>::min() || *port > std::numeric_limits<int>::max())
+            throw AppError(QStringLiteral("\"messagePort\" is %1, beyond any port").arg(QString::fromStdString(it->dump())));
+        return int(*port);
+    }
     const std::optional<QString> text = JsonRead::text(form, "messagePort");
     bool ok = false;
     const int port = text ? text->trimmed().toInt(&ok) : 0;

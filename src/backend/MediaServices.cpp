@@ -10,6 +10,7 @@
 #include "state/Converter.h"
 #include "util/AtomicFileWrite.h"
 #include "util/OffThread.h"
+#include "util/PictureEnd.h"
 #include "util/PortableFileName.h"
 #include "util/VideoFile.h"
 
@@ -52,16 +53,30 @@ bool decodes(const QByteArray& bytes) {
     return !reader.read().isNull();
 }
 
-// A picture counts only when its bytes decode: a file cut off anywhere on its way does not.
+// A PNG or JPEG whose framing reaches its end is whole without decoding it: decoding every
+// picture only to look at it took more than half the processor time of a 2,400-product setup.
+bool whole(const QByteArray& bytes) {
+    switch (pictureEnd(bytes)) {
+    case PictureEnd::Whole:
+        return true;
+    case PictureEnd::CutOff:
+        return false;
+    case PictureEnd::Unknown:
+        break;
+    }
+    return decodes(bytes);
+}
+
+// A picture counts only when it is whole: a file cut off anywhere on its way does not.
 // Videos (advertisements may be videos) are taken as they come. Written beside the old file
 // and renamed over it once on disk: a failed write keeps the earlier picture.
 StoreOutcome store(const QString& localPath, const QByteArray& bytes) {
-    if (!isVideoExtension(QFileInfo(localPath).suffix()) && !decodes(bytes)) return {Stored::NotAPicture, {}};
+    if (!isVideoExtension(QFileInfo(localPath).suffix()) && !whole(bytes)) return {Stored::NotAPicture, {}};
     if (const std::optional<QString> failure = AtomicFileWrite::replace(localPath, bytes)) return {Stored::NotWritten, *failure};
     return {Stored::Written, {}};
 }
 
-// Decoding and the wait for the disk are most of a large menu's setup: they run on a pool
+// Checking the bytes and the wait for the disk are most of a large menu's setup: they run on a pool
 // thread, so the other downloads and the window go on meanwhile.
 QCoro::Task<StoreOutcome> storedAside(QString localPath, QByteArray bytes) {
     std::function<StoreOutcome()> work = [localPath, bytes] {
@@ -108,9 +123,13 @@ QString MediaServices::mediaFolder() const {
 }
 
 QCoro::Task<QString> MediaServices::_getSavePath(QString fileName) {
-    const QString path = mediaFolder() + QLatin1Char('/') + fileName;
+    const bool inRun = m_runs > 0;
+    if (inRun && !m_mediaFolderInRun) m_mediaFolderInRun = mediaFolder();
+    const QString path = (inRun ? *m_mediaFolderInRun : mediaFolder()) + QLatin1Char('/') + fileName;
     const QString folder = QFileInfo(path).absolutePath();
+    if (inRun && m_foldersMadeInRun.contains(folder)) co_return path;
     if (!QDir().mkpath(folder)) throw AppError(QStringLiteral("The media folder \"%1\" cannot be created").arg(folder));
+    if (inRun) m_foldersMadeInRun.insert(folder);
     co_return path;
 }
 
@@ -242,7 +261,10 @@ MediaServices::Run::Run(MediaServices& media) : m_media(media) {
 }
 
 MediaServices::Run::~Run() {
-    if (--m_media.m_runs == 0) m_media.m_fetchedInRun.reset();
+    if (--m_media.m_runs > 0) return;
+    m_media.m_fetchedInRun.reset();
+    m_media.m_mediaFolderInRun.reset();
+    m_media.m_foldersMadeInRun.clear();
 }
 
 QCoro::Task<void> MediaServices::runBatch(std::vector<Picture> pictures, bool withMedia, QString kind, QString failureText) {

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <chrono>
 #include <optional>
@@ -60,7 +61,7 @@ public:
     // One synchronisation's downloads, for as long as it lives: a picture the run has already
     // fetched (the same address into the same file, as the pictures of options that many
     // products share) is not fetched again by a batch; it counts in the progress as it counted
-    // the first time.
+    // the first time. The media folder is looked up, and each of its folders made, once a run.
     class Run {
     public:
         explicit Run(MediaServices& media);
@@ -95,4 +96,8 @@ private:
     QString m_documentsFolder;
     int m_runs = 0;
     std::optional<QHash<QString, Fetched>> m_fetchedInRun;  // by address and local path
+    // Asking the system for the documents folder, and for a folder on disk, took a tenth of a
+    // large setup's interface thread: thousands of option pictures each asked again.
+    std::optional<QString> m_mediaFolderInRun;
+    QSet<QString> m_foldersMadeInRun;
 };

@@ -2,6 +2,7 @@
 
 #include "core/GVariables.h"
 #include "core/LogService.h"
+#include "core/SaleJournal.h"
 #include "printing/PrinterService.h"
 #include "state/Converter.h"
 #include "state/LanguageProvider.h"
@@ -46,6 +47,9 @@ QCoro::Task<void> report(TicketSend& send, QString error) {
         event.charge = true;
         send.paidOrder = record;
         co_await GVariables::logService().sendLog(std::move(event));
+        // The record is kept (a charge goes to the log outbox before it is sent): the next start
+        // does not record it again.
+        if (!send.journalId.isEmpty()) GVariables::saleJournal().ended(send.journalId, SaleJournal::End::PaidOrderRecorded);
     }
     if (!send.errorReceiptPrinted) {
         send.errorReceiptPrinted = true;

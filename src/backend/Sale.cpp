@@ -5,9 +5,11 @@
 #include "backend/StepLog.h"
 #include "backend/StoredRecords.h"
 #include "backend/TerminalService.h"
+#include "backend/UnfinishedSales.h"
 #include "core/CardTerminal.h"
 #include "core/GVariables.h"
 #include "core/LoggedOnFailure.h"
+#include "core/SaleJournal.h"
 #include "core/ServiceDialogs.h"
 #include "printing/PrinterService.h"
 #include "state/Converter.h"
@@ -29,6 +31,8 @@ QCoro::Task<SaleResult> Sale::run() {
         const bool answered = co_await GVariables::terminalService().postTicketRefresh(m_send.terminal);
         if (m_send.terminal && answered) {
             GVariables::settingProvider().setIsOnPayment(true);
+            // A sale an earlier run left waiting for the point of sale is settled before this one.
+            co_await UnfinishedSales::settle();
             result = co_await handOff();
         } else {
             refusal = m_send.terminal ? texts.terminalNotResponding : texts.terminalInformationNotFound;
@@ -65,11 +69,16 @@ QCoro::Task<SaleResult> Sale::run() {
 QCoro::Task<std::optional<bool>> Sale::handOff() {
     const SaleOrder& order = m_send.order;
     // Cash, or no payment type: no terminal is involved.
-    if (!order.byCard()) co_return co_await GVariables::terminalService().ticketStep(m_send);
+    if (!order.byCard()) {
+        m_send.journalId = GVariables::saleJournal().begin(order, 0);
+        co_return co_await GVariables::terminalService().ticketStep(m_send);
+    }
 
     // A total that is no amount ends here, before any terminal is asked.
     if (!SaleAmount::payable(order.total)) throw AppError(SaleAmount::refusal(order.total));
     m_send.askedCents = SaleAmount::cents(order.total);
+    // Written ahead: a stop from here on leaves the sale for the next start to settle.
+    m_send.journalId = GVariables::saleJournal().begin(order, *m_send.askedCents);
     GVariables::paymentProvider().restoreTransactionStatus();
     CardTerminal* terminal = GVariables::cardTerminal(*order.paymentKind());
     if (!terminal) throw AppError(QStringLiteral("No card terminal serves this payment type"));

@@ -9,6 +9,7 @@
 #include "backend/StoredRecords.h"
 #include "core/GVariables.h"
 #include "core/LoggedOnFailure.h"
+#include "core/SaleJournal.h"
 #include "state/Converter.h"
 #include "state/CurrentOrder.h"
 #include "state/SettingProvider.h"
@@ -22,6 +23,15 @@ bool present(const Json& object, const char* key) {
     return it != object.end() && !it->is_null();
 }
 
+SaleJournal::End journalEndOf(const SaleResult& result) {
+    switch (result.kind) {
+    case SaleResult::Kind::TicketClosed: return SaleJournal::End::TicketClosed;
+    case SaleResult::Kind::PaidOrderNotSent: return SaleJournal::End::PaidOrderRecorded;
+    case SaleResult::Kind::NothingCharged: break;
+    }
+    return SaleJournal::End::EndedUnpaid;
+}
+
 }  // namespace
 
 TerminalService::TerminalService()
@@ -31,7 +41,10 @@ QCoro::Task<SaleResult> TerminalService::sell(SaleOrder order) {
     TicketSend send;
     send.order = std::move(order);
     Sale sale(send);
-    co_return co_await sale.run();
+    const SaleResult result = co_await sale.run();
+    // The sale is settled: the journal keeps it only while its lines may stand on an open ticket.
+    if (!send.journalId.isEmpty()) GVariables::saleJournal().ended(send.journalId, journalEndOf(result));
+    co_return result;
 }
 
 QCoro::Task<SyncBasketStatusModel> TerminalService::syncBasket() {

@@ -52,14 +52,16 @@ public:
 
     // The message-server operations of the ticket, each logged under its own stage.
     QCoro::Task<std::optional<QString>> _registerTerminal(TerminalModel terminal);
-    // Registers the terminal and opens its ticket; the terminal id (not the ticket's id).
-    QCoro::Task<std::optional<QString>> _createTerminalTicket(TerminalModel terminal);
+    // Registers the terminal and opens its ticket; the terminal id (not the ticket's id). The
+    // open ticket as the answer names it (id, number, uid) goes to `opened` when one is given.
+    QCoro::Task<std::optional<QString>> _createTerminalTicket(TerminalModel terminal, std::optional<Json>* opened = nullptr);
     // Marks the ticket with the kiosk's name and the order's payment and delivery type.
     QCoro::Task<void> _updateTerminalTicket(std::optional<DeviceInfoModel> device, std::optional<QString> terminalId,
                                             const SaleOrder& order, TerminalModel terminal);
     QCoro::Task<AddOrderToTerminalResponseModel> _addOrderToTerminalTicket(ProductModel line, std::optional<QString> terminalId,
                                                                            TerminalModel terminal);
-    QCoro::Task<void> _updateOrderOfTerminalTicket(std::optional<QString> orderUid, ProductModel line,
+    // The answer: the ticket's orders and what remains to be paid.
+    QCoro::Task<Json> _updateOrderOfTerminalTicket(std::optional<QString> orderUid, ProductModel line,
                                                    std::optional<QString> terminalId, TerminalModel terminal);
     // Pays with the payment type and the card data of the sale (a CCV sale's; none for the
     // other kinds).

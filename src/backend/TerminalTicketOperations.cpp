@@ -89,7 +89,7 @@ QCoro::Task<std::optional<QString>> TerminalService::_registerTerminal(TerminalM
     co_return JsonRead::text(*data, "registerTerminal");
 }
 
-QCoro::Task<std::optional<QString>> TerminalService::_createTerminalTicket(TerminalModel terminal) {
+QCoro::Task<std::optional<QString>> TerminalService::_createTerminalTicket(TerminalModel terminal, std::optional<Json>* opened) {
     const Mutations& mutations = GVariables::requestConstants().mutations;
     std::optional<QString> terminalId;
     // The create document as it went, or would have gone (an id that never came is null).
@@ -102,6 +102,15 @@ QCoro::Task<std::optional<QString>> TerminalService::_createTerminalTicket(Termi
         co_return co_await GVariables::apiService().request(mutations.createTerminalTicket(terminalId, terminal));
     }, logFailure);
     co_await sendStepLog(QStringLiteral("Create Terminal Ticket"), sentDocument(), JsonRead::dump(answer), std::nullopt);
+    if (opened) {
+        opened->reset();
+        // Read only to tell tickets apart: an answer that does not name one fails nothing.
+        try {
+            const std::optional<Json> data = answer.is_object() ? JsonRead::object(answer, "data") : std::nullopt;
+            if (data) *opened = JsonRead::object(*data, "createTerminalTicket");
+        } catch (const std::exception&) {
+        }
+    }
     co_return terminalId;
 }
 
@@ -124,14 +133,14 @@ QCoro::Task<AddOrderToTerminalResponseModel> TerminalService::_addOrderToTermina
     co_return AddOrderToTerminalResponseModel::fromJson(answer);
 }
 
-QCoro::Task<void> TerminalService::_updateOrderOfTerminalTicket(std::optional<QString> orderUid, ProductModel line,
+QCoro::Task<Json> TerminalService::_updateOrderOfTerminalTicket(std::optional<QString> orderUid, ProductModel line,
                                                                 std::optional<QString> terminalId, TerminalModel terminal) {
     const QString errorStage = QStringLiteral("Update Order Of Terminal Ticket Sync Basket Error");
     RequestModel model =
         co_await loggedOnFailure(errorStage, GVariables::requestConstants().mutations.updateOrderOfTerminalTicket(orderUid, line, terminalId, terminal));
     // Refused: the kitchen would get the order without its portion and order tags.
-    co_await sendLogged(std::move(model), QStringLiteral("Update Order Of Terminal Ticket Sync Basket"), errorStage,
-                        refusedUnless("updateOrderOfTerminalTicket"));
+    co_return co_await sendLogged(std::move(model), QStringLiteral("Update Order Of Terminal Ticket Sync Basket"), errorStage,
+                                  refusedUnless("updateOrderOfTerminalTicket"));
 }
 
 QCoro::Task<void> TerminalService::_payTerminalTicket(std::optional<QString> terminalId, TerminalModel terminal,

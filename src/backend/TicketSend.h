@@ -13,6 +13,8 @@ struct TicketSend {
     // The order as Pay accepted it: the ticket, the receipts and the record of a charged order
     // are written from it, never from the basket as it stands later.
     SaleOrder order;
+    // The sale's id in the sale journal, once it was written ahead (empty before).
+    QString journalId;
     // The stored connection, read once at the start of the send.
     std::optional<TerminalModel> terminal;
     // The point of sale's ticket number, from the first add-order answer that carries one.

@@ -3,6 +3,8 @@
 // The registry every layer reaches its collaborators through. It names the services by
 // forward declaration only; app/GVariables.cpp, the composition root, builds the concrete ones.
 
+#include "util/Presence.h"
+
 #include <QtGlobal>
 #include <functional>
 #include <memory>
@@ -14,6 +16,7 @@ class SPService;
 class GetToast;
 class SecureStorage;
 class LogService;
+class SaleJournal;
 class SignalService;
 class CustomTextStyles;
 class NavigationService;
@@ -66,6 +69,8 @@ public:
     static GetToast& toasts();
     static SecureStorage& secureStorage();
     static LogService& logService();
+    // The sales written ahead until they are settled (core/SaleJournal.h).
+    static SaleJournal& saleJournal();
     static SignalService& signalService();
     static CustomTextStyles& textStyles();
     static NavigationService& navigator();
@@ -127,6 +132,11 @@ public:
     // Ends the flows waiting on a route, then drops every object, newest first; the end of the
     // process and tests call it.
     static void clear();
+    // The registry's run: present until clear() begins. A flow that waits on a peer takes it
+    // before the wait and checks it once resumed (Presence::check), so that a flow resumed
+    // after the kiosk began to end unwinds (KioskEnding) instead of reading services the
+    // registry would build again.
+    static Presence::Token running();
 
 private:
     template <typename T, typename Make>

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QtDebug>
+#include <limits>
 
 namespace {
 QString fromView(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
@@ -32,7 +34,19 @@ QVariant KioskConfig::value(KioskSetting setting) {
 QString KioskConfig::text(KioskSetting setting) { return value(setting).toString(); }
 
 int KioskConfig::integer(KioskSetting setting) {
+    const KioskSettingEntry& entry = KioskSettings::entry(setting);
+    const int fallback = fromView(entry.defaultValue).toInt();
+    const QString text = value(setting).toString();
     bool ok = false;
-    const int v = value(setting).toInt(&ok);
-    return ok ? v : fromView(KioskSettings::entry(setting).defaultValue).toInt();
+    const qlonglong number = text.trimmed().toLongLong(&ok, 10);
+    const KioskRange range = entry.range.bounded ? entry.range : between(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    if (ok && number >= range.least && number <= range.most) return int(number);
+    // A wait beyond what a timer takes, a port beyond 16 bits, or no number at all: the kiosk
+    // runs on the default, and says so.
+    qWarning().noquote() << QStringLiteral("The setting %1 is \"%2\", not a whole number from %3 to %4; its default %5 is used")
+                                .arg(key(setting), text.left(40))
+                                .arg(range.least)
+                                .arg(range.most)
+                                .arg(fallback);
+    return fallback;
 }

@@ -14,7 +14,8 @@ class KioskConfig {
 public:
     // The setting's value, or its default when neither the environment nor the file sets it.
     static QString text(KioskSetting setting);
-    // The same as a whole number; its default when the value is not one.
+    // The same as a whole number; its default when the value is not one or lies outside the
+    // setting's range (a warning names the key).
     static int integer(KioskSetting setting);
     static std::chrono::seconds seconds(KioskSetting setting) { return std::chrono::seconds(integer(setting)); }
 

@@ -41,6 +41,7 @@ RouteHandle* NavigationService::open(RouteSpec routeSpec) {
     auto* route = new RouteHandle(std::move(routeSpec), this);
     route->setTakesPrepared(takes);
     route->setGuardMs(settleGuardMs);
+    route->setReturnGuardMs(returnGuardMs, returnFrameGuardMs);
     connect(route, &RouteHandle::closeRequested, this, [this, route](const QVariant& result) { closeRoute(route, result); });
     m_routes.append(route);
     Q_EMIT depthChanged();

@@ -43,9 +43,18 @@ public:
     const std::optional<RouteSpec>& prepared() const { return m_prepared; }
 
     // How long a route takes no press after its screen was drawn (RouteHandle::settled): the
-    // second press of a hurried double tap comes 100 to 200 ms after the first.
+    // second press of a hurried double tap comes 100 to 150 ms after the first, on what the
+    // first opened under the finger.
     static constexpr int defaultSettleGuardMs = 300;
     int settleGuardMs = defaultSettleGuardMs;
+    // A route that comes back on top when the tap of a double tap closes the one over it takes
+    // no press until that tap's second press can no longer follow, counted from the close, nor
+    // just after it is drawn again (a press that waited while it was drawn); then the
+    // customer's next tap counts.
+    static constexpr int defaultReturnGuardMs = 150;
+    static constexpr int defaultReturnFrameGuardMs = 50;
+    int returnGuardMs = defaultReturnGuardMs;
+    int returnFrameGuardMs = defaultReturnFrameGuardMs;
 
     RouteHandle* top() const;
     // Whether a route of this screen is on the stack.

@@ -1,5 +1,7 @@
 #include "core/RouteHandle.h"
 
+#include <algorithm>
+
 
 RouteHandle::RouteHandle(RouteSpec routeSpec, QObject* parent) : QObject(parent), m_spec(std::move(routeSpec)) {
     m_guard.setSingleShot(true);
@@ -17,8 +19,14 @@ void RouteHandle::markShown() {
     if (m_shown || m_closed) return;
     m_shown = true;
     // Counted from the frame that showed it: a press queued while the kiosk was busy drawing
-    // arrives within the guard, however long the drawing took.
-    if (m_guardMs > 0) m_guard.start(m_guardMs);
+    // arrives within the guard, however long the drawing took. On a return the guard from the
+    // moment it came back may end later.
+    int guard = m_guardMs;
+    if (m_sinceReturn.isValid()) {
+        const qint64 fromReturn = std::max<qint64>(0, m_returnGuardMs - m_sinceReturn.elapsed());
+        guard = int(std::max<qint64>(m_returnFrameGuardMs, fromReturn));
+    }
+    if (guard > 0) m_guard.start(guard);
     Q_EMIT settlingChanged();
 }
 
@@ -31,6 +39,7 @@ void RouteHandle::setEntering(bool entering) {
 void RouteHandle::unsettle() {
     if (!m_shown || m_closed) return;
     m_shown = false;
+    m_sinceReturn.start();
     m_guard.stop();
     Q_EMIT settlingChanged();
 }

@@ -2,6 +2,7 @@
 
 #include "util/KioskEnding.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <QUrl>
@@ -39,7 +40,12 @@ struct RouteSpec {
 // rise or a fade, which the screen reports as `entering`) has ended, and a short guard has run
 // since it was drawn. A press that began before counts for nothing (the route host drops it):
 // it was meant for what lay there before, as the second tap of a hurried double tap is. A
-// route that comes back on top when the ones over it close settles again the same way.
+// route that comes back on top when the ones over it close settles again once drawn, with a
+// guard of its own: the customer has seen it already, and only the second press of the tap
+// that closed the route over it is kept from it.
+//
+// A press waits while the kiosk is busy; the guards are counted so that one made while the
+// screen was being drawn still meets them when it is handled, however long the drawing took.
 class RouteHandle : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -74,9 +80,17 @@ public:
     bool entering() const { return m_entering; }
     // Whether a press that begins now counts for its screen.
     bool settled() const { return m_shown && !m_entering && !m_guard.isActive(); }
-    // The guard after the screen is drawn; the stack gives each route its own.
+    // The guard after the screen is drawn when the route opens; the stack gives each route its own.
     int guardMs() const { return m_guardMs; }
     void setGuardMs(int ms) { m_guardMs = ms; }
+    // The guards of a return: one counted from the moment the route came back on top, and one
+    // after the frame that shows it again; the later end counts.
+    int returnGuardMs() const { return m_returnGuardMs; }
+    int returnFrameGuardMs() const { return m_returnFrameGuardMs; }
+    void setReturnGuardMs(int fromReturn, int afterFrame) {
+        m_returnGuardMs = fromReturn;
+        m_returnFrameGuardMs = afterFrame;
+    }
     // Told by the route host on the first frame that shows the screen: the guard starts.
     void markShown();
     // Told by the screen while its entrance runs.
@@ -130,6 +144,10 @@ private:
     bool m_shown = false;
     bool m_entering = false;
     int m_guardMs = 0;
+    int m_returnGuardMs = 0;
+    int m_returnFrameGuardMs = 0;
+    // Running since the route came back on top; invalid while it has not (it opens).
+    QElapsedTimer m_sinceReturn;
     QTimer m_guard;
     QVariant m_result;
 };

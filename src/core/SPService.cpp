@@ -7,6 +7,8 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -20,6 +22,35 @@ AppError wrongForm(const QString& key, const char* expected) {
 QString textOf(const QVariant& value) {
     if (value.typeId() == QMetaType::QStringList) return value.toStringList().join(QLatin1Char(','));
     return value.toString();
+}
+
+// A file with lines that do not read (damaged, or edited by hand) is replaced, at once, by one
+// of the preferences that read; the rest is left out, not kept aside: it may be a piece of the
+// settings form record, password and all, which an earlier version kept in this file.
+std::unique_ptr<QSettings> keptWhatReads(std::unique_ptr<QSettings> damaged, const QStringList& keys, const QString& path) {
+    const QString fresh = path + QStringLiteral(".new");
+    QFile::remove(fresh);
+    QByteArray text;
+    {
+        QSettings rewritten(fresh, QSettings::IniFormat);
+        for (const QString& key : keys) rewritten.setValue(key, damaged->value(key));
+        rewritten.sync();
+        if (rewritten.status() != QSettings::NoError)
+            throw AppError(QStringLiteral("The preferences file %1 holds lines that do not read and cannot be written anew").arg(path));
+        QFile written(fresh);
+        if (written.open(QIODevice::ReadOnly)) text = written.readAll();  // no file: nothing read
+    }
+    QFile::remove(fresh);
+    damaged.reset();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        throw AppError(QStringLiteral("The preferences file %1 holds lines that do not read and cannot be written anew: %2").arg(path, file.errorString()));
+    qWarning().noquote() << QStringLiteral("The preferences file %1 held lines that do not read; they are left out, the %2 preferences that read are kept")
+                                .arg(path)
+                                .arg(keys.size());
+    auto store = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    store->allKeys();
+    return store;
 }
 
 }  // namespace
@@ -38,6 +69,10 @@ QCoro::Task<void> SPService::init() {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         throw AppError(QStringLiteral("Cannot create the preferences folder for %1").arg(path));
     auto store = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    // Qt reads the file at the first look into it, and a line it cannot read fails every later
+    // write of that store, though the write is made.
+    const QStringList keys = store->allKeys();
+    if (store->status() == QSettings::FormatError) store = keptWhatReads(std::move(store), keys, path);
     if (store->status() != QSettings::NoError)
         throw AppError(QStringLiteral("Cannot read the preferences file %1").arg(path));
     m_store = std::move(store);
@@ -211,6 +246,16 @@ std::optional<QString> SPService::getMadeDeviceNumber() const {
 }
 
 bool SPService::setMadeDeviceNumber(const QString& number) { return setValue(madeDeviceNumberKey, number); }
+
+std::optional<QString> SPService::getReplacedDatabase() const {
+    const QString aside = textOf(value(replacedDatabaseKey));
+    if (aside.isEmpty()) return std::nullopt;
+    return aside;
+}
+
+bool SPService::setReplacedDatabase(const QString& asidePath) { return setValue(replacedDatabaseKey, asidePath); }
+
+bool SPService::forgetReplacedDatabase() { return remove(replacedDatabaseKey); }
 
 QCoro::Task<bool> SPService::clearAll() {
     const QVariant deviceNumber = store().value(madeDeviceNumberKey);

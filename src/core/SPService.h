@@ -29,6 +29,7 @@ public:
     static inline const QString idleTimeKey = QStringLiteral("idleTime");
     static inline const QString settingsJsonKey = QStringLiteral("settingsJsonString");
     static inline const QString madeDeviceNumberKey = QStringLiteral("madeDeviceNumber");
+    static inline const QString replacedDatabaseKey = QStringLiteral("replacedLocalDatabase");
 
     // Opens the store and loads the settings form record; a form record an earlier version left
     // among the plain preferences is moved into the secure records.
@@ -72,6 +73,12 @@ public:
     // The device number the kiosk made for itself on a machine that gives no id; none until made.
     std::optional<QString> getMadeDeviceNumber() const;
     bool setMadeDeviceNumber(const QString& number);
+
+    // Where a local cache of another schema version was moved aside, while no synchronisation
+    // has filled the empty one that took its place; none otherwise.
+    std::optional<QString> getReplacedDatabase() const;
+    bool setReplacedDatabase(const QString& asidePath);
+    bool forgetReplacedDatabase();
 
     // Removes every preference and forgets the settings form record, here and in the secure
     // records. A made device number stays: it is the kiosk's identity, as the machine's own id

@@ -5,6 +5,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class CountdownHold;
 struct ProductModel;
 struct SaleResult;
 
@@ -47,11 +48,12 @@ public:
     virtual QCoro::Task<std::optional<bool>> getPaymentProgressDialog(std::function<void()> onCancel) = 0;
 
     // A basket send's cover: the full-screen loading dialog over the basket while the order is
-    // sent. The idle countdown is held while the cover is up.
+    // sent (the sale holds the idle countdown meanwhile).
     virtual void coverSale() = 0;
-    // The send's outcome as the customer sees it: the cover goes and the countdown runs again;
-    // a closed ticket shows the order-done dialog, a failure the error dialog (the basket sheet
-    // closing too when the point of sale took nothing), a declined sale nothing more. Completes
-    // once the order-done dialog has closed, or once the error dialog is open.
-    virtual QCoro::Task<void> showSaleResult(SaleResult result) = 0;
+    // The send's outcome as the customer sees it: the cover goes and the sale's hold on the
+    // countdown is released; a closed ticket shows the order-done dialog, a failure the error
+    // dialog (the basket sheet closing too when the point of sale took nothing), a declined sale
+    // nothing more. Completes once the order-done dialog has closed, or once the error dialog
+    // is open.
+    virtual QCoro::Task<void> showSaleResult(SaleResult result, CountdownHold& saleHold) = 0;
 };

@@ -4,6 +4,7 @@
 #include "core/GVariables.h"
 #include "core/LoggedOnFailure.h"
 #include "core/LogService.h"
+#include "core/SPService.h"
 #include "db/Database.h"
 #include "models/AllLanguageModel.h"
 #include "models/CustomerLanguages.h"
@@ -111,7 +112,12 @@ QString DatabaseHelper::dbPath() const {
 Database& DatabaseHelper::database() {
     if (!m_database) {
         m_database = std::make_unique<Database>(dbPath());
-        m_database->setReplacementObserver([path = m_database->filePath()](int version, const QString& aside) {
+        m_database->setReplacementObserver([this, path = m_database->filePath()](int version, const QString& aside) {
+            // Remembered beyond this run: until a synchronisation fills the empty cache, an empty
+            // settings table is no first setup.
+            m_replacedCache = aside;
+            SPService& preferences = GVariables::spService();
+            const bool remembered = preferences.isLoaded() && preferences.setReplacedDatabase(aside);
             LogModel event;
             event.stage = replacedStage;
             event.error = QStringLiteral("The local database %1 had schema version %2, which this kiosk cannot read (it uses %3): "
@@ -120,10 +126,23 @@ Database& DatabaseHelper::database() {
                               .arg(version)
                               .arg(Database::schemaVersion)
                               .arg(aside);
+            if (!remembered) *event.error += QStringLiteral("; the preferences could not note it for the next start");
             detached(GVariables::logService().sendLog(std::move(event)), replacedStage);
         });
     }
     return *m_database;
+}
+
+std::optional<QString> DatabaseHelper::replacedCache() const {
+    if (m_replacedCache) return m_replacedCache;
+    const SPService& preferences = GVariables::spService();
+    return preferences.isLoaded() ? preferences.getReplacedDatabase() : std::nullopt;
+}
+
+void DatabaseHelper::forgetReplacedCache() {
+    m_replacedCache.reset();
+    SPService& preferences = GVariables::spService();
+    if (preferences.isLoaded() && preferences.getReplacedDatabase()) preferences.forgetReplacedDatabase();
 }
 
 QCoro::Task<QString> DatabaseHelper::getDbPath() { co_return dbPath(); }

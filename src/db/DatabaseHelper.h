@@ -37,6 +37,13 @@ public:
     // The stage of the event that tells of a cache file of another schema version moved aside.
     static inline const QString replacedStage = QStringLiteral("Replace Local Database");
 
+    // A cache of another schema version was moved aside (in this run or an earlier one) and no
+    // synchronisation has filled the empty one that took its place: where the old one went.
+    // The kiosk is still enrolled then: its secure records and preferences stay.
+    std::optional<QString> replacedCache() const;
+    // The cache holds the settings again.
+    void forgetReplacedCache();
+
     QCoro::Task<QString> getDbPath();
     // The one Database of the run, made at the first call; the file itself opens with the
     // first statement.
@@ -105,4 +112,5 @@ private:
 
     QString m_documentsFolder;
     std::unique_ptr<Database> m_database;
+    std::optional<QString> m_replacedCache;  // moved aside in this run
 };

@@ -22,7 +22,11 @@ QString kindName(const Json* value) {
 // Parses the text form of the value as a decimal integer (an integer or a text holding one).
 std::optional<qint64> guardedInteger(const Json* value, const char* key, QString& failure) {
     if (!value) return std::nullopt;
-    if (value->is_number_integer()) return value->get<qint64>();
+    if (value->is_number_integer()) {
+        if (const std::optional<qint64> n = JsonRead::int64Of(*value)) return n;
+        failure = QStringLiteral("\"%1\" is beyond the largest integer a record holds").arg(QLatin1String(key));
+        return std::nullopt;
+    }
     if (auto parsed = RecordRead::parseDecimalInteger(RecordRead::textForm(value))) return parsed;
     failure = QStringLiteral("\"%1\" is not a decimal integer").arg(QLatin1String(key));
     return std::nullopt;

@@ -24,11 +24,19 @@ constexpr auto kPortionModelFields = std::tuple{
     field("price", &PortionModel::price).inRow(StoredPrice{}),
 };
 
+// The price is printed and paid: one beyond any amount is refused with the portion's names.
+PortionModel checked(PortionModel portion) {
+    QString record = RecordRead::named("portion", portion.id, portion.displayName ? portion.displayName : portion.velmoName);
+    if (portion.productId) record += QStringLiteral(" of product %1").arg(*portion.productId);
+    RecordRead::requireAmount(portion.price, "price", record);
+    return portion;
+}
+
 }  // namespace
 
-PortionModel PortionModel::fromJson(const Json& json) { return JsonFields::read<PortionModel>(json, kPortionModelFields); }
+PortionModel PortionModel::fromJson(const Json& json) { return checked(JsonFields::read<PortionModel>(json, kPortionModelFields)); }
 
-PortionModel PortionModel::fromDb(const Json& row) { return JsonFields::readRow<PortionModel>(row, kPortionModelFields); }
+PortionModel PortionModel::fromDb(const Json& row) { return checked(JsonFields::readRow<PortionModel>(row, kPortionModelFields)); }
 
 std::optional<double> PortionModel::storedPrice(const std::optional<QString>& stored) {
     if (!stored) return std::nullopt;

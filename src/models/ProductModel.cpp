@@ -116,6 +116,7 @@ constexpr auto kProductModelFields = std::tuple{
 ProductModel ProductModel::fromJson(const Json& json, const ReadOptions& options) {
     ProductModel product = options.fromDb ? JsonFields::readRow<ProductModel>(json, kProductModelFields) : JsonFields::read<ProductModel>(json, kProductModelFields);
     if (!product.vatDepartment) product.vatDepartment = options.vatDepartmentTax;
+    RecordRead::requireAmount(product.price, "price", RecordRead::named("product", product.id, product.displayName));
     return product;
 }
 

@@ -1,6 +1,7 @@
 #include "models/RecordRead.h"
 
 #include "util/AppError.h"
+#include "util/SaleAmount.h"
 
 #include <cmath>
 
@@ -44,6 +45,19 @@ std::optional<double> numberOrNumericText(const Json& object, const char* key) {
         if (auto parsed = parseFiniteDouble(textForm(value))) return parsed;
     }
     throw AppError(QStringLiteral("\"%1\" is not a number").arg(QLatin1String(key)));
+}
+
+QString named(const char* kind, const std::optional<qint64>& id, const std::optional<QString>& name) {
+    QString text = QLatin1String(kind);
+    if (id) text += u' ' + QString::number(*id);
+    if (name && !name->isEmpty()) text += QStringLiteral(" \"%1\"").arg(*name);
+    return text;
+}
+
+void requireAmount(const std::optional<double>& amount, const char* key, const QString& record) {
+    if (!amount || SaleAmount::inRange(*amount)) return;
+    throw AppError(QStringLiteral("The \"%1\" of %2 is %3, beyond any amount the kiosk can show or print")
+                       .arg(QLatin1String(key), record, JsonRead::dump(Json(*amount))));
 }
 
 std::optional<bool> storedFlag(const Json& row, const char* key) {

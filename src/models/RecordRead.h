@@ -29,6 +29,13 @@ std::optional<double> parseFiniteDouble(const QString& text);
 // A decimal integer (optional sign, digits only) that fits 64 bits; none otherwise.
 std::optional<qint64> parseDecimalInteger(const QString& text);
 
+// How an error names a record: its kind, its id and its name where it has them, as in
+// product 7 "Burger".
+QString named(const char* kind, const std::optional<qint64>& id, const std::optional<QString>& name);
+// A price must be an amount the screens, the receipt and the terminals can all write
+// (SaleAmount::inRange); another throws AppError naming the record and the key.
+void requireAmount(const std::optional<double>& amount, const char* key, const QString& record);
+
 // A flag stored in a database row: a boolean, or the integers 0 and 1 SQLite keeps it as.
 std::optional<bool> storedFlag(const Json& row, const char* key);
 

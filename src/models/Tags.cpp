@@ -26,6 +26,10 @@ constexpr auto kTagsFields = std::tuple{
 
 }  // namespace
 
-Tags Tags::fromJson(const Json& json) { return JsonFields::read<Tags>(json, kTagsFields); }
+Tags Tags::fromJson(const Json& json) {
+    Tags tag = JsonFields::read<Tags>(json, kTagsFields);
+    RecordRead::requireAmount(tag.price, "price", RecordRead::named("order tag", tag.id, tag.displayName ? tag.displayName : tag.velmoName));
+    return tag;
+}
 
 Json Tags::toJson() const { return JsonFields::write(*this, kTagsFields); }

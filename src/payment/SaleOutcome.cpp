@@ -3,6 +3,7 @@
 #include "core/Detached.h"
 #include "core/GVariables.h"
 #include "core/LogService.h"
+#include "core/SaleJournal.h"
 #include "state/PaymentProvider.h"
 
 namespace {
@@ -34,6 +35,8 @@ bool SaleOutcome::settle(TransactionStatus record, CardOutcome outcome) {
     if (m_state == State::Running) {
         m_state = State::Settled;
         m_result = std::move(outcome);
+        // On the disk before anything acts on it: the progress dialog closes a moment later.
+        if (SaleJournal* journal = SaleJournal::ofThisRun()) journal->terminalReported(*m_result);
     }
     GVariables::paymentProvider().setTransactionStatus(std::move(record));
     return true;

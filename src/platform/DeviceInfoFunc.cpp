@@ -18,7 +18,8 @@ QCoro::Task<void> tell(QString description) {
 }  // namespace
 
 QCoro::Task<QString> DeviceInfoFunc::getDeviceNumber() {
-    const QString id = machineId ? machineId() : MachineId::read();
+    if (!machineId && !m_systemId) m_systemId = MachineId::read();
+    const QString id = machineId ? machineId() : *m_systemId;
     if (!id.isEmpty()) co_return id;
     co_return madeNumber();
 }

@@ -24,5 +24,7 @@ private:
     QString madeNumber();
 
     std::optional<QString> m_madeThisRun;  // before the preferences are loaded
+    // The system's id, read once: every log event asks for it, and the machine keeps its id.
+    std::optional<QString> m_systemId;
     bool m_told = false;
 };

@@ -29,6 +29,7 @@ struct Open {
     QString meaningfulText;  // character data that is not layout white space
     bool hasChildren = false;
     int namespaces = 0;      // declarations made by this element
+    bool inVocabulary = false;  // in the namespace of the vocabulary being read
 
     // A repeated key turns the first value into a list and appends the later ones.
     void add(std::string name, Json value) {
@@ -92,7 +93,7 @@ void checkAttributeCounts(QStringView xml) {
 
 // The element's key and its declarations and attributes as members. Without a vocabulary the
 // qualified names are kept ("p$Name"); with one, elements are matched by namespace.
-Open openElement(const QXmlStreamReader& reader, const QXmlStreamNamespaceDeclarations& declarations, const QString* vocabulary, bool isRoot) {
+Open openElement(const QXmlStreamReader& reader, const QXmlStreamNamespaceDeclarations& declarations, const QString* vocabulary, const Open* parent) {
     Open open;
     open.namespaces = int(declarations.size());
     if (!vocabulary) {
@@ -106,10 +107,15 @@ Open openElement(const QXmlStreamReader& reader, const QXmlStreamNamespaceDeclar
         return open;
     }
     const QStringView uri = reader.namespaceUri();
-    if (!uri.isEmpty() && uri != *vocabulary)
+    open.inVocabulary = uri == *vocabulary;
+    if (!uri.isEmpty() && !open.inVocabulary)
         refuse(QStringLiteral("the element %1 is in the namespace %2, not in %3").arg(reader.qualifiedName(), uri, *vocabulary));
+    // Only a document that leaves the namespace out has elements in none; inside an element of
+    // the vocabulary, one in no namespace (xmlns="") is another vocabulary's.
+    if (uri.isEmpty() && parent && parent->inVocabulary)
+        refuse(QStringLiteral("the element %1 is in no namespace, not in %2").arg(reader.qualifiedName(), *vocabulary));
     open.key = reader.name().toString().toStdString();
-    if (isRoot && !uri.isEmpty()) open.add("xmlns", uri.toString().toStdString());
+    if (!parent && !uri.isEmpty()) open.add("xmlns", uri.toString().toStdString());
     for (const QXmlStreamAttribute& attribute : reader.attributes())
         if (attribute.namespaceUri().isEmpty()) open.add(attribute.name().toString().toStdString(), attribute.value().toString().toStdString());
     return open;
@@ -136,7 +142,8 @@ Json read(const QString& xml, const QString* vocabulary) {
             if (namespacesInScope > XmlToJson::maxNamespacesInScope)
                 refuse(QStringLiteral("more than %1 namespace declarations are in scope").arg(XmlToJson::maxNamespacesInScope));
             if (!stack.empty()) stack.back().hasChildren = true;
-            stack.push_back(openElement(reader, declarations, vocabulary, stack.empty()));
+            Open open = openElement(reader, declarations, vocabulary, stack.empty() ? nullptr : &stack.back());
+            stack.push_back(std::move(open));
             break;
         }
         case QXmlStreamReader::Characters:

@@ -28,8 +28,9 @@ Json convert(const QString& xml);
 // name whatever prefix (or default declaration) puts it there; the root then carries the
 // namespace under "xmlns", as the document written without prefixes declares it. So
 // <o:A xmlns:o="urn:x"><o:B/></o:A> reads as <A xmlns="urn:x"><B/></A>. An element in no
-// namespace is read too (some peers leave the declaration out); an element in any other
-// namespace is refused. Namespace declarations are no content and attributes in a namespace
+// namespace is read too (some peers leave the declaration out), unless it stands inside an
+// element of that namespace: <A xmlns="urn:x"><B xmlns=""/></A> holds no B of the vocabulary.
+// An element in any other namespace is refused, and so is that one. Namespace declarations are no content and attributes in a namespace
 // (xsi:type, xml:lang) belong to no record: neither is written.
 Json convertInNamespace(const QString& xml, const QString& namespaceUri);
 

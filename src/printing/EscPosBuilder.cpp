@@ -1,6 +1,7 @@
 #include "printing/EscPosBuilder.h"
 
 #include "printing/CharacterCells.h"
+#include "printing/GraphemeClusters.h"
 #include "printing/ReceiptText.h"
 #include "util/AppError.h"
 #include "util/Utf8Text.h"
@@ -14,37 +15,37 @@ constexpr char GS = 0x1D;
 constexpr char FS = 0x1C;
 constexpr char LF = 0x0A;
 
-bool isUtf8Continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
-
-// What one place on the paper holds: a character with the marks printed over it, and the
-// cells it takes.
+// What one place on the paper holds: a character as a reader sees it (a grapheme cluster: a
+// letter with its marks, a flag, an emoji with its skin tone) and the cells it takes.
 struct Printed {
     QByteArray bytes;
     int cells = 1;
 };
 
+// The cells a run of characters takes: each as CharacterCells counts it, a mark none.
+int cellsOf(QStringView characters) {
+    int cells = 0;
+    for (const char32_t code : characters.toUcs4()) cells += CharacterCells::of(code);
+    return cells;
+}
+
 // A column's bytes cut into what the paper shows: in an 8-bit encoding a byte each, one cell
-// (the printer counts bytes); in UTF-8 a whole character each, wide ones taking two cells, a
-// mark that prints over the character before it riding along with that character.
+// (the printer counts bytes); in UTF-8 a grapheme cluster each, so a row never ends inside
+// one.
 QList<Printed> printedCharacters(const QByteArray& bytes, bool utf8) {
     QList<Printed> characters;
-    characters.reserve(bytes.size());
-    for (qsizetype at = 0; at < bytes.size();) {
-        qsizetype end = at + 1;
-        if (utf8)
-            while (end < bytes.size() && isUtf8Continuation(bytes.at(end))) ++end;
-        const QByteArray character = bytes.mid(at, end - at);
-        at = end;
-        if (!utf8) {
-            characters.append({character, 1});
-            continue;
-        }
-        const QList<uint> codes = QString::fromUtf8(character).toUcs4();
-        const int cells = codes.isEmpty() ? 1 : CharacterCells::of(char32_t(codes.first()));
-        if (cells == 0 && !characters.isEmpty())
-            characters.last().bytes.append(character);
-        else
-            characters.append({character, cells});
+    if (!utf8) {
+        characters.reserve(bytes.size());
+        for (const char byte : bytes) characters.append({QByteArray(1, byte), 1});
+        return characters;
+    }
+    // Bytes handed over encoded are cleaned as every text is (a no-op for those encoded here).
+    const QString text = ReceiptText::printable(QString::fromUtf8(bytes));
+    qsizetype from = 0;
+    for (const qsizetype end : GraphemeClusters::ends(text)) {
+        const QStringView cluster = QStringView(text).mid(from, end - from);
+        characters.append({cluster.toUtf8(), cellsOf(cluster)});
+        from = end;
     }
     return characters;
 }
@@ -134,7 +135,7 @@ QString EscPosBuilder::latin1Letters(const QString& text) {
 }
 
 QByteArray EscPosBuilder::encode(const QString& text) const {
-    const QString plain = ReceiptText::visible(plainMarks(text));
+    const QString plain = ReceiptText::visible(plainMarks(ReceiptText::printable(text)));
     if (m_encoding == EscPosEncoding::Utf8) return Utf8Text::bytes(ReceiptText::baseForLeadingMark(plain));
     return latin1Letters(plain).toLatin1();
 }
@@ -201,18 +202,21 @@ void EscPosBuilder::row(const QList<EscPosColumn>& columns, bool wrap) {
         const int end = twelfth == 12 ? m_paper.dots - 1 : columnStart(twelfth);
         Slot slot{start, std::max(1, columnCapacity(start, end)), column.prefix, {}, {}};
         if (const auto* paragraph = std::get_if<BidiParagraph>(&column.content)) {
-            // Places are cut in reading order; each row is laid out by itself.
-            QList<qsizetype> firsts;
+            // Places are cut in reading order, a grapheme cluster each; each row is laid out by itself.
             const std::vector<char32_t>& characters = paragraph->characters();
-            for (std::size_t i = 0; i < characters.size(); ++i) {
-                const int width = CharacterCells::of(characters[i]);
-                if (width == 0 && !firsts.isEmpty()) continue;
-                firsts.append(static_cast<qsizetype>(i));
-                slot.cells.append(width);
+            const QString reading = QString::fromUcs4(characters.data(), qsizetype(characters.size()));
+            QList<qsizetype> firsts{0};  // in characters
+            qsizetype from = 0;
+            qsizetype character = 0;
+            for (const qsizetype end : GraphemeClusters::ends(reading)) {
+                const QStringView cluster = QStringView(reading).mid(from, end - from);
+                slot.cells.append(cellsOf(cluster));
+                character += cluster.toUcs4().size();
+                firsts.append(character);
+                from = end;
             }
-            firsts.append(static_cast<qsizetype>(characters.size()));
             slot.bytes = [paragraph, firsts](qsizetype from, qsizetype to) {
-                return paragraph->visualLine(firsts.at(from), firsts.at(to) - firsts.at(from)).toUtf8();
+                return ReceiptText::printable(paragraph->visualLine(firsts.at(from), firsts.at(to) - firsts.at(from))).toUtf8();
             };
         } else {
             const bool preEncoded = std::holds_alternative<QByteArray>(column.content);

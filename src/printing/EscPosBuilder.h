@@ -23,9 +23,9 @@ public:
     void rule();
     // A row of columns whose widths (each 1..12) add up to 12, every column in the plain
     // style. Wrapped: a column's text beyond what fits continues on following rows in the
-    // same column; what fits is counted as the printer counts: in UTF-8 by the cells the
-    // characters take (two for a wide one, none for a mark), in an 8-bit encoding by bytes;
-    // never by the bytes of a command. Not wrapped: every column is written whole on one row.
+    // same column, cut only between grapheme clusters; what fits is counted as the printer
+    // counts: in UTF-8 by the cells the characters take (two for a wide one, none for a mark),
+    // in an 8-bit encoding by bytes; never by the bytes of a command. Not wrapped: every column is written whole on one row.
     void row(const QList<EscPosColumn>& columns, bool wrap = true);
     // ESC d n.
     void feed(int lines);
@@ -35,8 +35,8 @@ public:
     const QByteArray& bytes() const { return m_bytes; }
     EscPosEncoding encoding() const { return m_encoding; }
 
-    // The text as the printer gets it: typographic marks made plain, invisible characters left
-    // out, then encoded. In Latin-1 a character the encoding cannot hold becomes a close letter
+    // The text as the printer gets it: cleaned of control characters (ReceiptText::printable),
+    // typographic marks made plain, invisible characters left out, then encoded. In Latin-1 a character the encoding cannot hold becomes a close letter
     // (see latin1Letters); in UTF-8 a mark at the start gets a no-break space to print over,
     // and a lone surrogate half becomes U+FFFD.
     QByteArray encode(const QString& text) const;

@@ -70,25 +70,24 @@ void ReceiptLayout::listing(EscPosBuilder& builder, const ProductModel& line) {
 
 QByteArray ReceiptLayout::build(const ReceiptContent& content, const CurrentLanguageModel& texts, bool errorReceipt) {
     using ReceiptText::fold;
-    // Headers, the ticket number and catalogue texts come from settings and peers; the names
-    // of the listing are cleaned by checkArabic.
-    using ReceiptText::printable;
+    // Headers, the ticket number, amounts and catalogue texts come from settings and peers:
+    // the builder cleans every text and column it is given (ReceiptText::printable).
     EscPosBuilder builder(EscPosCapabilityProfile::load(QStringLiteral("default")),
                           errorReceipt ? EscPosEncoding::Utf8 : EscPosEncoding::Latin1);
 
     builder.text(QStringLiteral("VelmoPOS"), EscPosTextStyle::title());
-    builder.text(printable(content.headerWebAddress), EscPosTextStyle::centred());
-    builder.text(printable(content.headerPhone), EscPosTextStyle::centred());
+    builder.text(content.headerWebAddress, EscPosTextStyle::centred());
+    builder.text(content.headerPhone, EscPosTextStyle::centred());
     builder.rule();
     builder.row({EscPosColumn::text(4, dateText(content.now)), EscPosColumn::text(6, {}),
                  EscPosColumn::text(2, timeText(content.now))},
                 false);
     builder.rule();
-    builder.text(printable(content.orderNumber.value_or(kNoNumber)), EscPosTextStyle::number());
-    if (!content.orderNumber) builder.text(printable(texts.notRecorded), EscPosTextStyle::centred());
+    builder.text(content.orderNumber.value_or(kNoNumber), EscPosTextStyle::number());
+    if (!content.orderNumber) builder.text(texts.notRecorded, EscPosTextStyle::centred());
     builder.rule();
-    builder.row({EscPosColumn::text(2, fold(printable(texts.quantity))), EscPosColumn::text(8, fold(printable(texts.products))),
-                 EscPosColumn::text(2, fold(printable(texts.price)))});
+    builder.row({EscPosColumn::text(2, fold(texts.quantity)), EscPosColumn::text(8, fold(texts.products)),
+                 EscPosColumn::text(2, fold(texts.price))});
     for (const ProductModel& line : content.lines) listing(builder, line);
     builder.feed(2);
 
@@ -99,9 +98,9 @@ QByteArray ReceiptLayout::build(const ReceiptContent& content, const CurrentLang
         builder.rule();
         builder.text(fold(QStringLiteral("Total: ") + amount), EscPosTextStyle::title());
     } else {
-        builder.text(fold(count + QStringLiteral("x ") + printable(texts.item)), EscPosTextStyle::centred());
+        builder.text(fold(count + QStringLiteral("x ") + texts.item), EscPosTextStyle::centred());
         builder.rule();
-        builder.text(fold(printable(texts.total) + QStringLiteral(": ") + amount), EscPosTextStyle::title());
+        builder.text(fold(texts.total + QStringLiteral(": ") + amount), EscPosTextStyle::title());
     }
     builder.rule();
     if (errorReceipt) {
@@ -109,11 +108,11 @@ QByteArray ReceiptLayout::build(const ReceiptContent& content, const CurrentLang
             content.orderNumber && !content.orderNumber->isEmpty() ? *content.orderNumber : kNoNumber;
         QString notice = texts.kitchenConnectionErrorMessageAfterPayment;
         notice.replace(QStringLiteral("#t"), ticket);
-        builder.text(fold(printable(notice)), EscPosTextStyle::notice());
-        if (!content.note.isEmpty()) builder.text(fold(printable(content.note)), EscPosTextStyle::centred());
+        builder.text(fold(notice), EscPosTextStyle::notice());
+        if (!content.note.isEmpty()) builder.text(fold(content.note), EscPosTextStyle::centred());
         builder.rule();
     }
-    builder.text(fold(printable(texts.thankYouMessage)), EscPosTextStyle::plain());
+    builder.text(fold(texts.thankYouMessage), EscPosTextStyle::plain());
     builder.cut();
     return builder.bytes();
 }

@@ -1,10 +1,12 @@
 #include "printing/ReceiptText.h"
 
 #include "printing/CharacterCells.h"
+#include "util/AppError.h"
 
 #include <QList>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace ReceiptText {
 
@@ -68,12 +70,18 @@ bool containsArabic(const QString& text) {
 }
 
 QString amount(double value) {
-    double cents = std::round(value * 100.0) / 100.0;
-    if (cents == 0.0 || !std::isfinite(cents)) cents = std::isfinite(cents) ? 0.0 : cents;  // no "-0.0"
-    char buffer[64];
+    // The records refuse a price beyond any amount (SaleAmount::inRange); a sum of them that is
+    // no number at all cannot be printed.
+    if (!std::isfinite(value)) throw AppError(QStringLiteral("An amount of the receipt is not a number that can be printed"));
+    // Beyond 10^15 a double holds no cents to round to, and the rounding would change it.
+    double cents = std::fabs(value) < 1e15 ? std::round(value * 100.0) / 100.0 : value;
+    if (cents == 0.0) cents = 0.0;  // no "-0.0"
+    // Room for the digits of any finite double written out in full.
+    char buffer[std::numeric_limits<double>::max_exponent10 + 32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, cents, std::chars_format::fixed);
+    if (result.ec != std::errc()) throw AppError(QStringLiteral("An amount of the receipt cannot be written"));
     QString out = QString::fromLatin1(buffer, result.ptr - buffer);
-    if (std::isfinite(cents) && !out.contains(QLatin1Char('.'))) out += QStringLiteral(".0");
+    if (!out.contains(QLatin1Char('.'))) out += QStringLiteral(".0");
     return out;
 }
 

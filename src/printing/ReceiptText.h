@@ -8,8 +8,8 @@ namespace ReceiptText {
 
 // The text as it may reach the paper: every C0 and C1 control character (tab, line breaks,
 // ESC, GS, FS, DLE and the rest) and the line and paragraph separators become a blank, so a
-// text can never carry a printer command or break its line. Every text from outside the
-// builder passes through here once, in either encoding.
+// text can never carry a printer command or break its line. The builder passes every text and
+// every column it is given through here, in either encoding.
 QString printable(const QString& text);
 
 // The text without the characters that print nothing (direction marks, joiners, U+FEFF and
@@ -27,7 +27,8 @@ QString fold(const QString& text);
 bool containsArabic(const QString& text);
 
 // An amount rounded to cents, written as the shortest decimal that reads back as that
-// number, always with a decimal point: 12.5, 10.0, 3.3.
+// number, always with a decimal point: 12.5, 10.0, 3.3. One that is no number (infinite, NaN)
+// throws AppError.
 QString amount(double value);
 
 }  // namespace ReceiptText

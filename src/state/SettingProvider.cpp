@@ -96,10 +96,6 @@ bool assign(bool& flag, bool value) {
 }
 }  // namespace
 
-void SettingProvider::updateStopCountDown(bool value) {
-    if (assign(m_stopCountDown, value)) Q_EMIT changed();
-}
-
 void SettingProvider::setIsConnectedToTerminal(bool value) {
     if (assign(m_isConnectedToTerminal, value)) Q_EMIT changed();
 }

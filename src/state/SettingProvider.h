@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CountdownHold.h"
 #include "models/UsbPrinterDevice.h"
 #include "models/DeviceInfoModel.h"
 #include "models/PaymentTypes.h"
@@ -60,7 +61,11 @@ public:
     const std::optional<PaymentTypes>& paymentType() const { return m_paymentType; }
     bool terminalConnection() const { return m_terminalConnection; }
     bool inAdOrHome() const { return m_inAdOrHome; }
-    bool stopCountDown() const { return m_stopCountDown; }
+    // The idle countdown is held: a sale, the failing message-server check or the settings
+    // screen holds it (each by a hold of its own).
+    bool stopCountDown() const { return m_countdownHolds.any(); }
+    // A sale runs, from Pay accepted until its outcome is shown.
+    bool saleRunning() const { return m_countdownHolds.heldBy(CountdownHolder::Sale); }
     const std::optional<UsbPrinterDevice>& selectedPrinter() const { return m_selectedPrinter; }
     const QList<UsbPrinterDevice>& printers() const { return m_printers; }
     bool printerScanning() const { return m_printerScanning; }
@@ -95,8 +100,10 @@ public:
     void setDeliveryType(std::optional<QString> type);
     void setSelectedPrinter(std::optional<UsbPrinterDevice> printer);
 
+    // A hold on the idle countdown for the holder; stopCountDown notifies when it changes.
+    [[nodiscard]] CountdownHold holdCountDown(CountdownHolder holder) { return m_countdownHolds.take(holder); }
+
     // Notify only on change.
-    void updateStopCountDown(bool value);
     void setIsConnectedToTerminal(bool value);
     void setIsDialogOpened(bool value);
     void setIsOnPayment(bool value);
@@ -161,7 +168,7 @@ private:
     std::optional<PaymentTypes> m_paymentType;
     bool m_terminalConnection = true;
     bool m_inAdOrHome = true;
-    bool m_stopCountDown = false;
+    CountdownHolds m_countdownHolds{[this] { Q_EMIT changed(); }};
     std::optional<UsbPrinterDevice> m_selectedPrinter;
     QList<UsbPrinterDevice> m_printers;
     bool m_printerScanning = false;

@@ -7,6 +7,7 @@
 #include "core/MediaPaths.h"
 #include "core/Detached.h"
 #include "ui/AssetPictures.h"
+#include "ui/SavedPictures.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -53,6 +54,6 @@ QCoro::Task<void> AppBarLogoModel::reload() {
     m_loading = false;
     // A saved picture that is missing shows the placeholder too.
     if (!paths.isEmpty() && !paths.constFirst().isEmpty() && QFileInfo::exists(paths.constFirst()))
-        m_source = QUrl::fromLocalFile(paths.constFirst());
+        m_source = SavedPictures::address(paths.constFirst());  // decoded at most at the bar's size
     Q_EMIT changed();
 }

@@ -13,6 +13,7 @@
 #include "state/SettingProvider.h"
 #include "ui/AdPictures.h"
 #include "ui/KioskScreens.h"
+#include "ui/NewCustomer.h"
 #include "ui/SavedPictures.h"
 #include "ui/ScreenMetrics.h"
 #include "util/AppError.h"
@@ -197,6 +198,9 @@ QCoro::Task<void> Calculations::readyForNewCustomer(bool popBeforePushing) {
         GVariables::settingProvider().setDeliveryType(GVariables::languageProvider().currentLanguage().dineIn);
     }
 
+    // A sale accepted while the steps above waited keeps its basket and its pages.
+    const bool refused = co_await NewCustomer::refusedWhileASaleRuns();
+    if (refused) co_return;
     try {
         co_await GVariables::basketService().clearBasket();
     } catch (...) {

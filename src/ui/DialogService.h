@@ -150,7 +150,7 @@ public:
 
     // The screens of a basket send: its cover, and its outcome (see ServiceDialogs).
     void coverSale() override;
-    QCoro::Task<void> showSaleResult(SaleResult result) override;
+    QCoro::Task<void> showSaleResult(SaleResult result, CountdownHold& saleHold) override;
     // The staff PIN pad; completes when it closes (a correct PIN or a tap outside). A correct
     // PIN opens the settings screen, or with canExit asks whether to close the application.
     virtual QCoro::Task<void> showPinScreenDialog(bool canExit = false);

@@ -2,6 +2,7 @@
 // dialogs its outcome calls for.
 #include "ui/DialogService.h"
 
+#include "core/CountdownHold.h"
 #include "core/GVariables.h"
 #include "core/LoggedOnFailure.h"
 #include "core/RouteHandle.h"
@@ -20,7 +21,6 @@ const QString sendStage = QStringLiteral("Sync Basket To Api");
 void DialogService::coverSale() {
     closeSaleCover();
     m_saleCover = openFullScreenLoadingDialog();
-    GVariables::settingProvider().updateStopCountDown(true);
 }
 
 void DialogService::closeSaleCover() {
@@ -42,17 +42,17 @@ QCoro::Task<void> DialogService::afterPaymentDialog() {
     co_await route->closed();
 }
 
-QCoro::Task<void> DialogService::showSaleResult(SaleResult result) {
+QCoro::Task<void> DialogService::showSaleResult(SaleResult result, CountdownHold& saleHold) {
     SettingProvider& settings = GVariables::settingProvider();
     if (result.failed()) {
         closeSaleCover();
         // The point of sale took nothing: the customer leaves the basket sheet as well.
         if (result.refused && m_basketSheet && !m_basketSheet->isClosed()) m_basketSheet->close();
-        settings.updateStopCountDown(false);
+        saleHold.release();
         detached(showSendError(result.message), sendStage);
         co_return;
     }
-    settings.updateStopCountDown(false);
+    saleHold.release();
     closeSaleCover();
     if (result.kind == SaleResult::Kind::TicketClosed) {
         const std::exception_ptr failure = co_await caughtFailure(showOrderDoneDialog());

@@ -45,19 +45,26 @@ QCoro::Task<void> runChoice(std::function<QCoro::Task<void>()> action, std::shar
     if (failure) std::rethrow_exception(failure);
 }
 
-// Opens the sheet and completes with its result once it has closed. A failing action is
-// logged under the stage and leaves the sheet open.
-QCoro::Task<std::optional<bool>> openSheet(QString name, QString title, QList<SheetChoice> choices, QString stage) {
+// The catalogue text a sheet shows as its title.
+using SheetTitle = QString CurrentLanguageModel::*;
+
+// Opens the sheet and completes with its result once it has closed. Its title follows the
+// catalogue: a language chosen from the sheet's bar words it anew at once, under the language
+// dialog and when the customer comes back to it. A failing action is logged under the stage and
+// leaves the sheet open.
+QCoro::Task<std::optional<bool>> openSheet(QString name, SheetTitle title, QList<SheetChoice> choices, QString stage) {
     QVariantList buttons;
     for (qsizetype i = 0; i < choices.size(); ++i)
         buttons.append(QVariantMap{{QStringLiteral("text"), choices.at(i).text},
                                    {QStringLiteral("icon"), choices.at(i).icon},
                                    {QStringLiteral("action"), QString::number(i)}});
     RouteSpec routeSpec = KioskScreens::orderStartSheet(name);
-    routeSpec.properties.insert(QStringLiteral("title"), title);
+    routeSpec.properties.insert(QStringLiteral("title"), texts().*title);
     routeSpec.properties.insert(QStringLiteral("buttons"), buttons);
     routeSpec.properties.insert(QStringLiteral("backgroundColor"), sheetBackground());
     RouteHandle* route = GVariables::navigator().open(std::move(routeSpec));
+    QObject::connect(&GVariables::languageProvider(), &LanguageProvider::changed, route,
+                     [route, title] { route->setProperty(QStringLiteral("title"), texts().*title); });
     auto busy = std::make_shared<bool>(false);
     QObject::connect(route, &RouteHandle::triggered, route, [choices = std::move(choices), busy, stage](const QString& action) {
         bool ok = false;
@@ -121,8 +128,8 @@ QCoro::Task<std::optional<bool>> DialogService::showBottomSheetSelectOrderType(Q
         choices.append({.text = orderType.name.value_or(QStringLiteral("Unkown")),
                         .icon = restaurantIcon(),
                         .action = [=] { return chooseOrderType(orderType, defaultPaymentIndex, paymentTypes, showPaymentTypes); }});
-    QString title = texts().howReceiveOrder;
-    co_return co_await openSheet(QStringLiteral("orderTypeSheet"), std::move(title), std::move(choices), QStringLiteral("Select Order Type"));
+    co_return co_await openSheet(QStringLiteral("orderTypeSheet"), &CurrentLanguageModel::howReceiveOrder, std::move(choices),
+                                 QStringLiteral("Select Order Type"));
 }
 
 QCoro::Task<std::optional<bool>> DialogService::showBottomSheetSelectOrderPaymentType(std::optional<QString> deliveryType,
@@ -140,6 +147,6 @@ QCoro::Task<std::optional<bool>> DialogService::showBottomSheetSelectOrderPaymen
                         .icon = paymentCardIcon(),
                         .action = [=] { return choosePaymentType(deliveryType, fallback); }});
     }
-    QString title = texts().selectPaymentType;
-    co_return co_await openSheet(QStringLiteral("paymentTypeSheet"), std::move(title), std::move(choices), QStringLiteral("Select Payment Type"));
+    co_return co_await openSheet(QStringLiteral("paymentTypeSheet"), &CurrentLanguageModel::selectPaymentType, std::move(choices),
+                                 QStringLiteral("Select Payment Type"));
 }

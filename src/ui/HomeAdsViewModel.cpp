@@ -25,6 +25,7 @@
 #include "ui/WindowOf.h"
 #include "util/AppError.h"
 #include "util/FreeHeap.h"
+#include "util/KioskEnding.h"
 
 #include <QFuture>
 #include <QPromise>
@@ -260,6 +261,8 @@ QCoro::Task<std::optional<bool>> HomeAdsViewModel::checkSettings() {
         }
         co_await openMainScreen(std::move(chosen));
         co_return true;
+    } catch (const KioskEnding&) {
+        throw;  // the kiosk ends under the order start: no failure of it
     } catch (...) {
         failure = std::current_exception();
     }

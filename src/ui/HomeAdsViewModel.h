@@ -77,7 +77,7 @@ public:
 
     int inAdOrHomeDelayMs = 1000;
     // Long enough for the main screen to be made ahead and drawn beside the window.
-    int freeHeapDelayMs = 2500;
+    int freeHeapDelayMs = 1000;
 
 Q_SIGNALS:
     void routeChanged();

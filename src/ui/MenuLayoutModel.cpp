@@ -15,7 +15,6 @@
 #include "util/AppError.h"
 
 #include <QPointer>
-#include <QSet>
 #include <QQmlEngine>
 #include <exception>
 #include <utility>
@@ -109,21 +108,9 @@ QCoro::Task<void> MenuLayoutModel::read(int serial) {
         // Every product tile shows its picture at one size, and every option card its own: the
         // pictures of the other categories and of the products' options can be decoded ahead
         // once a customer starts an order.
-        QStringList products, options;
-        QSet<QString> optionSeen;
-        for (const CategoryModel& category : outcome.categories)
-            for (const ProductModel& product : category.products.value_or(QList<ProductModel>())) {
-                if (product.savedPath && !product.savedPath->isEmpty()) products.append(*product.savedPath);
-                for (const OrderTagModel& link : product.orderTags)
-                    if (link.tagGroup && link.tagGroup->tags)
-                        for (const Tags& tag : *link.tagGroup->tags)
-                            if (tag.displayPicture && !tag.displayPicture->isEmpty() && !optionSeen.contains(*tag.displayPicture)) {
-                                optionSeen.insert(*tag.displayPicture);
-                                options.append(*tag.displayPicture);
-                            }
-            }
-        SavedPictures::showAlike(QStringLiteral("options"), options);
-        SavedPictures::showAlike(QStringLiteral("products"), products);
+        const MenuViewModel::Pictures pictures = MenuViewModel::picturesOf(outcome.categories);
+        SavedPictures::showAlike(QStringLiteral("options"), pictures.options);
+        SavedPictures::showAlike(QStringLiteral("products"), pictures.products);
     } catch (...) {
         outcome.failed = true;
         outcome.errorText = AppError::textOf(std::current_exception());

@@ -13,6 +13,7 @@
 #include "core/MediaPaths.h"
 #include "util/AppError.h"
 
+#include <QSet>
 #include <QTimer>
 #include <exception>
 #include <unordered_map>
@@ -39,6 +40,7 @@ QList<Record> groupOf(const std::unordered_map<std::optional<qint64>, QList<Reco
 struct MenuSnapshot {
     std::optional<std::pair<QString, quint64>> version;
     QList<CategoryModel> categories;
+    std::optional<MenuViewModel::Pictures> pictures;  // gathered once, when first asked
 };
 MenuSnapshot& lastMenu() {
     static MenuSnapshot snapshot;
@@ -54,7 +56,33 @@ QCoro::Task<void> logFillFailure(QString error) {
     co_await GVariables::logService().sendLog(std::move(event));
 }
 
+MenuViewModel::Pictures gatheredPictures(const QList<CategoryModel>& menu) {
+    MenuViewModel::Pictures pictures;
+    QSet<QString> optionSeen;
+    for (const CategoryModel& category : menu)
+        for (const ProductModel& product : category.products.value_or(QList<ProductModel>())) {
+            if (product.savedPath && !product.savedPath->isEmpty()) pictures.products.append(*product.savedPath);
+            for (const OrderTagModel& link : product.orderTags)
+                if (link.tagGroup && link.tagGroup->tags)
+                    for (const Tags& tag : *link.tagGroup->tags)
+                        if (tag.displayPicture && !tag.displayPicture->isEmpty() && !optionSeen.contains(*tag.displayPicture)) {
+                            optionSeen.insert(*tag.displayPicture);
+                            pictures.options.append(*tag.displayPicture);
+                        }
+        }
+    return pictures;
+}
+
 }  // namespace
+
+MenuViewModel::Pictures MenuViewModel::picturesOf(const QList<CategoryModel>& menu) {
+    MenuSnapshot& last = lastMenu();
+    // The same rows as the last read's, not only equal ones: a later read's answer is a copy of it.
+    const bool lastRead = last.version && menu.constData() == last.categories.constData() && menu.size() == last.categories.size();
+    if (!lastRead) return gatheredPictures(menu);
+    if (!last.pictures) last.pictures = gatheredPictures(menu);
+    return *last.pictures;
+}
 
 void MenuViewModel::joinMenu(QList<CategoryModel>& categories, const QList<PortionModel>& portions,
                              const QList<OrderTagModel>& orderTags) {

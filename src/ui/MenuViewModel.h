@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QStringList>
 #include <QString>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -40,6 +41,15 @@ public:
     static bool addsAtOnce(const ProductModel& product);
     // The first product of the menu, in its order, that a tap opens the detail dialog for.
     static std::optional<ProductModel> firstWithChoices(const QList<CategoryModel>& menu);
+
+    // The saved pictures of a menu's product tiles, and of its products' options once each, in
+    // menu order. Gathered once for the menu of the last complete read (a later read's answer
+    // shares it); a menu that is not that one is gathered anew.
+    struct Pictures {
+        QStringList products;
+        QStringList options;
+    };
+    static Pictures picturesOf(const QList<CategoryModel>& menu);
 
     // The asset path of the picture of one allergen id (an entry of a product's allergen list);
     // none for an id that is not a known allergen.

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QHash>
-#include <QImageReader>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QQmlEngine>
@@ -13,7 +12,6 @@
 #include <QTimer>
 #include <QWaitCondition>
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -100,6 +98,7 @@ void decodeAheadOnPool(int generation) {
     for (;;) {
         QString name, next;
         QSize size;
+        qint64 allowed = 0;
         {
             QMutexLocker lock(&pictures.lock);
             if (pictures.generation != generation) return;
@@ -121,10 +120,17 @@ void decodeAheadOnPool(int generation) {
                 pictures.running = false;
                 return;
             }
+            allowed = pictures.budget - pictures.aheadBytes;
         }
-        QImage picture = SavedPictures::decode(next, size).picture;
+        // What the decode allocates while it runs counts, not only the picture it leaves.
+        PictureDecode::Decoded decoded = PictureDecode::decode(next, size, allowed);
+        QImage picture = std::move(decoded.picture);
         QMutexLocker lock(&pictures.lock);
         if (pictures.generation != generation) return;
+        if (decoded.overBudget) {
+            pictures.running = false;
+            return;
+        }
         if (picture.isNull()) continue;
         for (AlikeGroup& group : pictures.groups) {
             if (group.name != name) continue;
@@ -319,30 +325,9 @@ QUrl SavedPictures::address(const QString& savedPath) {
     return QUrl(QStringLiteral("image://%1/%2").arg(providerId, idOf(savedPath)));
 }
 
-QSize SavedPictures::decodeSize(const QSize& original, const QSize& requested) {
-    if (original.isEmpty()) return original;
-    double scale = 0.0;
-    if (requested.width() > 0) scale = double(requested.width()) / original.width();
-    if (requested.height() > 0) scale = std::max(scale, double(requested.height()) / original.height());
-    if (scale <= 0.0 || scale >= 1.0) return original;
-    return QSize(std::max(1, int(std::lround(original.width() * scale))), std::max(1, int(std::lround(original.height() * scale))));
-}
+QSize SavedPictures::decodeSize(const QSize& original, const QSize& requested) { return PictureDecode::decodeSize(original, requested); }
 
-SavedPictures::Decoded SavedPictures::decode(const QString& path, const QSize& requested) {
-    Decoded decoded;
-    QImageReader reader(path);
-    decoded.original = reader.size();
-    const QSize scaled = decodeSize(decoded.original, requested);
-    if (scaled != decoded.original) reader.setScaledSize(scaled);
-    decoded.picture = reader.read();
-    if (decoded.picture.isNull()) {
-        const QString why = reader.errorString();
-        decoded.error = why.isEmpty() ? QStringLiteral("The picture does not decode") : why;
-    } else if (!decoded.original.isValid()) {
-        decoded.original = decoded.picture.size();  // a format that tells its size only once read
-    }
-    return decoded;
-}
+SavedPictures::Decoded SavedPictures::decode(const QString& path, const QSize& requested) { return PictureDecode::decode(path, requested); }
 
 void SavedPictures::showAlike(const QString& group, const QStringList& paths) {
     Alike& pictures = alike();

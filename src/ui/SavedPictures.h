@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/PictureDecode.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -23,17 +25,12 @@ QUrl address(const QString& savedPath);
 QString idOf(const QString& savedPath);
 QString pathOf(const QString& id);
 
-// The size a picture of `original` size is decoded at for a box of `requested` size: scaled
-// down, keeping its proportions, until it covers the box; a side of 0 or less asks nothing of
-// that side. Never scaled up: the original size where the box is larger or nothing is asked.
+// The size a picture is decoded at for a box (PictureDecode::decodeSize).
 QSize decodeSize(const QSize& original, const QSize& requested);
 
-struct Decoded {
-    QImage picture;  // null where it does not decode
-    QSize original;  // the file's own size
-    QString error;   // why it did not decode
-};
-// The file decoded at decodeSize(its size, requested). Safe on any thread.
+using Decoded = PictureDecode::Decoded;
+// The file decoded at decodeSize(its size, requested), at most at that size
+// (PictureDecode::decode). Safe on any thread.
 Decoded decode(const QString& path, const QSize& requested);
 
 // Pictures shown alike, each group at one size, the size the first of them is asked for: the
@@ -44,7 +41,9 @@ Decoded decode(const QString& path, const QSize& requested);
 // product's options, waited for its pictures to decode, which later opens found in Qt Quick's
 // cache. A group's new list keeps what it still holds and drops the rest; dropAhead()
 // drops all of it, and forgets what was asked for, when the kiosk is readied for the next
-// customer: what their screens ask for from then on is not decoded again.
+// customer: what their screens ask for from then on is not decoded again. The budget counts
+// what each decode allocates while it runs, besides what is held: one that would pass it is
+// left to the item that asks for it.
 void showAlike(const QString& group, const QStringList& paths);
 void decodeAhead();
 void dropAhead();

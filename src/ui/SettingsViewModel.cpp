@@ -146,7 +146,10 @@ bool SettingsViewModel::showsPrinterBox(const std::optional<DeviceInfoModel>& re
 // ---- Filling, loading, saving
 
 void SettingsViewModel::holdIdleCountdown() {
-    if (!m_left) GVariables::settingProvider().setInAdOrHome(true);
+    if (m_left) return;
+    SettingProvider& settings = GVariables::settingProvider();
+    settings.setInAdOrHome(true);
+    if (!m_countdownHold.holds()) m_countdownHold = settings.holdCountDown(CountdownHolder::SettingsScreen);
 }
 
 QCoro::Task<void> SettingsViewModel::initSettingsFromLocal() {
@@ -382,12 +385,11 @@ void SettingsViewModel::leave() {
     if (m_left) return;
     m_left = true;
     m_holdTimer.stop();
+    // The screen's own hold only: a sale or the failing message-server check keeps theirs.
+    m_countdownHold.release();
     if (!GVariables::exists<SettingProvider>()) return;
     SettingProvider* settings = &GVariables::settingProvider();
-    QTimer::singleShot(0, settings, [settings] {
-        settings->setInAdOrHome(false);
-        settings->updateStopCountDown(false);
-    });
+    QTimer::singleShot(0, settings, [settings] { settings->setInAdOrHome(false); });
 }
 
 QObject* SettingsViewModel::route() const { return m_route.data(); }

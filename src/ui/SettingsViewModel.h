@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CountdownHold.h"
 #include "models/UsbPrinterDevice.h"
 #include "models/DeviceInfoModel.h"
 #include "models/TerminalModel.h"
@@ -128,10 +129,11 @@ public:
     Q_INVOKABLE void changeLogStatus(bool on);
     Q_INVOKABLE void scanPrinters();
     Q_INVOKABLE void choosePrinter(int index);
-    // The screen's route closed: the pending hold is dropped and, right after the current
-    // event, the idle countdown is released.
+    // The screen's route closed: the screen's hold on the idle countdown goes (a pending one is
+    // dropped) and, right after the current event, inAdOrHome is cleared.
     void leave();
-    // The hold after opening: the idle countdown waits while staff work.
+    // The hold after opening (inAdOrHome and the screen's own hold): the idle countdown waits
+    // while staff work.
     void holdIdleCountdown();
 
     QObject* route() const;
@@ -170,6 +172,7 @@ private:
     SettingsFormField* m_serialNo;
 
     QTimer m_holdTimer;
+    CountdownHold m_countdownHold;
     QPointer<RouteHandle> m_route;
     bool m_left = false;
     bool m_syncRunning = false;

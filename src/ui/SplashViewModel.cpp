@@ -4,12 +4,14 @@
 #include "core/Detached.h"
 #include "core/GVariables.h"
 #include "core/LoggedOnFailure.h"
+#include "core/LogService.h"
 #include "core/NavigationService.h"
 #include "platform/PlatformProfile.h"
 #include "core/SPService.h"
 #include "core/SecureStorage.h"
 #include "backend/LanguageService.h"
 #include "backend/StepLog.h"
+#include "backend/UnfinishedSales.h"
 #include "db/DatabaseHelper.h"
 #include "ui/DialogService.h"
 #include "ui/KioskScreens.h"
@@ -42,8 +44,21 @@ QCoro::Task<void> wipeStoredRecords() {
 }
 
 QCoro::Task<void> wipeWithoutSettings() {
-    const QList<SettingsTableData> rows = co_await GVariables::dbHelper().getSettingsFromDb();
-    if (rows.isEmpty()) co_await wipeStoredRecords();
+    DatabaseHelper& db = GVariables::dbHelper();
+    const QList<SettingsTableData> rows = co_await db.getSettingsFromDb();
+    // A cache replaced for its schema version is empty, but the kiosk is still set up.
+    if (rows.isEmpty() && !db.replacedCache()) co_await wipeStoredRecords();
+}
+
+// Why a kiosk with its records opens the settings screen: the next synchronisation refills it.
+QCoro::Task<void> tellWhyTheSettingsOpen(QString aside) {
+    LogModel event;
+    event.stage = DatabaseHelper::replacedStage;
+    event.description = QStringLiteral("The local database holds no settings since one of another schema version was replaced (it is "
+                                       "kept as %1): the secure records and preferences are kept, and the settings screen opens so "
+                                       "that the settings are downloaded again")
+                            .arg(aside);
+    co_await GVariables::logService().sendLog(std::move(event));
 }
 
 }  // namespace
@@ -74,13 +89,22 @@ QCoro::Task<void> SplashViewModel::openFirstPage(TabletBlock block) {
     const Calculations& calculations = GVariables::calculations();
     Calculations::AdPictureShapes shapes = calculations.readAdPictures(ads);
     const bool hasSettings = co_await SettingsViewModel::getSettingFromDb();
-    if (!hasSettings) co_await wipeStoredRecords();
+    // Without settings the kiosk is set up from the start, unless its cache was replaced for its
+    // schema version: then it keeps its enrolment, and the staff (behind the PIN) download the
+    // settings again.
+    const std::optional<QString> replaced = db.replacedCache();
+    if (hasSettings && replaced) db.forgetReplacedCache();
+    const bool enrolled = hasSettings || replaced;
+    if (!enrolled) co_await wipeStoredRecords();
+    if (!hasSettings && replaced) co_await tellWhyTheSettingsOpen(*replaced);
     const QList<Ads> fitting = co_await calculations.getAdsByOrientation(ads, std::move(shapes));
     co_await GVariables::languageService().initCustomerLanguages();
+    // Sales a stop cut short are settled before the attract screen takes the next customer.
+    if (hasSettings) co_await UnfinishedSales::settle();
 
     NavigationService& navigator = GVariables::navigator();
     const bool blocked = *block && !(*block)->isClosed();
-    navigator.openAndRemoveOthers(hasSettings ? KioskScreens::homeAdsView(fitting) : KioskScreens::settingsScreen(false, true));
+    navigator.openAndRemoveOthers(hasSettings ? KioskScreens::homeAdsView(fitting) : KioskScreens::settingsScreen(false, !enrolled));
     // The size block stays above whatever the kiosk shows.
     if (blocked) *block = GVariables::dialogService().showOnlySupportTabletDialog();
 }

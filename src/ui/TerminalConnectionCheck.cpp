@@ -63,12 +63,13 @@ void TerminalConnectionCheck::onProbeSucceeded() {
     }
     settings.setIsDialogOpened(false);
     settings.setIsConnectedToTerminal(true);
-    settings.updateStopCountDown(false);
+    // Its own hold only: a sale or the settings screen may hold the countdown as well.
+    m_countdownHold.release();
 }
 
 void TerminalConnectionCheck::onProbeFailed() {
     SettingProvider& settings = GVariables::settingProvider();
-    settings.updateStopCountDown(true);
+    if (!m_countdownHold.holds()) m_countdownHold = settings.holdCountDown(CountdownHolder::MessageServerCheck);
     if (settings.isConnectedToTerminal() || settings.isDialogOpened()) return;
     openDialog();
 }

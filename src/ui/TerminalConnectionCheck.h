@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/CountdownHold.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -8,9 +10,10 @@
 class RouteHandle;
 
 // The message-server check: probes the stored message-server connection at once and then
-// every intervalMs for the rest of the run. While the probe fails the idle countdown is held
-// and a blocking error dialog without buttons stays open; the next probe that succeeds closes
-// that dialog by its own route and releases the countdown. When a new page stack removes the
+// every intervalMs for the rest of the run. While the probe fails the check holds the idle
+// countdown and a blocking error dialog without buttons stays open; the next probe that
+// succeeds closes that dialog by its own route and releases the check's hold (not the holds of
+// others: a sale's, the settings screen's). When a new page stack removes the
 // dialog while the server still does not answer, it opens again on top. One check per
 // process: every start of the splash screen runs it once more, but only one timer ever runs.
 class TerminalConnectionCheck : public QObject {
@@ -41,6 +44,7 @@ private:
 
     QTimer m_timer;
     QPointer<RouteHandle> m_dialog;
+    CountdownHold m_countdownHold;
     // The dialog interrupted an order: closing it gives the countdown back to that order.
     bool m_releaseHoldOnClose = false;
     bool m_probing = false;

@@ -3,6 +3,8 @@
 #include "util/AppError.h"
 
 #include <array>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -29,11 +31,28 @@ std::optional<QString> text(const Json& object, const char* key) {
     return QString::fromStdString(v->get<std::string>());
 }
 
+std::optional<qint64> int64Of(const Json& value) {
+    // The parser keeps every integer above zero unsigned, up to 2^64 - 1; taken as signed, one
+    // above the signed range would turn negative.
+    if (value.is_number_unsigned()) {
+        const auto n = value.get<std::uint64_t>();
+        if (n > std::uint64_t(std::numeric_limits<qint64>::max())) return std::nullopt;
+        return qint64(n);
+    }
+    if (value.is_number_integer()) return value.get<std::int64_t>();
+    return std::nullopt;
+}
+
 std::optional<qint64> integer(const Json& object, const char* key) {
     const Json* v = find(object, key);
     if (!v) return std::nullopt;
     if (!v->is_number_integer()) wrongKind(key, "an integer", *v);
-    return v->get<qint64>();
+    const std::optional<qint64> n = int64Of(*v);
+    if (!n)
+        throw AppError(QStringLiteral("\"%1\" is %2, beyond the largest integer a record holds (%3)")
+                           .arg(QLatin1String(key), QString::fromStdString(v->dump()))
+                           .arg(std::numeric_limits<qint64>::max()));
+    return n;
 }
 
 std::optional<double> number(const Json& object, const char* key) {
@@ -112,6 +131,10 @@ QString refusalOf(Shape shape) {
 
 Json parse(const QByteArray& text) {
     if (const Shape shape = shapeOf(text); shape != Shape::Readable) throw AppError(refusalOf(shape));
+    // nlohmann's reader takes a NUL byte for the end of the text and reads what stands before
+    // it as the whole; JSON allows no NUL byte anywhere (a text writes it \u0000).
+    if (const qsizetype nul = text.indexOf('\0'); nul >= 0)
+        throw AppError(QStringLiteral("Malformed JSON: a NUL byte at %1, which JSON does not allow").arg(nul));
     try {
         return Json::parse(text.constBegin(), text.constEnd());
     } catch (const nlohmann::json::exception& e) {
@@ -120,7 +143,7 @@ Json parse(const QByteArray& text) {
 }
 
 std::optional<Json> tryParse(const QByteArray& text) {
-    if (shapeOf(text) != Shape::Readable) return std::nullopt;
+    if (shapeOf(text) != Shape::Readable || text.contains('\0')) return std::nullopt;
     Json parsed = Json::parse(text.constBegin(), text.constEnd(), nullptr, false);
     if (parsed.is_discarded()) return std::nullopt;
     return parsed;

@@ -13,11 +13,16 @@ using Json = nlohmann::ordered_json;
 namespace JsonRead {
 
 std::optional<QString> text(const Json& object, const char* key);
+// A number above the 64-bit signed range (the parser keeps unsigned ones up to 2^64 - 1)
+// throws AppError naming the key, as a number beyond a double's range fails when parsed.
 std::optional<qint64> integer(const Json& object, const char* key);
 std::optional<double> number(const Json& object, const char* key);  // integer or floating
 std::optional<bool> boolean(const Json& object, const char* key);
 std::optional<Json> object(const Json& object, const char* key);
 std::optional<Json> array(const Json& object, const char* key);
+
+// The integer a value holds when it fits 64 signed bits; none for any other value.
+std::optional<qint64> int64Of(const Json& value);
 
 // The value must be a JSON object (records are read from objects only).
 const Json& requireObject(const Json& value, const char* what);

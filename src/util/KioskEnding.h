@@ -10,3 +10,15 @@ class KioskEnding : public std::exception {
 public:
     const char* what() const noexcept override { return "The kiosk is ending"; }
 };
+
+// Unwinds as above when the failure a flow caught is the kiosk's ending; any other failure is
+// left to the caller.
+inline void rethrowIfKioskEnding(const std::exception_ptr& failure) {
+    if (!failure) return;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const KioskEnding&) {
+        throw;
+    } catch (...) {
+    }
+}

@@ -22,11 +22,13 @@ double shown(double amount) { return double(cents(amount)) / 100.0; }
 // Far above any basket, and small enough that every cent is exact in a double.
 constexpr double largest = 1e13;
 
-bool payable(double amount) { return std::isfinite(amount) && amount < largest && cents(amount) >= 1; }
+bool inRange(double amount) { return std::isfinite(amount) && std::fabs(amount) < largest; }
+
+bool payable(double amount) { return inRange(amount) && cents(amount) >= 1; }
 
 QString refusal(double amount) {
     if (payable(amount)) return {};
-    if (!std::isfinite(amount) || amount >= largest)
+    if (!inRange(amount))
         return QStringLiteral("The basket total is not an amount that can be paid by card");
     return QStringLiteral("The basket total %1 is below the smallest amount that can be paid by card").arg(text(cents(amount)));
 }

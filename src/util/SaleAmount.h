@@ -13,6 +13,9 @@ namespace SaleAmount {
 qint64 cents(double amount);
 // The shown amount as the nearest floating-point number (0.1 + 0.2 gives 0.3).
 double shown(double amount);
+// Whether an amount lies within what the kiosk can show, print and ask a terminal for: finite
+// and below 10^13 in size, so that every cent of it is exact in a double.
+bool inRange(double amount);
 // Whether a terminal may be asked for it: a finite amount of at least one cent.
 bool payable(double amount);
 // Why it may not, for the customer and the log; empty when it may.

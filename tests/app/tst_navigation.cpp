@@ -297,6 +297,8 @@ private Q_SLOTS:
         QFETCH(bool, settledAfter);
         NavigationService nav;
         nav.settleGuardMs = 0;
+        nav.returnGuardMs = 0;
+        nav.returnFrameGuardMs = 0;
         RouteHandle* main = nav.open(page(QStringLiteral("main")));
         main->markShown();
         RouteSpec routeSpec = dialog(QStringLiteral("over"), false);
@@ -318,6 +320,81 @@ private Q_SLOTS:
         // Drawn again, it settles again.
         shownNow->markShown();
         QVERIFY(shownNow->settled());
+    }
+
+    // A route that comes back on top is guarded by the guards of a return, not by the longer
+    // one of its opening; a route under the closing one that was never drawn is new to the
+    // customer and keeps the guard of an opening. Each return has the guards anew.
+    void aRouteComingBackOnTopHasGuardsOfItsOwn() {
+        NavigationService nav;
+        QCOMPARE(nav.returnGuardMs, NavigationService::defaultReturnGuardMs);
+        QCOMPARE(nav.returnFrameGuardMs, NavigationService::defaultReturnFrameGuardMs);
+        QVERIFY(NavigationService::defaultReturnGuardMs < NavigationService::defaultSettleGuardMs);
+        nav.settleGuardMs = 60000;
+        nav.returnGuardMs = 0;
+        nav.returnFrameGuardMs = 0;
+        RouteHandle* main = nav.open(page(QStringLiteral("main")));
+        QCOMPARE(main->returnGuardMs(), 0);
+        main->markShown();
+        QVERIFY(!main->settled());  // the guard of its opening
+        for (int back = 0; back < 2; ++back) {
+            RouteHandle* over = nav.open(dialog(QStringLiteral("over")));
+            over->markShown();
+            over->close();
+            QVERIFY(!main->settled());
+            main->markShown();
+            QVERIFY(main->settled());
+        }
+
+        // Never drawn before the dialog over it closed: it opens to the customer now.
+        RouteHandle* later = nav.open(page(QStringLiteral("later")));
+        nav.open(dialog(QStringLiteral("over")))->close();
+        later->markShown();
+        QVERIFY(!later->settled());
+    }
+
+    // The guard from the return runs from the close, however late the frame comes; the one
+    // after the frame runs from the frame, however early. The later end decides.
+    void theGuardsOfAReturnRunFromTheCloseAndFromTheFrame_data() {
+        QTest::addColumn<int>("fromReturnMs");
+        QTest::addColumn<int>("afterFrameMs");
+        QTest::addColumn<int>("frameAfterMs");  // how long after the close the frame comes
+        QTest::addColumn<bool>("settledAtFrame");
+        QTest::newRow("a frame within the guard from the close") << 60000 << 0 << 0 << false;
+        QTest::newRow("a frame after the guard from the close") << 40 << 0 << 60 << true;
+        QTest::newRow("a late frame still has the guard after it") << 40 << 60000 << 60 << false;
+        QTest::newRow("no guards") << 0 << 0 << 0 << true;
+    }
+    void theGuardsOfAReturnRunFromTheCloseAndFromTheFrame() {
+        QFETCH(int, fromReturnMs);
+        QFETCH(int, afterFrameMs);
+        QFETCH(int, frameAfterMs);
+        QFETCH(bool, settledAtFrame);
+        NavigationService nav;
+        nav.settleGuardMs = 0;
+        nav.returnGuardMs = fromReturnMs;
+        nav.returnFrameGuardMs = afterFrameMs;
+        RouteHandle* main = nav.open(page(QStringLiteral("main")));
+        main->markShown();
+        QVERIFY(main->settled());
+        nav.open(dialog(QStringLiteral("over")))->close();
+        QVERIFY(!main->settled());
+        if (frameAfterMs > 0) QTest::qWait(frameAfterMs);  // at least that long: the frame is late
+        main->markShown();
+        QCOMPARE(main->settled(), settledAtFrame);
+    }
+
+    void aReturnIsGuardedUntilTheGuardFromTheCloseEnds() {
+        NavigationService nav;
+        nav.settleGuardMs = 0;
+        nav.returnGuardMs = 50;
+        nav.returnFrameGuardMs = 0;
+        RouteHandle* main = nav.open(page(QStringLiteral("main")));
+        main->markShown();
+        nav.open(dialog(QStringLiteral("over")))->close();
+        main->markShown();
+        QVERIFY(!main->settled());
+        QTRY_VERIFY(main->settled());
     }
 
     // Every route of the stack gets the stack's guard when it opens; a route replacing the

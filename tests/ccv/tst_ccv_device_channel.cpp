@@ -329,6 +329,9 @@ private Q_SLOTS:
         QCOMPARE(errors.size(), 1);
         QVERIFY(errors.first().error->startsWith(QLatin1String("CVV XMl Convert error-  ")));
         QVERIFY(errors.first().description.startsWith(QLatin1String("[")));
+        // A request that was framed but cannot be answered is logged as such.
+        const bool framed = qFromBigEndian<qint32>(frame.constData()) >= 0;
+        QCOMPARE(rig.logged("CCV Created Socket: Not Answered"), answeredId.isEmpty() && framed ? 1 : 0);
         if (answeredId.isEmpty()) return;
         const Sim::DeviceAnswer& failure = rig.sim.deviceAnswers().first();
         QVERIFY(failure.wellFormed);
@@ -342,6 +345,56 @@ private Q_SLOTS:
         }
         QCOMPARE(answeredTargets, targets);
         QCOMPARE(rig.sim.deviceAnswers().last().overallResult, QStringLiteral("Success"));
+    }
+
+    // Every request that is framed but cannot be read whole is answered "Failure" with the
+    // RequestID that a reader following the standard finds in its start (readings.json, also
+    // read by Python's expat); where it finds none the request is logged as not answered. Nothing
+    // of it reaches the payment state.
+    void requestsTheKioskCannotReadAreAnsweredByTheirStart_data() {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("requestId");  // null: none can be read
+        for (const Json& entry : ccvReadings("requestStarts")) {
+            const QString fixture = QString::fromStdString(entry["fixture"].get<std::string>());
+            QTest::newRow(qPrintable(fixture)) << fixture
+                                               << (entry["requestId"].is_null() ? QString() : QString::fromStdString(entry["requestId"].get<std::string>()));
+        }
+    }
+    void requestsTheKioskCannotReadAreAnsweredByTheirStart() {
+        QFETCH(QString, fixture);
+        QFETCH(QString, requestId);
+        Rig rig;
+        QVERIFY(rig.open());
+        rig.sim.sendDeviceBytes(fixtureFrame(fixture));
+        QTRY_VERIFY(rig.logged("CVV Created Socket: Disconnected (Error)") == 1);
+        rig.sim.sendDeviceBytes(displayFrame(QStringLiteral("2.1"), {QStringLiteral("A")}));
+        QVERIFY(rig.sim.waitForDeviceAnswers(requestId.isNull() ? 1 : 2));
+        const QStringList expected = requestId.isNull() ? QStringList{QStringLiteral("2.1")} : QStringList{requestId, QStringLiteral("2.1")};
+        QCOMPARE(answeredIds(rig.sim), expected);
+        QCOMPARE(rig.logged("CCV Created Socket: Not Answered"), requestId.isNull() ? 1 : 0);
+        if (!requestId.isNull()) {
+            const Sim::DeviceAnswer& failure = rig.sim.deviceAnswers().first();
+            QVERIFY(failure.wellFormed);
+            QCOMPARE(failure.overallResult, QStringLiteral("Failure"));
+            QCOMPARE(failure.requestType, QStringLiteral("Output"));
+        }
+        QCOMPARE(rig.sink.events, QStringList{});
+    }
+
+    // A message over the size limit keeps as many first bytes as a readable one may have, so
+    // that a start tag far in is still found and answered.
+    void aMessageOverTheLimitIsAnsweredFromItsStartWhereverItStands() {
+        Rig rig;
+        QVERIFY(rig.open());
+        const QString comment = QStringLiteral("<!--") + QString(6000, QLatin1Char(' ')) + QStringLiteral("-->\n");
+        QString document = Sim::deviceRequest(QStringLiteral("15.1"), {QStringLiteral("Printer"), {QString(CcvFrameReader::defaultMaxPayload, QLatin1Char('x'))}});
+        document.insert(document.indexOf(QLatin1String("<DeviceRequest")), comment);
+        const QByteArray tooLarge = Sim::frame(document);
+        QVERIFY(tooLarge.size() > CcvFrameReader::defaultMaxPayload + 4);
+        rig.sim.sendDeviceBytes(tooLarge + displayFrame(QStringLiteral("15.2"), {QStringLiteral("A")}));
+        QVERIFY(rig.sim.waitForDeviceAnswers(2));
+        QCOMPARE(answeredIds(rig.sim), (QStringList{QStringLiteral("15.1"), QStringLiteral("15.2")}));
+        QCOMPARE(rig.sim.deviceAnswers().first().overallResult, QStringLiteral("Failure"));
     }
 
     // The prefix is a shorthand for the namespace: the request is its unprefixed twin.

@@ -32,6 +32,15 @@ namespace {
 
 const QString ns = QStringLiteral("http://www.nrf-arts.org/IXRetail/namespace");
 
+QString entryText(const Json& entry, const char* key) { return QString::fromStdString(entry[key].get<std::string>()); }
+
+// A root start tag with n attributes a0="" a1="" ... before the last one given.
+QByteArray withAttributes(int n, const QByteArray& last) {
+    QByteArray tag = "<R ";
+    for (int i = 0; i < n; ++i) tag += "a" + QByteArray::number(i) + "=\"\" ";
+    return tag + last + "/>";
+}
+
 QString deviceRequest(const QString& lines) {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<DeviceRequest xmlns=\"%1\" RequestType=\"Output\" WorkstationID=\"VelmoPOS\" "
                           "RequestID=\"9.1\">\n  <Output OutDeviceTarget=\"CashierDisplay\">\n%2  </Output>\n</DeviceRequest>\n")
@@ -191,6 +200,66 @@ private Q_SLOTS:
         QCOMPARE(JsonRead::dump(CCVResponseModel::fromXml(text).toJson()), JsonRead::dump(expected));
     }
 
+    // The kiosk reads each message as a reader that follows the standard does: a twin as its
+    // twin, the texts of its lines, an element outside the OPI namespace refused (the judge
+    // finds no OPI element of that name), bytes the encoding does not define refused.
+    void documentsReadAsTheStandardReadsThem_data() {
+        QTest::addColumn<QByteArray>("entry");
+        for (const Json& entry : ccvReadings("documents")) QTest::newRow(entry["fixture"].get<std::string>().c_str()) << QByteArray::fromStdString(entry.dump());
+    }
+    void documentsReadAsTheStandardReadsThem() {
+        QFETCH(QByteArray, entry);
+        const Json reading = JsonRead::parse(entry);
+        const QByteArray payload = ccvFixture(entryText(reading, "fixture"));
+        const QString refusal = refusalOf([&] { CCVResponseModel::fromPayload(payload); });
+        if (reading.contains("readsAs")) {
+            QCOMPARE(refusal, QString());
+            QCOMPARE(JsonRead::dump(CCVResponseModel::fromPayload(payload).toJson()),
+                     JsonRead::dump(CCVResponseModel::fromPayload(ccvFixture(entryText(reading, "readsAs"))).toJson()));
+        } else if (reading.contains("foreign")) {
+            const QString prefix = QStringLiteral("XML refused: the element ");
+            QVERIFY2(refusal.startsWith(prefix), qPrintable(refusal));
+            QCOMPARE(refusal.mid(prefix.size()).section(QLatin1Char(' '), 0, 0).section(QLatin1Char(':'), -1), entryText(reading, "foreign"));
+        } else if (reading.contains("lines")) {
+            QCOMPARE(refusal, QString());
+            QStringList lines;
+            const CCVResponseModel model = CCVResponseModel::fromPayload(payload);
+            for (const ccv::Output& output : *model.deviceRequest->output)
+                for (const ccv::TextLine& line : output.textLine.value_or(QList<ccv::TextLine>{})) lines.append(line.value.value_or(QString()));
+            QStringList expected;
+            for (const Json& line : reading["lines"]) expected.append(QString::fromStdString(line.get<std::string>()));
+            QCOMPARE(lines, expected);
+        } else {
+            QVERIFY(reading.value("unreadable", false));
+            QVERIFY2(refusal.startsWith(QLatin1String("The terminal's message ")), qPrintable(refusal));
+        }
+    }
+
+    // The start of a message the kiosk cannot read whole names the RequestID the standard's
+    // reader reports before it stops; none where it reports none or readers differ.
+    void requestStartsReadAsTheStandardReadsThem_data() {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("requestId");  // null: none
+        for (const Json& entry : ccvReadings("requestStarts"))
+            QTest::newRow(entry["fixture"].get<std::string>().c_str())
+                << entryText(entry, "fixture") << (entry["requestId"].is_null() ? QString() : entryText(entry, "requestId"));
+    }
+    void requestStartsReadAsTheStandardReadsThem() {
+        QFETCH(QString, fixture);
+        QFETCH(QString, requestId);
+        const QByteArray payload = ccvFixture(fixture);
+        QVERIFY(!refusalOf([&] { CCVResponseModel::fromPayload(payload); }).isEmpty());
+        QString why;
+        const std::optional<CcvMessageHeader> header = CcvMessageHeader::of(payload, &why);
+        if (requestId.isNull()) {
+            QVERIFY(!header || !header->requestID);
+            return;
+        }
+        QVERIFY2(header, qPrintable(why));
+        QCOMPARE(header->root, QStringLiteral("DeviceRequest"));
+        QCOMPARE(header->requestID, requestId);
+    }
+
     void elementsOfAnotherNamespaceAreRefused_data() {
         QTest::addColumn<QString>("xml");
         QTest::addColumn<QString>("error");
@@ -201,6 +270,9 @@ private Q_SLOTS:
                                                    "</DeviceRequest>")
                                         .arg(ns)
                                  << QStringLiteral("XML refused: the element x:Output is in the namespace urn:other, not in %1").arg(ns);
+        QTest::newRow("a child in no namespace")
+            << QStringLiteral("<DeviceRequest xmlns=\"%1\" RequestID=\"1\"><Output xmlns=\"\" OutDeviceTarget=\"Printer\"/></DeviceRequest>").arg(ns)
+            << QStringLiteral("XML refused: the element Output is in no namespace, not in %1").arg(ns);
         QTest::newRow("the namespace with another letter case")
             << QStringLiteral("<o:DeviceRequest xmlns:o=\"%1\" RequestID=\"1\"/>").arg(ns.toUpper())
             << QStringLiteral("XML refused: the element o:DeviceRequest is in the namespace %1, not in %2").arg(ns.toUpper(), ns);
@@ -288,6 +360,13 @@ private Q_SLOTS:
         QTest::newRow("windows-1250") << with("<?xml version=\"1.0\" encoding=\"windows-1250\"?>", "\x9a") << QStringLiteral("\u0161");
         QTest::newRow("windows-1252") << with("<?xml version=\"1.0\" encoding=\"Windows-1252\"?>", "\x80 5") << QStringLiteral("€ 5");
         QTest::newRow("us-ascii") << with("<?xml version=\"1.0\" encoding=\"US-ASCII\"?>", "EUR 5") << QStringLiteral("EUR 5");
+        // Where Qt's own decoders differ from the standard tables, or have none.
+        QTest::newRow("windows-1252, the bytes around its gaps")
+            << with("<?xml version=\"1.0\" encoding=\"cp1252\"?>", "\x80\x82\x8c\x8e\x91\x9c\x9e\x9f") << QStringLiteral("€‚ŒŽ‘œžŸ");
+        QTest::newRow("iso-8859-16") << with("<?xml version=\"1.0\" encoding=\"ISO-8859-16\"?>", "\xaa\xba\xde\xfe\xa4") << QStringLiteral("ȘșȚț€");
+        QTest::newRow("iso-8859-7") << with("<?xml version=\"1.0\" encoding=\"iso_8859-7\"?>", "\xc1\xe8\xde\xed\xe1") << QStringLiteral("Αθήνα");
+        QTest::newRow("windows-1255") << with("<?xml version=\"1.0\" encoding=\"windows-1255\"?>", "\xf9\xec\xe5\xed") << QStringLiteral("שלום");
+        QTest::newRow("latin1") << with("<?xml version=\"1.0\" encoding=\"latin1\"?>", "\x81\xff") << QStringLiteral("\u0081ÿ");
         QStringEncoder utf32(QStringEncoder::Utf32BE, QStringEncoder::Flag::WriteBom);
         QTest::newRow("utf-32 with its mark")
             << QByteArray(utf32(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-32\"?>") + QString::fromUtf8(with("", "\xe2\x82\xac"))))
@@ -329,6 +408,22 @@ private Q_SLOTS:
         QTest::newRow("latin-1 bytes declared utf-8") << QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?><A>caf\xe9</A>")
                                                       << QStringLiteral("The terminal's message is not valid utf-8");
         QTest::newRow("cut inside a character") << QByteArray("<A>caf\xc3") << QStringLiteral("The terminal's message is not valid UTF-8");
+        // A byte the declared 8-bit encoding leaves undefined is no character: expat, and
+        // Python's and iconv's tables, agree.
+        const auto undefinedIn = [](const char* encoding, char byte) {
+            const QByteArray payload = QByteArray("<?xml version=\"1.0\" encoding=\"") + encoding + "\"?><A>" + byte + "</A>";
+            const QString error = QStringLiteral("The terminal's message is not valid %1: its byte 0x%2 at offset %3 is no character of that encoding")
+                                      .arg(QLatin1String(encoding), QString::number(static_cast<unsigned char>(byte), 16).toUpper())
+                                      .arg(payload.indexOf("<A>") + 3);
+            QTest::addRow("%s, 0x%02X", encoding, static_cast<unsigned char>(byte)) << payload << error;
+        };
+        undefinedIn("US-ASCII", '\xfc');
+        undefinedIn("ascii", '\x80');
+        undefinedIn("ISO-8859-3", '\xa5');
+        undefinedIn("ISO-8859-7", '\xae');
+        undefinedIn("iso-8859-11", '\xdb');
+        undefinedIn("windows-1252", '\x81');
+        undefinedIn("cp1255", '\xca');
         // Qt's 16- and 32-bit decoders put replacement characters in without an error.
         QTest::newRow("utf-16, odd last byte") << QByteArray("<\0\n", 3) << QStringLiteral("The terminal's message is not valid UTF-16LE");
         QTest::newRow("utf-16, lone surrogate") << QByteArray("<\0A\0\0\xd8/\0>\0", 10)
@@ -369,6 +464,20 @@ private Q_SLOTS:
         QTest::newRow("utf-16, broken after the start tag")
             << QByteArray(utf16(QStringLiteral("<R RequestID=\"5\"><T>")) + QByteArray("\x00\xdc", 2) + utf16(QStringLiteral("</T></R>")))
             << QStringLiteral("R") << QStringLiteral("5");
+        // Wherever the start tag stands, as far in as the message goes.
+        QTest::newRow("root tag beyond the first bytes") << QByteArray("<!--" + QByteArray(5000, '-').replace("--", "- ") + "--><R RequestID=\"1\"/>")
+                                                         << QStringLiteral("R") << QStringLiteral("1");
+        QTest::newRow("after a megabyte of white space") << QByteArray(QByteArray(1 << 20, ' ') + "<R RequestID=\"2\">") << QStringLiteral("R") << QStringLiteral("2");
+        QTest::newRow("a '>' in a literal of the document type")
+            << QByteArray("<!DOCTYPE R [<!ENTITY e \"a>b\"><!-- ]> --><?pi ]>?><!ATTLIST R k CDATA '>'>]><R RequestID=\"&e;\"/>") << QStringLiteral("R")
+            << QStringLiteral("a>b");
+        QTest::newRow("an external identifier") << QByteArray("<!DOCTYPE R SYSTEM \"x]>.dtd\"><R RequestID=\"4\"/>") << QStringLiteral("R") << QStringLiteral("4");
+        QTest::newRow("references within the bound")
+            << QByteArray("<!DOCTYPE R [<!ENTITY e \"" + QByteArray(CcvMessageHeader::entityExpansionLimit, 'e') + "\">]><R A=\"" +
+                          QByteArray("&e;").repeated(CcvMessageHeader::maxEntityReferences - 1) + "\" RequestID=\"6\"/>")
+            << QStringLiteral("R") << QStringLiteral("6");
+        QTest::newRow("as many attributes as the bound") << withAttributes(CcvMessageHeader::maxAttributes - 1, "RequestID=\"7\"")
+                                                         << QStringLiteral("R") << QStringLiteral("7");
     }
     void theStartOfAMessageNamesItsRequest() {
         QFETCH(QByteArray, payload);
@@ -383,7 +492,29 @@ private Q_SLOTS:
     void aMessageWhoseStartCannotBeReadNamesNothing_data() {
         QTest::addColumn<QByteArray>("payload");
         QTest::newRow("not xml") << QByteArray("hello");
-        QTest::newRow("root tag beyond the first bytes") << QByteArray("<!--" + QByteArray(5000, '-') + "--><R RequestID=\"1\"/>");
+        QTest::newRow("cut inside the start tag") << QByteArray("<!-- x --><R RequestID=\"1\"");
+        QTest::newRow("text before the root") << QByteArray("x<R RequestID=\"1\"/>");
+        QTest::newRow("a comment never closed") << QByteArray("<!-- <R RequestID=\"1\"/>");
+        QTest::newRow("an undefined byte in the start tag") << QByteArray("<?xml version=\"1.0\" encoding=\"US-ASCII\"?><R RequestID=\"\xfc\"/>");
+        QTest::newRow("invalid utf-8 in the start tag") << QByteArray("<R RequestID=\"\xc3\x28\"/>");
+        QTest::newRow("the RequestID twice") << QByteArray("<R RequestID=\"1\" RequestID=\"2\"/>");
+        QTest::newRow("an entity not declared") << QByteArray("<R RequestID=\"&id;\"/>");
+        QTest::newRow("an external entity") << QByteArray("<!DOCTYPE R [<!ENTITY id SYSTEM \"file:///etc/hostname\">]><R RequestID=\"&id;\"/>");
+        // Readers may or may not read a parameter entity, and what follows it with it.
+        QTest::newRow("a parameter entity") << QByteArray("<!DOCTYPE R [<!ENTITY % p \"<!ENTITY id '1'>\"> %p;]><R RequestID=\"&id;\"/>");
+        QTest::newRow("a parameter entity inside a declaration")
+            << QByteArray("<!DOCTYPE R [<!ENTITY % t \"CDATA\"><!ATTLIST R RequestID %t; '1'>]><R/>");
+        QTest::newRow("more attributes than the bound") << withAttributes(CcvMessageHeader::maxAttributes, "RequestID=\"7\"");
+        QTest::newRow("more attribute defaults than the bound") << [] {
+            QByteArray declarations;
+            for (int i = 0; i < CcvMessageHeader::maxAttributes; ++i) declarations += "<!ATTLIST R d" + QByteArray::number(i) + " CDATA #IMPLIED>";
+            return QByteArray("<!DOCTYPE R [" + declarations + "]><R RequestID=\"1\"/>");
+        }();
+        QTest::newRow("more references than the bound")
+            << QByteArray("<!DOCTYPE R [<!ENTITY e \"e\">]><R A=\"" + QByteArray("&e;").repeated(CcvMessageHeader::maxEntityReferences + 1) +
+                          "\" RequestID=\"6\"/>");
+        QTest::newRow("an entity past the expansion limit")
+            << QByteArray("<!DOCTYPE R [<!ENTITY e \"" + QByteArray(2 * CcvMessageHeader::entityExpansionLimit, 'e') + "\">]><R RequestID=\"&e;\"/>");
         QTest::newRow("entities past the expansion limit")
             << QByteArray("<!DOCTYPE R [<!ENTITY a \"" + QByteArray(100, 'a') + "\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
                           "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]><R RequestID=\"&d;\"/>");
@@ -395,6 +526,27 @@ private Q_SLOTS:
         QCOMPARE(CcvMessageText::decodeStart(QByteArray("<\0A\0\0\xd8/\0", 8)), QStringLiteral("<A"));
         QCOMPARE(CcvMessageText::decodeStart(QByteArray("<\0A\0=\xd8\0\xde", 8)), QStringLiteral("<A\U0001F600"));
         QCOMPARE(CcvMessageText::decode(QByteArray("<\0A\0=\xd8\0\xde", 8)), QStringLiteral("<A\U0001F600"));
+    }
+
+    // As far as a reader that stops at the first fault gets.
+    void theStartOfABrokenMessageIsItsTextUpToTheFault_data() {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("utf-8, a bad byte") << QByteArray("<R A=\"\xc3\xa9\"><T>\xff</T></R>") << QStringLiteral("<R A=\"é\"><T>");
+        QTest::newRow("utf-8, an overlong form") << QByteArray("<R>\xc0\xbc") << QStringLiteral("<R>");
+        QTest::newRow("utf-8, a surrogate") << QByteArray("<R>\xed\xa0\x80") << QStringLiteral("<R>");
+        QTest::newRow("utf-8, cut inside a character") << QByteArray("<R>\xe2\x82") << QStringLiteral("<R>");
+        QTest::newRow("iso-8859-7, an undefined byte")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-7\"?><R>\xc1\xae\xc1</R>") << QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-7\"?><R>Α");
+        QTest::newRow("an encoding the kiosk does not read")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-7\"?><R A=\"x+ADw-\"/>") << QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-7\"?><R A=\"x");
+        QTest::newRow("a shift of ISO-2022") << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-2022-JP\"?><R A=\"\x1b$B\"/>")
+                                             << QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-2022-JP\"?><R A=\"");
+    }
+    void theStartOfABrokenMessageIsItsTextUpToTheFault() {
+        QFETCH(QByteArray, head);
+        QFETCH(QString, text);
+        QCOMPARE(CcvMessageText::decodeStart(head), text);
     }
 
     void aMessageWhoseStartCannotBeReadNamesNothing() {

@@ -293,30 +293,40 @@ private Q_SLOTS:
     }
 
     // The terminal's answer "Success" for request 482, written with the OPI namespace under a
-    // prefix, or in another namespace. Only the OPI one decides the sale; the other cannot be
-    // read as a card answer, so the outcome is asked for as for a lost answer.
+    // prefix, or in another namespace, or with its Tender in none (a reader that follows the
+    // standard finds no amount), or with a byte its declared encoding does not define (the
+    // standard's reader refuses it). Only the readable OPI one decides the sale; the others
+    // cannot be read as a card answer, so the outcome is asked for as for a lost answer.
     void aCardAnswerIsReadByItsNamespace_data() {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("ran");  // what the terminal really did
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("repeats");
-        QTest::newRow("unprefixed") << QStringLiteral("card-payment-success") << QStringLiteral("Success") << 3 << 0;
-        QTest::newRow("prefixed") << QStringLiteral("card-payment-success-prefixed") << QStringLiteral("Success") << 3 << 0;
+        QTest::addColumn<QString>("why");  // what the log of the unreadable answer names
+        QTest::newRow("unprefixed") << QStringLiteral("card-payment-success") << QStringLiteral("Success") << 3 << 0 << QString();
+        QTest::newRow("prefixed") << QStringLiteral("card-payment-success-prefixed") << QStringLiteral("Success") << 3 << 0 << QString();
         QTest::newRow("a second prefix below the default")
-            << QStringLiteral("card-payment-success-second-prefix") << QStringLiteral("Success") << 3 << 0;
-        QTest::newRow("another namespace") << QStringLiteral("card-payment-success-foreign-namespace") << QStringLiteral("Failure") << 4 << 1;
+            << QStringLiteral("card-payment-success-second-prefix") << QStringLiteral("Success") << 3 << 0 << QString();
+        QTest::newRow("another namespace") << QStringLiteral("card-payment-success-foreign-namespace") << QStringLiteral("Failure") << 4 << 1
+                                           << QStringLiteral("urn:example:other-point-of-sale");
+        QTest::newRow("its tender in no namespace") << QStringLiteral("card-payment-success-tender-in-no-namespace") << QStringLiteral("Failure") << 4
+                                                    << 1 << QStringLiteral("the element Tender is in no namespace");
+        QTest::newRow("a byte its encoding does not define")
+            << QStringLiteral("card-payment-success-iso-8859-7-undefined-byte") << QStringLiteral("Failure") << 4 << 1
+            << QStringLiteral("not valid ISO-8859-7: its byte 0xAE");
     }
     void aCardAnswerIsReadByItsNamespace() {
         QFETCH(QString, answer);
         QFETCH(QString, ran);
         QFETCH(int, status);
         QFETCH(int, repeats);
+        QFETCH(QString, why);
         TestWorld world;
         CcvClientRig rig{world};
         QVERIFY(rig.ready);
         rig.client->setDocuments(CcvDocuments(CcvClock([] { return qint64(1709647629123482); })));
         rig.sim.setOverallResult(card, ran);
-        rig.sim.setRawAnswer(card, CCVResponseModel::decodePayload(ccvFixture(answer + QStringLiteral(".xml"))));
+        rig.sim.setRawAnswerPayload(card, ccvFixture(answer + QStringLiteral(".xml")));
         waitForTask(rig.client->startPayment(24.95));
         QCOMPARE(*rig.client->lastRequestId(), QStringLiteral("482"));
         QTRY_COMPARE(rig.status().status, status);
@@ -332,7 +342,7 @@ private Q_SLOTS:
             QCOMPARE(rig.message(), QStringLiteral("checkout.timedout"));
             const auto unreadable = rig.log->eventsWithStage(QStringLiteral("CCV Data Listener Error"));
             QCOMPARE(unreadable.size(), 1);
-            QVERIFY2(unreadable.first().error->contains(QLatin1String("urn:example:other-point-of-sale")), qPrintable(*unreadable.first().error));
+            QVERIFY2(unreadable.first().error->contains(why), qPrintable(*unreadable.first().error));
         }
     }
 

@@ -78,6 +78,10 @@ private Q_SLOTS:
         QTest::newRow("attributes in a namespace left out")
             << QStringLiteral("<p:A xmlns:p=\"urn:v\" xmlns:x=\"urn:x\" x:k=\"2\" p:k=\"3\" k=\"1\" xml:lang=\"nl\"><p:B>t</p:B></p:A>") << twin;
         QTest::newRow("no namespace") << QStringLiteral("<A k=\"1\"><B>t</B></A>") << q("{'A':{'k':'1','B':{'$t':'t'}}}");
+        QTest::newRow("no namespace, the vocabulary's below")
+            << QStringLiteral("<A k=\"1\"><B xmlns=\"urn:v\">t</B></A>") << q("{'A':{'k':'1','B':{'$t':'t'}}}");
+        QTest::newRow("no namespace declared empty again") << QStringLiteral("<A xmlns=\"\" k=\"1\"><B xmlns=\"\">t</B></A>")
+                                                           << q("{'A':{'k':'1','B':{'$t':'t'}}}");
     }
     void aVocabularyIsReadByNamespaceNotByPrefix() {
         QFETCH(QString, xml);
@@ -85,20 +89,30 @@ private Q_SLOTS:
         QCOMPARE(JsonRead::dump(XmlToJson::convertInNamespace(xml, QStringLiteral("urn:v"))), json);
     }
 
+    // Inside an element of the vocabulary, one in no namespace belongs to another vocabulary,
+    // as one in a named namespace does.
     void elementsOutsideTheVocabularyAreRefused_data() {
         QTest::addColumn<QString>("xml");
-        QTest::newRow("the root") << QStringLiteral("<A xmlns=\"urn:w\"/>");
-        QTest::newRow("a child") << QStringLiteral("<A xmlns=\"urn:v\"><w:B xmlns:w=\"urn:w\"/></A>");
-        QTest::newRow("a prefix bound again below") << QStringLiteral("<p:A xmlns:p=\"urn:v\"><p:B xmlns:p=\"urn:w\"/></p:A>");
+        QTest::addColumn<QString>("error");
+        const QString w = QStringLiteral("XML refused: the element %1 is in the namespace urn:w, not in urn:v");
+        const QString none = QStringLiteral("XML refused: the element %1 is in no namespace, not in urn:v");
+        QTest::newRow("the root") << QStringLiteral("<A xmlns=\"urn:w\"/>") << w.arg(u"A");
+        QTest::newRow("a child") << QStringLiteral("<A xmlns=\"urn:v\"><w:B xmlns:w=\"urn:w\"/></A>") << w.arg(u"w:B");
+        QTest::newRow("a prefix bound again below") << QStringLiteral("<p:A xmlns:p=\"urn:v\"><p:B xmlns:p=\"urn:w\"/></p:A>") << w.arg(u"p:B");
+        QTest::newRow("a child in no namespace") << QStringLiteral("<A xmlns=\"urn:v\"><B xmlns=\"\">t</B></A>") << none.arg(u"B");
+        QTest::newRow("an unprefixed child below a prefixed root") << QStringLiteral("<p:A xmlns:p=\"urn:v\"><B>t</B></p:A>") << none.arg(u"B");
+        QTest::newRow("deeper down") << QStringLiteral("<A xmlns=\"urn:v\"><B><C xmlns=\"\"/></B></A>") << none.arg(u"C");
+        QTest::newRow("below the vocabulary inside a document in none")
+            << QStringLiteral("<A><B xmlns=\"urn:v\"><C xmlns=\"\"/></B></A>") << none.arg(u"C");
     }
     void elementsOutsideTheVocabularyAreRefused() {
         QFETCH(QString, xml);
+        QFETCH(QString, error);
         try {
             XmlToJson::convertInNamespace(xml, QStringLiteral("urn:v"));
             QFAIL("the document was read");
         } catch (const AppError& e) {
-            QVERIFY2(AppError::textOf(e).startsWith(QLatin1String("XML refused: the element ")), qPrintable(AppError::textOf(e)));
-            QVERIFY(AppError::textOf(e).contains(QLatin1String("in the namespace urn:w, not in urn:v")));
+            QCOMPARE(AppError::textOf(e), error);
         }
     }
 

@@ -43,6 +43,19 @@ struct CheckoutWorld : TicketFixture {
 
     CheckoutWorld() {
         storeLogin();
+        wireKiosk();
+        openKiosk();
+        addLine(burger(), 1);
+    }
+    ~CheckoutWorld() {
+        NewCustomer::setPreparer({});
+        engine.reset();
+        // The clients go before the peers they are connected to.
+        GVariables::clear();
+    }
+
+    // The kiosk's services as the case sets them: again after a restart.
+    void wireKiosk() {
         DialogService& dialogs = GVariables::dialogService();
         dialogs.paymentPaidCloseMs = 50;
         dialogs.paymentFailedCloseMs = 100;
@@ -59,7 +72,10 @@ struct CheckoutWorld : TicketFixture {
             if (nav.depth() > depth && nav.top()) opened.append(nav.top()->source().fileName());
             depth = nav.depth();
         });
-
+    }
+    // The root window offscreen, with the main screen and the basket sheet over it, as Pay
+    // finds them.
+    void openKiosk() {
         engine = std::make_unique<QQmlApplicationEngine>();
         engine->load(KioskScreens::qml(QStringLiteral("Main.qml")));
         if (engine->rootObjects().size() == 1) window = qobject_cast<QQuickWindow*>(engine->rootObjects().constFirst());
@@ -68,25 +84,49 @@ struct CheckoutWorld : TicketFixture {
             window->show();
             if (!QTest::qWaitForWindowExposed(window)) window = nullptr;
         }
-        // The main screen with the basket sheet over it, as Pay finds them.
+        NavigationService& nav = GVariables::navigator();
         nav.open(KioskScreens::splashScreen());
         RouteSpec sheet;
         sheet.source = QUrl::fromLocalFile(QStringLiteral(KIOSK_TEST_FIXTURES "/qml/BasketSheetStandIn.qml"));
         sheet.kind = RouteKind::BottomSheet;
         basketSheet = nav.open(sheet);
-        addLine(burger(), 1);
     }
-    ~CheckoutWorld() {
-        NewCustomer::setPreparer({});
+
+    // The kiosk gone at once, its registry with it, and started again on the same device: the
+    // same secure records (the chosen payment type among the device record's, where the kiosk
+    // keeps their secrets), the sale journal read from `journal`, nothing drawn. A use<Kind>()
+    // gives it its terminal client again, openKiosk() its window.
+    void restart(const QString& journal) {
+        if (const std::optional<PaymentTypes> chosen = GVariables::settingProvider().paymentType()) {
+            DeviceInfoModel device = DeviceInfoModel::fromJson(JsonRead::parse(secure->records.value(QStringLiteral("deviceInfo"))));
+            device.paymentTypes = QList<PaymentTypes>{*chosen};
+            secure->records.insert(QStringLiteral("deviceInfo"), JsonRead::dump(device.toJson()));
+        }
+        const auto records = secure->records;
         engine.reset();
-        // The clients go before the peers they are connected to.
+        window = nullptr;
+        basketSheet = nullptr;
         GVariables::clear();
+        // A stop sends nothing: a cancel the going clients sent the Dojo service is undone.
+        for (DojoTerminalServiceDouble::Sale& sale : dojo.sales) sale.cancelRequested = false;
+        log = &world.withLog().log();
+        secure = &world.withSecureStorage().secure();
+        secure->records = records;
+        world.withSaleJournal(journal);
+        wireRegistry();
+        wireKiosk();
+        ccvClient = nullptr;
+        dojoClient = nullptr;
+        ingenicoClient = nullptr;
+        worldlineClient = nullptr;
     }
 
     // --- the four terminal kinds ---------------------------------------------------------
 
+    // Each may be called again after a restart of the kiosk (a fresh registry): the peer keeps
+    // listening where it did, and a new client is installed.
     void useCcv(bool reachable = true) {
-        ccv.listen();
+        if (!ccv.port()) ccv.listen();
         auto client = std::make_unique<CcvTerminalClient>();
         client->connectTimeout = std::chrono::milliseconds(TestWait::boundMs);  // a gone terminal refuses at once
         client->reprintWait = std::chrono::milliseconds(20);
@@ -108,8 +148,8 @@ struct CheckoutWorld : TicketFixture {
         choose(PaymentTypeEnum::ccv, QStringLiteral("CCV"), data);
     }
     void useDojo(bool reachable = true) {
-        dojo.listen();
-        dojo.addTerminal({.tid = QStringLiteral("T-1")});
+        if (!dojo.port()) dojo.listen();
+        if (!dojo.terminals.contains(QStringLiteral("T-1"))) dojo.addTerminal({.tid = QStringLiteral("T-1")});
         const QString address = reachable ? dojo.address() : QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
         choose(PaymentTypeEnum::dojo, QStringLiteral("Dojo"),
                Json{{"Address", address.toStdString()}, {"Token", dojo.accessKey.toStdString()}, {"TerminalID", "T-1"}});

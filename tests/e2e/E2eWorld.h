@@ -20,6 +20,7 @@
 #include "ui/DialogService.h"
 #include "ui/MenuLayoutModel.h"
 #include "ui/MenuViewModel.h"
+#include "ui/NewCustomer.h"
 #include "ui/ProductDetailDialogModel.h"
 #include "util/WaitForTask.h"
 
@@ -150,6 +151,26 @@ struct E2eWorld {
         qsizetype gatewayMessages = 0;
     };
     Seen seen;
+    // The kiosk ready for the next customer, whatever the last one left: the attract screen alone
+    // and taking taps; then nextCustomer(). False (kiosk.why()) when it does not get there.
+    bool atTheAttractScreen() {
+        if (KioskRig::stack() != QStringList{QStringLiteral("HomeAdsView")}) waitForTask(NewCustomer::prepare(false));
+        if (!kiosk.waitUntil([] { return KioskRig::stack() == QStringList{QStringLiteral("HomeAdsView")} && KioskRig::topSettled(); },
+                             QStringLiteral("the attract screen alone")))
+            return false;
+        nextCustomer();
+        return true;
+    }
+    // The demo restaurant's kiosk kept in `world`, set up at the first call, ready for the next
+    // customer; a step that does not come about fails the test function.
+    static E2eWorld& demoForNextCustomer(std::unique_ptr<E2eWorld>& world) {
+        if (!world) {
+            world = std::make_unique<E2eWorld>(Terminals::Demo);
+            if (!world->start() || !world->kiosk.firstSetup()) QTest::qFail(world->kiosk.why(), __FILE__, __LINE__);
+        }
+        if (!QTest::currentTestFailed() && !world->atTheAttractScreen()) QTest::qFail(world->kiosk.why(), __FILE__, __LINE__);
+        return *world;
+    }
     // A new customer at the attract screen: everything from here is theirs.
     void nextCustomer() {
         seen = {peers.messageServer.documents.size(), allClosedOrders().size(), peers.printer.jobs().size(),

@@ -3,7 +3,7 @@
 #include "TestMain.h"
 #include "state/BasketProvider.h"
 #include "state/SettingProvider.h"
-#include "ui/NewCustomer.h"
+#include "ui/MenuLayoutModel.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -49,6 +49,10 @@ enum class Target {
     DetailProduct,  // a product card that opens its detail dialog
     DetailAdd,      // the detail dialog's Add, under which the menu and its confirmation come back
     OrderDone,      // the order-done dialog, whose time runs out between the presses
+    // Closings under which the menu comes back on top:
+    BackToMenu,     // the basket sheet's "Back to Product List"
+    LanguageClose,  // the language dialog's close button
+    DetailCancel,   // the product detail dialog's Cancel
 };
 
 }  // namespace
@@ -108,6 +112,8 @@ private Q_SLOTS:
             {"product card opening its detail", Target::DetailProduct, burger},
             {"the detail dialog's Add", Target::DetailAdd, QString()},
             {"order-done dialog", Target::OrderDone, QString()},
+            {"the basket sheet's Back to Product List", Target::BackToMenu, QString()},
+            {"the language dialog's close", Target::LanguageClose, QString()},
         };
         for (const auto& [name, target, label] : places)
             for (const int gap : {100, 150}) QTest::addRow("%s, %d ms", name, gap) << target << label << gap;
@@ -217,6 +223,24 @@ private Q_SLOTS:
             QVERIFY(basket.basket().isEmpty());
             break;
         }
+        case Target::BackToMenu:
+        case Target::LanguageClose: {
+            // The second press falls on the menu that came back, in whatever lies there.
+            STEP(menuUnderADialog(w, target));
+            const int category = chosenCategory(k);
+            const qsizetype lines = basket.basket().size();
+            w.nextCustomer();
+            STEP(doubleTap(w, log, closer(k, target), gapMs));
+            STEP(k.waitUntil([] { return KioskRig::stack() == QStringList{QStringLiteral("MainScreen")}; }, QStringLiteral("the menu again")));
+            STEP(settleDown(w));
+            QVERIFY2(KioskRig::stack() == QStringList{QStringLiteral("MainScreen")}, qPrintable(told()));
+            QVERIFY2(w.opened.isEmpty(), qPrintable(told()));
+            QCOMPARE(chosenCategory(k), category);
+            QCOMPARE(basket.basket().size(), lines);
+            break;
+        }
+        case Target::DetailCancel:
+            QFAIL("not a double tap of this test");
         }
         // The second press met what the first opened, before it had settled.
         QVERIFY2(log.presses.size() == 2 && log.presses.constFirst().settled && !log.presses.at(1).settled, qPrintable(told()));
@@ -267,22 +291,57 @@ private Q_SLOTS:
         QVERIFY2(log.presses.size() == 1 && log.presses.constFirst().settled, qPrintable(log.describe()));
     }
 
-private:
-    // The kiosk of the last first setup, or one set up now.
-    E2eWorld& world() {
-        if (!m_world) {
-            m_world = std::make_unique<E2eWorld>(E2eWorld::Terminals::Demo);
-            if (!m_world->start() || !m_world->kiosk.firstSetup()) QTest::qFail(m_world->kiosk.why(), __FILE__, __LINE__);
-        }
-        E2eWorld& w = *m_world;
-        // Each case starts at the attract screen with an empty basket.
-        if (KioskRig::stack() != QStringList{QStringLiteral("HomeAdsView")}) waitForTask(NewCustomer::prepare(false));
-        if (!w.kiosk.waitUntil([] { return KioskRig::stack() == QStringList{QStringLiteral("HomeAdsView")} && KioskRig::topSettled(); },
-                               QStringLiteral("the attract screen alone")))
-            QTest::qFail(w.kiosk.why(), __FILE__, __LINE__);
-        w.nextCustomer();
-        return w;
+    // The menu coming back on top when a sheet or dialog over it closes is kept only from the
+    // second press of the tap that closed it: the customer's next tap counts, here 200 ms after
+    // the close and at least 100 ms after the menu is drawn again (whenever that comes): later
+    // than a double tap's second press, sooner than the guard of a route that opens would allow.
+    void aTapOnTheMenuBackOnTopCounts_data() {
+        QTest::addColumn<Target>("closing");
+        QTest::newRow("the basket sheet's Back to Product List") << Target::BackToMenu;
+        QTest::newRow("the language dialog's close") << Target::LanguageClose;
+        QTest::newRow("the product detail's Cancel") << Target::DetailCancel;
     }
+    void aTapOnTheMenuBackOnTopCounts() {
+        QFETCH(Target, closing);
+        E2eWorld& w = world();
+        if (QTest::currentTestFailed()) return;
+        KioskRig& k = w.kiosk;
+        STEP(menuUnderADialog(w, closing));
+        STEP(k.waitUntil([] { return KioskRig::topSettled(); }, QStringLiteral("the dialog over the menu settled")));
+        const QString other = chosenCategory(k) == categoryPosition(k, QStringLiteral("Burgers")) ? QStringLiteral("Sides") : QStringLiteral("Burgers");
+        const int wanted = categoryPosition(k, other);
+        QVERIFY(wanted >= 0);
+
+        // When the menu comes back on top, and when it is drawn again.
+        RouteHandle* menu = GVariables::navigator().routes()->routes().constFirst();
+        QElapsedTimer sinceClose;
+        QElapsedTimer sinceDrawn;
+        QObject watch;
+        connect(menu, &RouteHandle::settlingChanged, &watch, [&] {
+            if (!menu->shown()) sinceClose.start();
+            else if (sinceClose.isValid() && !sinceDrawn.isValid()) sinceDrawn.start();
+        });
+        ScreenFinger finger(k.window());
+        QQuickItem* close = closer(k, closing);
+        QVERIFY(close);
+        finger.tap(close->mapToScene(QPointF(close->width() / 2, close->height() / 2)), {0});
+        STEP(k.waitUntil([&] { return finger.done() && sinceDrawn.isValid() && sinceClose.elapsed() >= 200 && sinceDrawn.elapsed() >= 100; },
+                         QStringLiteral("the menu back 200 ms ago")));
+        QCOMPARE(KioskRig::stack(), QStringList{QStringLiteral("MainScreen")});
+
+        PressLog log(k.window());
+        QQuickItem* card = k.itemShowing(QStringLiteral("categoryCard"), QStringLiteral("categoryName"), other);
+        QVERIFY(card);
+        KioskRig::bringIntoView(card);
+        finger.tap(card->mapToScene(QPointF(card->width() / 2, card->height() / 2)), {0});
+        STEP(k.waitUntil([&] { return finger.done() && chosenCategory(k) == wanted; }, QStringLiteral("the category tapped chosen")));
+        QVERIFY2(log.presses.size() == 1 && log.presses.constFirst().settled, qPrintable(log.describe()));
+    }
+
+private:
+    // The kiosk of the last first setup, or one set up now; each case starts at the attract
+    // screen with an empty basket.
+    E2eWorld& world() { return E2eWorld::demoForNextCustomer(m_world); }
 
     // An order of cash, eaten here, with onion rings added at once; done on the menu.
     static bool ringsInANewOrder(E2eWorld& w) {
@@ -292,6 +351,55 @@ private:
         return k.chooseCategory(QStringLiteral("Sides")) && k.tapProduct(rings) &&
                k.waitUntil([] { return GVariables::basketProvider().basket().size() == 1; }, QStringLiteral("the rings in the basket")) &&
                k.waitForPage(QStringLiteral("MainScreen"));
+    }
+
+    // A new order on the menu, with the sheet or dialog that the closing closes open over it.
+    static bool menuUnderADialog(E2eWorld& w, Target closing) {
+        KioskRig& k = w.kiosk;
+        switch (closing) {
+        case Target::BackToMenu:
+            return ringsInANewOrder(w) && k.openBasket();
+        case Target::LanguageClose:
+            return k.startOrder(QStringLiteral("Eat Here"), E2eWorld::cash()) && k.chooseCategory(QStringLiteral("Sides")) &&
+                   k.tap(QStringLiteral("languageButton")) && k.waitForPage(QStringLiteral("ChoiceDialog")) && k.waitFor(QStringLiteral("choiceClose"));
+        case Target::DetailCancel:
+            return k.startOrder(QStringLiteral("Eat Here"), E2eWorld::cash()) && k.chooseCategory(QStringLiteral("Burgers")) &&
+                   k.tapProduct(burger) && k.waitForPage(QStringLiteral("ProductDetailDialog")) && k.waitFor(QStringLiteral("productDetailCancel"));
+        default:
+            return false;
+        }
+    }
+    // What the closing taps.
+    static QQuickItem* closer(KioskRig& k, Target closing) {
+        switch (closing) {
+        case Target::BackToMenu: {
+            // "Back to Product List": below the lines in portrait, beside them in landscape.
+            QQuickItem* below = k.item(QStringLiteral("basketBottomField"), QStringLiteral("backButton"));
+            return below ? below : k.item(QStringLiteral("basketRightField"), QStringLiteral("backButton"));
+        }
+        case Target::LanguageClose: return k.item(QStringLiteral("choiceClose"));
+        case Target::DetailCancel: return k.item(QStringLiteral("productDetailCancel"));
+        default: return nullptr;
+        }
+    }
+
+    // The position of the menu's chosen category; -1 without a menu.
+    static int chosenCategory(KioskRig& k) {
+        const MenuLayoutModel* menu = k.window() ? menuIn(k.window()->contentItem()) : nullptr;
+        return menu ? menu->index() : -1;
+    }
+    static const MenuLayoutModel* menuIn(const QQuickItem* item) {
+        if (const auto* menu = item->findChild<MenuLayoutModel*>(QString(), Qt::FindDirectChildrenOnly)) return menu;
+        const QList<QQuickItem*> children = item->childItems();
+        for (const QQuickItem* child : children)
+            if (const MenuLayoutModel* menu = menuIn(child)) return menu;
+        return nullptr;
+    }
+    // The position of the category card that shows this name; -1 when none does.
+    static int categoryPosition(KioskRig& k, const QString& name) {
+        for (int i = 0; k.item(QStringLiteral("categoryCard%1").arg(i)); ++i)
+            if (k.text(QStringLiteral("categoryCard%1").arg(i), QStringLiteral("categoryName")) == name) return i;
+        return -1;
     }
 
     // The tile of the sheet on top that shows this label.

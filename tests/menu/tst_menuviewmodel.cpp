@@ -113,6 +113,43 @@ private Q_SLOTS:
         QVERIFY(waitForTask(MenuViewModel().fillCategories()).isEmpty());
     }
 
+    // The tiles' pictures in menu order, each option's picture once, empty paths left out.
+    void theMenusPicturesComeInMenuOrderAndEachOptionOnce() {
+        const auto withOptions = [](qint64 id, const QString& saved, const QStringList& options) {
+            ProductModel product = MenuCacheFixture::product(id, QStringLiteral("Dish"), saved);
+            QList<Tags> tags;
+            for (const QString& option : options) tags << Tags{.displayPicture = option};
+            OrderTagModel link;
+            link.tagGroup = TagGroup{.tags = tags};
+            product.orderTags = {link};
+            return product;
+        };
+        CategoryModel first, second, withoutList;
+        first.products = QList<ProductModel>{withOptions(1, QStringLiteral("/p/a.png"), {QStringLiteral("/o/x.png"), QString()}),
+                                             withOptions(2, QString(), {QStringLiteral("/o/y.png"), QStringLiteral("/o/x.png")})};
+        second.products = QList<ProductModel>{withOptions(3, QStringLiteral("/p/b.png"), {QStringLiteral("/o/z.png")})};
+        const MenuViewModel::Pictures pictures = MenuViewModel::picturesOf({first, withoutList, second});
+        QCOMPARE(pictures.products, (QStringList{QStringLiteral("/p/a.png"), QStringLiteral("/p/b.png")}));
+        QCOMPARE(pictures.options, (QStringList{QStringLiteral("/o/x.png"), QStringLiteral("/o/y.png"), QStringLiteral("/o/z.png")}));
+    }
+
+    // Gathered once for the last read's menu, which later reads share; a new read gathers anew.
+    void theLastReadsPicturesAreGatheredOnceAndFollowTheNextRead() {
+        TestWorld world;
+        MenuCacheFixture cache{world};
+        cache.standardMenu(true);
+        const MenuViewModel::Pictures first = MenuViewModel::picturesOf(waitForTask(MenuViewModel().fillCategories()));
+        QCOMPARE(first.products.size(), 5);
+        const MenuViewModel::Pictures again = MenuViewModel::picturesOf(waitForTask(MenuViewModel().fillCategories()));
+        QCOMPARE(again.products, first.products);
+        QCOMPARE(again.products.constData(), first.products.constData());
+        const QString fries = cache.picture(QStringLiteral("fries"), QColor(0xf0, 0xc0, 0x30));
+        cache.addCategory(4, QStringLiteral("Sides"), {MenuCacheFixture::product(41, QStringLiteral("Fries"), fries)});
+        const MenuViewModel::Pictures after = MenuViewModel::picturesOf(waitForTask(MenuViewModel().fillCategories()));
+        QCOMPARE(after.products.size(), 6);
+        QCOMPARE(after.products.last(), fries);
+    }
+
     void theJoinReplacesWhatAProductCarriedAndPassesOverMissingLists() {
         QList<CategoryModel> menu(2);
         ProductModel carried;

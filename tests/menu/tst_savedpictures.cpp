@@ -194,12 +194,15 @@ private Q_SLOTS:
         QCOMPARE(SavedPictures::decodedAhead(), 0);
     }
 
-    // What is decoded ahead stays within the budget; a group's new list keeps what it still
-    // holds and drops the rest.
+    // What is decoded ahead stays within the budget, counting what each decode takes while it
+    // runs; a group's new list keeps what it still holds and drops the rest.
     void theBudgetAndANewListBoundWhatIsHeld() {
         QStringList cards;
         for (int i = 0; i < 5; ++i) cards << picture(QStringLiteral("card-%1.png").arg(i), QSize(200, 200));
-        SavedPictures::setDecodeAheadBudget(2 * 100 * 100 * 4);  // two pictures of 100 x 100
+        // Two pictures of 100 x 100 held, and what the decode of the second takes beyond its picture.
+        const qint64 decode = SavedPictures::decode(cards.at(1), QSize(100, 100)).bytes;
+        QVERIFY(decode > 100 * 100 * 4);
+        SavedPictures::setDecodeAheadBudget(100 * 100 * 4 + decode);
         SavedPictures::showAlike(QStringLiteral("cards"), cards);
         QQmlEngine engine;
         SavedPictures::provideTo(&engine);
@@ -217,6 +220,29 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(cards.at(2)));
         const std::unique_ptr<QObject> kept = shown(engine, cards.at(2), QSize(100, 100));
         QTRY_COMPARE(kept->property("status").toInt(), 1);
+    }
+
+    // A decode that would take more than the budget while it runs is not made ahead, however
+    // small the picture it leaves: a progressive photograph holds its coefficients until its
+    // last scan. Its item decodes it when it asks.
+    void aDecodeBeyondTheBudgetIsLeftToItsItem() {
+        const QString first = picture(QStringLiteral("line-1.png"), QSize(200, 200));
+        const QString second = picture(QStringLiteral("line-2.png"), QSize(200, 200));
+        const QString photo = folder.filePath(QStringLiteral("line-3.jpg"));
+        QVERIFY(QFile::copy(QStringLiteral(KIOSK_TEST_FIXTURES "/pictures/progressive-2000.jpg"), photo));
+        SavedPictures::showAlike(QStringLiteral("cards"), {first, second, photo});
+        QQmlEngine engine;
+        SavedPictures::provideTo(&engine);
+        const std::unique_ptr<QObject> line = shown(engine, first, QSize(100, 100));
+        QTRY_COMPARE(line->property("status").toInt(), 1);
+        SavedPictures::decodeAhead();
+        QTRY_COMPARE(SavedPictures::decodedAhead(), 1);
+        // The same run goes on to the photograph, or stops before it.
+        QVERIFY(SavedPictures::waitForDecodes(10000));
+        QCOMPARE(SavedPictures::decodedAhead(), 1);
+        const std::unique_ptr<QObject> third = shown(engine, photo, QSize(100, 100));
+        QTRY_COMPARE(third->property("status").toInt(), 1);
+        QCOMPARE(decodedSize(third.get()), QSize(100, 100));
     }
 };
 

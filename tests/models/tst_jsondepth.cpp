@@ -73,6 +73,25 @@ private Q_SLOTS:
         QVERIFY(JsonRead::tryParse("[1]").value_or(Json()) == Json::array({1}));
     }
 
+    // nlohmann's reader stops at a NUL byte as at the text's end: what follows was never read,
+    // neither as the rest of a record nor, in a log text, as a secret to take out.
+    void aNulByteIsMalformedWhereverItStands_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("after the value") << QByteArray("{\"id\":1}\0{\"id\":2}", 17);
+        QTest::newRow("after the value, blanks between") << QByteArray("[1] \0 ", 6);
+        QTest::newRow("inside a text") << QByteArray("[\"a\0b\"]", 7);
+    }
+    void aNulByteIsMalformedWhereverItStands() {
+        QFETCH(QByteArray, text);
+        QVERIFY(!JsonRead::tryParse(text).has_value());
+        QVERIFY_THROWS_EXCEPTION(AppError, JsonRead::parse(text));
+    }
+
+    void aSecretAfterANulByteIsTakenOut() {
+        const QString text = QStringLiteral("{\"a\":6} ") + QChar(0) + QStringLiteral(" {\"customData\":[{\"Token\" : \"CANARY\"}]}");
+        QVERIFY2(!LogRedaction::strip(text).contains(QLatin1String("CANARY")), qPrintable(LogRedaction::strip(text)));
+    }
+
     void aLogTextTooDeepToReadIsLeftOut() {
         const QByteArray deep = "{\"password\":\"secret\",\"a\":" + nested(10000) + "}";
         const QString note = QStringLiteral("(a JSON text of %1 bytes nested deeper than 64 levels, left out)").arg(deep.size());

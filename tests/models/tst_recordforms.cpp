@@ -205,6 +205,11 @@ const std::vector<std::pair<const char*, Json>>& variants() {
         {"list of a number", Json::array({1})},
         {"list of an object", Json::array({Json::object()})},
         {"empty object", Json::object()},
+        // Beyond a 64-bit signed integer (the parser keeps them unsigned), beyond any amount.
+        {"above the signed 64 bits", Json(std::uint64_t(9223372036854775808ULL))},
+        {"the largest unsigned 64 bits", Json(std::uint64_t(18446744073709551615ULL))},
+        {"a number beyond any amount", 1e64},
+        {"a numeric text beyond any amount", "1e64"},
     };
     return list;
 }

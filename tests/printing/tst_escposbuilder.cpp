@@ -2,10 +2,14 @@
 #include "TestMain.h"
 #include "printing/CharacterCells.h"
 #include "printing/EscPosBuilder.h"
+#include "printing/GraphemeClusters.h"
 #include "printing/ReceiptText.h"
 #include "util/AppError.h"
+#include "util/JsonRead.h"
 
+#include <QFile>
 #include <QTest>
+#include <limits>
 
 namespace {
 EscPosBuilder latin1() { return EscPosBuilder(EscPosCapabilityProfile::load(QStringLiteral("default")), EscPosEncoding::Latin1); }
@@ -158,6 +162,11 @@ private Q_SLOTS:
         QTest::newRow("Hangul written as jamo") << QStringLiteral("\u1112\u1161\u11AB").repeated(16)
                                                 << QStringList{QStringLiteral("\u1112\u1161\u11AB").repeated(15),
                                                                QStringLiteral("\u1112\u1161\u11AB")};
+        // A flag is two regional indicators and a skin tone rides on its emoji: neither is cut.
+        const QString flags = QStringLiteral("\U0001F1F9\U0001F1F7\U0001F1E9\U0001F1EA");
+        QTest::newRow("flags stay whole") << flags.repeated(8) << QStringList{flags.repeated(7) + flags.left(4), flags.right(4)};
+        const QString thumb = QStringLiteral("\U0001F44D\U0001F3FD");
+        QTest::newRow("skin tones stay on their emoji") << thumb.repeated(10) << QStringList{thumb.repeated(7), thumb.repeated(3)};
     }
     void utf8TextWrapsByCells() {
         QFETCH(QString, name);
@@ -167,6 +176,42 @@ private Q_SLOTS:
         QStringList expected;
         for (const QString& row : rows) expected << QStringLiteral("[L] 0: | 92:") + row + QStringLiteral(" | 464:");
         QCOMPARE(decodeUtf8(b), expected);
+    }
+
+    // A row ends only where a character as a reader sees it ends: the fixture's texts with
+    // the grapheme clusters Intl.Segmenter cuts them into (grapheme-rows.mjs checks them with
+    // Node), each row of a column a run of whole clusters, and the cutting the builder uses the
+    // same clusters.
+    void rowsEndOnlyWhereAGraphemeClusterEnds() {
+        QFile file(QStringLiteral(KIOSK_TEST_FIXTURES "/printing/grapheme-rows.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const Json fixture = JsonRead::parse(file.readAll());
+        QVERIFY(fixture.at("cases").size() >= 10);
+        for (const Json& entry : fixture.at("cases")) {
+            const QString name = QString::fromStdString(entry.at("name").get<std::string>());
+            const QString text = QString::fromStdString(entry.at("text").get<std::string>());
+            QList<qsizetype> ends;
+            qsizetype end = 0;
+            for (const Json& cluster : entry.at("clusters")) {
+                end += QString::fromStdString(cluster.get<std::string>()).size();
+                ends.append(end);
+            }
+            QCOMPARE(end, text.size());
+            QVERIFY2(GraphemeClusters::ends(text) == ends, qPrintable(name));
+
+            EscPosBuilder b = utf8();
+            b.row({EscPosColumn::text(2, {}), EscPosColumn::text(8, text), EscPosColumn::text(2, {})});
+            QString printed;
+            const QStringList rows = decodeUtf8(b);
+            QVERIFY2(rows.size() > 1, qPrintable(name));  // every case takes more than one row
+            for (const QString& row : rows) {
+                const QString prefix = QStringLiteral("[L] 0: | 92:");
+                QVERIFY2(row.startsWith(prefix) && row.endsWith(QStringLiteral(" | 464:")), qPrintable(row));
+                printed += row.mid(prefix.size(), row.size() - prefix.size() - 7);
+                QVERIFY2(ends.contains(printed.size()), qPrintable(QStringLiteral("%1: a row ends inside a cluster").arg(name)));
+            }
+            QCOMPARE(printed, text);
+        }
     }
 
     // In an 8-bit encoding the printer counts bytes: a character written as several letters
@@ -313,11 +358,36 @@ private Q_SLOTS:
         QTest::newRow("cents") << 7.05 << "7.05";
         QTest::newRow("large") << 123456.78 << "123456.78";
         QTest::newRow("negative") << -4.5 << "-4.5";
+        // Written out in full, every digit of the double: 64 bytes of room were too few.
+        QTest::newRow("1e64") << 1e64 << "10000000000000000213204190094543968723012578712679649467743338496.0";
     }
     void amountsAreRoundedToCentsThenWrittenShortest() {
         QFETCH(double, value);
         QFETCH(QString, text);
         QCOMPARE(ReceiptText::amount(value), text);
+    }
+
+    // An amount that is no number cannot be printed: the printout fails, nothing is written.
+    void anAmountThatIsNoNumberIsAnError() {
+        for (const double value : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                   std::numeric_limits<double>::quiet_NaN()})
+            QVERIFY_THROWS_EXCEPTION(AppError, ReceiptText::amount(value));
+    }
+
+    // The builder cleans every text and column it is given, whoever made it: no control
+    // character reaches the paper from a line, a column of text or of bytes encoded already.
+    void everyColumnIsCleaned() {
+        const QString hostile = QStringLiteral("a\x1B@b\x1DV0c\u2028d");
+        for (EscPosBuilder b : {latin1(), utf8()}) {
+            b.text(hostile, EscPosTextStyle::centred());
+            b.row({EscPosColumn::text(2, hostile), EscPosColumn::encoded(8, hostile.toUtf8()), EscPosColumn::text(2, QStringLiteral("9.5\n"))});
+            const QStringList lines = EscPosDecoder::decode(
+                b.bytes(), b.encoding() == EscPosEncoding::Utf8 ? EscPosDecoder::Text::Utf8 : EscPosDecoder::Text::Latin1);
+            QVERIFY2(!lines.join(QLatin1Char('\n')).contains(QStringLiteral("??")), qPrintable(lines.join(QLatin1Char('\n'))));
+            QVERIFY(!b.bytes().contains("\x1B@"));
+            QVERIFY(!b.bytes().contains("\x1DV"));
+            QVERIFY(lines.first().endsWith(QStringLiteral("a @b V0c d")));
+        }
     }
 
     // Every control character, C0 and C1 alike, becomes a blank; everything else stays.

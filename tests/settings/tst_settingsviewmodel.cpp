@@ -121,12 +121,16 @@ private Q_SLOTS:
         waitForTask(form.initSettingsFromLocal());
         QVERIFY(!settings.inAdOrHome());
         QTRY_VERIFY(settings.inAdOrHome());
+        QVERIFY(settings.stopCountDown());  // the screen's own hold
 
-        // Leaving releases it right after the current event.
-        settings.updateStopCountDown(true);
+        // Leaving releases inAdOrHome right after the current event, and the screen's own hold
+        // at once; another holder's hold (the failing message-server check) stays.
+        CountdownHold check = settings.holdCountDown(CountdownHolder::MessageServerCheck);
         route->close();
         QVERIFY(settings.inAdOrHome());
         QTRY_VERIFY(!settings.inAdOrHome());
+        QVERIFY(settings.stopCountDown());
+        check.release();
         QVERIFY(!settings.stopCountDown());
 
         // A screen that goes before the delay never holds it.

@@ -2,6 +2,7 @@
 #include "TestMain.h"
 #include "app/ApplicationProvider.h"
 #include "app/RootView.h"
+#include "core/Detached.h"
 #include "ui/KioskScreens.h"
 
 namespace {
@@ -204,6 +205,24 @@ private Q_SLOTS:
         QTRY_COMPARE(f.log().eventsWithStage(QStringLiteral("Check Settings")).size(), 1);
         QCOMPARE(StartFixture::stack(), QStringList{QStringLiteral("HomeAdsView")});
         QVERIFY(f.settings().inAdOrHome());
+    }
+
+    // The kiosk ends while a sheet of the order start waits for the customer: the order start
+    // ends with it, and that is no failure to log.
+    void theKioskEndingUnderTheSheetsIsNoFailure() {
+        StartFixture f;
+        f.saveConnection();
+        f.synchronise();
+        f.storeDevice(deviceRecord(f, 1, 1, QStringLiteral("Cash")));
+        StartWindow w;
+        QVERIFY(w.ready());
+        f.navigator().openAndRemoveOthers(KioskScreens::homeAdsView({}));
+        QTRY_VERIFY(w.item(QStringLiteral("adsCarousel")));
+        QVERIFY(w.tap(QStringLiteral("adsCarousel")));
+        QTRY_COMPARE(sheetName(), QStringLiteral("orderTypeSheet"));
+        f.navigator().endRoutes();
+        QTRY_COMPARE(detachedTasksRunning(), 0);
+        QCOMPARE(f.log().eventsWithStage(QStringLiteral("Check Settings")).size(), 0);
     }
 
 private:

@@ -3,13 +3,19 @@
 #include "app/ApplicationProvider.h"
 #include "platform/PlatformProfile.h"
 #include "app/RootView.h"
+#include "db/DatabaseHelper.h"
+#include "core/SaleJournal.h"
 #include "ui/DialogService.h"
 #include "ui/KioskScreens.h"
 #include "ui/SplashViewModel.h"
 #include "ui/TerminalConnectionCheck.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 namespace {
 
@@ -103,6 +109,34 @@ private Q_SLOTS:
         QTRY_VERIFY(f.settings().isConnectedToTerminal());
         // The attract screen holds the idle countdown a second after it opened.
         QTRY_VERIFY(f.settings().inAdOrHome());
+    }
+
+    // A sale the last run left unsettled (here a cash sale, begun when the kiosk stopped) is
+    // settled before the attract screen takes the next customer.
+    void aSaleAStopCutShortIsSettledBeforeTheAttractScreen() {
+        StartFixture f;
+        f.synchronise();
+        f.saveConnection();
+        f.cache.standardMenu();
+        {
+            SaleJournal earlierRun(f.world.journal().path());
+            SaleOrder order;
+            order.total = 2.0;
+            earlierRun.begin(order, 0);
+        }
+        StartWindow w(1920, 1080);
+        QVERIFY(w.ready());
+        int settledWhenShown = -1;
+        QObject watcher;
+        QObject::connect(&f.navigator(), &NavigationService::depthChanged, &watcher, [&] {
+            if (settledWhenShown < 0 && StartFixture::stack() == QStringList{QStringLiteral("HomeAdsView")})
+                settledWhenShown = int(f.log().eventsWithStage(QStringLiteral("Sale Ended By A Stop")).size());
+        });
+
+        f.navigator().open(KioskScreens::startUpScreen());
+        QTRY_COMPARE(StartFixture::stack(), QStringList{QStringLiteral("HomeAdsView")});
+        QCOMPARE(settledWhenShown, 1);
+        QVERIFY(f.world.journal().sales().empty());
     }
 
     void everyStartRunsTheCheckOnceMoreButKeepsOneTimer() {
@@ -211,6 +245,67 @@ private Q_SLOTS:
         QVERIFY(w.tap(QStringLiteral("retryButton")));
         QTRY_COMPARE(StartFixture::stack(), QStringList{QStringLiteral("HomeAdsView")});
         QCOMPARE(f.log().eventsWithStage(QStringLiteral("Splash Screen")).size(), 2);
+    }
+
+    // The old fault: a cache of another schema version was moved aside, and the empty one in
+    // its place, without a settings row, made the start wipe the secure records and the
+    // preferences as for a first setup; the staff had to enrol the kiosk again. Now the kiosk
+    // stays enrolled, opens the settings screen behind the staff PIN and says why in the log, at
+    // this start and at the next ones, until the settings are in the cache again.
+    void aCacheOfAnotherVersionKeepsTheKioskEnrolled() {
+        StartFixture f;
+        f.synchronise();
+        f.saveConnection();
+        QVERIFY(GVariables::spService().setValue(QStringLiteral("idleTime"), 3));
+        const QMap<QString, QString> records = f.secure->records;
+        const QStringList preferences = preferenceKeys();
+        // The kiosk updated: the cache its old version left has a schema of another version.
+        const QString path = QDir(f.world.documents()).filePath(QStringLiteral("db.sqlite"));
+        f.world.install<DatabaseHelper>(std::make_unique<DatabaseHelper>(f.world.documents()));
+        {
+            QSqlDatabase probe = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign-cache"));
+            probe.setDatabaseName(path);
+            QVERIFY(probe.open());
+            QSqlQuery query(probe);
+            QVERIFY(query.exec(QStringLiteral("PRAGMA user_version = 3;")));
+            probe.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("foreign-cache"));
+        StartWindow w;
+        QVERIFY(w.ready());
+
+        f.navigator().open(KioskScreens::startUpScreen());
+        QTRY_COMPARE(StartFixture::stack(), QStringList{QStringLiteral("SettingsScreen")});
+        QTRY_VERIFY(w.item(QStringLiteral("settingsScreen")));
+        // Not a first setup: closing the kiosk from here asks for the staff PIN.
+        QCOMPARE(w.item(QStringLiteral("settingsScreen"))->property("firstSetup").toBool(), false);
+        QVERIFY(QFile::exists(path + QStringLiteral(".version-3")));
+        QCOMPARE(rowsOf(QStringLiteral("settings")), 0);
+        // The second sequence (the records wiped without settings) has run as well.
+        QTRY_VERIFY(GVariables::terminalConnectionCheck().timerRunning());
+        QCOMPARE(f.secure->records, records);
+        for (const QString& key : preferences) QVERIFY2(preferenceKeys().contains(key), qPrintable(key));
+        QCOMPARE(GVariables::spService().getReplacedDatabase(), std::optional<QString>(path + QStringLiteral(".version-3")));
+        const QList<LogModel> told = f.log().eventsWithStage(DatabaseHelper::replacedStage);
+        QCOMPARE(told.size(), 2);
+        QVERIFY2(told.first().error && told.first().error->contains(path + QStringLiteral(".version-3")), qPrintable(describe(f.log())));
+        QVERIFY2(told.last().description.contains(QLatin1String("the secure records and preferences are kept")), qPrintable(told.last().description));
+
+        // The next start, before any synchronisation: still enrolled.
+        f.world.install<DatabaseHelper>(std::make_unique<DatabaseHelper>(f.world.documents()));
+        f.navigator().open(KioskScreens::startUpScreen());
+        QTRY_COMPARE(f.log().eventsWithStage(DatabaseHelper::replacedStage).size(), 3);
+        QTRY_COMPARE(StartFixture::stack(), QStringList{QStringLiteral("SettingsScreen")});
+        QTest::qWait(100);
+        QCOMPARE(f.secure->records, records);
+
+        // Once the settings are back in the cache, the kiosk starts as any synchronised one and
+        // forgets the replaced cache: an empty cache later is a first setup again.
+        f.synchronise();
+        f.navigator().open(KioskScreens::startUpScreen());
+        QTRY_COMPARE(StartFixture::stack(), QStringList{QStringLiteral("HomeAdsView")});
+        QVERIFY(!GVariables::spService().getReplacedDatabase());
+        QCOMPARE(f.secure->records, records);
     }
 
     void theSplashPictureAloneStartsNothing() {

@@ -97,9 +97,10 @@ private Q_SLOTS:
              [](const S& s) { return !s.selectedPrinter(); }},
             {"printer twice", [](S& s) { s.setSelectedPrinter(printer("P")); s.setSelectedPrinter(printer("P")); }, 2,
              [](const S& s) { return s.selectedPrinter() == printer("P"); }},
-            {"stop countdown false", [](S& s) { s.updateStopCountDown(false); }, 0},
-            {"stop countdown true twice", [](S& s) { s.updateStopCountDown(true); s.updateStopCountDown(true); }, 1,
-             [](const S& s) { return s.stopCountDown(); }},
+            {"two holds on the countdown, taken and let go", [](S& s) {
+                 const CountdownHold sale = s.holdCountDown(CountdownHolder::Sale);
+                 const CountdownHold check = s.holdCountDown(CountdownHolder::MessageServerCheck);
+             }, 2, [](const S& s) { return !s.stopCountDown(); }},
             {"connected to terminal false", [](S& s) { s.setIsConnectedToTerminal(false); }, 0},
             {"connected to terminal true, false", [](S& s) { s.setIsConnectedToTerminal(true); s.setIsConnectedToTerminal(false); }, 2},
             {"dialog opened false", [](S& s) { s.setIsDialogOpened(false); }, 0},
@@ -122,6 +123,39 @@ private Q_SLOTS:
                         s.receivedValue() == 7 && s.downloadTotalMediaLength() == QString() && s.mediaDownloading();
              }},
         });
+    }
+
+    // Each holder lets go of its own hold only: the old fault was one flag that any holder
+    // cleared, a sale's hold included.
+    void theCountdownIsHeldWhileAnyHolderHoldsIt() {
+        SettingProvider s;
+        QSignalSpy spy(&s, &SettingProvider::changed);
+        CountdownHold sale = s.holdCountDown(CountdownHolder::Sale);
+        QVERIFY(s.stopCountDown() && s.saleRunning() && sale.holds());
+        CountdownHold check = s.holdCountDown(CountdownHolder::MessageServerCheck);
+        QCOMPARE(spy.count(), 1);
+        check.release();
+        check.release();
+        QVERIFY(s.stopCountDown() && s.saleRunning());
+        QCOMPARE(spy.count(), 1);
+
+        CountdownHold screen = s.holdCountDown(CountdownHolder::SettingsScreen);
+        CountdownHold moved = std::move(sale);
+        QVERIFY(!sale.holds() && moved.holds());
+        moved = CountdownHold();  // a move over a hold releases it
+        QVERIFY(s.stopCountDown() && !s.saleRunning());
+        screen.release();
+        QVERIFY(!s.stopCountDown());
+        QCOMPARE(spy.count(), 2);
+
+        // A hold that outlives the settings state releases nothing.
+        CountdownHold outliving;
+        {
+            SettingProvider gone;
+            outliving = gone.holdCountDown(CountdownHolder::Sale);
+        }
+        QVERIFY(!outliving.holds());
+        outliving.release();
     }
 
     void orientationIsStoredAtOnceAndNotifiedLater() {

@@ -253,6 +253,109 @@ private Q_SLOTS:
         QCOMPARE(box.size(), 500);
     }
 
+    // An event is appended where the list ends and an event done is marked in place: the file
+    // reads as what waits after every step, and is rewritten whole only once what is done in it
+    // outweighs what waits.
+    void eventsAreAppendedAndMarkedInPlace() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("log-outbox.json"));
+        LogOutbox box(path, 500, 4 * 1024 * 1024);
+        const auto fileMatchesBox = [&] {
+            const LogOutboxFile::Contents contents = LogOutboxFile::read(bytesOf(path));
+            if (!contents.clean()) return false;
+            std::vector<LogOutboxEntry> waiting;
+            for (std::optional<LogOutbox::Entry> e = box.next(0); e; e = box.next(e->seq)) waiting.push_back(*e);
+            // Events done read as nothing due; the reader numbers afresh, so compare what is due.
+            std::vector<LogOutboxEntry> due;
+            for (const LogOutboxEntry& e : contents.entries)
+                if (e.post || e.cloudLog) due.push_back(e);
+            if (due.size() != waiting.size()) return false;
+            for (std::size_t i = 0; i < due.size(); ++i) {
+                if (due[i].event != waiting[i].event || due[i].post != waiting[i].post || due[i].cloudLog != waiting[i].cloudLog ||
+                    due[i].masterUserId != waiting[i].masterUserId || due[i].charge != waiting[i].charge)
+                    return false;
+            }
+            return true;
+        };
+        std::vector<qint64> seqs;
+        for (int i = 1; i <= 6; ++i) {
+            const QByteArray before = bytesOf(path);
+            LogOutboxEntry e = entryOf(QStringLiteral("Step %1 \"quoted\" ü").arg(i), i == 2, 40);
+            if (i % 2 == 0) e.cloudLog = QStringLiteral("{\"row\":%1}").arg(i);
+            e.masterUserId = i == 4 ? std::optional<qint64>(42) : std::nullopt;
+            seqs.push_back(box.add(e));
+            const QByteArray after = bytesOf(path);
+            // What was there stays, up to the list's end, which follows the new event.
+            if (i > 1) QVERIFY2(after.startsWith(before.chopped(2)), qPrintable(QString::number(i)));
+            QCOMPARE(box.fileSize(), after.size());
+            QVERIFY2(fileMatchesBox(), qPrintable(QString::number(i)));
+        }
+        // Delivered to the collector, the cloud row still due; then done; then another done.
+        std::optional<LogOutbox::Entry> second = box.next(seqs[0]);
+        QVERIFY(second && second->cloudLog);
+        second->post = false;
+        const qint64 size = box.fileSize();
+        box.update(*second);
+        QVERIFY(fileMatchesBox());
+        second->cloudLog.reset();
+        box.update(*second);
+        QVERIFY(fileMatchesBox());
+        std::optional<LogOutbox::Entry> first = box.next(0);
+        first->post = false;
+        box.update(*first);
+        QVERIFY(fileMatchesBox());
+        QCOMPARE(box.fileSize(), size);  // marked, not rewritten
+        QCOMPARE(box.size(), 4);
+        LogOutbox reread(path, 500, 4 * 1024 * 1024);
+        QCOMPARE(stagesIn(reread), stagesIn(box));
+        QVERIFY(!reread.takeLoadReport());
+
+        // Once what is done outweighs what waits (and the floor), the file is what waits alone.
+        const QString bigPath = dir.filePath(QStringLiteral("big-outbox.json"));
+        LogOutbox big(bigPath, 500, 4 * 1024 * 1024);
+        for (int i = 0; i < 200; ++i) big.add(entryOf(QStringLiteral("E%1").arg(i), false, 900));
+        const qint64 full = big.fileSize();
+        QVERIFY(full > 2 * LogOutbox::rewriteFloorBytes);
+        for (int i = 0; i < 150; ++i) {
+            std::optional<LogOutbox::Entry> oldest = big.next(0);
+            oldest->post = false;
+            big.update(*oldest);
+        }
+        QCOMPARE(big.size(), 50);
+        QVERIFY2(big.fileSize() < full / 2, qPrintable(QString::number(big.fileSize())));
+        LogOutbox bigAgain(bigPath, 500, 4 * 1024 * 1024);
+        QCOMPARE(stagesIn(bigAgain), stagesIn(big));
+        QVERIFY(!bigAgain.takeLoadReport());
+    }
+
+    // A crash in the middle of an append leaves that one event cut short: the next start keeps
+    // every event before it and says what it put aside.
+    void anAppendCutShortLosesOnlyItsEvent() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("log-outbox.json"));
+        {
+            LogOutbox box(path, 500, 4 * 1024 * 1024);
+            box.add(entryOf(QStringLiteral("First"), true));
+            box.add(entryOf(QStringLiteral("Second")));
+        }
+        const QByteArray two = bytesOf(path);
+        {
+            LogOutbox box(path, 500, 4 * 1024 * 1024);
+            box.add(entryOf(QStringLiteral("Third"), false, 300));
+        }
+        const QByteArray three = bytesOf(path);
+        QVERIFY(three.startsWith(two.chopped(2)));
+        for (const qsizetype cut : {two.size() - 1, two.size() + 20, three.size() - 200, three.size() - 2, three.size() - 1}) {
+            writeFile(path, three.left(cut));
+            LogOutbox box(path, 500, 4 * 1024 * 1024);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("was not kept whole")));
+            const QStringList stages = stagesIn(box);
+            QVERIFY2(stages.mid(0, 2) == (QStringList{QStringLiteral("First"), QStringLiteral("Second")}), qPrintable(QString::number(cut)));
+            QVERIFY(box.takeLoadReport());
+            QFile::remove(path + QStringLiteral(".put-aside"));
+        }
+    }
+
     // A full disk: the write is refused whole, the file keeps what it held, and the failure
     // says so (once while it lasts); the events wait in memory and reach the file once there
     // is room again.
@@ -267,7 +370,8 @@ private Q_SLOTS:
         disk.fill();
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be written.*no space left on the disk")));
-        box.add(entryOf(QStringLiteral("Second"), true, 200));
+        // Larger than what the file's last block has left: an event appended there needs no room.
+        box.add(entryOf(QStringLiteral("Second"), true, 8192));
         const std::optional<QString> failure = box.takeWriteFailure();
         QVERIFY(failure && failure->contains(QLatin1String("no space left on the disk")) && failure->contains(path));
         QCOMPARE(bytesOf(path), before);

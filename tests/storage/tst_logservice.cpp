@@ -1,4 +1,5 @@
 #include "CloudLogsTableDouble.h"
+#include "FileBytes.h"
 #include "FullDisk.h"
 #include "LogCollectorDouble.h"
 #include "InMemorySecureStorage.h"
@@ -9,6 +10,7 @@
 #include "app/CollectorLogService.h"
 #include "platform/DeviceInfoFunc.h"
 #include "core/GVariables.h"
+#include "core/KioskConfig.h"
 #include "core/LogRedaction.h"
 #include "core/MyHttpOverrides.h"
 #include "core/SPService.h"
@@ -71,7 +73,13 @@ class LogServiceTest : public QObject {
     CollectorLogService* m_log = nullptr;
 
     SPService& prefs() { return GVariables::spService(); }
+    // Completes once the event is kept; its delivery goes on behind.
     void send(LogModel event) { waitForTask(GVariables::logService().sendLog(std::move(event))); }
+    static QStringList stagesOf(const QList<QByteArray>& events) {
+        QStringList stages;
+        for (const QByteArray& e : events) stages << QString::fromStdString(Json::parse(e.toStdString())["Stage"].get<std::string>());
+        return stages;
+    }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -115,7 +123,7 @@ private Q_SLOTS:
 
     void aPlainEventHasTheTenPropertiesInOrder() {
         send(LogModel{QStringLiteral("Sync Basket To Api")});
-        QCOMPARE(m_collector->events.size(), 1);
+        QTRY_COMPARE(m_collector->events.size(), 1);
         QCOMPARE(m_collector->events.first(), head("2026-12-15 06:30:00.123", "Informational", "null", "Sync Basket To Api", "") + "}");
         QCOMPARE(m_cloud->requests().size(), 0);
         const HttpRequest& post = m_collector->requests().first();
@@ -133,7 +141,7 @@ private Q_SLOTS:
 
         const QByteArray eleven = head("2026-12-15 06:30:00.123456", "Error", "\"owner@example.test\"", "Get Token", "while starting") +
                                   ",\"@x\":\"HTTP 500\"";
-        QCOMPARE(m_arrivals, (QList<QString>{QStringLiteral("cloud"), QStringLiteral("collector")}));
+        QTRY_COMPARE(m_arrivals, (QList<QString>{QStringLiteral("cloud"), QStringLiteral("collector")}));
         QCOMPARE(m_cloud->rows.size(), 1);
         const Json& row = m_cloud->rows.first();
         QCOMPARE(QByteArray::fromStdString(row.dump()),
@@ -150,7 +158,7 @@ private Q_SLOTS:
 
     void withoutAnAccountIdTheRowHasNone() {
         send(LogModel{QStringLiteral("Step"), {}, {}, {}, QStringLiteral("failed")});
-        QCOMPARE(m_cloud->rows.size(), 1);
+        QTRY_COMPARE(m_cloud->rows.size(), 1);
         QVERIFY(m_cloud->rows.first()["masterUserId"].is_null());
     }
 
@@ -158,6 +166,8 @@ private Q_SLOTS:
         QVERIFY(waitForTask(prefs().setLogStatus(false)));
         send(LogModel{QStringLiteral("Plain")});
         send(LogModel{QStringLiteral("Failing"), {}, {}, {}, QStringLiteral("boom")});
+        QCOMPARE(m_log->waiting(), 0);
+        QTest::qWait(50);
         QCOMPARE(m_collector->requests().size(), 0);
         QCOMPARE(m_cloud->requests().size(), 0);
     }
@@ -175,11 +185,17 @@ private Q_SLOTS:
         LogModel event{QStringLiteral("Secret Step"), QStringLiteral("{\"password\":\"pw-three\",\"user\":\"u\"}"), request,
                        QStringLiteral("{\"access_token\":\"at-two\",\"refresh_token\":\"rt-two\",\"expires_in\":3600}"),
                        QStringLiteral("failed: {\"access_token\":\"at-three\"")};
+        m_collector->silent = true;
         send(event);
+        // Nor does any reach the disk, where the event waits for its delivery.
+        const QByteArray kept = bytesOf(m_log->outboxPath);
+        QVERIFY(kept.contains("Secret Step"));
+        m_collector->silent = false;
+        m_collector->releaseHeld();
 
-        QCOMPARE(m_collector->events.size(), 1);
-        QCOMPARE(m_cloud->rows.size(), 1);
-        QByteArray everything;
+        QTRY_COMPARE(m_collector->events.size(), 1);
+        QTRY_COMPARE(m_cloud->rows.size(), 1);
+        QByteArray everything = kept;
         for (const HttpRequest& r : m_collector->requests() + m_cloud->requests()) everything += r.body;
         for (const char* secret : {"pw-one", "pw-two", "pw-three", "pw-four", "at-one", "at-two", "at-three", "rt-one", "rt-two", "dojo-key-one",
                                    "dojo-key-two", "kp-one"})
@@ -200,14 +216,20 @@ private Q_SLOTS:
         m_collector->script(LogCollectorDouble::path, HttpReply::text("unavailable", 503));
 
         send(LogModel{QStringLiteral("Failing Step"), {}, {}, {}, QStringLiteral("boom")});
-        QCOMPARE(g_sendLogErrorReports, 1);
-        QCOMPARE(m_cloud->requests().size(), 1);  // the report itself is not inserted
-        QCOMPARE(m_collector->requests().size(), 2);
-        const Json report = Json::parse(m_collector->requests().first().body.toStdString());
-        QCOMPARE(report["Stage"].get<std::string>(), std::string("Send Log Error"));
+        QTRY_COMPARE(g_sendLogErrorReports, 1);
+        // The report waits behind the event; the collector takes both once it answers.
+        QCOMPARE(m_log->waiting(), 2);
+        m_collector->clearScripts();
+        waitForTask(m_log->sendWaiting());
+        QTRY_COMPARE(m_collector->events.size(), 2);
+        QCOMPARE(stagesOf(m_collector->events), (QStringList{QStringLiteral("Failing Step"), QStringLiteral("Send Log Error")}));
+        const Json report = Json::parse(m_collector->events.last().toStdString());
         QCOMPARE(report["@l"].get<std::string>(), std::string("Error"));
         QVERIFY(QString::fromStdString(report["@x"].get<std::string>()).contains(QLatin1String("HTTP 500")));
-        QCOMPARE(Json::parse(m_collector->requests().last().body.toStdString())["Stage"].get<std::string>(), std::string("Failing Step"));
+        // The insert is tried again for the event, never for the report; no failure is told twice.
+        QVERIFY(m_cloud->requests().size() >= 1);
+        for (const HttpRequest& r : m_cloud->requests()) QVERIFY(!r.body.contains("Send Log Error"));
+        QCOMPARE(g_sendLogErrorReports, 1);
     }
 
     void anUnreachableCollectorAndAStalledInsertStillCompleteTheCaller() {
@@ -219,7 +241,11 @@ private Q_SLOTS:
 
         send(LogModel{QStringLiteral("Failing Step"), {}, {}, {}, QStringLiteral("boom")});
         send(LogModel{QStringLiteral("Plain Step")});
-        QCOMPARE(g_sendLogErrorReports, 2);  // one for each call, none for the reports themselves
+        // Both callers went on at once; the failures are told once for the run, none for the
+        // reports themselves, and nothing overtook the event the collector did not take.
+        QTRY_COMPARE(g_sendLogErrorReports, 1);
+        QTRY_COMPARE(m_log->waiting(), 3);
+        QCOMPARE(g_sendLogErrorReports, 1);
         QCOMPARE(m_cloud->requests().size(), 1);
     }
 
@@ -229,15 +255,42 @@ private Q_SLOTS:
         m_collector->script(LogCollectorDouble::path, stalled);
         m_log->timeout = std::chrono::milliseconds(200);
         send(LogModel{QStringLiteral("Plain Step")});
+        QTRY_COMPARE(g_sendLogErrorReports, 1);
+        QCOMPARE(m_collector->requests().size(), 1);
+        QCOMPARE(m_log->waiting(), 2);  // the event and its one report
+        m_collector->clearScripts();
+        waitForTask(m_log->sendWaiting());
+        QTRY_COMPARE(stagesOf(m_collector->events), (QStringList{QStringLiteral("Plain Step"), QStringLiteral("Send Log Error")}));
         QCOMPARE(g_sendLogErrorReports, 1);
-        QCOMPARE(m_collector->requests().size(), 2);  // the event and its one report
+    }
+
+    // A collector that accepts the connection and never answers, with the kiosk's own bound:
+    // every step's call completes once its event is kept, none waits for the collector, and
+    // once it answers each event reaches it, in order, with nothing told as failed.
+    void aCollectorThatNeverAnswersHoldsNoStep() {
+        m_log->timeout = std::chrono::milliseconds(KioskConfig::integer(KioskSetting::LogTimeoutMs));
+        QVERIFY(m_log->timeout >= std::chrono::seconds(5));
+        m_collector->silent = true;
+        const QStringList steps{QStringLiteral("Sync Basket To Api"), QStringLiteral("Card Payment"), QStringLiteral("Create Terminal Ticket"),
+                                QStringLiteral("Close Terminal Ticket"), QStringLiteral("Print Receipt")};
+        for (const QString& stage : steps) send(LogModel{stage});
+        QCOMPARE(m_log->waiting(), int(steps.size()));
+        QTRY_COMPARE(m_collector->heldRequests(), 1);  // one post at a time, the first still unanswered
+        QVERIFY(m_collector->events.isEmpty());
+        QCOMPARE(g_sendLogErrorReports, 0);
+
+        m_collector->silent = false;
+        QCOMPARE(m_collector->releaseHeld(), 1);
+        QTRY_COMPARE(m_log->waiting(), 0);
+        QCOMPARE(stagesOf(m_collector->events), steps);
+        QCOMPARE(g_sendLogErrorReports, 0);
     }
 
     void aRefusedInsertCountsAsFailed() {
         m_log->cloud.adminSecret = QStringLiteral("wrong");
         send(LogModel{QStringLiteral("Failing Step"), {}, {}, {}, QStringLiteral("boom")});
+        QTRY_COMPARE(m_collector->eventsWithStage(QStringLiteral("Send Log Error")).size(), 1);
         QCOMPARE(m_cloud->rows.size(), 0);
-        QCOMPARE(m_collector->eventsWithStage(QStringLiteral("Send Log Error")).size(), 1);
         QVERIFY(m_collector->eventsWithStage(QStringLiteral("Send Log Error")).first().contains("access-denied"));
         QCOMPARE(m_collector->eventsWithStage(QStringLiteral("Failing Step")).size(), 1);
     }
@@ -264,11 +317,15 @@ private Q_SLOTS:
                       QStringLiteral("closeTerminalTicket failed")};
         paid.charge = true;
         send(paid);
+        // Tried and refused: it waits on disk with the report of the failure, nothing was taken.
+        QTRY_COMPARE(g_sendLogErrorReports, 1);
+        QTRY_COMPARE(m_log->waiting(), 2);
+        // The next event has the first tried again: refused again, and not told again.
         send(LogModel{QStringLiteral("After The Charge")});
-        // Tried and refused: both wait on disk, nothing was taken.
-        QTRY_VERIFY(m_collector->requests().size() >= 2);
+        QTRY_COMPARE(m_collector->requests().size(), 2);
         QCOMPARE(m_collector->events.size(), 0);
-        QCOMPARE(m_log->waiting(), 2);
+        QCOMPARE(m_log->waiting(), 3);
+        QCOMPARE(g_sendLogErrorReports, 1);
         const QString file = m_log->outboxPath;
         QVERIFY(QFile::exists(file));
 
@@ -277,28 +334,28 @@ private Q_SLOTS:
         m_cloud->clearScripts();
         restart(std::chrono::milliseconds(50));
         QCOMPARE(m_log->outboxPath, file);
-        QTRY_COMPARE(m_collector->events.size(), 2);
-        QCOMPARE(m_collector->eventsWithStage(QStringLiteral("Paid Order Not Sent")).size(), 1);
+        QTRY_COMPARE(m_collector->events.size(), 3);
         // In the order they happened, the error event's row in the Logs table too.
-        QCOMPARE(Json::parse(m_collector->events.first().toStdString())["Stage"].get<std::string>(), std::string("Paid Order Not Sent"));
-        QCOMPARE(Json::parse(m_collector->events.last().toStdString())["Stage"].get<std::string>(), std::string("After The Charge"));
+        QCOMPARE(stagesOf(m_collector->events),
+                 (QStringList{QStringLiteral("Paid Order Not Sent"), QStringLiteral("Send Log Error"), QStringLiteral("After The Charge")}));
         QCOMPARE(m_cloud->rows.size(), 1);
         QTRY_COMPARE(m_log->waiting(), 0);
         // Sent once: a later event finds nothing waiting.
         send(LogModel{QStringLiteral("Later")});
-        QCOMPARE(m_collector->events.size(), 3);
+        QTRY_COMPARE(m_collector->events.size(), 4);
+        QTest::qWait(50);
+        QCOMPARE(m_collector->events.size(), 4);
     }
 
     void anEventTheCollectorMissedGoesOutBeforeTheNextOne() {
         m_collector->script(LogCollectorDouble::path, HttpReply::text("unavailable", 503));
         send(LogModel{QStringLiteral("First")});
-        QCOMPARE(m_log->waiting(), 1);
+        QTRY_COMPARE(g_sendLogErrorReports, 1);
+        QCOMPARE(m_log->waiting(), 2);
         m_collector->clearScripts();
         send(LogModel{QStringLiteral("Second")});
-        QTRY_COMPARE(m_collector->events.size(), 2);  // Second, then the waiting First
         QTRY_COMPARE(m_log->waiting(), 0);
-        QCOMPARE(m_collector->eventsWithStage(QStringLiteral("First")).size(), 1);
-        QCOMPARE(m_collector->eventsWithStage(QStringLiteral("Second")).size(), 1);
+        QCOMPARE(stagesOf(m_collector->events), (QStringList{QStringLiteral("First"), QStringLiteral("Send Log Error"), QStringLiteral("Second")}));
     }
 
     void aFullOutboxDropsTheOldestEventsWithoutACharge() {
@@ -307,19 +364,19 @@ private Q_SLOTS:
         LogModel charge{QStringLiteral("Charge")};
         charge.charge = true;
         send(LogModel{QStringLiteral("Plain 1")});
+        QTRY_COMPARE(g_sendLogErrorReports, 1);  // its report waits behind it
         send(charge);
-        QTRY_VERIFY(m_collector->requests().size() >= 3);  // the charge is tried from the outbox
         send(LogModel{QStringLiteral("Plain 2")});
         send(LogModel{QStringLiteral("Plain 3")});
         QCOMPARE(m_log->waiting(), 3);
+        // The charge's call had the first event tried again: refused before the restart.
+        QTRY_COMPARE(m_collector->requests().size(), 2);
 
         m_collector->clearScripts();
         restart(std::chrono::milliseconds(50));
         m_log->outboxEvents = 3;
         QTRY_COMPARE(m_log->waiting(), 0);
-        QStringList stages;
-        for (const QByteArray& e : m_collector->events) stages << QString::fromStdString(Json::parse(e.toStdString())["Stage"].get<std::string>());
-        QCOMPARE(stages, (QStringList{QStringLiteral("Charge"), QStringLiteral("Plain 2"), QStringLiteral("Plain 3")}));
+        QCOMPARE(stagesOf(m_collector->events), (QStringList{QStringLiteral("Charge"), QStringLiteral("Plain 2"), QStringLiteral("Plain 3")}));
     }
 
     void anUnreadableOutboxIsKeptAsideToldAndLogsGoOn() {
@@ -387,7 +444,8 @@ private Q_SLOTS:
         disk.fill();
         m_collector->script(LogCollectorDouble::path, HttpReply::text("unavailable", 503));
         send(LogModel{QStringLiteral("While Full")});
-        QCOMPARE(m_log->waiting(), 1);
+        QTRY_COMPARE(g_sendLogErrorReports, 1);
+        QVERIFY(m_log->waiting() >= 1);
         QVERIFY(!QFile::exists(m_log->outboxPath));
 
         m_collector->clearScripts();
@@ -404,6 +462,8 @@ private Q_SLOTS:
     void nothingIsSentBeforeThePreferencesAreLoaded() {
         GVariables::install<SPService>(std::make_unique<SPService>());
         send(LogModel{QStringLiteral("Early"), {}, {}, {}, QStringLiteral("boom")});
+        QCOMPARE(m_log->waiting(), 0);
+        QTest::qWait(50);
         QCOMPARE(m_collector->requests().size() + m_cloud->requests().size(), 0);
     }
 };
@@ -457,8 +517,33 @@ private Q_SLOTS:
                               << QStringLiteral("{\"Token\":\"(removed)\"} and more");
         QTest::newRow("JSON but for a raw control character") << QStringLiteral("{\"password\":\"s3\tcret\",\"a\":1}")
                                                               << QStringLiteral("{\"a\":1}");
-        QTest::newRow("quotes out of step are left out") << QStringLiteral("{\"a\":\"x, \"password\":\"s\"}")
-                              << QStringLiteral("(a text of 24 characters that may hold a secret, left out)");
+        QTest::newRow("quotes out of step: the rest is left out") << QStringLiteral("{\"a\":\"x, \"password\":\"s\"}")
+                              << QStringLiteral("{\"a\":\"x, \"(the rest, 14 characters that name a secret, left out)");
+        // A secret's value never goes, however its name is spelt or wherever it stands.
+        QTest::newRow("a name spelt with escapes, its quotes out of step")
+            << QStringLiteral("x\" {\"p\\u0061ssword\":\"CANARY\"}")
+            << QStringLiteral("x\" {\"(the rest, 24 characters that name a secret, left out)");
+        QTest::newRow("the same within a JSON text") << QStringLiteral("{\"note\":\"x\\\" {\\\"p\\\\u0061ssword\\\":\\\"CANARY\\\"}\"}")
+                                                     << QStringLiteral("{\"note\":\"x\\\" {\\\"(the rest, 24 characters that name a secret, left out)\"}");
+        QTest::newRow("a form feed before the colon") << QStringLiteral("{\"password\"\f:\"CANARY\",\"a\":1}")
+                                                      << QStringLiteral("{\"password\"\f:\"(removed)\",\"a\":1}");
+        QTest::newRow("a vertical tab after it") << QStringLiteral("{\"password\":\v\"CANARY\"}")
+                                                 << QStringLiteral("{\"password\":\v\"(removed)\"}");
+        QTest::newRow("a no-break space beside it") << QStringLiteral("{\"access_token\"\u00A0: \"CANARY\"}")
+                                                    << QStringLiteral("{\"access_token\"\u00A0: \"(removed)\"}");
+        QTest::newRow("a value whose quotes are escaped") << QStringLiteral("\"password\": \\\"CANARY\\\" then")
+                                                          << QStringLiteral("\"password\": \"(removed)\" then");
+        QTest::newRow("a name and colon in words") << QStringLiteral("Login refused, password: CANARY")
+                                                   << QStringLiteral("Login refused, (the rest, 16 characters that name a secret, left out)");
+        QTest::newRow("a token in a nested object of custom data")
+            << QStringLiteral("{\"customData\":{\"terminal\":{\"Token\":\"CANARY\",\"Id\":\"T1\"}}}")
+            << QStringLiteral("{\"customData\":{\"terminal\":{\"Id\":\"T1\"}}}");
+        QTest::newRow("a token in a custom data list") << QStringLiteral("{\"customData\":[{\"Token\":\"CANARY\"},{\"Id\":\"T1\"}]}")
+                                                       << QStringLiteral("{\"customData\":[{},{\"Id\":\"T1\"}]}");
+        QTest::newRow("a custom data text holding a list") << QStringLiteral("{\"customData\":\"[{\\\"Token\\\":\\\"CANARY\\\"}]\"}")
+                                                           << QStringLiteral("{\"customData\":\"[{}]\"}");
+        QTest::newRow("a key of another case with blanks in it") << QStringLiteral("{\"Pass Word\":\"CANARY\",\"a\":1}")
+                                                                 << QStringLiteral("{\"a\":1}");
         QTest::newRow("nothing secret keeps its spacing") << QStringLiteral("{ \"a\": 1 }") << QStringLiteral("{ \"a\": 1 }");
         QTest::newRow("list of objects") << QStringLiteral("[{\"refresh_token\":\"x\",\"b\":2}]") << QStringLiteral("[{\"b\":2}]");
         QTest::newRow("a token outside custom data stays") << QStringLiteral("{\"Token\":\"path\"}") << QStringLiteral("{\"Token\":\"path\"}");

@@ -4,6 +4,9 @@
 #include "models/LanguageModel.h"
 #include "util/AppError.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
@@ -185,6 +188,32 @@ private Q_SLOTS:
             else sp.getLanguageModel();
         };
         QVERIFY_THROWS_EXCEPTION(AppError, readIt());
+    }
+
+    // Qt reads a line without "=" as damage and, from then on, fails every write of that store
+    // though it makes it: the kiosk would take each setting it saves as not saved.
+    void aFileWithALineThatDoesNotReadKeepsWhatReadsAndTakesWritesAgain() {
+        REQUIRE_PRIVATE_KEYRING();
+        StorageFixture f;
+        const QString path = f.prefs().filePath();
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[General]\nmasterUserId=4\nhalf a line\nlicenseEmail=owner@example.test\n");
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("held lines that do not read; they are left out, the 2 preferences")));
+        waitForTask(f.prefs().init());
+        QCOMPARE(f.prefs().getMasterUserId(), std::optional<qint64>(4));
+        QCOMPARE(f.prefs().getLicenseEmail(), std::optional<QString>(QStringLiteral("owner@example.test")));
+        QVERIFY(waitForTask(f.prefs().setMasterUserId(5)));
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().contains("half a line"));
+        GVariables::install<SPService>(std::make_unique<SPService>());
+        waitForTask(f.prefs().init());
+        QCOMPARE(f.prefs().getMasterUserId(), std::optional<qint64>(5));
     }
 
     void aReadBeforeInitFails() {

@@ -10,6 +10,11 @@
 #include <QtEndian>
 
 namespace {
+QByteArray framed(const QByteArray& payload) {
+    QByteArray prefix(4, '\0');
+    qToBigEndian<qint32>(static_cast<qint32>(payload.size()), prefix.data());
+    return prefix + payload;
+}
 
 QString esc(const QString& value) {
     QString out = value;
@@ -205,6 +210,26 @@ bool CcvTerminalSimulator::runHeld(const QString& requestType, const QString& ov
     return false;
 }
 
+bool CcvTerminalSimulator::runHeldRequest(const QString& requestId, const QString& overallResult) {
+    for (const Held& held : m_held) {
+        if (held.request.requestId != requestId) continue;
+        run(held.request, overallResult);
+        return true;
+    }
+    return false;
+}
+
+bool CcvTerminalSimulator::answerHeldRequest(const QString& requestId, const QString& overallResult) {
+    for (qsizetype i = 0; i < m_held.size(); ++i) {
+        if (m_held[i].request.requestId != requestId) continue;
+        const Held held = m_held.takeAt(i);
+        if (!held.socket || held.socket->state() != QAbstractSocket::ConnectedState) return false;
+        answer(held.socket, held.request, overallResult);
+        return true;
+    }
+    return false;
+}
+
 int CcvTerminalSimulator::heldRequests(const QString& requestType) const {
     int count = 0;
     for (const Held& held : m_held)
@@ -224,10 +249,11 @@ QStringList CcvTerminalSimulator::requestIds(const QString& requestType) const {
 void CcvTerminalSimulator::answer(QTcpSocket* socket, const Request& request, const QString& result) {
     QString subStatus = m_subStatus;
     if (request.root == QLatin1String("ServiceRequest") && !m_queuedSubStatuses.isEmpty()) subStatus = m_queuedSubStatuses.takeFirst();
-    const QString text = m_rawAnswers.contains(request.requestType) ? m_rawAnswers.value(request.requestType) : answerFor(request, result, subStatus);
+    const QByteArray frameBytes = m_rawAnswers.contains(request.requestType) ? framed(m_rawAnswers.value(request.requestType))
+                                                                             : frame(answerFor(request, result, subStatus));
     run(request, result);
     // The terminal ends every request connection after its answer.
-    writeChunked(socket, frame(text), true);
+    writeChunked(socket, frameBytes, true);
 }
 
 void CcvTerminalSimulator::run(const Request& request, const QString& result) {
@@ -353,14 +379,6 @@ QString CcvTerminalSimulator::deviceRequest(const QString& requestId, const QLis
                           "</DeviceRequest>\n")
         .arg(esc(encoding), ns, esc(workstationId), esc(requestId), body);
 }
-
-namespace {
-QByteArray framed(const QByteArray& payload) {
-    QByteArray prefix(4, '\0');
-    qToBigEndian<qint32>(static_cast<qint32>(payload.size()), prefix.data());
-    return prefix + payload;
-}
-}  // namespace
 
 QByteArray CcvTerminalSimulator::frame(const QString& document) { return framed(document.toUtf8()); }
 

@@ -97,8 +97,25 @@ public:
     // charged (or declined), and the answer has not gone out yet.
     bool runHeld(const QString& requestType, const QString& overallResult);
     int heldRequests(const QString& requestType) const;
+    // The same for the held request of that RequestID, whichever its place; false when none of
+    // that id is held (answering also needs its connection still open).
+    bool runHeldRequest(const QString& requestId, const QString& overallResult);
+    bool answerHeldRequest(const QString& requestId, const QString& overallResult);
+    // The card payments the terminal ran (charged or declined), in no order.
+    struct RanPayment {
+        QString requestId;
+        QString result;
+        QString amount;  // TotalAmount as asked
+    };
+    QList<RanPayment> ranPayments() const {
+        QList<RanPayment> all;
+        for (auto it = m_ran.cbegin(); it != m_ran.cend(); ++it) all.append({it.key(), it->result, it->amount});
+        return all;
+    }
     // Answers every request of a type with this document instead of the usual answer.
-    void setRawAnswer(const QString& requestType, const QString& document) { m_rawAnswers[requestType] = document; }
+    void setRawAnswer(const QString& requestType, const QString& document) { m_rawAnswers[requestType] = document.toUtf8(); }
+    // The same with the payload's bytes as they are (in the encoding they declare, or broken).
+    void setRawAnswerPayload(const QString& requestType, const QByteArray& payload) { m_rawAnswers[requestType] = payload; }
     // Requests of a type received so far.
     int requestCount(const QString& requestType) const;
     QStringList requestIds(const QString& requestType) const;
@@ -182,7 +199,7 @@ private:
         Request request;
     };
     QList<Held> m_held;
-    QHash<QString, QString> m_rawAnswers;
+    QHash<QString, QByteArray> m_rawAnswers;  // payloads
     quint16 m_kioskDevicePort = 0;
     QList<DeviceOutput> m_saleSequence = saleSequence();
     QList<int> m_deviceChunks;

@@ -169,7 +169,7 @@ HttpReply DojoTerminalServiceDouble::poll(const QString& tid, const QString& req
             sale->shown = sale->steps.at(qMin<qsizetype>(sale->polls, sale->steps.size() - 1));
         }
         ++sale->polls;
-        if (isFinal(sale->shown.transactionResult)) {
+        if (sale->ended()) {
             auto terminal = terminals.find(tid);
             if (terminal != terminals.end()) terminal->status = QStringLiteral("AVAILABLE");
         }
@@ -183,7 +183,7 @@ HttpReply DojoTerminalServiceDouble::poll(const QString& tid, const QString& req
     t["amountTotal"] = charged;
     t["currency"] = sale->currency.toStdString();
     t["notifications"] = textArray(s.notifications);
-    t["requestId"] = sale->requestId.toStdString();
+    t["requestId"] = (s.answeredFor.isEmpty() ? sale->requestId : s.answeredFor).toStdString();
     t["transactionType"] = "SALE";
     if (!s.transactionResult.isEmpty()) t["transactionResult"] = s.transactionResult.toStdString();
     if (!s.userMessage.isEmpty()) t["userMessage"] = s.userMessage.toStdString();

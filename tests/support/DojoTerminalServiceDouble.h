@@ -38,6 +38,9 @@ public:
         // The amount the card was charged, in minor units, when it is not the sale's (a
         // partial approval).
         std::optional<qint64> approvedAmount;
+        // The "requestId" the answer names, when it is not the polled sale's (a service that
+        // mixes up its transactions).
+        QString answeredFor;
     };
     struct Sale {
         QString requestId;
@@ -48,7 +51,8 @@ public:
         int polls = 0;
         bool cancelRequested = false;
         Step shown;  // the state of the last poll
-        bool ended() const { return isFinal(shown.transactionResult); }
+        // Ended by a result of its own: an answer naming another sale ends nothing.
+        bool ended() const { return shown.answeredFor.isEmpty() && isFinal(shown.transactionResult); }
     };
 
     explicit DojoTerminalServiceDouble(QObject* parent = nullptr);

@@ -10,6 +10,7 @@ QList<QByteArray> LogCollectorDouble::eventsWithStage(const QString& stage) cons
 }
 
 HttpReply LogCollectorDouble::handle(const HttpRequest& request) {
+    if (silent) return HttpReply{.hold = true};
     if (request.method != "POST" || request.path != path || request.query.query() != QLatin1String("clef"))
         return HttpReply::text("unknown route", 404);
     if (request.header("content-type") != "application/vnd.serilog.clef") return HttpReply::text("wrong content type", 400);

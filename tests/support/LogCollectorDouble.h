@@ -16,6 +16,9 @@ public:
 
     QList<QByteArray> events;  // bodies of the accepted events, in arrival order
     QList<QByteArray> eventsWithStage(const QString& stage) const;
+    // A collector that accepts the connection and never answers: each request is held, unread,
+    // until releaseHeld() (with silent cleared) has it taken and answered.
+    bool silent = false;
 
 protected:
     HttpReply handle(const HttpRequest& request) override;

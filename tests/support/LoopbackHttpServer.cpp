@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 #if defined(Q_OS_WIN)
 #include <winsock2.h>
@@ -135,6 +136,10 @@ void LoopbackHttpServer::onReadable(QTcpSocket* socket) {
         const bool keepOpen = keepAlive && start.value(2).trimmed() == "HTTP/1.1" && request.header("connection").toLower() != "close";
         const HttpReply reply = m_scripts.contains(request.path) ? m_scripts.value(request.path) : handle(request);
         if (reply.stall) return;
+        if (reply.hold) {
+            m_held.append({socket, request, keepOpen});
+            return;
+        }
         if (reply.drop) {
             socket->abort();
             return;
@@ -148,6 +153,16 @@ void LoopbackHttpServer::onReadable(QTcpSocket* socket) {
             answer(socket, reply, keepOpen);
         }
     }
+}
+
+int LoopbackHttpServer::releaseHeld() {
+    int answered = 0;
+    for (const Held& held : std::exchange(m_held, {})) {
+        if (!held.socket || held.socket->state() != QAbstractSocket::ConnectedState) continue;
+        answer(held.socket, handle(held.request), held.keepOpen);
+        ++answered;
+    }
+    return answered;
 }
 
 void LoopbackHttpServer::answer(QTcpSocket* socket, const HttpReply& reply, bool keepOpen) {

@@ -29,6 +29,7 @@ struct HttpReply {
     QList<QPair<QByteArray, QByteArray>> headers;
     int delayMs = 0;      // answer only after this long
     bool stall = false;   // never answer
+    bool hold = false;    // answer once the test releases it (releaseHeld), as handle() answers then
     bool drop = false;    // close the connection without an answer
     bool noContentLength = false;  // the body ends with the connection
     qint64 announcedLength = -1;   // a Content-Length other than the body's own (a body cut short)
@@ -68,6 +69,11 @@ public:
     int connectionsAccepted() const { return m_connectionsAccepted; }
     // Drops the requests recorded so far (a long run keeps only what it still looks at).
     void forgetRequests() { m_requests.clear(); }
+    // Answers the requests held so far, in the order they came, each as handle() answers it
+    // now (a peer that accepted them and went quiet comes back); those whose connection went
+    // meanwhile are passed over. Returns how many were answered.
+    int releaseHeld();
+    int heldRequests() const { return int(m_held.size()); }
 
     // Connections stay open after an answer whose end the client can tell, as HTTP/1.1 servers
     // keep them, unless the request asks to close; a reply that ends with the connection, is
@@ -95,5 +101,11 @@ private:
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QHash<QString, HttpReply> m_scripts;
     QList<HttpRequest> m_requests;
+    struct Held {
+        QPointer<QTcpSocket> socket;
+        HttpRequest request;
+        bool keepOpen = false;
+    };
+    QList<Held> m_held;
     int m_connectionsAccepted = 0;
 };

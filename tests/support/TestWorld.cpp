@@ -14,7 +14,10 @@ T& asked(T* part, const char* call) {
 
 }  // namespace
 
-TestWorld::TestWorld() { GVariables::clear(); }
+TestWorld::TestWorld() {
+    GVariables::clear();
+    withSaleJournal(m_journalFolder.filePath(QStringLiteral("sale-journal.jsonl")));
+}
 
 TestWorld::~TestWorld() { GVariables::clear(); }
 
@@ -41,6 +44,11 @@ TestWorld& TestWorld::withDeviceNumber() {
 TestWorld& TestWorld::withDatabase() {
     const QTemporaryDir& folder = m_documents.emplace_back();
     install<DatabaseHelper>(std::make_unique<DatabaseHelper>(folder.path()));
+    return *this;
+}
+
+TestWorld& TestWorld::withSaleJournal(const QString& path) {
+    m_journal = &install<SaleJournal>(std::make_unique<SaleJournal>(path));
     return *this;
 }
 

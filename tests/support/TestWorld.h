@@ -6,6 +6,7 @@
 #include "ScratchFolders.h"
 #include "SettingsInEnvironment.h"
 #include "core/GVariables.h"
+#include "core/SaleJournal.h"
 
 #include <QList>
 #include <QPair>
@@ -43,6 +44,9 @@ public:
     // A fresh local cache in a scratch documents folder of its own: documents(). Asked again,
     // the registry's cache is another empty one.
     TestWorld& withDatabase();
+    // The sale journal in a file of the case's choosing (kept across worlds: a restart), in place
+    // of the one every world starts with in a throw-away folder of its own.
+    TestWorld& withSaleJournal(const QString& path);
     // Kiosk settings by key ("cloud/graphqlUrl") as their environment overrides; a later value
     // of a key wins.
     TestWorld& withSettings(const QList<QPair<QString, QString>>& settings);
@@ -61,12 +65,16 @@ public:
     // The documents folder of the newest withDatabase().
     QString documents() const;
     const ScratchFolders& folders() const;
+    SaleJournal& journal() const { return *m_journal; }
 
 private:
     // Declared in the order they are taken away in reverse: documents, settings, folders.
     std::optional<ScratchFolders> m_folders;
     std::optional<SettingsInEnvironment> m_settings;
     std::list<QTemporaryDir> m_documents;
+    // Never the user's, nor one that test processes running side by side would share.
+    QTemporaryDir m_journalFolder;
+    SaleJournal* m_journal = nullptr;
     RecordingLogService* m_log = nullptr;
     InMemorySecureStorage* m_secure = nullptr;
     FixedDeviceNumber* m_device = nullptr;

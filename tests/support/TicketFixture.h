@@ -50,6 +50,25 @@ struct TicketFixture : BackendFixture {
         server.products = {{QStringLiteral("Burger"), QStringLiteral("11")}, {QStringLiteral("Cola"), QStringLiteral("12")}};
 
         storeDevice(true);
+        wireRegistry();
+        QObject::connect(&server, &LoopbackHttpServer::requestReceived, &context, [this](const HttpRequest& request) {
+            if (request.path != QLatin1String("/api/graphql")) {
+                events << QStringLiteral("request ") + request.path;
+                return;
+            }
+            try {
+                const auto body = nlohmann::ordered_json::parse(request.body.constData());
+                events << QStringLiteral("document ") +
+                              GraphqlDocumentReader::read(QString::fromStdString(body["query"].get<std::string>())).field;
+            } catch (const std::exception&) {
+                events << QStringLiteral("document ?");
+            }
+        });
+        QObject::connect(&printer, &TcpPrinterDouble::jobReceived, &context, [this] { events << QStringLiteral("print job"); });
+    }
+
+    // What the registry's services are told for the case: again after a fresh registry.
+    void wireRegistry() {
         PrinterService& printing = GVariables::printerService();
         printing.networkPort = printer.port();
         printing.showErrorDialog = [this](QString text) -> QCoro::Task<void> {
@@ -70,20 +89,6 @@ struct TicketFixture : BackendFixture {
             if (answerReceiptChoice && top && top->source().path().endsWith(QLatin1String("ReceiptSendDialog.qml")))
                 QTimer::singleShot(0, top, [top] { top->trigger(QStringLiteral("send")); });
         });
-        QObject::connect(&server, &LoopbackHttpServer::requestReceived, &context, [this](const HttpRequest& request) {
-            if (request.path != QLatin1String("/api/graphql")) {
-                events << QStringLiteral("request ") + request.path;
-                return;
-            }
-            try {
-                const auto body = nlohmann::ordered_json::parse(request.body.constData());
-                events << QStringLiteral("document ") +
-                              GraphqlDocumentReader::read(QString::fromStdString(body["query"].get<std::string>())).field;
-            } catch (const std::exception&) {
-                events << QStringLiteral("document ?");
-            }
-        });
-        QObject::connect(&printer, &TcpPrinterDouble::jobReceived, &context, [this] { events << QStringLiteral("print job"); });
     }
 
     // The device record: its name and whether it prints receipts on the printer double.

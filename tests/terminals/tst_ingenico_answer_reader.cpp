@@ -1,3 +1,4 @@
+#include "IngenicoFixture.h"
 #include "TestMain.h"
 #include "payment/ingenico/IngenicoAnswerReader.h"
 
@@ -7,22 +8,21 @@ using Verdict = IngenicoAnswerReader::Verdict;
 
 namespace {
 
-// The verdicts of the reads, in order: "-" none, "?" unreadable, "paid", "not paid", "cancelled".
+// The verdicts of the reads, in order: "-" none, "paid", "not paid", "cancelled"; "?" after
+// it when the read held bytes that are not UTF-8.
 QStringList verdicts(const QList<QByteArray>& reads) {
     IngenicoAnswerReader reader;
     QStringList out;
     for (const QByteArray& read : reads) {
         const IngenicoAnswerReader::Result result = reader.append(read);
-        if (result.unreadable) {
-            out.append(QStringLiteral("?"));
-            continue;
-        }
+        QString verdict;
         switch (result.verdict) {
-        case Verdict::None: out.append(QStringLiteral("-")); break;
-        case Verdict::Paid: out.append(QStringLiteral("paid")); break;
-        case Verdict::NotPaid: out.append(QStringLiteral("not paid")); break;
-        case Verdict::Cancelled: out.append(QStringLiteral("cancelled")); break;
+        case Verdict::None: verdict = QStringLiteral("-"); break;
+        case Verdict::Paid: verdict = QStringLiteral("paid"); break;
+        case Verdict::NotPaid: verdict = QStringLiteral("not paid"); break;
+        case Verdict::Cancelled: verdict = QStringLiteral("cancelled"); break;
         }
+        out.append(result.undecodable > 0 ? verdict + QLatin1Char('?') : verdict);
     }
     return out;
 }
@@ -48,10 +48,16 @@ private Q_SLOTS:
         QTest::newRow("a marker closes its answer")
             << QList<QByteArray>{"666*", "999*", "9", "99*"} << QStringList{"not paid", "paid", "-", "paid"};
         QTest::newRow("no marker") << QList<QByteArray>{"hello ", "bridge 99", "8*"} << QStringList{"-", "-", "-"};
-        // Bytes that are not UTF-8 make their read unreadable; the halves around it do not join.
-        QTest::newRow("not UTF-8") << QList<QByteArray>{"\xff\xfe 999*"} << QStringList{"?"};
-        QTest::newRow("not UTF-8 between the halves") << QList<QByteArray>{"99", "\xff", "9*", "999*"} << QStringList{"-", "?", "-", "paid"};
-        QTest::newRow("a cut character not finished") << QList<QByteArray>{"\xe2\x82", "A999*", "999*"} << QStringList{"-", "?", "paid"};
+        // The markers are ASCII: a byte that is not UTF-8 hides none and makes none, and the
+        // halves around it do not join.
+        QTest::newRow("not UTF-8") << QList<QByteArray>{"\xff\xfe 999*"} << QStringList{"paid?"};
+        QTest::newRow("a Latin-1 letter after the marker") << QList<QByteArray>{ingenicoFixture("paid-with-a-latin-1-byte.txt")} << QStringList{"paid?"};
+        QTest::newRow("the same, cut before the letter") << QList<QByteArray>{"999* Transaction accept", "\xe9" "e"} << QStringList{"paid", "-?"};
+        QTest::newRow("cancelled beside a bad byte") << QList<QByteArray>{"666*\x80 user cancelled"} << QStringList{"cancelled?"};
+        QTest::newRow("not UTF-8 between the halves") << QList<QByteArray>{"99", "\xff", "9*", "999*"} << QStringList{"-", "-?", "-", "paid"};
+        QTest::newRow("a cut character not finished") << QList<QByteArray>{"\xe2\x82", "A999*", "999*"} << QStringList{"-", "paid?", "paid"};
+        QTest::newRow("a character cut before the marker") << QList<QByteArray>{"\xf0\x9f", "999*"} << QStringList{"-", "paid?"};
+        QTest::newRow("an overlong 9 is no 9") << QList<QByteArray>{"99\xc0\xb9*"} << QStringList{"-?"};
     }
     void markersAreFoundInWhatTheConnectionReceived() {
         QFETCH(QList<QByteArray>, reads);
@@ -67,6 +73,21 @@ private Q_SLOTS:
         QCOMPARE(result.verdict, Verdict::Paid);
         QCOMPARE(result.answer, QStringLiteral("OK 99é 999* done"));
         QCOMPARE(reader.pending(), QString());
+    }
+
+    // What could not be decoded is reported for the log, and stands as U+FFFD in the answer.
+    void bytesThatAreNotUtf8AreReported() {
+        IngenicoAnswerReader reader;
+        const IngenicoAnswerReader::Result first = reader.append("OK \xe9\xc3");
+        QCOMPARE(first.undecodable, qsizetype(1));
+        QCOMPARE(first.undecodableBytes, QByteArray("\xe9"));
+        const IngenicoAnswerReader::Result second = reader.append("\xa9 999* \xff\xfe");
+        QCOMPARE(second.verdict, Verdict::Paid);
+        QCOMPARE(second.undecodableBytes, QByteArray("\xff\xfe"));
+        QCOMPARE(second.answer, QStringLiteral("OK \uFFFDé 999* \uFFFD\uFFFD"));
+        const IngenicoAnswerReader::Result many = reader.append(QByteArray(1000, '\xff'));
+        QCOMPARE(many.undecodable, qsizetype(1000));
+        QCOMPARE(many.undecodableBytes, QByteArray(IngenicoAnswerReader::reportedBytes, '\xff'));
     }
 
     // A bridge that never writes a marker is read in bounded memory; a marker still counts.

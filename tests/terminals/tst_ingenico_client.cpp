@@ -1,4 +1,5 @@
 #include "IngenicoBridgeDouble.h"
+#include "IngenicoFixture.h"
 #include "RecordingLogService.h"
 #include "TestWorld.h"
 #include "SilentTcpListener.h"
@@ -184,7 +185,8 @@ private Q_SLOTS:
 
     // What the connection receives is searched for the markers, each read delivered before
     // the next is written; the outcome texts come from the catalogue. Reads without a marker,
-    // and bytes that are not UTF-8, change nothing by themselves.
+    // and bytes that are not UTF-8, change nothing by themselves; beside a marker they hide
+    // nothing.
     void answers_data() {
         QTest::addColumn<QList<QByteArray>>("reads");
         QTest::addColumn<int>("status");
@@ -197,6 +199,8 @@ private Q_SLOTS:
         QTest::newRow("a read ends inside a character") << QList<QByteArray>{"Geslaagd \xe2\x82", "\xac 2,00 999*"} << 3 << "Betaald";
         QTest::newRow("garbage, then not paid") << QList<QByteArray>{"hello bridge", "666*"} << 4 << "Fout";
         QTest::newRow("not UTF-8, then its halves") << QList<QByteArray>{"99", "\xff\xfe", "9*", "666*"} << 4 << "Fout";
+        QTest::newRow("paid, with a byte that is not UTF-8") << QList<QByteArray>{ingenicoFixture("paid-with-a-latin-1-byte.txt")} << 3 << "Betaald";
+        QTest::newRow("not paid, with bytes that are not UTF-8") << QList<QByteArray>{"\xfe\xff 666* geweigerd"} << 4 << "Fout";
     }
     void answers() {
         QFETCH(QList<QByteArray>, reads);
@@ -218,6 +222,22 @@ private Q_SLOTS:
         }
         QTRY_COMPARE(b.payment().status(), status);
         QCOMPARE(b.payment().transactionStatus().message.value_or(QString()), message);
+    }
+
+    // The bytes that could not be decoded are put on record with the sale's outcome.
+    void bytesThatAreNotUtf8AreLogged() {
+        Bench b;
+        b.bridge.reaction = IngenicoBridgeDouble::Reaction::Silence;
+        GVariables::basketProvider().addItemToBasket(line(QStringLiteral("Tea"), 2.0, 1));
+        waitForTask(b.client->startPayment());
+        QVERIFY(b.bridge.send(ingenicoFixture("paid-with-a-latin-1-byte.txt")));
+        QTRY_COMPARE(b.payment().status(), 3);
+        const auto errors = b.log->eventsWithStage(QStringLiteral("Ingenico Payment Error"));
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(*errors.first().error, QStringLiteral("The bridge's answer holds 1 bytes that are not UTF-8, read as U+FFFD: E9"));
+        const auto paid = b.log->eventsWithStage(QStringLiteral("Ingenico Paid Answer"));
+        QCOMPARE(paid.size(), 1);
+        QVERIFY2(paid.first().description.contains(QStringLiteral("accept\uFFFDe")), qPrintable(paid.first().description));
     }
 
     // Each sale opens its own connection; the previous sale's connection is ended, so a late

@@ -4,6 +4,7 @@
 #include "platform/PlatformProfile.h"
 #include "app/RootView.h"
 #include "ui/AppBarLogoModel.h"
+#include "ui/SavedPictures.h"
 #include "util/AppError.h"
 #include "ui/CustomTextStyles.h"
 #include "ui/KioskScreens.h"
@@ -127,7 +128,7 @@ private Q_SLOTS:
         QCoro::waitFor(model.reload());
         QVERIFY(!model.loading());
         QCOMPARE(model.placeholder(), placeholder);
-        if (!placeholder) QCOMPARE(model.source(), QUrl::fromLocalFile(file));
+        if (!placeholder) QCOMPARE(model.source(), SavedPictures::address(file));
     }
 
     void aFailedBannerReadKeepsTheSpinner() {
@@ -168,10 +169,9 @@ private Q_SLOTS:
         auto choice = make("CustomOrderTypeElevateButton { text: \"Take Away\" }");
         QVERIFY(choice);
         QVERIFY(!choice->findChild<QQuickItem*>(QStringLiteral("buttonLabel"))->isVisible());
-        const QList<QQuickItem*> texts = choice->findChildren<QQuickItem*>();
-        QVERIFY(std::any_of(texts.begin(), texts.end(), [](QQuickItem* item) {
-            return item->isVisible() && item->objectName().isEmpty() && item->property("text").toString() == QLatin1String("Take Away");
-        }));
+        const QQuickItem* own = choice->findChild<QQuickItem*>(QStringLiteral("choiceText"));
+        QVERIFY(own && own->isVisible());
+        QCOMPARE(own->property("text").toString(), QStringLiteral("Take Away"));
     }
 
     // A file that binds its inner components to itself (as the screens do) makes them through

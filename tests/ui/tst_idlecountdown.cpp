@@ -13,7 +13,10 @@
 #include "state/SettingProvider.h"
 #include "ui/Calculations.h"
 
+#include <QFuture>
+#include <QPromise>
 #include <QStandardPaths>
+#include <qcoro/qcorofuture.h>
 #include <QTest>
 #include <optional>
 
@@ -117,19 +120,63 @@ private Q_SLOTS:
         IdleCountdown& countdown = root.idleCountdown();
         root.onPress();
         ticks(countdown, 30);
+        CountdownHold sale;
         if (inAdOrHome)
             state.setInAdOrHome(true);
         else
-            state.updateStopCountDown(true);
+            sale = state.holdCountDown(CountdownHolder::Sale);
         ticks(countdown, 500);
         QCOMPARE(countdown.remainingSeconds(), 60);
         QVERIFY(!sessionDialogOpen());
         state.setInAdOrHome(false);
-        state.updateStopCountDown(false);
+        sale.release();
         ticks(countdown, 49);  // from the full length, not from where it stood
         QVERIFY(!sessionDialogOpen());
         countdown.tick();
         QVERIFY(sessionDialogOpen());
+    }
+
+    // A sale accepted while the reset at the end of the countdown still waits (here on the
+    // advertisements): the reset leaves the sale's basket and pages alone and says so, and the
+    // countdown starts again, held until the sale lets go.
+    void aSaleAcceptedWhileTheResetWaitsKeepsItsBasketAndPages() {
+        NewCustomer::setPreparer(nullptr);
+        m_world->withLog();
+        QPromise<void> gate;
+        gate.start();
+        GVariables::calculations().homeAdsReader = [future = gate.future()]() -> QCoro::Task<QList<Ads>> {
+            QFuture<void> opened = future;
+            co_await opened;
+            co_return {};
+        };
+        ProductModel burger;
+        burger.displayName = QStringLiteral("Burger");
+        burger.quantity = 1;
+        GVariables::basketProvider().addItemToBasket(burger);
+        WindowsMain root;
+        IdleCountdown& countdown = root.idleCountdown();
+        root.onPress();
+        ticks(countdown, 50);
+        QVERIFY(sessionDialogOpen());
+        ticks(countdown, 10);
+        QVERIFY(!countdown.running());  // the reset waits on the advertisements
+
+        SettingProvider& state = GVariables::settingProvider();
+        CountdownHold sale = state.holdCountDown(CountdownHolder::Sale);
+        const int depth = GVariables::navigator().depth();
+        gate.finish();
+        QTRY_COMPARE(m_world->log().eventsWithStage(QStringLiteral("Prepare For New Customer Refused")).size(), 1);
+        QCOMPARE(GVariables::basketProvider().count(), 1);
+        QCOMPARE(GVariables::navigator().depth(), depth);
+        QVERIFY(GVariables::navigator().top()->source() != KioskScreens::attractScreen().source);
+        QTRY_VERIFY(countdown.running());
+        ticks(countdown, 100);
+        QCOMPARE(countdown.remainingSeconds(), 60);
+
+        // The sale's outcome shown, the countdown runs down again.
+        sale.release();
+        ticks(countdown, 10);
+        QCOMPARE(countdown.remainingSeconds(), 50);
     }
 
     void closingTheDialogRestartsFromFull_data() {

@@ -256,9 +256,15 @@ void CcvDeviceChannel::handleFrame(QTcpSocket* socket, const QByteArray& frame) 
 
 void CcvDeviceChannel::answerFailure(QTcpSocket* socket, const QByteArray& payload, const QStringList& targets) {
     // The terminal waits for an answer to every request it numbered; without a RequestID there
-    // is nothing it could pair an answer with.
-    const std::optional<CcvMessageHeader> header = CcvMessageHeader::of(payload);
-    if (!header || !header->requestID) return;
+    // is nothing it could pair an answer with, so the request goes unanswered, and the log says so.
+    QString why;
+    const std::optional<CcvMessageHeader> header = CcvMessageHeader::of(payload, &why);
+    if (header && !header->requestID) why = QStringLiteral("its start tag names no RequestID");
+    if (!header || !header->requestID) {
+        log(QStringLiteral("CCV Created Socket: Not Answered"), CcvFrame::byteList(payload),
+            QStringLiteral("The device request cannot be answered: ") + why);
+        return;
+    }
     CcvDocuments::DeviceAnswer answer;
     answer.workstationId = header->workstationID.value_or(QString::fromLatin1(CcvDocuments::workstationId));
     answer.requestId = *header->requestID;

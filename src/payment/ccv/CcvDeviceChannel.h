@@ -23,8 +23,8 @@ class CcvProgressSink;
 // several in one request. Every device named is answered with success, one Output each in the
 // request's order; display texts become the payment's progress text and status 1/2 reports,
 // card texts its error text, and receipts are logged (the kiosk does not print them). A message
-// that cannot be read or names no device is logged and answered with "Failure" where it
-// carries a RequestID. A watchdog asks for recovery when the terminal falls silent after a
+// that cannot be read or names no device is logged and answered with "Failure" where its
+// RequestID can be read; where it cannot, the request is logged as not answered. A watchdog asks for recovery when the terminal falls silent after a
 // device request.
 class CcvDeviceChannel : public QObject {
     Q_OBJECT
@@ -74,7 +74,8 @@ private:
     void rearmDeviceTimer(const std::optional<QString>& requestId);
     void cancelDeviceTimer();
     // A message that cannot be read or answered whole still gets OverallResult "Failure" when
-    // its start names a RequestID, so that the terminal does not wait out its time-out.
+    // its start names a RequestID, so that the terminal does not wait out its time-out; the
+    // log says why when it names none.
     void answerFailure(QTcpSocket* socket, const QByteArray& payload, const QStringList& targets);
     QByteArray sendDeviceResponse(const CcvDocuments::DeviceAnswer& answer);
 

@@ -14,6 +14,8 @@ qint32 CcvFrameReader::configuredMaxPayload() {
     return value > 0 ? value : defaultMaxPayload;
 }
 
+qsizetype CcvFrameReader::keptHead() const { return std::max<qsizetype>(headSize, qsizetype(m_maxPayload) + CcvFrame::prefixSize); }
+
 void CcvFrameReader::clear() {
     m_buffer.clear();
     m_skipTotal = 0;
@@ -31,7 +33,7 @@ CcvFrameReader::Result CcvFrameReader::append(const QByteArray& chunk) {
     qsizetype at = 0;
     if (m_skipRemaining > 0) {
         const qsizetype take = qsizetype(std::min<qint64>(m_skipRemaining, chunk.size()));
-        const qsizetype keep = std::min(take, headSize - m_buffer.size());
+        const qsizetype keep = std::min(take, keptHead() - m_buffer.size());
         if (keep > 0) m_buffer += chunk.left(keep);
         m_skipRemaining -= take;
         at = take;
@@ -58,11 +60,11 @@ CcvFrameReader::Result CcvFrameReader::append(const QByteArray& chunk) {
         if (length > m_maxPayload) {
             result.error = QStringLiteral("A message of %1 bytes is larger than the limit of %2 bytes; it is skipped").arg(length).arg(m_maxPayload);
             if (available >= total) {
-                result.refused.append({length, m_buffer.mid(pos, qsizetype(std::min<qint64>(total, headSize))), result.frames.size()});
+                result.refused.append({length, m_buffer.mid(pos, qsizetype(std::min<qint64>(total, keptHead()))), result.frames.size()});
                 pos += qsizetype(total);
                 continue;
             }
-            QByteArray head = m_buffer.mid(pos, std::min(available, headSize));
+            QByteArray head = m_buffer.mid(pos, std::min(available, keptHead()));
             startSkipping(total, std::move(head), total - available);
             return result;
         }

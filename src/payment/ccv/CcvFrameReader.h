@@ -11,14 +11,16 @@
 // reads is joined, several frames in one read are split. Each connection has its own reader,
 // so a partial frame never mixes with another connection's bytes.
 //
-// A frame whose prefix announces more than the limit is not buffered: it is refused, its bytes
-// are counted off as they arrive so that the stream stays in step, and only its first bytes are
-// kept, enough to tell what it was and to answer it.
+// A frame whose prefix announces more than the limit is not buffered whole: it is refused, its
+// bytes are counted off as they arrive so that the stream stays in step, and only its first
+// bytes are kept, enough to tell what it was and to answer it: as many as a frame within the
+// limit has (at least headSize), so that its start tag is found wherever a readable message
+// could have it.
 class CcvFrameReader {
 public:
     struct Refused {
         qint64 length = 0;       // the payload length its prefix announced
-        QByteArray head;         // its first bytes, prefix included (at most headSize)
+        QByteArray head;         // its first bytes, prefix included (at most keptHead())
         qsizetype position = 0;  // how many frames of the same result came before it
     };
     struct Result {
@@ -36,6 +38,8 @@ public:
     explicit CcvFrameReader(qint32 maxPayload) : m_maxPayload(maxPayload) {}
     static qint32 configuredMaxPayload();
     qint32 maxPayload() const { return m_maxPayload; }
+    // How many first bytes of a refused frame are kept.
+    qsizetype keptHead() const;
 
     Result append(const QByteArray& chunk);
 

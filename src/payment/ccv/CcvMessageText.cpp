@@ -1,8 +1,9 @@
 #include "payment/ccv/CcvMessageText.h"
 
 #include "util/AppError.h"
+#include "util/EightBitEncoding.h"
+#include "util/Utf8Scan.h"
 
-#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <optional>
@@ -25,15 +26,6 @@ QString comparable(const QString& name) {
     key.remove(QLatin1Char('-'));
     key.remove(QLatin1Char('_'));
     return key;
-}
-
-// The 8-bit encodings a terminal writes: UTF-8 (and its ASCII part), ISO-8859-n and
-// windows-125n, all of which keep ASCII as it is. Any other is refused, as expat refuses it:
-// in UTF-7, for one, "+ADw-" is a '<', so a text would turn into markup.
-bool acceptedEightBit(const QString& name) {
-    static const QRegularExpression accepted(
-        QStringLiteral("^(UTF8|USASCII|ASCII|LATIN1|ISO8859([1-9]|1[013-6])|(WINDOWS|CP)125[0-8])$"));
-    return accepted.match(comparable(name)).hasMatch();
 }
 
 // Whether a declaration fits the encoding the bytes themselves show (a byte-order mark, or
@@ -63,25 +55,38 @@ QString declarationOf(QStringView text) {
     return reader.documentEncoding().toString();
 }
 
-// The decoder for the payload, or the reason there is none. A stateless decoder takes a
-// character cut at the end as invalid; a stateful one waits for the rest.
-QStringDecoder decoderFor(const QByteArray& payload, QString& name, QStringDecoder::Flags flags) {
+// How a payload is read: a Qt decoder for the Unicode encodings, a table for the 8-bit ones.
+// The decoder is made where it is used, never moved: Qt 6.4's decoders can lose their error
+// report in a move.
+struct Reading {
+    QString name;                                  // as the bytes show it, or as declared
+    QStringConverter::Encoding unicode = QStringConverter::Utf8;
+    std::optional<EightBitEncoding> eightBit;      // set for a declared 8-bit encoding
+};
+
+// The 8-bit encodings a terminal writes besides UTF-8 (all of which keep ASCII as it is).
+// Any other is refused, as expat refuses it: in UTF-7, for one, "+ADw-" is a '<', so a text
+// would turn into markup.
+Reading readingFor(const QByteArray& payload) {
+    Reading reading;
     if (const auto detected = encodingOfTheBytes(payload)) {
-        name = QString::fromLatin1(QStringConverter::nameForEncoding(*detected));
-        return QStringDecoder(*detected, flags);
+        reading.name = QString::fromLatin1(QStringConverter::nameForEncoding(*detected));
+        reading.unicode = *detected;
+        return reading;
     }
-    name = CcvMessageText::declaredEncoding(payload);
-    if (name.isEmpty()) {
-        name = QStringLiteral("UTF-8");
-        return QStringDecoder(QStringDecoder::Utf8, flags);
+    reading.name = CcvMessageText::declaredEncoding(payload);
+    if (reading.name.isEmpty()) {
+        reading.name = QStringLiteral("UTF-8");
+        return reading;
     }
     // An 8-bit document cannot be in a 16- or 32-bit encoding, whatever its declaration says.
-    if (const auto builtin = QStringConverter::encodingForName(name.toLatin1().constData()); builtin && isWide(*builtin))
-        throw AppError(QStringLiteral("The terminal's message declares the encoding %1 but is not written in it").arg(name));
-    QStringDecoder decoder(name.toLatin1().constData(), flags);
-    if (!acceptedEightBit(name) || !decoder.isValid())
-        throw AppError(QStringLiteral("The terminal's message is in the encoding %1, which the kiosk cannot read").arg(name));
-    return decoder;
+    if (const auto builtin = QStringConverter::encodingForName(reading.name.toLatin1().constData()); builtin && isWide(*builtin))
+        throw AppError(QStringLiteral("The terminal's message declares the encoding %1 but is not written in it").arg(reading.name));
+    if (comparable(reading.name) == QLatin1String("UTF8")) return reading;
+    reading.eightBit = EightBitEncoding::named(reading.name);
+    if (!reading.eightBit)
+        throw AppError(QStringLiteral("The terminal's message is in the encoding %1, which the kiosk cannot read").arg(reading.name));
+    return reading;
 }
 
 // How many of the bytes, from the start, hold whole valid characters of a 16- or 32-bit
@@ -137,33 +142,48 @@ QString declaredEncoding(const QByteArray& payload) {
 }
 
 QString decode(const QByteArray& payload) {
-    QString name;
-    QStringDecoder decoder = decoderFor(payload, name, QStringDecoder::Flag::Stateless);
-    if (const auto wide = encodingOfTheBytes(payload); wide && isWide(*wide) && validWideBytes(payload, *wide) != payload.size())
-        throw AppError(QStringLiteral("The terminal's message is not valid %1").arg(name));
-    QString text = decoder(payload);
-    if (decoder.hasError()) throw AppError(QStringLiteral("The terminal's message is not valid %1").arg(name));
+    const Reading reading = readingFor(payload);
+    QString text;
+    if (reading.eightBit) {
+        qsizetype decoded = 0;
+        text = reading.eightBit->decode(payload, &decoded);
+        if (decoded < payload.size())
+            throw AppError(QStringLiteral("The terminal's message is not valid %1: its byte 0x%2 at offset %3 is no character of that encoding")
+                               .arg(reading.name, QString::number(static_cast<unsigned char>(payload.at(decoded)), 16).toUpper())
+                               .arg(decoded));
+        return text;
+    }
+    if (isWide(reading.unicode) && validWideBytes(payload, reading.unicode) != payload.size())
+        throw AppError(QStringLiteral("The terminal's message is not valid %1").arg(reading.name));
+    QStringDecoder decoder(reading.unicode, QStringDecoder::Flag::Stateless);
+    text = decoder(payload);
+    if (decoder.hasError()) throw AppError(QStringLiteral("The terminal's message is not valid %1").arg(reading.name));
     if (const auto detected = encodingOfTheBytes(payload)) {
         const QString declared = declarationOf(text);
         if (!declared.isEmpty() && !declarationFits(declared, *detected))
-            throw AppError(QStringLiteral("The terminal's message declares the encoding %1 but is written in %2").arg(declared, name));
+            throw AppError(QStringLiteral("The terminal's message declares the encoding %1 but is written in %2").arg(declared, reading.name));
     }
     return text;
 }
 
 QString decodeStart(const QByteArray& head) {
     try {
-        QString name;
-        QStringDecoder decoder = decoderFor(head, name, QStringDecoder::Flag::Default);
-        // A wide text is read up to its first invalid or unfinished character, as the whole
-        // payload's reading would stop there too.
-        if (const auto wide = encodingOfTheBytes(head); wide && isWide(*wide))
-            return decoder(head.left(validWideBytes(head, *wide)));
-        QString text = decoder(head);
-        if (!decoder.hasError()) return text;
+        const Reading reading = readingFor(head);
+        if (reading.eightBit) return reading.eightBit->decode(head);
+        const qsizetype valid = isWide(reading.unicode) ? validWideBytes(head, reading.unicode) : Utf8Scan::validPrefix(head);
+        QStringDecoder decoder(reading.unicode, QStringDecoder::Flag::Stateless);
+        return decoder(QByteArrayView(head).first(valid));
     } catch (const AppError&) {
     }
-    return QString::fromLatin1(head);
+    // An encoding the kiosk does not read, but whose declaration reads as ASCII: its printable
+    // ASCII bytes mean themselves in any such encoding, up to one that could shift a stateful
+    // encoding to other characters (ESC, SO and SI of ISO-2022, '+' of UTF-7).
+    qsizetype plain = 0;
+    for (; plain < head.size(); ++plain) {
+        const char c = head.at(plain);
+        if (!((c >= 0x20 && c < 0x7F && c != '+') || c == '\t' || c == '\r' || c == '\n')) break;
+    }
+    return QString::fromLatin1(head.first(plain));
 }
 
 }  // namespace CcvMessageText

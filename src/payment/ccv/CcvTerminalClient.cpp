@@ -3,6 +3,7 @@
 #include "core/GVariables.h"
 #include "core/LoggedOnFailure.h"
 #include "core/LogService.h"
+#include "core/SaleJournal.h"
 #include "core/NavigationService.h"
 #include "payment/ccv/CCVResponseModel.h"
 #include "payment/ccv/CcvCardOutcome.h"
@@ -179,6 +180,8 @@ QCoro::Task<void> CcvTerminalClient::sendCardServiceRequest(double amount, Callb
     m_saleTimer.stop();
     m_queryTimer.stop();
     m_sale = Sale{payment.requestId, {}, false, 0};
+    // Written ahead: from here the terminal may charge a card under this RequestID.
+    if (SaleJournal* journal = SaleJournal::ofThisRun()) journal->askingTerminal(payment.requestId);
     co_await sendDataToTerminal(payment.requestId, CcvCardOutcome::cardPayment, std::move(payment.document), std::move(callbacks));
 }
 
@@ -281,8 +284,12 @@ void CcvTerminalClient::onRequestData(QTcpSocket* socket) {
     // An answer may arrive in several chunks: it is read once its frame is complete.
     const CcvFrameReader::Result result = connection.reader.append(chunk);
     if (result.error) log(QStringLiteral("CCV Data Listener Error"), CcvFrame::byteList(chunk), *result.error);
-    for (const QByteArray& frame : result.frames)
+    const bool ofTheSale = isSaleExchange(connection.type, connection.requestId);
+    for (const QByteArray& frame : result.frames) {
+        // The sale's answer is on the disk before anything reads it.
+        if (SaleJournal* journal = SaleJournal::ofThisRun(); journal && ofTheSale) journal->answerReceived(frame);
         if (dataListener(frame, connection)) connection.cardAnswerRead = true;
+    }
 }
 
 void CcvTerminalClient::onRequestError(QTcpSocket* socket, const QString& error) {

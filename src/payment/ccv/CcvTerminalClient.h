@@ -46,6 +46,10 @@ public:
     QCoro::Task<void> startSale(qint64 cents, SaleOrder order) override;
     void cancelSale() override;
     std::optional<CardOutcome> saleOutcome() const override { return m_outcome.result(); }
+    // A sale an earlier run left: its card answer, or a repeat of it, as received; asked again
+    // with repeat-last-message requests, as for a lost answer (ccv/CcvEarlierSale.cpp).
+    EarlierAnswers readEarlierAnswers(const JournaledSale& sale) const override;
+    QCoro::Task<bool> followEarlierSale(QString requestId, qint64 cents) override;
 
     QCoro::Task<void> startPayment(double amount) override;
     QCoro::Task<void> cancelPayment() override;

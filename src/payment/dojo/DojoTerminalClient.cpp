@@ -5,6 +5,7 @@
 #include "core/KioskConfig.h"
 #include "core/LoggedOnFailure.h"
 #include "core/LogService.h"
+#include "core/SaleJournal.h"
 #include "core/MyHttpOverrides.h"
 #include "models/CurrentLanguageModel.h"
 #include "models/PaymentTypes.h"
@@ -110,7 +111,7 @@ QString DojoTerminalClient::transactionPath() const {
 }
 
 QCoro::Task<DojoTerminalClient::Reply> DojoTerminalClient::send(QByteArray method, QString path, QByteArray body,
-                                                                QString replyStage) {
+                                                                QString replyStage, bool ofTheSale) {
     QNetworkRequest request(QUrl(m_address + path));
     request.setTransferTimeout(0);  // bounded by the timer below
     for (const auto& [name, value] : getDefaultHeaders()) request.setRawHeader(name, value);
@@ -132,6 +133,12 @@ QCoro::Task<DojoTerminalClient::Reply> DojoTerminalClient::send(QByteArray metho
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) throw AppError(reply->errorString());
     Reply answer{status.toInt(), reply->readAll()};
+    // The sale's answers are on the disk before anything reads them (a poll only when it
+    // changed: most repeat the one before).
+    if (ofTheSale && answer.body != m_lastJournaled) {
+        if (SaleJournal* journal = SaleJournal::ofThisRun()) journal->answerReceived(answer.body);
+        m_lastJournaled = answer.body;
+    }
 
     LogModel event;
     event.stage = replyStage;
@@ -220,7 +227,10 @@ QCoro::Task<std::optional<bool>> DojoTerminalClient::startPayment(double amount)
         sale["cardholderNotPresent"] = false;
         const QByteArray body = JsonRead::dump(sale).toUtf8();
         saleSent = true;
-        const Reply reply = co_await send("POST", path, body, QStringLiteral("Dojo Start Payment Send"));
+        // Written ahead: from here the service may start a transaction that charges a card.
+        if (SaleJournal* journal = SaleJournal::ofThisRun()) journal->askingTerminal();
+        m_lastJournaled.clear();
+        const Reply reply = co_await send("POST", path, body, QStringLiteral("Dojo Start Payment Send"), true);
         const DojoPaymentResponseModel answer = DojoPaymentResponseModel::fromJson(JsonRead::parse(reply.body));
         answered = true;
         if (answer.userMessage) {
@@ -233,24 +243,54 @@ QCoro::Task<std::optional<bool>> DojoTerminalClient::startPayment(double amount)
             throw AppError(QStringLiteral("Request Id not found"));
         }
         m_requestId = answer.requestId;
+        if (SaleJournal* journal = SaleJournal::ofThisRun()) journal->terminalRequestId(*m_requestId);
         const std::optional<bool> result = co_await listenPaymentStatus();
         co_return result;
     }, ended);
 }
 
-bool DojoTerminalClient::settleWith(const DojoPaymentDataModel& transaction) {
+bool DojoTerminalClient::answersThisSale(const DojoPaymentDataModel& transaction) const {
+    // The poll asked for this sale's transaction by its id: an answer without one is its own.
+    if (!transaction.requestId || transaction.requestId == m_requestId) return true;
+    const QString result = transaction.transactionResult.value_or(QStringLiteral("no result"));
+    LogModel event;
+    event.stage = QStringLiteral("Dojo Foreign Answer");
+    event.description = QStringLiteral("The poll of request %1 was answered for request %2 (%3); it decides nothing for the running sale")
+                            .arg(m_requestId.value_or(QStringLiteral("(none)")), *transaction.requestId, result);
     if (transaction.transactionResult == kSuccessful) {
+        // Someone's card was charged: on record under the request it names.
+        event.error = QStringLiteral("The Dojo terminal service reports request %1 paid; no ticket is written for it by this sale")
+                          .arg(*transaction.requestId);
+        event.charge = true;
+    }
+    detached(GVariables::logService().sendLog(std::move(event)), QStringLiteral("Dojo Foreign Answer"));
+    return false;
+}
+
+CardOutcome DojoTerminalClient::outcomeOf(const DojoPaymentDataModel& transaction) {
+    CardOutcome outcome;
+    if (transaction.transactionResult == kSuccessful) {
+        outcome.kind = CardOutcome::Kind::Paid;
+        outcome.message = kSuccessful;
         // The amount of the sale itself (a gratuity the customer adds is on top of it).
         const std::optional<qint64> approved = transaction.amountBase ? transaction.amountBase : transaction.amountTotal;
-        m_outcome.paid(kSuccessful, {}, approved ? std::optional<QString>(SaleAmount::text(*approved)) : std::nullopt);
-        return true;
+        if (approved) outcome.approvedAmount = SaleAmount::text(*approved);
+        return outcome;
     }
+    outcome.kind = transaction.transactionResult == QLatin1String("CANCELLED") ? CardOutcome::Kind::Cancelled : CardOutcome::Kind::Declined;
     const bool hasMessage = transaction.userMessage && !transaction.userMessage->isEmpty();
-    const std::optional<QString> text = hasMessage ? transaction.userMessage : transaction.transactionResult;
-    if (transaction.transactionResult == QLatin1String("CANCELLED"))
-        m_outcome.cancelled(text.value_or(QString()));
-    else
-        m_outcome.failed(text);
+    outcome.message = hasMessage ? transaction.userMessage : transaction.transactionResult;
+    return outcome;
+}
+
+bool DojoTerminalClient::settleWith(const DojoPaymentDataModel& transaction) {
+    const CardOutcome outcome = outcomeOf(transaction);
+    switch (outcome.kind) {
+    case CardOutcome::Kind::Paid: m_outcome.paid(kSuccessful, {}, outcome.approvedAmount); return true;
+    case CardOutcome::Kind::Cancelled: m_outcome.cancelled(outcome.message.value_or(QString())); return false;
+    case CardOutcome::Kind::Declined:
+    case CardOutcome::Kind::Unknown: m_outcome.failed(outcome.message); return false;
+    }
     return false;
 }
 
@@ -263,10 +303,12 @@ QCoro::Task<std::optional<bool>> DojoTerminalClient::listenPaymentStatus() {
     const std::exception_ptr failure = co_await caughtFailure([&]() -> QCoro::Task<void> {
         for (;;) {
             transaction = co_await checkPaymentStatus();
-            GVariables::paymentProvider().changeInProgressText(transaction.notifications.isEmpty()
-                                                                   ? inProgressText()
-                                                                   : transaction.notifications.constFirst());
-            if (transaction.hasEnded()) break;
+            const bool ours = answersThisSale(transaction);
+            if (ours)
+                GVariables::paymentProvider().changeInProgressText(transaction.notifications.isEmpty()
+                                                                       ? inProgressText()
+                                                                       : transaction.notifications.constFirst());
+            if (ours && transaction.hasEnded()) break;
             if (deadline.hasExpired())
                 throw AppError(QStringLiteral("The Dojo transaction did not end within %1 s")
                                    .arg(std::chrono::duration_cast<std::chrono::seconds>(saleTimeout).count()));
@@ -318,7 +360,7 @@ QCoro::Task<bool> DojoTerminalClient::endUnfollowedSale(QString reason) {
         } catch (...) {
             continue;  // logged by checkPaymentStatus()
         }
-        if (polled->hasEnded()) co_return settleWith(*polled);
+        if (answersThisSale(*polled) && polled->hasEnded()) co_return settleWith(*polled);
         if (!cancelled) cancelled = co_await cancelConfirmed();
     }
     m_outcome.unconfirmed(reason);
@@ -329,7 +371,7 @@ QCoro::Task<DojoPaymentDataModel> DojoTerminalClient::checkPaymentStatus() {
     std::optional<QString> refused;
     DojoPaymentDataModel transaction;
     co_await loggedOnFailure(QStringLiteral("Check Payment Status Error"), [&]() -> QCoro::Task<void> {
-        const Reply reply = co_await send("GET", transactionPath(), {}, QStringLiteral("Check Payment Status"));
+        const Reply reply = co_await send("GET", transactionPath(), {}, QStringLiteral("Check Payment Status"), m_outcome.running());
         if (reply.status != 200)
             refused = QString::fromUtf8(reply.body);
         else

@@ -30,6 +30,9 @@ struct PaymentTypes;
 // request that got no usable answer may have created a transaction the kiosk cannot name:
 // that sale ends as not confirmed.
 //
+// A poll answer counts only for the sale it names (its "requestId"); one for another request
+// is logged and decides nothing.
+//
 // A sale's flow waits on requests and pauses the client does not own: when the client goes
 // (the kiosk ends) while one is under way, the flow unwinds as it resumes (KioskEnding),
 // touching nothing of the client.
@@ -44,6 +47,10 @@ public:
     QCoro::Task<void> startSale(qint64 cents, SaleOrder order) override;
     void cancelSale() override;
     std::optional<CardOutcome> saleOutcome() const override { return m_outcome.result(); }
+    // A sale an earlier run left: the transaction its answers name, read as they came; else
+    // polled by its request id, and cancelled when it still runs (dojo/DojoEarlierSale.cpp).
+    EarlierAnswers readEarlierAnswers(const JournaledSale& sale) const override;
+    QCoro::Task<bool> followEarlierSale(QString requestId, qint64 cents) override;
 
     QCoro::Task<std::optional<bool>> startPayment(double amount) override;
     QCoro::Task<std::optional<bool>> cancel() override;
@@ -78,13 +85,20 @@ private:
         int status = 0;
         QByteArray body;
     };
-    // One request to the service, logged under replyStage with the reply body.
-    QCoro::Task<Reply> send(QByteArray method, QString path, QByteArray body, QString replyStage);
+    // One request to the service, logged under replyStage with the reply body; a reply of the
+    // running sale is written to the sale journal first.
+    QCoro::Task<Reply> send(QByteArray method, QString path, QByteArray body, QString replyStage, bool ofTheSale = false);
+    QCoro::Task<void> followEarlier();
     // "/pac/terminals/" and the selected payment type's terminal id.
     QString terminalPath() const;
     QString transactionPath() const;
     QCoro::Task<void> runSale(double amount);
     QCoro::Task<void> cancelRequested();
+    // Whether a poll's answer is this sale's: one that names another request decides nothing
+    // and is logged ("Dojo Foreign Answer"), a charge in it as a charge of that request.
+    bool answersThisSale(const DojoPaymentDataModel& transaction) const;
+    // How an ended transaction ends the sale.
+    static CardOutcome outcomeOf(const DojoPaymentDataModel& transaction);
     // Reports a transaction's final result; true when it was paid.
     bool settleWith(const DojoPaymentDataModel& transaction);
     // The sale cannot be followed as it was: cancel it, else follow it a while longer. True
@@ -96,6 +110,7 @@ private:
     QString m_address;
     QString m_token;
     std::optional<QString> m_requestId;
+    QByteArray m_lastJournaled;  // the sale's last reply written to the journal
     SaleOutcome m_outcome{QStringLiteral("Dojo Late Outcome")};
     // Last, so that it is the first to go.
     Presence m_presence;

@@ -1,5 +1,7 @@
 #include "payment/ingenico/IngenicoAnswerReader.h"
 
+#include "util/Utf8Scan.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -12,16 +14,24 @@ constexpr qsizetype markerLength = 4;
 
 IngenicoAnswerReader::Result IngenicoAnswerReader::append(QByteArrayView bytes) {
     Result result;
-    const QString text = m_decoder.decode(bytes);
-    if (m_decoder.hasError()) {
-        // What came before cannot join what comes after into a marker.
-        m_decoder.resetState();
-        m_text.clear();
-        m_searched = 0;
-        result.unreadable = true;
-        return result;
+    const QByteArray data = std::exchange(m_cut, QByteArray()) + bytes.toByteArray();
+    const QByteArrayView all(data);
+    qsizetype at = 0;
+    while (at < all.size()) {
+        const qsizetype valid = Utf8Scan::validPrefix(all.sliced(at));
+        m_text += QString::fromUtf8(all.sliced(at, valid));
+        at += valid;
+        if (at == all.size()) break;
+        if (Utf8Scan::isUnfinishedCharacter(all.sliced(at))) {
+            m_cut = all.sliced(at).toByteArray();  // the next read may finish it
+            break;
+        }
+        // One byte at a time: an ASCII byte after a broken sequence stays itself.
+        if (result.undecodableBytes.size() < reportedBytes) result.undecodableBytes += all[at];
+        ++result.undecodable;
+        m_text += QChar(QChar::ReplacementCharacter);
+        ++at;
     }
-    m_text += text;
     // Only a marker that reaches into this read is new.
     const qsizetype from = std::max<qsizetype>(0, m_searched - (markerLength - 1));
     const bool paid = m_text.indexOf(paidMarker, from) >= 0;

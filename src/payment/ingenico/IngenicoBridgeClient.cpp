@@ -4,6 +4,7 @@
 #include "core/KioskConfig.h"
 #include "core/LoggedOnFailure.h"
 #include "core/LogService.h"
+#include "core/SaleJournal.h"
 #include "models/ProductModel.h"
 #include "util/SaleAmount.h"
 #include "payment/TerminalOutcome.h"
@@ -63,6 +64,8 @@ QCoro::Task<void> IngenicoBridgeClient::startPayment(SaleOrder order) {
         co_await connect();
         TerminalOutcome::report(TransactionStatus::Processing, GVariables::languageProvider().currentLanguage().inProgress);
         co_await _sendProducts(order.lines, order.total);
+        // Written ahead: from here the bridge may charge a card.
+        if (SaleJournal* journal = SaleJournal::ofThisRun()) journal->askingTerminal();
         co_await _sendPayment(order.total, order.paymentType);
     }, notSent);
     m_paymentSent = true;
@@ -95,7 +98,12 @@ QCoro::Task<void> IngenicoBridgeClient::connect() {
     TerminalSocket* raw = socket.get();
     // What a connection receives is read as one text: its reads have no borders of their own.
     auto reader = std::make_shared<IngenicoAnswerReader>();
-    QObject::connect(raw, &TerminalSocket::chunkReceived, raw, [this, reader](const QByteArray& chunk) { handleAnswer(reader->append(chunk)); });
+    QObject::connect(raw, &TerminalSocket::chunkReceived, raw, [this, raw, reader](const QByteArray& chunk) {
+        // The sale's answer is on the disk before anything reads it.
+        if (SaleJournal* journal = SaleJournal::ofThisRun(); journal && m_outcome.running() && raw == m_socket.get())
+            journal->answerReceived(chunk);
+        handleAnswer(reader->append(chunk));
+    });
     QObject::connect(raw, &TerminalSocket::connectionError, raw, [this, raw](const QString& text) {
         TerminalOutcome::logErrorLater(connectionErrorStage, text);
         onConnectionLost(raw, text);
@@ -145,9 +153,13 @@ void IngenicoBridgeClient::stopWaiting() {
 
 void IngenicoBridgeClient::handleAnswer(const IngenicoAnswerReader::Result& read) {
     using Verdict = IngenicoAnswerReader::Verdict;
-    if (read.unreadable) {
-        TerminalOutcome::logErrorLater(connectionErrorStage, QStringLiteral("The bridge's answer is not valid UTF-8"));
-        return;
+    if (read.undecodable > 0) {
+        // Its markers are ASCII and still count; what could not be decoded is put on record.
+        QString error = QStringLiteral("The bridge's answer holds %1 bytes that are not UTF-8, read as U+FFFD: %2")
+                            .arg(read.undecodable)
+                            .arg(QString::fromLatin1(read.undecodableBytes.toHex(' ').toUpper()));
+        if (read.undecodable > read.undecodableBytes.size()) error += QStringLiteral(" ...");
+        TerminalOutcome::logErrorLater(connectionErrorStage, error);
     }
     if (read.verdict == Verdict::None) return;
     const CurrentLanguageModel& texts = GVariables::languageProvider().currentLanguage();

@@ -33,6 +33,9 @@ public:
     QCoro::Task<void> startSale(qint64 cents, SaleOrder order) override;
     void cancelSale() override;
     std::optional<CardOutcome> saleOutcome() const override { return m_outcome.result(); }
+    // A sale an earlier run left: the markers in what its connection had received. The bridge
+    // answers only on that connection, so nothing can be asked again.
+    EarlierAnswers readEarlierAnswers(const JournaledSale& sale) const override;
 
     QCoro::Task<void> startPayment() override;
     // Sells the order: its lines, its total, described by its payment type.

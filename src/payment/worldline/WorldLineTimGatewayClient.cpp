@@ -7,6 +7,7 @@
 #include "core/KioskConfig.h"
 #include "core/LoggedOnFailure.h"
 #include "core/LogService.h"
+#include "core/SaleJournal.h"
 #include "util/SaleAmount.h"
 #include "payment/TerminalOutcome.h"
 #include "payment/TerminalSocket.h"
@@ -75,6 +76,11 @@ QCoro::Task<std::shared_ptr<TerminalSocket>> WorldLineTimGatewayClient::open(boo
     // Bytes are gathered per connection; the reader goes with its socket.
     auto* reader = new WorldLineTimReplyReader(replyGap, raw);
     reader->maxBytes = maxReplyBytes;
+    // The sale's replies are on the disk before anything reads them.
+    QObject::connect(raw, &TerminalSocket::chunkReceived, raw, [this, cancelConnection](const QByteArray& chunk) {
+        if (SaleJournal* journal = SaleJournal::ofThisRun(); journal && m_outcome.running())
+            journal->answerReceived(chunk, cancelConnection ? QStringLiteral("cancel") : QStringLiteral("sale"));
+    });
     QObject::connect(raw, &TerminalSocket::chunkReceived, reader, &WorldLineTimReplyReader::append);
     QObject::connect(reader, &WorldLineTimReplyReader::overlong, raw, [this] {
         TerminalOutcome::logErrorLater(connectionErrorStage,
@@ -144,6 +150,8 @@ QCoro::Task<void> WorldLineTimGatewayClient::startPayment(double amount) {
         co_await startGateway();
         co_await connect();
         TerminalOutcome::report(TransactionStatus::Processing, GVariables::languageProvider().currentLanguage().inProgress);
+        // Written ahead: from here the gateway may charge a card.
+        if (SaleJournal* journal = SaleJournal::ofThisRun()) journal->askingTerminal();
         std::shared_ptr<TerminalSocket> socket = m_socket;  // kept alive while writing
         QCoro::Task<void> writing = Presence::within(m_presence.token(), socket->write(saleMessage(amount), writeTimeout));
         co_await std::move(writing);

@@ -37,6 +37,9 @@ public:
     QCoro::Task<void> startSale(qint64 cents, SaleOrder order) override;
     void cancelSale() override;
     std::optional<CardOutcome> saleOutcome() const override { return m_outcome.result(); }
+    // A sale an earlier run left: the statuses in what its connections had received. A sale of
+    // a connection that is gone cannot be asked for again.
+    EarlierAnswers readEarlierAnswers(const JournaledSale& sale) const override;
 
     QCoro::Task<void> startPayment(double amount) override;
     QCoro::Task<void> cancel() override;

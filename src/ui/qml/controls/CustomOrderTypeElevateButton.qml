@@ -24,6 +24,7 @@ CustomButton {
             fillMode: hasIcon ? Image.PreserveAspectFit : Image.Stretch
         }
         Text {
+            objectName: "choiceText"
             anchors.verticalCenter: parent.verticalCenter
             text: choice.text
             font.pixelSize: Metrics.longest(0.011)

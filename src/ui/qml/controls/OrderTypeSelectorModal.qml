@@ -25,6 +25,7 @@ Rectangle {
         topPadding: 40
 
         Text {
+            objectName: "sheetTitle"
             anchors.horizontalCenter: parent.horizontalCenter
             text: page.title
             font.pixelSize: Theme.fontDisplay
