@@ -387,7 +387,9 @@ private Q_SLOTS:
         CcvClientRig rig{world};
         QVERIFY(rig.ready);
         rig.client->outcomeQueries = 3;
-        rig.client->outcomeQueryInterval = std::chrono::milliseconds(100);
+        // A query's answer is overdue only when the test says so: a busy machine cannot let a
+        // query's time run out before the terminal has read it.
+        rig.client->outcomeQueryInterval = std::chrono::milliseconds(TestWait::boundMs);
         rig.sim.setOverallResult(card, result);
         if (connectionError) {
             rig.sim.setBehaviour(card, Behaviour::Silent);
@@ -399,6 +401,14 @@ private Q_SLOTS:
         } else {
             rig.sim.setBehaviour(card, Behaviour::AnswerLost);
             waitForTask(rig.client->startPayment(12));
+        }
+        if (message.isEmpty()) {
+            // Each busy answer read, the query's time runs out.
+            for (int asked = 1; asked <= rig.client->outcomeQueries; ++asked) {
+                QTRY_COMPARE(rig.sim.requestCount(repeat), asked);
+                QTRY_VERIFY(rig.settled());
+                rig.client->onOutcomeQueryTimeout();
+            }
         }
         QTRY_COMPARE(rig.status().status, status);
         QCOMPARE(rig.status().outcomeUnknown, message.isEmpty());
@@ -446,7 +456,8 @@ private Q_SLOTS:
         TestWorld world;
         CcvClientRig rig{world};
         QVERIFY(rig.ready);
-        rig.client->outcomeQueryInterval = std::chrono::milliseconds(100);
+        // The terminal answers the query: its bound only ends a hang.
+        rig.client->outcomeQueryInterval = std::chrono::milliseconds(TestWait::boundMs);
         qint64 micros = 1709647629123419;
         rig.client->setDocuments(CcvDocuments(CcvClock([&micros] { return micros; })));
         if (chargeStage == QLatin1String("CCV Charge Without Ticket")) {
@@ -482,14 +493,20 @@ private Q_SLOTS:
         CcvClientRig rig{world};
         QVERIFY(rig.ready);
         rig.client->outcomeQueries = 3;
-        rig.client->outcomeQueryInterval = std::chrono::milliseconds(50);
+        // Each query's answer is overdue when the test says so, once the terminal has ended the
+        // query before it: a busy machine cannot let a query's time run out before its drop.
+        rig.client->outcomeQueryInterval = std::chrono::milliseconds(TestWait::boundMs);
         rig.sim.setBehaviour(card, Behaviour::Drop);
         rig.sim.setBehaviour(repeat, Behaviour::Drop);
         waitForTask(rig.client->startPayment(12));
+        for (int asked = 1; asked <= 3; ++asked) {
+            QTRY_COMPARE(rig.sim.requestCount(repeat), asked);
+            QTRY_VERIFY(rig.settled());
+            rig.client->onOutcomeQueryTimeout();
+        }
         QTRY_COMPARE(rig.status().status, 4);
         QVERIFY(rig.status().outcomeUnknown);
-        // The terminal reads the last query on its own turn of the event loop.
-        QTRY_COMPARE(rig.sim.requestCount(repeat), 3);
+        QCOMPARE(rig.sim.requestCount(repeat), 3);
         QCOMPARE(rig.logged(QStringLiteral("CVV Recovery Stopped")), 1);
         QTRY_VERIFY(rig.settled());
         QTest::qWait(100);

@@ -168,6 +168,7 @@ private Q_SLOTS:
         w.ccv.setBehaviour(card, Behaviour::Silent);
         w.ccv.setBehaviour(repeat, Behaviour::Silent);
         w.ccvClient->saleTimeout = std::chrono::milliseconds(300);
+        w.ccvClient->outcomeQueryInterval = std::chrono::milliseconds(150);
         w.pay();
         QTRY_VERIFY(w.sendDone);
         QVERIFY(CheckoutWorld::errorDialogText());
@@ -454,6 +455,7 @@ private:
                 w.ccv.setBehaviour(card, Behaviour::Silent);
                 w.ccv.setBehaviour(repeat, Behaviour::Silent);
                 w.ccvClient->saleTimeout = std::chrono::milliseconds(300);
+                w.ccvClient->outcomeQueryInterval = std::chrono::milliseconds(150);
                 break;
             default: break;
             }
@@ -467,6 +469,7 @@ private:
                 // The poll that would have shown the success loses its answer.
                 w.dojo.saleScript = {{{QStringLiteral("APPROVED")}, QStringLiteral("SUCCESSFUL"), {}}};
                 w.dojo.setFault(Route::Transaction, DojoFault::Stall, 500, 1);
+                w.dojoClient->requestTimeOut = std::chrono::milliseconds(2000);
                 break;
             case Fault::CancelRacingSuccess:
                 // The service refuses the cancel: the transaction has just succeeded.
@@ -478,6 +481,8 @@ private:
                 w.dojo.saleScript = {{{QStringLiteral("PRESENT_CARD")}, {}, {}}};
                 w.dojo.setFault(Route::Transaction, DojoFault::Stall);
                 w.dojo.setFault(Route::Cancel, DojoFault::Stall);
+                w.dojoClient->requestTimeOut = std::chrono::milliseconds(2000);
+                w.dojoClient->outcomeTimeout = std::chrono::milliseconds(300);
                 break;
             default: break;
             }

@@ -110,7 +110,7 @@ private Q_SLOTS:
         QCoro::Task<void> probe = check.checkStatus();
         QVERIFY(check.probing());
         w.pay();
-        QTRY_VERIFY_WITH_TIMEOUT(probe.isReady(), 60000);
+        QTRY_VERIFY(probe.isReady());
         QVERIFY(GVariables::settingProvider().isConnectedToTerminal());
         QVERIFY2(waitUntilTheTerminalHasTheSale(w, kind),
                  qPrintable(CheckoutWorld::stack().join(QLatin1Char(',')) + QLatin1Char(' ') + CheckoutWorld::errorDialogText().value_or(QString()) +
@@ -128,7 +128,7 @@ private Q_SLOTS:
         QCOMPARE(countdown.remainingSeconds(), 60);
 
         charge(w, kind);
-        QTRY_VERIFY_WITH_TIMEOUT(w.sendDone, 60000);
+        QTRY_VERIFY(w.sendDone);
         QVERIFY2(!CheckoutWorld::errorDialogText(), qPrintable(CheckoutWorld::errorDialogText().value_or(QString())));
         QCOMPARE(w.documentsWith(QStringLiteral("payTerminalTicket")).size(), 1);
         QCOMPARE(w.documentsWith(QStringLiteral("closeTerminalTicket")).size(), 1);
@@ -172,11 +172,10 @@ private Q_SLOTS:
         }
         w.pay();
         if (inTicketStep) {
-            QTRY_VERIFY_WITH_TIMEOUT(GVariables::navigator().top() &&
-                                         GVariables::navigator().top()->source().fileName() == QLatin1String("ReceiptSendDialog.qml"),
-                                     60000);
+            QTRY_VERIFY(GVariables::navigator().top() &&
+                        GVariables::navigator().top()->source().fileName() == QLatin1String("ReceiptSendDialog.qml"));
         } else {
-            QTRY_VERIFY_WITH_TIMEOUT(w.ccv.heldRequests(QStringLiteral("CardPayment")) == 1, 60000);
+            QTRY_VERIFY(w.ccv.heldRequests(QStringLiteral("CardPayment")) == 1);
         }
         const QStringList during = CheckoutWorld::stack();
 
@@ -190,7 +189,7 @@ private Q_SLOTS:
             GVariables::navigator().top()->trigger(QStringLiteral("send"));
         else
             QVERIFY(w.ccv.answerHeld(QStringLiteral("CardPayment"), QStringLiteral("Success")));
-        QTRY_VERIFY_WITH_TIMEOUT(w.sendDone, 60000);
+        QTRY_VERIFY(w.sendDone);
         QVERIFY2(!CheckoutWorld::errorDialogText(), qPrintable(CheckoutWorld::errorDialogText().value_or(QString())));
         QCOMPARE(w.documentsWith(QStringLiteral("closeTerminalTicket")).size(), 1);
         QTRY_COMPARE(resets, 1);
@@ -220,7 +219,7 @@ private Q_SLOTS:
         GVariables::apiService().defaultTimeOut = std::chrono::milliseconds(120'000);
         w.server.setFieldFault(QStringLiteral("addOrderToTerminalTicket"), MessageServerDouble::Fault::Stall);
         w.pay();
-        QTRY_VERIFY_WITH_TIMEOUT(w.documentsWith(QStringLiteral("addOrderToTerminalTicket")).size() == 1, 60000);
+        QTRY_VERIFY(w.documentsWith(QStringLiteral("addOrderToTerminalTicket")).size() == 1);
         QVERIFY(!w.send->isReady());
 
         w.engine.reset();
@@ -259,8 +258,8 @@ private Q_SLOTS:
 
         w.pay();
         // Far below what the collector's bound cost the steps before the dialog (a minute).
-        QTRY_VERIFY_WITH_TIMEOUT(CheckoutWorld::stack().contains(QStringLiteral("PaymentProgressDialog.qml")), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(w.sendDone, 60000);
+        QTRY_VERIFY(CheckoutWorld::stack().contains(QStringLiteral("PaymentProgressDialog.qml")));
+        QTRY_VERIFY(w.sendDone);
         QVERIFY2(!CheckoutWorld::errorDialogText(), qPrintable(CheckoutWorld::errorDialogText().value_or(QString())));
         QCOMPARE(w.documentsWith(QStringLiteral("closeTerminalTicket")).size(), 1);
         QTRY_COMPARE(w.receipts(), QList<bool>{false});
@@ -295,7 +294,7 @@ private Q_SLOTS:
         w.dojo.saleScript = {Step{{QStringLiteral("PRESENT_CARD")}, {}, {}}, foreign, foreign,
                              Step{{QStringLiteral("DECLINED")}, QStringLiteral("DECLINED"), {}}};
         w.pay();
-        QTRY_VERIFY_WITH_TIMEOUT(w.sendDone, 60000);
+        QTRY_VERIFY(w.sendDone);
         if (CheckoutWorld::errorDialogText()) CheckoutWorld::closeErrorDialog();
 
         QVERIFY(w.documentsWith(QStringLiteral("payTerminalTicket")).isEmpty());
@@ -332,14 +331,14 @@ private Q_SLOTS:
         stops->holdTokenFilings = true;
 
         w.pay();
-        QTRY_VERIFY_WITH_TIMEOUT(w.ccv.heldRequests(QStringLiteral("CardPayment")) == 1, 60000);
+        QTRY_VERIFY(w.ccv.heldRequests(QStringLiteral("CardPayment")) == 1);
         QCOMPARE(stops->heldFilings(), 1);
         const QString granted = w.server.issuedTokens.last();
         stops->stop();
         QTRY_COMPARE(w.log->eventsWithStage(QStringLiteral("Store Token")).size(), 1);
         QVERIFY(w.log->eventsWithStage(QStringLiteral("Store Token")).first().error->contains(QLatin1String("did not answer in time")));
         QVERIFY(w.ccv.answerHeld(QStringLiteral("CardPayment"), QStringLiteral("Success")));
-        QTRY_VERIFY_WITH_TIMEOUT(w.sendDone, 60000);
+        QTRY_VERIFY(w.sendDone);
         QVERIFY2(!CheckoutWorld::errorDialogText(), qPrintable(CheckoutWorld::errorDialogText().value_or(QString())));
         QCOMPARE(w.documentsWith(QStringLiteral("closeTerminalTicket")).size(), 1);
         QVERIFY(w.log->eventsWithStage(QStringLiteral("Paid Order Not Sent")).isEmpty());
@@ -351,7 +350,7 @@ private Q_SLOTS:
         CheckoutWorld::addLine(CheckoutWorld::cola(), 1);
         w.sendDone = false;
         w.pay();
-        QTRY_VERIFY_WITH_TIMEOUT(w.sendDone, 60000);
+        QTRY_VERIFY(w.sendDone);
         QCOMPARE(w.documentsWith(QStringLiteral("closeTerminalTicket")).size(), 2);
         QTRY_COMPARE(w.storedAccessToken(), std::optional<QString>(w.server.issuedTokens.last()));
         QVERIFY(w.server.issuedTokens.last() != granted);
@@ -368,13 +367,13 @@ private:
 
     // The point of sale's answers given room on a loaded machine: its double answers at once,
     // but the first sale of a run builds its dialogs meanwhile.
-    static void giveRoom() { GVariables::apiService().defaultTimeOut = std::chrono::milliseconds(60'000); }
+    static void giveRoom() { GVariables::apiService().defaultTimeOut = std::chrono::milliseconds(TestWait::boundMs); }
 
     // The CCV terminal, its connection given room: the first sale builds the progress dialog
     // while the connection is opened, which a loaded machine may take seconds over.
     static void useCcv(CheckoutWorld& w) {
         w.useCcv();
-        w.ccvClient->connectTimeout = std::chrono::milliseconds(60'000);
+        w.ccvClient->connectTimeout = std::chrono::milliseconds(TestWait::boundMs);
     }
 
     // The kiosk's reset as it acts: the basket emptied and the attract screen the only page.
@@ -419,11 +418,11 @@ private:
     }
     static bool waitUntilTheTerminalHasTheSale(CheckoutWorld& w, int kind) {
         switch (PaymentTypeEnum(kind)) {
-        case PaymentTypeEnum::ccv: return QTest::qWaitFor([&] { return w.ccv.heldRequests(QStringLiteral("CardPayment")) == 1; }, 60000);
-        case PaymentTypeEnum::dojo: return QTest::qWaitFor([&] { return w.dojo.sales.size() == 1 && w.dojo.sales.first().polls > 0; }, 60000);
+        case PaymentTypeEnum::ccv: return QTest::qWaitFor([&] { return w.ccv.heldRequests(QStringLiteral("CardPayment")) == 1; }, TestWait::boundMs);
+        case PaymentTypeEnum::dojo: return QTest::qWaitFor([&] { return w.dojo.sales.size() == 1 && w.dojo.sales.first().polls > 0; }, TestWait::boundMs);
         case PaymentTypeEnum::ingenico:
-            return QTest::qWaitFor([&] { return w.bridge.payments() == 1 && w.ingenicoClient->waitingForAnswer(); }, 60000);
-        case PaymentTypeEnum::worldlineTim: return QTest::qWaitFor([&] { return w.gateway.messages().size() == 1; }, 60000);
+            return QTest::qWaitFor([&] { return w.bridge.payments() == 1 && w.ingenicoClient->waitingForAnswer(); }, TestWait::boundMs);
+        case PaymentTypeEnum::worldlineTim: return QTest::qWaitFor([&] { return w.gateway.messages().size() == 1; }, TestWait::boundMs);
         case PaymentTypeEnum::cash: break;
         }
         return false;

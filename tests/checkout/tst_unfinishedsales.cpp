@@ -252,7 +252,7 @@ private Q_SLOTS:
         CheckoutWorld::addLine(CheckoutWorld::cola(), 1);
         w.sendDone = false;
         w.pay();
-        QTRY_VERIFY_WITH_TIMEOUT(w.sendDone, 15000);
+        QTRY_VERIFY(w.sendDone);
         QVERIFY2(!CheckoutWorld::errorDialogText(), qPrintable(CheckoutWorld::errorDialogText().value_or(QString())));
         QCOMPARE(w.log->eventsWithStage(QStringLiteral("Leftover Ticket Closed")).size(), 1);
         QCOMPARE(w.log->eventsWithStage(QStringLiteral("Paid Order Not Sent")).size(), 1);
@@ -290,7 +290,7 @@ private Q_SLOTS:
         QVERIFY(open && open->orders.size() == 1);
 
         w.pay();
-        QTRY_VERIFY_WITH_TIMEOUT(w.sendDone, 15000);
+        QTRY_VERIFY(w.sendDone);
         const std::optional<QString> told = CheckoutWorld::errorDialogText();
         QVERIFY(told);
         CheckoutWorld::closeErrorDialog();
@@ -302,7 +302,7 @@ private Q_SLOTS:
         CheckoutWorld::addLine(CheckoutWorld::cola(), 1);
         w.sendDone = false;
         w.pay();
-        QTRY_VERIFY_WITH_TIMEOUT(w.sendDone, 15000);
+        QTRY_VERIFY(w.sendDone);
         QVERIFY2(!CheckoutWorld::errorDialogText(), qPrintable(CheckoutWorld::errorDialogText().value_or(QString())));
         const MessageServerDouble::Terminal& after = w.server.terminals.value(*terminalId);
         QCOMPARE(after.closedTickets.size(), 2);
@@ -370,7 +370,7 @@ private:
                 break;
             }
             w.pay();
-            if (!QTest::qWaitFor(asked, 15000)) return false;
+            if (!QTest::qWaitFor(asked, TestWait::boundMs)) return false;
             if (kind == Paying::Ccv && !terminalEnd.isEmpty() && !w.ccv.runHeld(cardPayment, terminalEnd)) return false;
             take();
         } else {
@@ -403,7 +403,7 @@ private:
                 take();
             });
             w.pay();
-            if (!QTest::qWaitFor([&] { return taken && w.sendDone; }, 15000)) return false;
+            if (!QTest::qWaitFor([&] { return taken && w.sendDone; }, TestWait::boundMs)) return false;
             if (CheckoutWorld::errorDialogText()) CheckoutWorld::closeErrorDialog();
         }
         QObject::disconnect(&w.server, &LoopbackHttpServer::requestReceived, &watcher, nullptr);

@@ -23,7 +23,7 @@ struct DemoPeersProcess {
 
     // True once the program serves and its settings were read; `arguments` go to the program
     // too (a large menu takes a while to draw: `timeoutMs` allows for it).
-    bool start(const QStringList& arguments = {}, int timeoutMs = 30000) {
+    bool start(const QStringList& arguments = {}, int timeoutMs = TestWait::boundMs) {
         QDir().mkpath(receipts);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(QStringLiteral(KIOSK_DEMO_PEERS_PROGRAM),

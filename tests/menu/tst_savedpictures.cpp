@@ -238,7 +238,7 @@ private Q_SLOTS:
         SavedPictures::decodeAhead();
         QTRY_COMPARE(SavedPictures::decodedAhead(), 1);
         // The same run goes on to the photograph, or stops before it.
-        QVERIFY(SavedPictures::waitForDecodes(10000));
+        QVERIFY(SavedPictures::waitForDecodes(TestWait::boundMs));
         QCOMPARE(SavedPictures::decodedAhead(), 1);
         const std::unique_ptr<QObject> third = shown(engine, photo, QSize(100, 100));
         QTRY_COMPARE(third->property("status").toInt(), 1);

@@ -81,7 +81,9 @@ inline CardTerminal* useCcv(TerminalPeers& peers, bool reachable) {
     client->reprintWait = std::chrono::milliseconds(20);
     client->saleTimeout = std::chrono::milliseconds(30'000);
     client->outcomeQueries = 2;
-    client->outcomeQueryInterval = std::chrono::milliseconds(150);
+    // The terminal answers every outcome query here unless a case silences it, and then sets
+    // the interval it lets run out.
+    client->outcomeQueryInterval = std::chrono::milliseconds(TestWait::boundMs);
     client->deviceChannel().setListenAddress(QHostAddress(QHostAddress::LocalHost));
     client->deviceChannel().setPort(0);
     waitForTask(client->deviceChannel().createServer());
@@ -102,8 +104,9 @@ inline CardTerminal* useDojo(TerminalPeers& peers, bool reachable) {
     of(PaymentTypeEnum::dojo).choose(Json{{"Address", address.toStdString()}, {"Token", peers.dojo.accessKey.toStdString()}, {"TerminalID", "T-1"}});
     auto client = std::make_unique<DojoTerminalClient>(GVariables::settingProvider().paymentType());
     client->pollInterval = std::chrono::milliseconds(10);
-    client->requestTimeOut = std::chrono::milliseconds(2000);
-    client->outcomeTimeout = std::chrono::milliseconds(300);
+    // A case whose service stalls sets the bounds it lets run out; here they only end a hang.
+    client->requestTimeOut = std::chrono::milliseconds(TestWait::boundMs);
+    client->outcomeTimeout = std::chrono::milliseconds(TestWait::boundMs);
     CardTerminal* terminal = client.get();
     GVariables::install<DojoPaymentService>(std::move(client));
     return terminal;
