@@ -3,17 +3,9 @@
 #include "core/GVariables.h"
 #include "core/LogService.h"
 #include "state/LanguageProvider.h"
-#include "state/PaymentProvider.h"
 #include "core/Detached.h"
 
 namespace TerminalOutcome {
-
-void report(int status, std::optional<QString> message) {
-    TransactionStatus record;
-    record.status = status;
-    record.message = std::move(message);
-    GVariables::paymentProvider().setTransactionStatus(std::move(record));
-}
 
 QString failureText(const QString& reason) {
     return GVariables::languageProvider().currentLanguage().error + QStringLiteral(": ") + reason;

@@ -4,11 +4,10 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-// How the clients of the local card programs (bridge, gateway) report: a new status record
-// in the payment state for every report, failures logged under the client's own stage.
+// How the clients of the local card programs (bridge, gateway) report: failures logged under
+// the client's own stage.
 namespace TerminalOutcome {
 
-void report(int status, std::optional<QString> message);
 // A sale that could not be started ends as failed, so the progress dialog shows it and
 // closes instead of waiting for an answer that never comes: "Error!: <reason>".
 QString failureText(const QString& reason);

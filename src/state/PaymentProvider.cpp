@@ -19,6 +19,13 @@ void PaymentProvider::setTransactionStatus(TransactionStatus status) {
     Q_EMIT changed();
 }
 
+void PaymentProvider::setStatus(int status, std::optional<QString> message) {
+    TransactionStatus record;
+    record.status = status;
+    record.message = std::move(message);
+    setTransactionStatus(std::move(record));
+}
+
 void PaymentProvider::changeInProgressText(const QString& text) {
     if (text == m_inProgressText) return;
     m_inProgressText = text;

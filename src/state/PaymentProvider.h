@@ -34,6 +34,9 @@ public:
     void updatePaymentDone();
     // Replaces the record and notifies, unless both it and the held one are "processing".
     void setTransactionStatus(TransactionStatus status);
+    // The same with a new record of just a status and its message: a progress or failure
+    // report, which carries no card answer.
+    void setStatus(int status, std::optional<QString> message = std::nullopt);
     // Notifies only when the text differs.
     void changeInProgressText(const QString& text);
     // Ready for a new sale: nothing when still waiting (status 1, not done); otherwise status

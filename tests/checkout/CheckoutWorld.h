@@ -1,13 +1,8 @@
 #pragma once
 
-#include "RefusingPort.h"
 #include "SettledScreen.h"
-#include "CcvTerminalSimulator.h"
-#include "DojoTerminalServiceDouble.h"
-#include "IngenicoBridgeDouble.h"
-#include "RecordingProcessLauncher.h"
+#include "TerminalKinds.h"
 #include "TicketFixture.h"
-#include "TimGatewayDouble.h"
 #include "ui/NewCustomer.h"
 #include "app/RootView.h"
 #include "payment/ccv/CcvDeviceChannel.h"
@@ -30,10 +25,11 @@
 // against its simulator or double, the message-server double and the receipt printer double.
 // Every bound is short, so a fault ends in moments.
 struct CheckoutWorld : TicketFixture {
-    CcvTerminalSimulator ccv;
-    DojoTerminalServiceDouble dojo;
-    IngenicoBridgeDouble bridge;
-    TimGatewayDouble gateway;
+    TerminalPeers peers;
+    CcvTerminalSimulator& ccv = peers.ccv;
+    DojoTerminalServiceDouble& dojo = peers.dojo;
+    IngenicoBridgeDouble& bridge = peers.bridge;
+    TimGatewayDouble& gateway = peers.gateway;
     RecordingProcessLauncher* launcher = nullptr;
     std::unique_ptr<QQmlApplicationEngine> engine;
     QQuickWindow* window = nullptr;
@@ -121,75 +117,26 @@ struct CheckoutWorld : TicketFixture {
         worldlineClient = nullptr;
     }
 
-    // --- the four terminal kinds ---------------------------------------------------------
+    // --- the terminal kinds --------------------------------------------------------------
 
-    // Each may be called again after a restart of the kiosk (a fresh registry): the peer keeps
-    // listening where it did, and a new client is installed.
-    void useCcv(bool reachable = true) {
-        if (!ccv.port()) ccv.listen();
-        auto client = std::make_unique<CcvTerminalClient>();
-        client->connectTimeout = std::chrono::milliseconds(TestWait::boundMs);  // a gone terminal refuses at once
-        client->reprintWait = std::chrono::milliseconds(20);
-        client->saleTimeout = std::chrono::milliseconds(30'000);
-        client->outcomeQueries = 2;
-        // The terminal answers every outcome query here unless a case silences it, and then sets
-        // the interval it lets run out.
-        client->outcomeQueryInterval = std::chrono::milliseconds(TestWait::boundMs);
-        client->deviceChannel().setListenAddress(QHostAddress(QHostAddress::LocalHost));
-        client->deviceChannel().setPort(0);
-        waitForTask(client->deviceChannel().createServer());
-        ccv.setKioskDevicePort(client->deviceChannel().serverPort());
-        ccv.setDisplaySequenceBeforeCardAnswer(true);
-        ccvClient = client.get();
-        GVariables::install<CCVPaymentService>(std::move(client));
-        Json data = Json::object();
-        data["TerminalIP"] = "127.0.0.1";
-        data["TerminalPORT"] = QString::number(reachable ? ccv.port() : closedPort()).toStdString();
-        choose(PaymentTypeEnum::ccv, QStringLiteral("CCV"), data);
+    // The kind's client installed against its peer, its payment type chosen (see
+    // TerminalKinds). Each may be called again after a restart of the kiosk (a fresh registry):
+    // the peer keeps listening where it did, and a new client is installed.
+    CardTerminal* use(const TerminalKind& kind, bool reachable = true) {
+        CardTerminal* terminal = kind.use(peers, reachable);
+        launcher = peers.launcher;
+        if (auto* client = dynamic_cast<CcvTerminalClient*>(terminal)) ccvClient = client;
+        if (auto* client = dynamic_cast<DojoTerminalClient*>(terminal)) dojoClient = client;
+        if (auto* client = dynamic_cast<IngenicoBridgeClient*>(terminal)) ingenicoClient = client;
+        if (auto* client = dynamic_cast<WorldLineTimGatewayClient*>(terminal)) worldlineClient = client;
+        return terminal;
     }
-    void useDojo(bool reachable = true) {
-        if (!dojo.port()) dojo.listen();
-        if (!dojo.terminals.contains(QStringLiteral("T-1"))) dojo.addTerminal({.tid = QStringLiteral("T-1")});
-        const QString address = reachable ? dojo.address() : QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
-        choose(PaymentTypeEnum::dojo, QStringLiteral("Dojo"),
-               Json{{"Address", address.toStdString()}, {"Token", dojo.accessKey.toStdString()}, {"TerminalID", "T-1"}});
-        auto client = std::make_unique<DojoTerminalClient>(GVariables::settingProvider().paymentType());
-        client->pollInterval = std::chrono::milliseconds(10);
-        // A case whose service stalls sets the bounds it lets run out; here they only end a hang.
-        client->requestTimeOut = std::chrono::milliseconds(TestWait::boundMs);
-        client->outcomeTimeout = std::chrono::milliseconds(TestWait::boundMs);
-        dojoClient = client.get();
-        GVariables::install<DojoPaymentService>(std::move(client));
-    }
-    void useIngenico(bool reachable = true) {
-        bridge.listen();
-        auto client = std::make_unique<IngenicoBridgeClient>();
-        client->port = reachable ? bridge.port() : closedPort();
-        // A gone bridge refuses at once: the bound only ends a hang.
-        client->connectTimeout = std::chrono::milliseconds(TestWait::boundMs);
-        client->answerTimeout = std::chrono::milliseconds(30'000);
-        client->cancelGrace = std::chrono::milliseconds(300);
-        ingenicoClient = client.get();
-        GVariables::install<IngenicoPaymentService>(std::move(client));
-        choose(PaymentTypeEnum::ingenico, QStringLiteral("Ingenico"), Json::object());
-    }
-    void useWorldline(bool reachable = true) {
-        gateway.listen();
-        auto recording = std::make_unique<RecordingProcessLauncher>();
-        launcher = recording.get();
-        auto client = std::make_unique<WorldLineTimGatewayClient>(std::move(recording));
-        client->port = reachable ? gateway.port() : closedPort();
-        // The gateway just started is tried again until this bound: for a gone one it runs out,
-        // for one that listens it only ends a hang.
-        client->connectTimeout = std::chrono::milliseconds(reachable ? TestWait::boundMs : 3000);
-        client->startRetryInterval = std::chrono::milliseconds(20);
-        client->saleTimeout = std::chrono::milliseconds(30'000);
-        client->cancelTimeout = std::chrono::milliseconds(300);
-        client->replyGap = std::chrono::milliseconds(100);
-        worldlineClient = client.get();
-        GVariables::install<WorldLineTimPaymentService>(std::move(client));
-        choose(PaymentTypeEnum::worldlineTim, QStringLiteral("Worldline"), Json::object());
-    }
+    CardTerminal* use(PaymentTypeEnum kind, bool reachable = true) { return use(TerminalKinds::of(kind), reachable); }
+    // For the cases that go on to set up that kind's peer or client.
+    void useCcv(bool reachable = true) { use(PaymentTypeEnum::ccv, reachable); }
+    void useDojo(bool reachable = true) { use(PaymentTypeEnum::dojo, reachable); }
+    void useIngenico(bool reachable = true) { use(PaymentTypeEnum::ingenico, reachable); }
+    void useWorldline(bool reachable = true) { use(PaymentTypeEnum::worldlineTim, reachable); }
 
     CcvTerminalClient* ccvClient = nullptr;
     DojoTerminalClient* dojoClient = nullptr;
@@ -269,14 +216,6 @@ struct CheckoutWorld : TicketFixture {
     }
 
 private:
-    void choose(PaymentTypeEnum kind, const QString& name, const Json& customData) {
-        PaymentTypes type = paymentType(kind, name, QStringLiteral("Card"));
-        type.customData = customData;
-        GVariables::settingProvider().setPaymentType(type);
-    }
-    // Where a terminal that is gone would be: refused, and never answered by anyone else.
-    RefusingPort gone;
-    quint16 closedPort() const { return gone.port(); }
     static QQuickItem* find(QQuickItem* root, const QString& name) {
         if (root->objectName() == name) return root;
         for (QQuickItem* child : root->childItems())

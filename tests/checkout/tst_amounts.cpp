@@ -1,23 +1,16 @@
-#include "CcvTerminalSimulator.h"
-#include "DojoTerminalServiceDouble.h"
-#include "IngenicoBridgeDouble.h"
 #include "RecordingLogService.h"
-#include "RecordingProcessLauncher.h"
+#include "TerminalKinds.h"
 #include "TestWorld.h"
 #include "TestMain.h"
-#include "TimGatewayDouble.h"
+#include "core/CardTerminal.h"
 #include "core/GVariables.h"
-#include "models/PaymentTypes.h"
 #include "models/ProductModel.h"
-#include "payment/ccv/CcvDeviceChannel.h"
-#include "payment/ccv/CcvTerminalClient.h"
-#include "payment/dojo/DojoTerminalClient.h"
-#include "payment/ingenico/IngenicoBridgeClient.h"
-#include "payment/worldline/WorldLineTimGatewayClient.h"
 #include "state/BasketProvider.h"
+#include "state/CurrentOrder.h"
 #include "state/PaymentProvider.h"
 #include "state/SettingProvider.h"
 #include "util/AppError.h"
+#include "util/SaleAmount.h"
 #include "util/WaitForTask.h"
 
 #include <QTest>
@@ -36,14 +29,6 @@ double fillBasket(const QList<double>& prices) {
         GVariables::basketProvider().addItemToBasket(p);
     }
     return GVariables::basketProvider().getTotalPrice();
-}
-
-void choose(PaymentTypeEnum kind, const QString& name, const Json& customData) {
-    PaymentTypes type;
-    type.name = name;
-    type.paymentKind = kind;
-    type.customData = customData;
-    GVariables::settingProvider().setPaymentType(type);
 }
 
 struct World {
@@ -88,59 +73,31 @@ private Q_SLOTS:
     }
     void noTerminalIsAskedForLessThanACent() {
         QFETCH(QList<double>, prices);
-        {
+        for (const TerminalKind& kind : TerminalKinds::all()) {
+            TerminalPeers peers;  // outlives the registry, and the client in it
             World w;
+            CardTerminal* terminal = kind.use(peers, true);
             const double total = fillBasket(prices);
-            CcvTerminalSimulator terminal;
-            QVERIFY(terminal.listen());
-            auto client = std::make_unique<CcvTerminalClient>();
-            choose(PaymentTypeEnum::ccv, QStringLiteral("CCV"),
-                   Json{{"TerminalIP", "127.0.0.1"}, {"TerminalPORT", QString::number(terminal.port()).toStdString()}});
-            QVERIFY_THROWS_EXCEPTION(AppError, waitForTask(client->startPayment(total)));
+            // The sale is refused before any peer is asked: failed at its start or ended as
+            // declined at once, never left running.
+            try {
+                waitForTask(terminal->startSale(SaleAmount::cents(total), currentOrder()));
+            } catch (const AppError&) {
+            }
+            QVERIFY2(terminal->saleOutcome(), kind.row);
+            QVERIFY2(terminal->saleOutcome()->kind == CardOutcome::Kind::Declined, kind.row);
             QCOMPARE(GVariables::paymentProvider().status(), int(TransactionStatus::Failed));
             QTest::qWait(50);
-            QVERIFY(terminal.requests().isEmpty());
-        }
-        {
-            World w;
-            const double total = fillBasket(prices);
-            DojoTerminalServiceDouble service;
-            QVERIFY(service.listen());
-            service.addTerminal({.tid = QStringLiteral("T-1")});
-            choose(PaymentTypeEnum::dojo, QStringLiteral("Dojo"),
-                   Json{{"Address", service.address().toStdString()}, {"Token", service.accessKey.toStdString()}, {"TerminalID", "T-1"}});
-            DojoTerminalClient client(GVariables::settingProvider().paymentType());
-            QVERIFY_THROWS_EXCEPTION(AppError, waitForTask(client.startPayment(total)));
-            QCOMPARE(GVariables::paymentProvider().status(), int(TransactionStatus::Failed));
-            QVERIFY(service.requests().isEmpty());
-        }
-        {
-            World w;
-            fillBasket(prices);
-            IngenicoBridgeDouble bridge;
-            QVERIFY(bridge.listen());
-            choose(PaymentTypeEnum::ingenico, QStringLiteral("Ingenico"), Json::object());
-            IngenicoBridgeClient client;
-            client.port = bridge.port();
-            QVERIFY_THROWS_EXCEPTION(AppError, waitForTask(client.startPayment()));
-            QCOMPARE(GVariables::paymentProvider().status(), int(TransactionStatus::Failed));
-            QTest::qWait(50);
-            QVERIFY(bridge.connections().isEmpty());
-        }
-        {
-            World w;
-            const double total = fillBasket(prices);
-            TimGatewayDouble gateway;
-            QVERIFY(gateway.listen());
-            auto launcher = std::make_unique<RecordingProcessLauncher>();
-            RecordingProcessLauncher* started = launcher.get();
-            WorldLineTimGatewayClient client(std::move(launcher));
-            client.port = gateway.port();
-            QVERIFY_THROWS_EXCEPTION(AppError, waitForTask(client.startPayment(total)));
-            QCOMPARE(GVariables::paymentProvider().status(), int(TransactionStatus::Failed));
-            QTest::qWait(50);
-            QVERIFY(gateway.connections().isEmpty());
-            QVERIFY(started->starts.isEmpty());
+            switch (kind.payment) {
+            case PaymentTypeEnum::cash: QFAIL("cash has no card terminal");
+            case PaymentTypeEnum::ccv: QVERIFY(peers.ccv.requests().isEmpty()); break;
+            case PaymentTypeEnum::dojo: QVERIFY(peers.dojo.requests().isEmpty()); break;
+            case PaymentTypeEnum::ingenico: QVERIFY(peers.bridge.connections().isEmpty()); break;
+            case PaymentTypeEnum::worldlineTim:
+                QVERIFY(peers.gateway.connections().isEmpty());
+                QVERIFY(peers.launcher->starts.isEmpty());
+                break;
+            }
         }
     }
     void theTerminalIsAskedForTheShownAmount() {
@@ -150,71 +107,47 @@ private Q_SLOTS:
         QFETCH(QByteArray, ingenico);
         QFETCH(QByteArray, worldline);
 
-        {  // CCV: the card payment's TotalAmount, two decimals.
+        for (const TerminalKind& kind : TerminalKinds::all()) {
+            TerminalPeers peers;  // outlives the registry, and the client in it
             World w;
+            CardTerminal* terminal = kind.use(peers, true);
             const double total = fillBasket(prices);
-            CcvTerminalSimulator terminal;
-            QVERIFY(terminal.listen());
-            auto client = std::make_unique<CcvTerminalClient>();
-            client->deviceChannel().setListenAddress(QHostAddress(QHostAddress::LocalHost));
-            client->deviceChannel().setPort(0);
-            choose(PaymentTypeEnum::ccv, QStringLiteral("CCV"),
-                   Json{{"TerminalIP", "127.0.0.1"}, {"TerminalPORT", QString::number(terminal.port()).toStdString()}});
-            waitForTask(client->startPayment(total));
-            QTRY_COMPARE(terminal.requests().size(), 1);
-            const QByteArray element = "<TotalAmount Currency=\"EUR\">" + shown.toUtf8() + "</TotalAmount>";
-            QVERIFY2(terminal.requests().constFirst().frame.contains(element), terminal.requests().constFirst().frame.constData());
-        }
-        {  // Dojo: minor units in the sale request.
-            World w;
-            const double total = fillBasket(prices);
-            DojoTerminalServiceDouble service;
-            QVERIFY(service.listen());
-            service.addTerminal({.tid = QStringLiteral("T-1")});
-            choose(PaymentTypeEnum::dojo, QStringLiteral("Dojo"),
-                   Json{{"Address", service.address().toStdString()}, {"Token", service.accessKey.toStdString()}, {"TerminalID", "T-1"}});
-            DojoTerminalClient client(GVariables::settingProvider().paymentType());
-            client.pollInterval = std::chrono::milliseconds(1);
-            try {
-                waitForTask(client.startPayment(total));
-            } catch (const std::exception&) {
-                // Nothing to charge is refused by the service: only the request matters here.
+            waitForTask(terminal->startSale(SaleAmount::cents(total), currentOrder()));
+            switch (kind.payment) {
+            case PaymentTypeEnum::cash: QFAIL("cash has no card terminal");
+            case PaymentTypeEnum::ccv: {  // the card payment's TotalAmount, two decimals
+                QTRY_COMPARE(peers.ccv.requests().size(), 1);
+                const QByteArray element = "<TotalAmount Currency=\"EUR\">" + shown.toUtf8() + "</TotalAmount>";
+                QVERIFY2(peers.ccv.requests().constFirst().frame.contains(element), peers.ccv.requests().constFirst().frame.constData());
+                break;
             }
-            const QList<HttpRequest> sales = service.requestsTo(QStringLiteral("/pac/terminals/T-1/transactions"));
-            QCOMPARE(sales.size(), 1);
-            QCOMPARE(sales.constFirst().body, dojo);
-        }
-        {  // Ingenico: the payment frame, and each line's price as shown.
-            World w;
-            fillBasket(prices);
-            IngenicoBridgeDouble bridge;
-            QVERIFY(bridge.listen());
-            choose(PaymentTypeEnum::ingenico, QStringLiteral("Ingenico"), Json::object());
-            IngenicoBridgeClient client;
-            client.port = bridge.port();
-            waitForTask(client.startPayment());
-            QTRY_COMPARE(bridge.payments(), 1);
-            const QList<IngenicoBridgeDouble::Frame>& frames = bridge.connections().constFirst().frames;
-            QCOMPARE(frames.constLast().raw, ingenico);
-            const Json& items = frames.constFirst().body;
-            QCOMPARE(int(items.size()), int(prices.size()));
-            for (int i = 0; i < prices.size(); ++i) {
-                const QString price = QString::number(prices[i], 'f', 2);
-                QCOMPARE(QString::number(items[i]["item_price"].get<double>(), 'f', 2), price);
-                QCOMPARE(items[i]["item_price"].get<double>(), price.toDouble());
-                QCOMPARE(items[i]["total_amount"].get<double>(), price.toDouble());
+            case PaymentTypeEnum::dojo: {  // minor units in the sale request
+                const QString path = QStringLiteral("/pac/terminals/T-1/transactions");
+                QTRY_VERIFY(!peers.dojo.requestsTo(path).isEmpty());
+                const QList<HttpRequest> sales = peers.dojo.requestsTo(path);
+                QCOMPARE(sales.size(), 1);
+                QCOMPARE(sales.constFirst().body, dojo);
+                break;
             }
-        }
-        {  // Worldline TIM: ten times the shown amount.
-            World w;
-            const double total = fillBasket(prices);
-            TimGatewayDouble gateway;
-            QVERIFY(gateway.listen());
-            WorldLineTimGatewayClient client(std::make_unique<RecordingProcessLauncher>());
-            client.port = gateway.port();
-            waitForTask(client.startPayment(total));
-            QTRY_COMPARE(gateway.messages().size(), 1);
-            QCOMPARE(gateway.messages().constFirst(), worldline);
+            case PaymentTypeEnum::ingenico: {  // the payment frame, and each line's price as shown
+                QTRY_COMPARE(peers.bridge.payments(), 1);
+                const QList<IngenicoBridgeDouble::Frame>& frames = peers.bridge.connections().constFirst().frames;
+                QCOMPARE(frames.constLast().raw, ingenico);
+                const Json& items = frames.constFirst().body;
+                QCOMPARE(int(items.size()), int(prices.size()));
+                for (int i = 0; i < prices.size(); ++i) {
+                    const QString price = QString::number(prices[i], 'f', 2);
+                    QCOMPARE(QString::number(items[i]["item_price"].get<double>(), 'f', 2), price);
+                    QCOMPARE(items[i]["item_price"].get<double>(), price.toDouble());
+                    QCOMPARE(items[i]["total_amount"].get<double>(), price.toDouble());
+                }
+                break;
+            }
+            case PaymentTypeEnum::worldlineTim:  // ten times the shown amount
+                QTRY_COMPARE(peers.gateway.messages().size(), 1);
+                QCOMPARE(peers.gateway.messages().constFirst(), worldline);
+                break;
+            }
         }
     }
 };

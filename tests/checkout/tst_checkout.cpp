@@ -15,7 +15,8 @@ using Reaction = TimGatewayDouble::Reaction;
 using Route = DojoTerminalServiceDouble::Route;
 using DojoFault = DojoTerminalServiceDouble::Fault;
 
-enum class Kind { Ccv, Dojo, Ingenico, Worldline };
+// A card terminal kind: a row of TerminalKinds.
+using Kind = PaymentTypeEnum;
 enum class Fault {
     Declined,
     CancelledBeforePayment,
@@ -75,25 +76,22 @@ private Q_SLOTS:
                       {Fault::PeerSilent, "terminal silent"},
                       {Fault::PeerGone, "terminal gone"},
                       {Fault::CloseRefused, "point of sale refuses the close"}};
-        const struct {
-            Kind kind;
-            const char* name;
-        } kinds[] = {{Kind::Ccv, "ccv"}, {Kind::Dojo, "dojo"}, {Kind::Ingenico, "ingenico"}, {Kind::Worldline, "worldline"}};
-        for (const auto& k : kinds) {
+        const QList<TerminalKind>& kinds = TerminalKinds::all();
+        for (const TerminalKind& k : kinds) {
             for (const auto& f : faults) {
-                QTest::addRow("%s: %s", k.name, f.name) << k.kind << f.fault << expected(k.kind, f.fault);
+                QTest::addRow("%s: %s", k.row, f.name) << k.payment << f.fault << expected(k.payment, f.fault);
             }
         }
         // Faults of one terminal kind, or of the road itself.
-        QTest::addRow("ccv: an answer for another request") << Kind::Ccv << Fault::ForeignAnswer << Outcome::NotCharged;
-        for (const auto& k : kinds) QTest::addRow("%s: pay pressed twice", k.name) << k.kind << Fault::DoublePay << Outcome::ClosedTicket;
-        QTest::addRow("ccv: a partial approval") << Kind::Ccv << Fault::PartialApproval << Outcome::PaidOrderNotSent;
-        QTest::addRow("dojo: a partial approval") << Kind::Dojo << Fault::PartialApproval << Outcome::PaidOrderNotSent;
-        for (const auto& k : kinds)
-            QTest::addRow("%s: the point of sale refuses the payment", k.name) << k.kind << Fault::PayRefused << Outcome::PaidOrderNotSent;
-        QTest::addRow("worldline: a reply cut inside its status") << Kind::Worldline << Fault::ReplySplitInValue << Outcome::ClosedTicket;
-        QTest::addRow("worldline: a reply cut inside its key") << Kind::Worldline << Fault::ReplySplitInKey << Outcome::ClosedTicket;
-        QTest::addRow("worldline: two replies in one read") << Kind::Worldline << Fault::RepliesJoined << Outcome::ClosedTicket;
+        QTest::addRow("ccv: an answer for another request") << Kind::ccv << Fault::ForeignAnswer << Outcome::NotCharged;
+        for (const TerminalKind& k : kinds) QTest::addRow("%s: pay pressed twice", k.row) << k.payment << Fault::DoublePay << Outcome::ClosedTicket;
+        QTest::addRow("ccv: a partial approval") << Kind::ccv << Fault::PartialApproval << Outcome::PaidOrderNotSent;
+        QTest::addRow("dojo: a partial approval") << Kind::dojo << Fault::PartialApproval << Outcome::PaidOrderNotSent;
+        for (const TerminalKind& k : kinds)
+            QTest::addRow("%s: the point of sale refuses the payment", k.row) << k.payment << Fault::PayRefused << Outcome::PaidOrderNotSent;
+        QTest::addRow("worldline: a reply cut inside its status") << Kind::worldlineTim << Fault::ReplySplitInValue << Outcome::ClosedTicket;
+        QTest::addRow("worldline: a reply cut inside its key") << Kind::worldlineTim << Fault::ReplySplitInKey << Outcome::ClosedTicket;
+        QTest::addRow("worldline: two replies in one read") << Kind::worldlineTim << Fault::RepliesJoined << Outcome::ClosedTicket;
     }
     void everyFaultEndsInOneOutcome() {
         QFETCH(Kind, kind);
@@ -114,7 +112,7 @@ private Q_SLOTS:
         const QStringList stack = CheckoutWorld::stack();
         QVERIFY2(!stack.contains(QStringLiteral("PaymentProgressDialog.qml")), qPrintable(stack.join(QLatin1Char(','))));
         QCOMPARE(stack, (QStringList{QStringLiteral("SplashScreen.qml"), QStringLiteral("BasketSheetStandIn.qml")}));
-        if (!(kind == Kind::Ccv && fault == Fault::PeerGone)) QVERIFY(w.opened.contains(QStringLiteral("PaymentProgressDialog.qml")));
+        if (!(kind == Kind::ccv && fault == Fault::PeerGone)) QVERIFY(w.opened.contains(QStringLiteral("PaymentProgressDialog.qml")));
 
         const QList<LogModel> lost = w.log->eventsWithStage(QStringLiteral("Paid Order Not Sent"));
         const int closes = int(w.documentsWith(QStringLiteral("closeTerminalTicket")).size());
@@ -127,7 +125,7 @@ private Q_SLOTS:
             QTRY_COMPARE(w.receipts(), QList<bool>{false});
             QVERIFY(GVariables::basketProvider().basket().isEmpty());
             QTRY_COMPARE(w.newCustomers, 1);
-            if (kind == Kind::Ccv) {
+            if (kind == Kind::ccv) {
                 // Paid with the card answer the sale ended with, whatever came later.
                 const QString pay = w.documentsWith(QStringLiteral("payTerminalTicket")).constFirst();
                 QVERIFY2(pay.contains(QLatin1String("amount:9.5)")), qPrintable(pay));
@@ -211,13 +209,13 @@ private Q_SLOTS:
     void aKioskQuittingMidSaleEndsTheSaleBeforeItsServices_data() {
         QTest::addColumn<Kind>("kind");
         QTest::addColumn<bool>("charged");
-        QTest::newRow("ccv, waiting") << Kind::Ccv << false;
-        QTest::newRow("dojo, waiting") << Kind::Dojo << false;
-        QTest::newRow("ingenico, waiting") << Kind::Ingenico << false;
-        QTest::newRow("worldline, waiting") << Kind::Worldline << false;
-        QTest::newRow("ccv, charged") << Kind::Ccv << true;
-        QTest::newRow("ingenico, charged") << Kind::Ingenico << true;
-        QTest::newRow("worldline, charged") << Kind::Worldline << true;
+        QTest::newRow("ccv, waiting") << Kind::ccv << false;
+        QTest::newRow("dojo, waiting") << Kind::dojo << false;
+        QTest::newRow("ingenico, waiting") << Kind::ingenico << false;
+        QTest::newRow("worldline, waiting") << Kind::worldlineTim << false;
+        QTest::newRow("ccv, charged") << Kind::ccv << true;
+        QTest::newRow("ingenico, charged") << Kind::ingenico << true;
+        QTest::newRow("worldline, charged") << Kind::worldlineTim << true;
     }
     void aKioskQuittingMidSaleEndsTheSaleBeforeItsServices() {
         QFETCH(Kind, kind);
@@ -226,20 +224,21 @@ private Q_SLOTS:
         QVERIFY(w.window);
         GVariables::dialogService().paymentPaidCloseMs = 60'000;
         switch (kind) {
-        case Kind::Ccv:
+        case Kind::cash: QFAIL("cash has no card terminal");
+        case Kind::ccv:
             w.useCcv();
             w.ccv.setBehaviour(card, Behaviour::Silent);
             break;
-        case Kind::Dojo:
+        case Kind::dojo:
             w.useDojo();
             w.dojo.saleScript = {{{QStringLiteral("PRESENT_CARD")}, {}, {}}};
             w.dojoClient->outcomeTimeout = std::chrono::milliseconds(60'000);
             break;
-        case Kind::Ingenico:
+        case Kind::ingenico:
             w.useIngenico();
             w.bridge.reaction = IngenicoBridgeDouble::Reaction::Silence;
             break;
-        case Kind::Worldline:
+        case Kind::worldlineTim:
             w.useWorldline();
             w.gateway.saleReaction = Reaction::Silence;
             break;
@@ -248,15 +247,16 @@ private Q_SLOTS:
         QTRY_VERIFY(CheckoutWorld::stack().contains(QStringLiteral("PaymentProgressDialog.qml")));
         // The terminal has the sale.
         switch (kind) {
-        case Kind::Ccv: QTRY_VERIFY(w.ccv.heldRequests(card) == 1); break;
-        case Kind::Dojo: QTRY_VERIFY(w.dojo.sales.size() == 1 && w.dojo.sales.first().polls > 0); break;
-        case Kind::Ingenico: QTRY_VERIFY(w.bridge.payments() == 1 && w.ingenicoClient->waitingForAnswer()); break;
-        case Kind::Worldline: QTRY_VERIFY(w.gateway.messages().size() == 1); break;
+        case Kind::cash: QFAIL("cash has no card terminal");
+        case Kind::ccv: QTRY_VERIFY(w.ccv.heldRequests(card) == 1); break;
+        case Kind::dojo: QTRY_VERIFY(w.dojo.sales.size() == 1 && w.dojo.sales.first().polls > 0); break;
+        case Kind::ingenico: QTRY_VERIFY(w.bridge.payments() == 1 && w.ingenicoClient->waitingForAnswer()); break;
+        case Kind::worldlineTim: QTRY_VERIFY(w.gateway.messages().size() == 1); break;
         }
         if (charged) {
-            if (kind == Kind::Ccv) QVERIFY(w.ccv.answerHeld(card, QStringLiteral("Success")));
-            if (kind == Kind::Ingenico) QVERIFY(w.bridge.send(QByteArrayLiteral("999*")));
-            if (kind == Kind::Worldline) QVERIFY(w.gateway.send(QByteArrayLiteral("status;success")));
+            if (kind == Kind::ccv) QVERIFY(w.ccv.answerHeld(card, QStringLiteral("Success")));
+            if (kind == Kind::ingenico) QVERIFY(w.bridge.send(QByteArrayLiteral("999*")));
+            if (kind == Kind::worldlineTim) QVERIFY(w.gateway.send(QByteArrayLiteral("status;success")));
             QTRY_VERIFY2(GVariables::paymentProvider().status() == int(TransactionStatus::Paid),
                          qPrintable(GVariables::paymentProvider().transactionStatus().message.value_or(QString())));
             QVERIFY(CheckoutWorld::stack().contains(QStringLiteral("PaymentProgressDialog.qml")));
@@ -312,7 +312,7 @@ private Q_SLOTS:
             CheckoutWorld w;
             QVERIFY(w.window);
             CollectorLogService* log = realLog(std::chrono::seconds(60));
-            arrange(w, Kind::Ccv, Fault::CloseRefused);
+            arrange(w, Kind::ccv, Fault::CloseRefused);
             w.pay();
             QTRY_VERIFY(w.sendDone);
             QVERIFY(CheckoutWorld::errorDialogText());
@@ -355,7 +355,7 @@ private:
         case Fault::CloseRefused: return Outcome::PaidOrderNotSent;
         case Fault::ChargedThenDropped:
             // The bridge answers only on the connection it lost: nothing can tell the outcome.
-            return kind == Kind::Ingenico ? Outcome::PaidOrderNotSent : Outcome::ClosedTicket;
+            return kind == Kind::ingenico ? Outcome::PaidOrderNotSent : Outcome::ClosedTicket;
         }
         return Outcome::NotCharged;
     }
@@ -378,10 +378,11 @@ private:
         case Fault::DoublePay:
             // The terminal was asked once.
             switch (kind) {
-            case Kind::Ccv: QCOMPARE(w.ccv.requestCount(card), 1); break;
-            case Kind::Dojo: QCOMPARE(w.dojo.sales.size(), 1); break;
-            case Kind::Ingenico: QCOMPARE(w.bridge.payments(), 1); break;
-            case Kind::Worldline: QCOMPARE(w.gateway.messages().size(), 1); break;
+            case Kind::cash: QFAIL("cash has no card terminal");
+            case Kind::ccv: QCOMPARE(w.ccv.requestCount(card), 1); break;
+            case Kind::dojo: QCOMPARE(w.dojo.sales.size(), 1); break;
+            case Kind::ingenico: QCOMPARE(w.bridge.payments(), 1); break;
+            case Kind::worldlineTim: QCOMPARE(w.gateway.messages().size(), 1); break;
             }
             QCOMPARE(w.log->eventsWithStage(QStringLiteral("Sync Basket To Api Refused")).size(), 1);
             QCOMPARE(w.opened.count(QStringLiteral("PaymentProgressDialog.qml")), 1);
@@ -412,9 +413,9 @@ private:
         default: break;
         }
         // Every kind puts its paid answer on record when it arrives.
-        const QString paidAnswer = kind == Kind::Ccv        ? QStringLiteral("CCV Card Service Response")
-                                   : kind == Kind::Dojo     ? QStringLiteral("Check Payment Status")
-                                   : kind == Kind::Ingenico ? QStringLiteral("Ingenico Paid Answer")
+        const QString paidAnswer = kind == Kind::ccv        ? QStringLiteral("CCV Card Service Response")
+                                   : kind == Kind::dojo     ? QStringLiteral("Check Payment Status")
+                                   : kind == Kind::ingenico ? QStringLiteral("Ingenico Paid Answer")
                                                             : QStringLiteral("Worldline Tim Paid Answer");
         const QList<LogModel> answers = w.log->eventsWithStage(paidAnswer);
         const bool charged = std::any_of(answers.cbegin(), answers.cend(), [](const LogModel& e) { return e.charge; });
@@ -424,12 +425,7 @@ private:
     // The terminal, its peer and the point of sale set up for the fault.
     static void arrange(CheckoutWorld& w, Kind kind, Fault fault) {
         const bool reachable = fault != Fault::PeerGone;
-        switch (kind) {
-        case Kind::Ccv: w.useCcv(reachable); break;
-        case Kind::Dojo: w.useDojo(reachable); break;
-        case Kind::Ingenico: w.useIngenico(reachable); break;
-        case Kind::Worldline: w.useWorldline(reachable); break;
-        }
+        w.use(kind, reachable);
         if (fault == Fault::CloseRefused)
             w.server.setFieldAnswer(QStringLiteral("closeTerminalTicket"), Json{{"errors", Json::array({Json{{"message", "Ticket is locked"}}})}});
         if (fault == Fault::ChargedThenLateFailure) w.reportAFailureAfterThePayment();
@@ -438,7 +434,8 @@ private:
                                     Json{{"errors", Json::array({Json{{"message", "Payment type is not allowed"}}})}});
 
         switch (kind) {
-        case Kind::Ccv:
+        case Kind::cash: QFAIL("cash has no card terminal");
+        case Kind::ccv:
             switch (fault) {
             case Fault::ForeignAnswer:
                 // The terminal declines the sale but answers its connection as if request 999
@@ -463,7 +460,7 @@ private:
             default: break;
             }
             break;
-        case Kind::Dojo:
+        case Kind::dojo:
             switch (fault) {
             case Fault::Declined: w.dojo.saleScript = {{{QStringLiteral("DECLINED")}, QStringLiteral("DECLINED"), {}}}; break;
             case Fault::PartialApproval: w.dojo.saleScript = {{{QStringLiteral("APPROVED")}, QStringLiteral("SUCCESSFUL"), {}, 1}}; break;
@@ -490,7 +487,7 @@ private:
             default: break;
             }
             break;
-        case Kind::Ingenico:
+        case Kind::ingenico:
             switch (fault) {
             case Fault::Declined: w.bridge.answer = QByteArrayLiteral("666*declined"); break;
             case Fault::CancelledBeforePayment:
@@ -503,7 +500,7 @@ private:
             default: break;
             }
             break;
-        case Kind::Worldline:
+        case Kind::worldlineTim:
             w.gateway.saleReply = QByteArrayLiteral("status;success");
             switch (fault) {
             case Fault::Declined: w.gateway.saleReply = QByteArrayLiteral("status;declined;display;Card declined"); break;
@@ -564,14 +561,16 @@ private:
         if (fault != Fault::CancelledBeforePayment && fault != Fault::CancelRacingSuccess) return;
         // The sale is under way at the terminal before the customer gives up.
         switch (kind) {
-        case Kind::Ccv: QVERIFY(QTest::qWaitFor([&] { return w.ccv.heldRequests(card) == 1; }, TestWait::boundMs)); break;
-        case Kind::Dojo: QVERIFY(QTest::qWaitFor([&] { return !w.dojo.sales.isEmpty() && w.dojo.sales.constFirst().polls >= 1; }, TestWait::boundMs)); break;
-        case Kind::Ingenico: QVERIFY(QTest::qWaitFor([&] { return w.bridge.payments() == 1; }, TestWait::boundMs)); break;
-        case Kind::Worldline: QVERIFY(QTest::qWaitFor([&] { return w.gateway.messages().size() == 1; }, TestWait::boundMs)); break;
+        case Kind::cash: QFAIL("cash has no card terminal");
+        case Kind::ccv: QVERIFY(QTest::qWaitFor([&] { return w.ccv.heldRequests(card) == 1; }, TestWait::boundMs)); break;
+        case Kind::dojo: QVERIFY(QTest::qWaitFor([&] { return !w.dojo.sales.isEmpty() && w.dojo.sales.constFirst().polls >= 1; }, TestWait::boundMs)); break;
+        case Kind::ingenico: QVERIFY(QTest::qWaitFor([&] { return w.bridge.payments() == 1; }, TestWait::boundMs)); break;
+        case Kind::worldlineTim: QVERIFY(QTest::qWaitFor([&] { return w.gateway.messages().size() == 1; }, TestWait::boundMs)); break;
         }
         QVERIFY(w.pressCancel());
         switch (kind) {
-        case Kind::Ccv:
+        case Kind::cash: QFAIL("cash has no card terminal");
+        case Kind::ccv:
             if (fault == Fault::CancelledBeforePayment) {
                 // The abort is confirmed, then the terminal ends the card payment as aborted.
                 QVERIFY(QTest::qWaitFor([&] { return w.ccv.requestCount(abortType) == 1; }, TestWait::boundMs));
@@ -583,12 +582,12 @@ private:
                 QVERIFY(QTest::qWaitFor([&] { return w.ccv.answerHeld(abortType, QStringLiteral("Failure")); }, TestWait::boundMs));
             }
             break;
-        case Kind::Ingenico:
+        case Kind::ingenico:
             // The bridge cannot be told to stop; the terminal reports within the grace.
             QVERIFY(w.bridge.send(fault == Fault::CancelledBeforePayment ? QByteArrayLiteral("666*cancelled") : QByteArrayLiteral("999*")));
             break;
-        case Kind::Dojo:
-        case Kind::Worldline: break;
+        case Kind::dojo:
+        case Kind::worldlineTim: break;
         }
     }
 

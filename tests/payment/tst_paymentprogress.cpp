@@ -22,13 +22,6 @@ RouteSpec page(const char* name) {
     return routeSpec;
 }
 
-void report(int status, std::optional<QString> message = std::nullopt) {
-    TransactionStatus record;
-    record.status = status;
-    record.message = std::move(message);
-    GVariables::paymentProvider().setTransactionStatus(std::move(record));
-}
-
 QVariantMap step(PaymentProgressModel* model, int index) { return model->steps().at(index).toMap(); }
 
 // One opened dialog: whether it has closed and with which result.
@@ -101,7 +94,7 @@ private Q_SLOTS:
         QFETCH(QStringList, icons);
         QFETCH(bool, cancel);
         QFETCH(bool, confirm);
-        if (status != 1) report(status);
+        if (status != 1) GVariables::paymentProvider().setStatus(status);
         QCOMPARE(m_model->steps().size(), 3);
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(step(m_model, i).value("active").toBool(), active.at(i));
@@ -118,7 +111,7 @@ private Q_SLOTS:
     }
 
     void aNewInProgressTextChangesStepTwoAndTheTitleWidthAtOnce() {
-        report(2, QStringLiteral("In Progress"));
+        GVariables::paymentProvider().setStatus(2, QStringLiteral("In Progress"));
         const QString longer = QStringLiteral("Please insert, swipe or present your card to the terminal now");
         GVariables::paymentProvider().changeInProgressText(longer);
         QCOMPARE(step(m_model, 1).value("title").toString(), longer);
@@ -129,7 +122,7 @@ private Q_SLOTS:
 
     void aSaleStraightFromOneToThreeClosesAfterItsTimerAsPaid() {
         GVariables::settingProvider().setPaymentType(PaymentTypes{.displayName = QStringLiteral("Card (Dojo)")});
-        report(3, QStringLiteral("SUCCESSFUL"));
+        GVariables::paymentProvider().setStatus(3, QStringLiteral("SUCCESSFUL"));
         QCOMPARE(m_model->paymentTypeValue(), QStringLiteral("Card (Dojo)"));
         QVERIFY(m_model->hasCloseTimer());
         QCOMPARE(m_model->closeTimerInterval(), 1000);
@@ -156,7 +149,7 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         const auto given = [](const QString& v) { return v == QLatin1String("-") ? std::nullopt : std::optional<QString>(v); };
         GVariables::paymentProvider().changeErrorText(given(errorText));
-        report(4, given(message));
+        GVariables::paymentProvider().setStatus(4, given(message));
         QVERIFY(m_model->failed());
         QCOMPARE(m_model->failureText(), shown);
         QVERIFY(!m_model->showCancel() && !m_model->showConfirm());
@@ -167,10 +160,10 @@ private Q_SLOTS:
     }
 
     void laterNotificationsStartNoSecondTimer() {
-        report(4, QStringLiteral("CANCELLED"));
+        GVariables::paymentProvider().setStatus(4, QStringLiteral("CANCELLED"));
         QTimer* first = m_model->findChild<QTimer*>();
         QVERIFY(first);
-        report(4, QStringLiteral("again"));
+        GVariables::paymentProvider().setStatus(4, QStringLiteral("again"));
         GVariables::paymentProvider().changeInProgressText(QStringLiteral("late"));
         QCOMPARE(m_model->findChildren<QTimer*>().size(), 1);
         QCOMPARE(m_model->closeTimerInterval(), 5000);
@@ -181,9 +174,9 @@ private Q_SLOTS:
     // The terminal's word that the card was charged wins over an earlier failure report: the
     // same timer closes the dialog as paid, 1 s from then.
     void aPaymentReportedAfterAFailureClosesAsPaid() {
-        report(4, QStringLiteral("No transaction found to cancel."));
+        GVariables::paymentProvider().setStatus(4, QStringLiteral("No transaction found to cancel."));
         QCOMPARE(m_model->closeTimerInterval(), 5000);
-        report(3, QStringLiteral("Success"));
+        GVariables::paymentProvider().setStatus(3, QStringLiteral("Success"));
         QCOMPARE(m_model->findChildren<QTimer*>().size(), 1);
         QCOMPARE(m_model->closeTimerInterval(), 1000);
         QVERIFY(m_model->showConfirm());
@@ -201,8 +194,8 @@ private Q_SLOTS:
     }
     void aPaidSaleStaysPaidWhateverComesAfter() {
         QFETCH(int, later);
-        report(3, QStringLiteral("Success"));
-        report(later, QStringLiteral("late"));
+        GVariables::paymentProvider().setStatus(3, QStringLiteral("Success"));
+        GVariables::paymentProvider().setStatus(later, QStringLiteral("late"));
         QCOMPARE(m_model->status(), 3);
         QVERIFY(m_model->showConfirm());
         QVERIFY(!m_model->showCancel());
@@ -218,14 +211,14 @@ private Q_SLOTS:
 
     // After a failure the status may move on (a new prompt); the failure's timer still closes it.
     void aFailureClosesEvenWhenTheStatusMovesOn() {
-        report(4);
-        report(2);
+        GVariables::paymentProvider().setStatus(4);
+        GVariables::paymentProvider().setStatus(2);
         m_model->closeTimerFired();
         QCOMPARE(m_run.result, std::optional<bool>(false));
     }
 
     void aFailedSaleRefusesTheCancel() {
-        report(4);
+        GVariables::paymentProvider().setStatus(4);
         m_model->cancel();
         QCOMPARE(m_cancels, 0);
         GVariables::navigator().pop();
@@ -234,14 +227,14 @@ private Q_SLOTS:
     // A paymentDone left over from an earlier sale does not keep the dialog open.
     void aStalePaymentDoneDoesNotKeepTheDialogOpen() {
         GVariables::paymentProvider().updatePaymentDone();
-        report(3);
+        GVariables::paymentProvider().setStatus(3);
         QVERIFY(m_model->hasCloseTimer());
         m_model->closeTimerFired();
         QCOMPARE(m_run.result, std::optional<bool>(true));
     }
 
     void tamamClosesOnceAndThePendingTimerLeavesThePageBelowAlone() {
-        report(3);
+        GVariables::paymentProvider().setStatus(3);
         m_model->confirm();
         QCOMPARE(m_run.result, std::optional<bool>(true));
         QCOMPARE(GVariables::navigator().depth(), 1);
@@ -250,14 +243,14 @@ private Q_SLOTS:
     }
 
     void tamamDoesNothingBeforeTheSaleIsPaid() {
-        report(2);
+        GVariables::paymentProvider().setStatus(2);
         m_model->confirm();
         QVERIFY(!m_run.done);
         GVariables::navigator().pop();
     }
 
     void cancelOnlyPassesTheRequestOn() {
-        report(2);
+        GVariables::paymentProvider().setStatus(2);
         m_model->cancel();
         m_model->cancel();
         QCOMPARE(m_cancels, 2);
@@ -288,8 +281,8 @@ private Q_SLOTS:
         RouteHandle* route = GVariables::navigator().top();
         PaymentProgressModel* model = topModel();
         QObject::connect(route, &RouteHandle::finished, route, [model, &outcome] { outcome = model->outcome(); });
-        report(3, QStringLiteral("Success"));
-        report(4, QStringLiteral("late"));
+        GVariables::paymentProvider().setStatus(3, QStringLiteral("Success"));
+        GVariables::paymentProvider().setStatus(4, QStringLiteral("late"));
         QTRY_VERIFY(outcome.has_value());
         QCOMPARE(outcome->status, 3);
         QCOMPARE(outcome->message, std::optional<QString>(QStringLiteral("Success")));
@@ -303,7 +296,7 @@ private Q_SLOTS:
         GVariables::paymentProvider().restoreTransactionStatus();
         DialogRun run;
         auto dialog = openDialog({}, &run);
-        report(3);
+        GVariables::paymentProvider().setStatus(3);
         QTRY_VERIFY(run.done);
         QCOMPARE(run.result, std::optional<bool>(true));
     }

@@ -24,13 +24,6 @@ QList<QQuickItem*> itemsNamed(QQuickItem* root, const QString& name) {
     return found;
 }
 
-void report(int status, std::optional<QString> message = std::nullopt) {
-    TransactionStatus record;
-    record.status = status;
-    record.message = std::move(message);
-    GVariables::paymentProvider().setTransactionStatus(std::move(record));
-}
-
 struct DialogRun {
     bool done = false;
     std::optional<bool> result;
@@ -90,7 +83,7 @@ private Q_SLOTS:
         QVERIFY(items("orderNumberBox").constFirst()->property("value").toString() == QStringLiteral("***"));
 
         // A new in-progress text is shown at once; every title column follows the longest text.
-        report(2);
+        GVariables::paymentProvider().setStatus(2);
         GVariables::paymentProvider().changeInProgressText(QStringLiteral("Please present your card to the terminal, thank you"));
         QTRY_COMPARE(texts("stepTitle").value(1), QStringLiteral("Please present your card to the terminal, thank you"));
         QCOMPARE(stepColours().value(1), QColor("#43a047"));
@@ -114,7 +107,7 @@ private Q_SLOTS:
         DialogRun run;
         auto dialog = openDialog({}, &run);
         QTRY_COMPARE(items("paymentProgressPanel").size(), 1);
-        report(3, QStringLiteral("SUCCESSFUL"));
+        GVariables::paymentProvider().setStatus(3, QStringLiteral("SUCCESSFUL"));
         QTRY_VERIFY(items("paymentConfirmButton").constFirst()->isVisible());
         QVERIFY(!items("paymentCancelButton").constFirst()->isVisible());
         // Paid: nothing can cancel it any more.
@@ -131,7 +124,7 @@ private Q_SLOTS:
         DialogRun run;
         auto dialog = openDialog({}, &run);
         QTRY_COMPARE(items("paymentProgressPanel").size(), 1);
-        report(4);
+        GVariables::paymentProvider().setStatus(4);
         QTRY_VERIFY(items("paymentFailureBox").constFirst()->isVisible());
         QVERIFY(!items("paymentProgressPanel").constFirst()->isVisible());
         QCOMPARE(items("paymentFailureText").constFirst()->property("text").toString(), QStringLiteral("Something Went Wrong"));

@@ -4,6 +4,7 @@
 #include "EscPosDecoder.h"
 #include "GraphqlDocumentReader.h"
 #include "TcpPrinterDouble.h"
+#include "TerminalKinds.h"
 #include "core/GVariables.h"
 #include "core/NavigationService.h"
 #include "backend/ApiService.h"
@@ -113,13 +114,11 @@ struct TicketFixture : BackendFixture {
             GVariables::settingProvider().setPaymentType(std::nullopt);
             return;
         }
-        switch (*kind) {
-        case PaymentTypeEnum::cash: GVariables::settingProvider().setPaymentType(paymentType(kind, "Cash", "Pay at the counter")); break;
-        case PaymentTypeEnum::ccv: GVariables::settingProvider().setPaymentType(paymentType(kind, "CCV", "Card")); break;
-        case PaymentTypeEnum::dojo: GVariables::settingProvider().setPaymentType(paymentType(kind, "Dojo", "Card")); break;
-        case PaymentTypeEnum::worldlineTim: GVariables::settingProvider().setPaymentType(paymentType(kind, "Worldline", "Card")); break;
-        case PaymentTypeEnum::ingenico: GVariables::settingProvider().setPaymentType(paymentType(kind, "Ingenico", "Card")); break;
+        if (*kind == PaymentTypeEnum::cash) {
+            GVariables::settingProvider().setPaymentType(paymentType(kind, "Cash", "Pay at the counter"));
+            return;
         }
+        TerminalKinds::of(*kind).choose();
     }
     void askReceiptChoice(bool ask) {
         SettingsModel model;

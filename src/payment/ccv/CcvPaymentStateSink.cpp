@@ -7,11 +7,7 @@
 #include "state/TransactionStatus.h"
 
 void CcvPaymentStateSink::transactionStatus(int status, const std::optional<QString>& message) {
-    // A new record with every field set: a progress report carries no card answer.
-    TransactionStatus report;
-    report.message = message;
-    report.status = status;
-    GVariables::paymentProvider().setTransactionStatus(std::move(report));
+    GVariables::paymentProvider().setStatus(status, message);
 }
 
 void CcvPaymentStateSink::inProgressText(const QString& text) { GVariables::paymentProvider().changeInProgressText(text); }

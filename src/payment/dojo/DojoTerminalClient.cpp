@@ -53,13 +53,6 @@ QString segment(const QString& value) { return QString::fromLatin1(QUrl::toPerce
 
 QString inProgressText() { return GVariables::languageProvider().currentLanguage().inProgress; }
 
-void report(int status, std::optional<QString> message) {
-    TransactionStatus record;
-    record.status = status;
-    record.message = std::move(message);
-    GVariables::paymentProvider().setTransactionStatus(std::move(record));
-}
-
 // The reply body as the log event's content: its JSON when it is JSON, else its text.
 Json bodyForLog(const QByteArray& body) {
     if (std::optional<Json> parsed = JsonRead::tryParse(body)) return std::move(*parsed);
@@ -297,7 +290,7 @@ bool DojoTerminalClient::settleWith(const DojoPaymentDataModel& transaction) {
 QCoro::Task<std::optional<bool>> DojoTerminalClient::listenPaymentStatus() {
     if (!m_requestId) co_return false;
     const Presence::Token present = m_presence.token();
-    report(TransactionStatus::Processing, inProgressText());
+    GVariables::paymentProvider().setStatus(TransactionStatus::Processing, inProgressText());
     DojoPaymentDataModel transaction;
     const QDeadlineTimer deadline(saleTimeout);
     const std::exception_ptr failure = co_await caughtFailure([&]() -> QCoro::Task<void> {

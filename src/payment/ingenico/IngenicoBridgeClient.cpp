@@ -12,6 +12,7 @@
 #include "payment/ingenico/IngenicoFrames.h"
 #include "state/CurrentOrder.h"
 #include "state/LanguageProvider.h"
+#include "state/PaymentProvider.h"
 #include "state/TransactionStatus.h"
 #include "util/AppError.h"
 #include "core/Detached.h"
@@ -62,7 +63,7 @@ QCoro::Task<void> IngenicoBridgeClient::startPayment(SaleOrder order) {
         // Nothing reaches the bridge for a total that is no amount.
         if (!SaleAmount::payable(order.total)) throw AppError(SaleAmount::refusal(order.total));
         co_await connect();
-        TerminalOutcome::report(TransactionStatus::Processing, GVariables::languageProvider().currentLanguage().inProgress);
+        GVariables::paymentProvider().setStatus(TransactionStatus::Processing, GVariables::languageProvider().currentLanguage().inProgress);
         co_await _sendProducts(order.lines, order.total);
         // Written ahead: from here the bridge may charge a card.
         if (SaleJournal* journal = SaleJournal::ofThisRun()) journal->askingTerminal();

@@ -149,7 +149,7 @@ QCoro::Task<void> WorldLineTimGatewayClient::startPayment(double amount) {
     co_await rethrowAfter([&]() -> QCoro::Task<void> {
         co_await startGateway();
         co_await connect();
-        TerminalOutcome::report(TransactionStatus::Processing, GVariables::languageProvider().currentLanguage().inProgress);
+        GVariables::paymentProvider().setStatus(TransactionStatus::Processing, GVariables::languageProvider().currentLanguage().inProgress);
         // Written ahead: from here the gateway may charge a card.
         if (SaleJournal* journal = SaleJournal::ofThisRun()) journal->askingTerminal();
         std::shared_ptr<TerminalSocket> socket = m_socket;  // kept alive while writing
